@@ -1,0 +1,99 @@
+// switchback: parses the command line, opens the progress store, picks the backends and runs
+// the frame loop (a window, or headless 1/60 s frames as fast as the machine goes).
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/game_constants.h"
+#include "scenes/register_scenes.h"
+
+namespace {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/switchback";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/switchback";
+    return ".switchback";
+}
+
+int runHeadless(engine::Engine& engine, const app::Options& o) {
+    // Without a limit a headless run stops when the game asks to quit, or after an hour of
+    // game time so that a stuck run cannot go on for ever.
+    const double maxSeconds = o.seconds > 0 ? o.seconds : (o.frames > 0 ? 0 : 3600.0);
+    constexpr double kFrame = 1.0 / 60.0;
+    long long frames = 0;
+    while (!engine.quitRequested()) {
+        if (o.frames > 0 && frames >= o.frames) break;
+        if (maxSeconds > 0 && engine.time().time >= maxSeconds - 1e-9) break;
+        engine.frame(kFrame);
+        ++frames;
+        // Game time stands still at time scale 0 (a paused game): count real frame time too.
+        if (maxSeconds > 0 && engine.time().unscaledTime >= maxSeconds * 1000) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = app::parseOptions(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "switchback: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    const app::Options& o = *parsed;
+    if (o.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("switchback %s\n", SWITCHBACK_VERSION);
+        return 0;
+    }
+
+    engine::Engine engine;
+    if (o.logEvents) engine.events().setOutput(stdout);
+
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) engine::logWarn("app", "cannot create data directory " + dataDir + ": " + ec.message());
+    engine.store().open(dataDir + "/progress.json");
+
+    game::registerScenes(engine);
+    const std::string first = o.scene.empty() ? std::string(game::scenes::kMainMenu) : o.scene;
+    if (!engine.scenes().hasScene(first)) {
+        std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
+        return 2;
+    }
+
+    bool headless = o.headless;
+    if (!headless) {
+        engine::logInfo("app", "no window backend in this build yet: running headless");
+        headless = true;
+    }
+    engine.loadFirstScene(first);
+    const int rc = runHeadless(engine, o);
+
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    engine.emit("summary", {{"frames", engine.time().frameCount},
+                            {"game_time", std::round(engine.time().time * 1000) / 1000},
+                            {"wall_time", std::round(wall * 1000) / 1000},
+                            {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
+                            {"scene", engine.scenes().activeSceneName()}});
+    engine.shutdown();
+    return rc;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The program's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string scene;              ///< first scene; empty: the main menu
+    int level = 0;                  ///< 1..10, 0 when not given
+    int bus = 0;                    ///< 1..5, 0 when not given
+    std::string mode;               ///< "career", "free" or empty
+    std::string dataDir;            ///< empty: the user's data directory
+    bool headless = false;
+    bool autoplay = false;
+    double seconds = 0;             ///< stop after this much game time; 0: no limit
+    long long frames = 0;           ///< stop after this many frames; 0: no limit
+    std::string screenshot;         ///< PNG written after the last frame
+    int width = 1280;
+    int height = 720;
+    int quality = -1;               ///< 0..5, -1: from the stored setting
+    bool logEvents = false;
+    bool version = false;
+    bool help = false;
+};
+
+/// Parses argv; on a bad flag or value returns nothing and sets `error` to one line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+/// The flag list printed by --help.
+std::string usageText();
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Engine::Engine() : renderer_(std::make_unique<NullRenderer>()), scene_(std::make_unique<Scene>(*this)) {
+    scenes_.onLoaded = [this](const std::string& name) {
+        emit("scene_loaded", {{"scene", name}});
+        store_.requestSave();
+    };
+}
+
+Engine::~Engine() { shutdown(); }
+
+bool Engine::loadFirstScene(std::string_view name) {
+    if (!scenes_.LoadScene(name)) return false;
+    scheduler_.setNow(time_.time);
+    scenes_.applyPending(*scene_);
+    return true;
+}
+
+// The frame order, written once:
+//  1. input rolls over to this frame's events
+//  2. time advances: real time capped at 1/3 s, scaled by the time scale
+//  3. Start for every component added or first enabled since the last frame
+//  4. fixed steps for the scaled time accumulated: FixedUpdate, then the scene services
+//     (the physics step, whose trigger and collision events are dispatched right after it)
+//  5. Update
+//  6. scheduled calls due by now
+//  7. LateUpdate (cameras)
+//  8. engine services' end of frame (audio mixing), then render
+//  9. destroys of this frame, then a pending scene load
+void Engine::frame(double realSeconds) {
+    input_.beginFrame();
+
+    const float real = float(std::clamp(realSeconds, 0.0, double(Time::kMaxFrameTime)));
+    time_.unscaledDeltaTime = real;
+    time_.deltaTime = real * std::max(0.0f, time_.timeScale);
+    time_.unscaledTime += real;
+    time_.time += time_.deltaTime;
+    time_.frameCount++;
+    scheduler_.setNow(time_.time);
+
+    Scene& s = *scene_;
+    s.startPending();
+
+    accumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    // A tiny tolerance keeps 50 steps in one second despite float sums.
+    while (accumulator_ + 1e-7 >= Time::kFixedDeltaTime) {
+        accumulator_ -= Time::kFixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = Time::kFixedDeltaTime;
+        s.fixedUpdate();
+        s.stepServices(Time::kFixedDeltaTime);
+        time_.fixedTime += Time::kFixedDeltaTime;
+        fixedSteps_++;
+        time_.inFixedStep = false;
+    }
+    time_.deltaTime = frameDelta;
+
+    s.update();
+    scheduler_.run(time_.time);
+    s.lateUpdate();
+
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endFrame();
+    renderer_->render(s);
+
+    s.flushDestroyed();
+    if (scenes_.loadPending()) {
+        scenes_.applyPending(s);
+        accumulator_ = 0.0;
+    }
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    store_.flush();
+    scene_.reset();
+    scheduler_.clear();
+}
+
+}  // namespace engine

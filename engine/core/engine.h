@@ -1,0 +1,100 @@
+#pragma once
+// The engine context: time, scheduler, scenes, resources, input, store and event stream, and
+// the frame loop that drives them. One per process in the program; tests make their own.
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/event_log.h"
+#include "engine/core/renderer.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/store/progress_store.h"
+
+namespace engine {
+
+/// Process-wide machinery (the audio mixer, the UI font atlas) that outlives scene loads.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    /// After LateUpdate, before rendering.
+    virtual void endFrame() {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    Scene& scene() { return *scene_; }
+    Resources& resources() { return resources_; }
+    Input& input() { return input_; }
+    ProgressStore& store() { return store_; }
+    EventLog& events() { return events_; }
+
+    /// Sends a game event stamped with the current game time.
+    void emit(std::string_view name, const EventLog::Json& fields = EventLog::Json::object()) {
+        events_.emit(name, time_.time, fields);
+    }
+
+    void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>(); }
+    Renderer& renderer() { return *renderer_; }
+
+    template <class T>
+    T& service() {
+        auto& slot = services_[typeid(T)];
+        if (!slot) {
+            slot = std::make_unique<T>(*this);
+            serviceOrder_.push_back(slot.get());
+        }
+        return static_cast<T&>(*slot);
+    }
+    template <class T>
+    T* findService() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    /// Loads `name` at once (outside a frame), as the first scene of a run.
+    bool loadFirstScene(std::string_view name);
+    /// Runs one frame of `realSeconds` of real time.
+    void frame(double realSeconds);
+    /// Saves the store and drops the scene (quit).
+    void shutdown();
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    /// Fixed steps run since start.
+    long long fixedSteps() const { return fixedSteps_; }
+
+private:
+    Time time_;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+    Resources resources_;
+    Input input_;
+    ProgressStore store_;
+    EventLog events_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;
+    std::unique_ptr<Scene> scene_;
+    double accumulator_ = 0.0;
+    long long fixedSteps_ = 0;
+    bool quit_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/core/event_log.h"
+
+#include <cmath>
+
+namespace engine {
+
+void EventLog::emit(std::string_view name, double t, const Json& fields) {
+    if (!out_ && !recording_ && !listener) return;
+    Json e = Json::object();
+    e["event"] = std::string(name);
+    e["t"] = std::round(t * 1000.0) / 1000.0;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
+    if (out_) {
+        const std::string line = e.dump() + "\n";
+        std::fwrite(line.data(), 1, line.size(), out_);
+        std::fflush(out_);
+    }
+    if (listener) listener(e);
+    if (recording_) recorded_.push_back(std::move(e));
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The engine's vector types: glm, with a few helpers the game uses often.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+/// Axes of the engine's world: +Y up, +Z forward, +X right (left-handed, as the game's content
+/// was authored).
+inline constexpr Vec3 kRight{1, 0, 0};
+inline constexpr Vec3 kUp{0, 1, 0};
+inline constexpr Vec3 kForward{0, 0, 1};
+
+/// Rotation from Euler angles in degrees, applied Z, then X, then Y (roll, pitch, heading).
+Quat quatFromEulerDeg(const Vec3& eulerDeg);
+/// Euler angles in degrees (x pitch, y heading, z roll), each in [0, 360).
+Vec3 eulerDegFromQuat(const Quat& q);
+/// A rotation that looks along `forward` with `up` as close to up as possible.
+Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
+
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float moveTowards(float current, float target, float maxDelta) {
+    if (target - current > maxDelta) return current + maxDelta;
+    if (current - target > maxDelta) return current - maxDelta;
+    return target;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// The objects of the loaded scene, the per-frame passes over their components, deferred
+// destruction, and per-scene services (the physics world, render lists) created on demand.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Engine;
+
+/// A piece of per-scene machinery (the physics world, the render lists) that lives and dies
+/// with the scene. The engine steps it after FixedUpdate.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+    /// One fixed step of `dt` seconds; events it produces are dispatched before it returns.
+    virtual void fixedStep(float /*dt*/) {}
+};
+
+/// Builds a fresh object tree in a scene and returns its root.
+using Prefab = std::function<GameObject&(Scene&)>;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+
+    /// A new active object at the origin, optionally under a parent.
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab) { return prefab(*this); }
+    /// Marks an object and its descendants for destruction at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    /// Active objects only. "a/b" finds b under a root named a.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    /// The first component of T on an active object.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& o : objects_) {
+            if (!o->activeInHierarchy() || o->destroyed_) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (!o->activeInHierarchy() || o->destroyed_) continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        return out;
+    }
+    /// Every object, active or not, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    /// The scene's one service of type T, made on first use.
+    template <class T>
+    T& service() {
+        auto& slot = services_[typeid(T)];
+        if (!slot) {
+            slot = std::make_unique<T>(*this);
+            serviceOrder_.push_back(slot.get());
+        }
+        return static_cast<T&>(*slot);
+    }
+    template <class T>
+    T* findService() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Driven by the engine loop.
+    void startPending();
+    void fixedUpdate();
+    void stepServices(float dt);
+    void update();
+    void lateUpdate();
+    void flushDestroyed();
+    /// Destroys every object but those kept across loads, and the services.
+    void unload();
+    void setName(std::string name) { name_ = std::move(name); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void track(Component* component) { pendingAdd_.push_back(component); }
+    void destroyNow(GameObject& object);
+    template <class Fn>
+    void forEachRunning(Fn&& fn);
+
+    Engine& engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;   ///< components in the frame passes
+    std::vector<Component*> pendingAdd_;   ///< added this frame: in the passes from the next
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingDestroyComponents_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
+    std::vector<SceneService*> serviceOrder_;
+    bool hasNullBehaviours_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "scenes/register_scenes.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "flow/game_constants.h"
+
+namespace game {
+
+void registerScenes(engine::Engine& engine) {
+    auto& sm = engine.scenes();
+    // Scenes whose builders have not been written yet load as an empty world with a camera
+    // object, so the flow between them can already be driven.
+    for (std::string_view name : {scenes::kMainMenu, scenes::kBusSelection, scenes::kLevelSelection,
+                                  scenes::kGameplay, scenes::kFreeMode, scenes::kEnvironmentSelection,
+                                  scenes::kDrivetrain}) {
+        if (sm.hasScene(name)) continue;
+        sm.registerScene(std::string(name), [](engine::Scene& scene) {
+            scene.CreateGameObject("Main Camera").setTag("MainCamera");
+        });
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// A headless engine for tests: null renderer and audio, fixed 1/60 s frames, scripted input,
+// programmer errors fatal, the run state reset.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+
+namespace testing_support {
+
+class HeadlessEngine : public ::testing::Test {
+protected:
+    HeadlessEngine();
+    ~HeadlessEngine() override;
+
+    engine::Engine& eng() { return *engine_; }
+    engine::Scene& scene() { return engine_->scene(); }
+    engine::Input& input() { return engine_->input(); }
+    engine::ProgressStore& store() { return engine_->store(); }
+
+    /// Runs n frames of `frameSeconds` real time each.
+    void step(int n = 1, double frameSeconds = kFrame);
+    /// Runs frames until `seconds` of real time have passed.
+    void advance(double seconds, double frameSeconds = kFrame);
+    /// Registers a scene named `name` built by `builder` and loads it now.
+    void loadScene(const std::string& name, engine::SceneBuilder builder);
+
+    // Scripted input, seen from the next frame on.
+    void press(engine::Key k) { input().setKey(k, true); }
+    void release(engine::Key k) { input().setKey(k, false); }
+    void touch(int finger, engine::Vec2 p) { input().pointerDown(finger, p); }
+    void drag(int finger, engine::Vec2 p) { input().pointerMove(finger, p); }
+    void lift(int finger, engine::Vec2 p) { input().pointerUp(finger, p); }
+    void setAxis(const std::string& name, float v) { input().setAxisOverride(name, v); }
+    void setAccelerometer(engine::Vec3 g) { input().setAcceleration(g, true); }
+
+    static constexpr double kFrame = 1.0 / 60.0;
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support
