@@ -58,6 +58,9 @@ public:
     Vec3 acceleration() const { return accel_; }
     bool hasAccelerometer() const { return hasAccel_; }
     Platform platform() const { return platform_; }
+    /// Size of the window (or off-screen image) in pixels; pointers are in this space.
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 size) { screen_ = size; }
     bool padButton(PadButton b) const { return padHeld_[size_t(b)]; }
     bool padButtonDown(PadButton b) const { return padDown_[size_t(b)]; }
     /// Gamepad analogue value: 0 left stick x, 1 left stick y, 2 right x, 3 right y,
@@ -105,6 +108,7 @@ private:
     Vec3 accel_{0, -1, 0};
     bool hasAccel_ = false;
     Platform platform_ = Platform::Desktop;
+    Vec2 screen_{1280, 720};
 };
 
 }  // namespace engine

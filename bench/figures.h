@@ -1,0 +1,22 @@
+#pragma once
+// Benchmarks report figures, one line each on stdout: "name value unit".
+//
+// A Google Benchmark whose name ends in _ns, _us or _ms is a timing figure: it is run with
+// repetitions and its median real time printed in that unit. Any benchmark may also set
+// counters whose names are figure names ("physics_vs_bullet_ratio", "drive_rss_mb"); the
+// median of each is printed with the unit taken from the name's suffix (_ratio -> x,
+// _mb -> MB, _ms -> ms, _us -> us, _ns -> ns, _pct -> %, anything else -> 1).
+
+#include <string>
+
+namespace bench {
+
+/// Runs every registered benchmark and prints the figures; returns the process exit code.
+/// Exits non-zero when a benchmark reported an error (state.SkipWithError): a broken scenario
+/// must not print a timing.
+int runFigures(int argc, char** argv);
+
+/// Prints one figure line now (for figures measured outside Google Benchmark).
+void printFigure(const std::string& name, double value, const std::string& unit);
+
+}  // namespace bench

@@ -1,0 +1,36 @@
+#pragma once
+// A texture made in code: RGBA8 pixels on the CPU. Shared by reference between materials, UI
+// images and the font atlas; the renderer uploads it on first use and again whenever
+// `version` changes.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct Texture {
+    enum class Filter { Nearest, Linear, Mipmapped };
+    enum class Wrap { Repeat, Clamp };
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;     ///< width * height * 4 bytes, first row at the top
+    Filter filter = Filter::Mipmapped;
+    Wrap wrap = Wrap::Repeat;
+    uint64_t version = 1;          ///< bump after changing the pixels
+
+    static std::shared_ptr<Texture> make(int w, int h) {
+        auto t = std::make_shared<Texture>();
+        t->width = w;
+        t->height = h;
+        t->rgba.assign(size_t(w) * size_t(h) * 4, 255);
+        return t;
+    }
+    void setPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+        uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+};
+
+}  // namespace engine
