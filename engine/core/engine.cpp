@@ -34,18 +34,19 @@ bool Engine::loadFirstScene(std::string_view name) {
 void Engine::frame(double realSeconds) {
     input_.beginFrame();
 
-    const float real = float(std::clamp(realSeconds, 0.0, double(Time::kMaxFrameTime)));
-    time_.unscaledDeltaTime = real;
-    time_.deltaTime = real * std::max(0.0f, time_.timeScale);
+    const double real = std::clamp(realSeconds, 0.0, double(Time::kMaxFrameTime));
+    const double scaled = real * double(std::max(0.0f, time_.timeScale));
+    time_.unscaledDeltaTime = float(real);
+    time_.deltaTime = float(scaled);
     time_.unscaledTime += real;
-    time_.time += time_.deltaTime;
+    time_.time += scaled;
     time_.frameCount++;
     scheduler_.setNow(time_.time);
 
     Scene& s = *scene_;
     s.startPending();
 
-    accumulator_ += time_.deltaTime;
+    accumulator_ += scaled;
     const float frameDelta = time_.deltaTime;
     // A tiny tolerance keeps 50 steps in one second despite float sums.
     while (accumulator_ + 1e-7 >= Time::kFixedDeltaTime) {

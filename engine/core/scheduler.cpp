@@ -121,7 +121,9 @@ void Scheduler::run(double now) {
     now_ = now;
     const long long limit = nextSeq_;  // entries made while firing wait for the next pass
     std::vector<Entry> deferred;
-    while (!heap_.empty() && heap_.front().due <= now) {
+    // Float frame times add up with rounding: a call due within 10 µs of now is due now.
+    const double horizon = now + 1e-5;
+    while (!heap_.empty() && heap_.front().due <= horizon) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         Entry e = std::move(heap_.back());
         heap_.pop_back();
@@ -141,7 +143,7 @@ void Scheduler::run(double now) {
         const Operation* fn = e.fn;
         if (e.period > 0.0f) {
             e.due += e.period;
-            if (e.due <= now) e.due = now + e.period;  // never catch up in a burst
+            if (e.due <= horizon) e.due = now + e.period;  // never catch up in a burst
             push(std::move(e));
         }
         (*fn)(*target, Arg{});
