@@ -11,6 +11,14 @@ struct RunState {
     bool BGG = false;
     /// Index of the last environment button pressed.
     int enviormentNo = 1;
+
+    /// The engine has been started in this level (read by the pause dialog on resume).
+    bool ok = false;
+    /// Set once the engine is started in a level; each level clears it when its input starts.
+    bool isneutral = false;
+    /// Bus speed in display units (m/s x 3), never negative; the penalties and the brake
+    /// meter judge by it. Keeps its last value between scenes.
+    float BusSpeed = 0.0f;
 };
 
 RunState& runState();
