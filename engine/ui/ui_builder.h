@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_sprites.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 

@@ -161,6 +161,46 @@ void UiSystem::processPointers() {
     std::erase_if(pointers_, [](const PointerState& p) { return !p.seen && !p.pressed && !p.enterTarget; });
 }
 
+namespace {
+Vec2 centreOf(const GameObject& g) {
+    const auto* rt = g.GetComponent<RectTransform>();
+    UiNode n;
+    if (!rt || !rt->computeNode(n)) return {0, 0};
+    return n.screenPoint((n.min + n.max) * 0.5f);
+}
+}  // namespace
+
+void UiSystem::pressVirtual(GameObject& control, int id) {
+    PointerState& st = state(id);
+    if (st.pressed) releaseVirtual(id);
+    PointerEventData data;
+    data.pointerId = id;
+    data.position = data.pressPosition = centreOf(control);
+    st.pressed = true;
+    st.pressPosition = data.position;
+    st.pressTarget = handlerFor(&control, PointerEventKind::PointerDown);
+    st.clickTarget = handlerFor(&control, PointerEventKind::PointerClick);
+    st.dragTarget = nullptr;
+    data.pressTarget = st.pressTarget;
+    deliver(st.pressTarget, PointerEventKind::PointerDown, data);
+}
+
+void UiSystem::releaseVirtual(int id) {
+    PointerState& st = state(id);
+    if (!st.pressed) return;
+    GameObject* press = st.pressTarget;
+    GameObject* click = st.clickTarget;
+    PointerEventData data;
+    data.pointerId = id;
+    data.position = st.pressPosition;
+    data.pressPosition = st.pressPosition;
+    data.pressTarget = press;
+    st.pressed = false;
+    st.pressTarget = st.clickTarget = st.dragTarget = nullptr;
+    deliver(press, PointerEventKind::PointerUp, data);
+    deliver(click, PointerEventKind::PointerClick, data);
+}
+
 bool UiSystem::isPointerOverUi(int id) const {
     for (const PointerState& p : pointers_)
         if (p.id == id) return p.overUi;

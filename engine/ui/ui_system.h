@@ -40,6 +40,13 @@ public:
     /// (so world controls can ignore touches meant for the UI).
     bool isPointerOverUi(int pointerId) const;
 
+    /// Presses an on-screen control from code, as a finger would: a key or gamepad button
+    /// bound to a pedal or button. `virtualId` is a negative pointer id of the caller's
+    /// choosing. The control's handler gets the down now; releaseVirtual sends the up and a
+    /// click, so the control behaves exactly as under a finger.
+    void pressVirtual(GameObject& control, int virtualId);
+    void releaseVirtual(int virtualId);
+
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
     /// Drops every reference to an object that is going away.

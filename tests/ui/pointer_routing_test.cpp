@@ -129,6 +129,24 @@ TEST_F(PointerRouting, TapWithinOneFrameClicksAndBubblesFromAChildGraphic) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerRouting, KeyPressesAControlLikeAFingerAlongsideRealFingers) {
+    engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
+    Button& gas = ui::makeButton(hud, "Accelerator", box({1100, 150}));
+    Button& horn = ui::makeButton(hud, "Horn", box({640, 360}));
+    record(gas.gameObject());
+    record(horn.gameObject());
+    step();
+    touch(1, px({1100, 150}));
+    step();
+    ui().pressVirtual(horn.gameObject(), -1);
+    lift(1, px({1100, 150}));
+    step();
+    ui().releaseVirtual(-1);
+    ui().releaseVirtual(-1);  // a second release of the same key does nothing
+    EXPECT_EQ(journal, (std::vector<std::string>{"Accelerator.down(1)", "Horn.down(-1)", "Accelerator.up(1)",
+                                                 "Accelerator.click(1)", "Horn.up(-1)", "Horn.click(-1)"}));
+}
+
 TEST_F(PointerRouting, ObjectDestroyedWhilePressedIsForgotten) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     Button& b = ui::makeButton(hud, "Doomed", box({640, 360}));
