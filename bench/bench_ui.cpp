@@ -15,18 +15,26 @@ namespace ui = engine::ui;
 void buildHud(engine::Scene& s) {
     auto& sp = s.engine().service<engine::UiSprites>();
     engine::Canvas& hud = ui::makeCanvas(s, "HUD");
-    ui::makeImage(hud, "Accelerator", ui::Layout::at(ui::kBottomRight, {-40, 40}, {100, 170}), sp.pedal());
-    ui::makeImage(hud, "Brake", ui::Layout::at(ui::kBottomRight, {-180, 40}, {100, 140}), sp.pedal());
-    ui::makeImage(hud, "Steering", ui::Layout::at(ui::kBottomLeft, {40, 40}, {260, 260}), sp.wheel());
-    const char* buttons[] = {"Drive", "Reverse", "Reset", "Camera", "Pause", "Horn", "Lights", "Indicator"};
+    ui::makeImage(hud, "Accelerator", ui::Layout::at(ui::kBottomRight, {-40, 40}, {100, 170}),
+                  sp.pedal());
+    ui::makeImage(hud, "Brake", ui::Layout::at(ui::kBottomRight, {-180, 40}, {100, 140}),
+                  sp.pedal());
+    ui::makeImage(hud, "Steering", ui::Layout::at(ui::kBottomLeft, {40, 40}, {260, 260}),
+                  sp.wheel());
+    const char* buttons[] = {"Drive", "Reverse", "Reset",  "Camera",
+                             "Pause", "Horn",    "Lights", "Indicator"};
     for (int i = 0; i < 8; ++i)
-        ui::makeButton(hud, buttons[i], ui::Layout::at(ui::kTopRight, {-20.0f - 100 * float(i), -20}, {90, 90}),
+        ui::makeButton(hud, buttons[i],
+                       ui::Layout::at(ui::kTopRight, {-20.0f - 100 * float(i), -20}, {90, 90}),
                        buttons[i]);
-    ui::makeSlider(hud, "SliderBrake", ui::Layout::at(ui::kRight, {-40, 0}, {300, 30}), 0, 1, 0.4f, false);
-    auto& gauge = ui::makeImage(hud, "Gauge", ui::Layout::at(ui::kBottom, {0, 20}, {160, 160}), sp.circle());
+    ui::makeSlider(hud, "SliderBrake", ui::Layout::at(ui::kRight, {-40, 0}, {300, 30}), 0, 1, 0.4f,
+                   false);
+    auto& gauge =
+        ui::makeImage(hud, "Gauge", ui::Layout::at(ui::kBottom, {0, 20}, {160, 160}), sp.circle());
     gauge.type = engine::Image::Type::Filled;
     gauge.fillAmount = 0.6f;
-    ui::makeText(hud, "Timer", ui::Layout::at(ui::kTop, {0, -130}, {200, 60}), "02 : 45", 48).outline = true;
+    ui::makeText(hud, "Timer", ui::Layout::at(ui::kTop, {0, -130}, {200, 60}), "02 : 45", 48)
+        .outline = true;
     ui::makeText(hud, "Cash", ui::Layout::at(ui::kTopLeft, {20, -20}, {300, 50}), "12500", 40);
     ui::makeText(hud, "Speed", ui::Layout::at(ui::kBottom, {0, 80}, {120, 50}), "54", 40);
 }
@@ -46,7 +54,8 @@ void ui_hud_draw_list_us(benchmark::State& state) {
         ui.buildDrawList({1920, 1080}, list);
         benchmark::DoNotOptimize(list.vertices.data());
     }
-    if (list.vertices.size() < 500 || list.commands.empty()) state.SkipWithError("HUD drew too little");
+    if (list.vertices.size() < 500 || list.commands.empty())
+        state.SkipWithError("HUD drew too little");
 }
 BENCHMARK(ui_hud_draw_list_us)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +68,8 @@ void ui_event_pass_two_fingers_us(benchmark::State& state) {
     engine::UiSystem& ui = eng.scene().service<engine::UiSystem>();
     int downs = 0;
     auto& trig = ui::eventTrigger(*eng.scene().Find("Brake"));
-    trig.addListener(engine::PointerEventKind::PointerDown, [&](const engine::PointerEventData&) { ++downs; });
+    trig.addListener(engine::PointerEventKind::PointerDown,
+                     [&](const engine::PointerEventData&) { ++downs; });
     in.pointerDown(1, {1150, 600});
     in.pointerDown(2, {1010, 620});
     in.beginFrame();
@@ -71,10 +81,13 @@ void ui_event_pass_two_fingers_us(benchmark::State& state) {
         in.beginFrame();
         ui.processPointers();
     }
-    if (downs != 1 || !ui.isPointerOverUi(1)) state.SkipWithError("fingers did not reach the pedals");
+    if (downs != 1 || !ui.isPointerOverUi(1))
+        state.SkipWithError("fingers did not reach the pedals");
 }
 BENCHMARK(ui_event_pass_two_fingers_us)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int c, char** v) { return bench::runFigures(c, v); }
+int main(int c, char** v) {
+    return bench::runFigures(c, v);
+}

@@ -8,7 +8,8 @@ Vec3 AnimTrack::sample(float t) const {
     if (keys.empty()) return {0, 0, 0};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float v, const AnimKey& k) { return v < k.time; });
     const AnimKey& b = *it;
     const AnimKey& a = *(it - 1);
     const float span = b.time - a.time;
@@ -24,7 +25,8 @@ float AnimClip::length() const {
     return l;
 }
 
-AnimTrack& AnimClip::add(std::string path, AnimProperty property, std::vector<AnimKey> keys, bool relative) {
+AnimTrack& AnimClip::add(std::string path, AnimProperty property, std::vector<AnimKey> keys,
+                         bool relative) {
     AnimTrack t;
     t.path = std::move(path);
     t.property = property;

@@ -18,7 +18,7 @@ enum class AnimProperty {
 };
 
 struct AnimKey {
-    float time = 0;       ///< seconds from the clip's start
+    float time = 0;  ///< seconds from the clip's start
     Vec3 value{0, 0, 0};
 };
 
@@ -30,7 +30,7 @@ struct AnimTrack {
     /// Values add to the pose the target had when the animator first touched it (position
     /// and rotation) or multiply it (scale), so one clip fits any authored pose.
     bool relative = false;
-    bool smooth = false;        ///< ease in and out between keys instead of linear
+    bool smooth = false;  ///< ease in and out between keys instead of linear
 
     /// The value at `t` seconds, held before the first and after the last key.
     Vec3 sample(float t) const;
@@ -45,7 +45,8 @@ struct AnimClip {
 
     /// Seconds until the last key of any track.
     float length() const;
-    AnimTrack& add(std::string path, AnimProperty property, std::vector<AnimKey> keys, bool relative = false);
+    AnimTrack& add(std::string path, AnimProperty property, std::vector<AnimKey> keys,
+                   bool relative = false);
 };
 
 }  // namespace engine

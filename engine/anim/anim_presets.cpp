@@ -4,7 +4,8 @@ namespace engine::anim {
 
 namespace {
 
-void twoWay(Animator& a, const char* on, const char* off, const char* onState, const char* offState) {
+void twoWay(Animator& a, const char* on, const char* off, const char* onState,
+            const char* offState) {
     a.addBool(on);
     a.addBool(off);
     a.addTransition({"", onState, {{on, true}, {off, false}}, 0.0f, false});
@@ -26,10 +27,12 @@ void openClose(Animator& a, const char* restState) {
 void setupDialog(Animator& a, float show, float close) {
     AnimClip in;
     in.unscaledTime = true;
-    in.add("", AnimProperty::Scale, {{0, Vec3(0)}, {show * 0.7f, Vec3(1.1f)}, {show, Vec3(1)}}).smooth = true;
+    in.add("", AnimProperty::Scale, {{0, Vec3(0)}, {show * 0.7f, Vec3(1.1f)}, {show, Vec3(1)}})
+        .smooth = true;
     AnimClip out;
     out.unscaledTime = true;
-    out.add("", AnimProperty::Scale, {{0, Vec3(1)}, {close * 0.3f, Vec3(1.1f)}, {close, Vec3(0)}}).smooth = true;
+    out.add("", AnimProperty::Scale, {{0, Vec3(1)}, {close * 0.3f, Vec3(1.1f)}, {close, Vec3(0)}})
+        .smooth = true;
     AnimClip idle;
     idle.unscaledTime = true;
     a.addState("Idle", idle);
@@ -40,8 +43,10 @@ void setupDialog(Animator& a, float show, float close) {
 
 void setupDoor(Animator& a, const std::string& door, Vec3 openEuler, float seconds) {
     AnimClip opening, closing;
-    opening.add(door, AnimProperty::Rotation, {{0, Vec3(0)}, {seconds, openEuler}}, true).smooth = true;
-    closing.add(door, AnimProperty::Rotation, {{0, openEuler}, {seconds, Vec3(0)}}, true).smooth = true;
+    opening.add(door, AnimProperty::Rotation, {{0, Vec3(0)}, {seconds, openEuler}}, true).smooth =
+        true;
+    closing.add(door, AnimProperty::Rotation, {{0, openEuler}, {seconds, Vec3(0)}}, true).smooth =
+        true;
     a.addState("Closed");
     a.addState("Open", opening);
     a.addState("Close", closing);
@@ -50,8 +55,10 @@ void setupDoor(Animator& a, const std::string& door, Vec3 openEuler, float secon
 
 void setupSlidingDoor(Animator& a, const std::string& door, Vec3 offset, float seconds) {
     AnimClip opening, closing;
-    opening.add(door, AnimProperty::Position, {{0, Vec3(0)}, {seconds, offset}}, true).smooth = true;
-    closing.add(door, AnimProperty::Position, {{0, offset}, {seconds, Vec3(0)}}, true).smooth = true;
+    opening.add(door, AnimProperty::Position, {{0, Vec3(0)}, {seconds, offset}}, true).smooth =
+        true;
+    closing.add(door, AnimProperty::Position, {{0, offset}, {seconds, Vec3(0)}}, true).smooth =
+        true;
     a.addState("Closed");
     a.addState("Open", opening);
     a.addState("Close", closing);
@@ -64,7 +71,10 @@ void setupWalker(Animator& a, float swing, float step, const std::vector<std::st
     walk.loop = true;
     auto swingTrack = [&](const std::string& path, float sign) {
         walk.add(path, AnimProperty::Rotation,
-                 {{0, {sign * swing, 0, 0}}, {step, {-sign * swing, 0, 0}}, {2 * step, {sign * swing, 0, 0}}}, true)
+                 {{0, {sign * swing, 0, 0}},
+                  {step, {-sign * swing, 0, 0}},
+                  {2 * step, {sign * swing, 0, 0}}},
+                 true)
             .smooth = true;
         idle.add(path, AnimProperty::Rotation, {{0, Vec3(0)}}, true);
     };
@@ -95,7 +105,8 @@ void setupTrainRun(Animator& a, Vec3 from, Vec3 to, float seconds) {
 void setupBlink(Animator& a, float period, float low) {
     AnimClip blink;
     blink.loop = true;
-    blink.add("", AnimProperty::Alpha, {{0, Vec3(1)}, {period * 0.5f, Vec3(low)}, {period, Vec3(1)}});
+    blink.add("", AnimProperty::Alpha,
+              {{0, Vec3(1)}, {period * 0.5f, Vec3(low)}, {period, Vec3(1)}});
     a.addState("Blink", blink);
 }
 

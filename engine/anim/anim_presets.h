@@ -14,7 +14,8 @@ namespace engine::anim {
 void setupDialog(Animator& a, float showSeconds = 0.35f, float closeSeconds = 0.25f);
 /// Hinged door on the child `doorPath`: "open" swings it by `openEulerDeg` from its authored
 /// pose, "close" swings it back.
-void setupDoor(Animator& a, const std::string& doorPath, Vec3 openEulerDeg = {0, 90, 0}, float seconds = 1.0f);
+void setupDoor(Animator& a, const std::string& doorPath, Vec3 openEulerDeg = {0, 90, 0},
+               float seconds = 1.0f);
 /// Sliding door on the child `doorPath`: "open" moves it by `offset` metres, "close" back.
 void setupSlidingDoor(Animator& a, const std::string& doorPath, Vec3 offset, float seconds = 1.0f);
 /// Walking figure: while "walk" is true the named legs and arms swing about their local x by

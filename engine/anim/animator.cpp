@@ -23,7 +23,8 @@ const Animator::State* Animator::find(std::string_view name) const {
 void Animator::SetBool(std::string_view name, bool value) {
     auto it = params_.find(name);
     if (it == params_.end()) {
-        logWarn("anim", "parameter " + std::string(name) + " does not exist on " + gameObject().name());
+        logWarn("anim",
+                "parameter " + std::string(name) + " does not exist on " + gameObject().name());
         params_[std::string(name)] = value;
         return;
     }
@@ -51,7 +52,8 @@ bool Animator::finished() const {
 }
 
 void Animator::OnEnable() {
-    current_ = defaultState.empty() ? (states_.empty() ? std::string() : states_.front().name) : defaultState;
+    current_ = defaultState.empty() ? (states_.empty() ? std::string() : states_.front().name)
+                                    : defaultState;
     time_ = 0;
     next_.clear();
 }

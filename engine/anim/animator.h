@@ -24,11 +24,11 @@ struct AnimCondition {
 };
 
 struct AnimTransition {
-    std::string from;                     ///< "" = from any state
+    std::string from;  ///< "" = from any state
     std::string to;
     std::vector<AnimCondition> conditions;
-    float duration = 0.0f;                ///< seconds of cross-fade
-    bool afterClip = false;               ///< only once the current clip has played through
+    float duration = 0.0f;   ///< seconds of cross-fade
+    bool afterClip = false;  ///< only once the current clip has played through
 };
 
 class Animator final : public Component {

@@ -36,9 +36,13 @@ Vec2 Canvas::canvasToScreen(Vec2 point, Vec2 screen) const {
     return rootNode(screen).screenPoint(point);
 }
 
-void Canvas::Awake() { scene().service<UiSystem>().addCanvas(*this); }
+void Canvas::Awake() {
+    scene().service<UiSystem>().addCanvas(*this);
+}
 
-void Canvas::LateUpdate() { scene().service<UiSystem>().processPointersOnce(); }
+void Canvas::LateUpdate() {
+    scene().service<UiSystem>().processPointersOnce();
+}
 
 void Canvas::OnDestroy() {
     if (auto* ui = scene().findService<UiSystem>()) ui->removeCanvas(*this);

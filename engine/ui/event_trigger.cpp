@@ -12,7 +12,8 @@ EventTrigger::Entry& EventTrigger::add(PointerEventKind kind) {
     return triggers.back();
 }
 
-void EventTrigger::addListener(PointerEventKind kind, std::function<void(const PointerEventData&)> fn) {
+void EventTrigger::addListener(PointerEventKind kind,
+                               std::function<void(const PointerEventData&)> fn) {
     add(kind).callback.addListener(std::move(fn));
 }
 

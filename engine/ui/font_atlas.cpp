@@ -70,7 +70,8 @@ bool FontAtlas::bake() {
         std::ifstream in(path, std::ios::binary);
         face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(), 0)) {
-            logWarn("ui", "font not found or unreadable: " + path + "; texts in that face draw nothing");
+            logWarn("ui",
+                    "font not found or unreadable: " + path + "; texts in that face draw nothing");
             faces_.push_back(nullptr);
             continue;
         }
@@ -137,7 +138,8 @@ float FontAtlas::kerning(FontStyle style, int sizeIndex, uint32_t a, uint32_t b)
     if (f >= faces_.size() || !faces_[f]) f = 0;
     if (f >= faces_.size() || !faces_[f]) return 0;
     const Face& face = *faces_[f];
-    return float(stbtt_GetCodepointKernAdvance(&face.info, int(a), int(b))) * face.scale[size_t(sizeIndex)];
+    return float(stbtt_GetCodepointKernAdvance(&face.info, int(a), int(b))) *
+           face.scale[size_t(sizeIndex)];
 }
 
 }  // namespace engine

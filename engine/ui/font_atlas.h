@@ -24,15 +24,15 @@ public:
     static constexpr std::array<float, 3> kBakeSizes{20.0f, 40.0f, 80.0f};
 
     struct Glyph {
-        Vec2 offset0{0, 0};   ///< top-left of the quad from the pen, baked pixels, y down
-        Vec2 offset1{0, 0};   ///< bottom-right
+        Vec2 offset0{0, 0};  ///< top-left of the quad from the pen, baked pixels, y down
+        Vec2 offset1{0, 0};  ///< bottom-right
         Vec2 uv0{0, 0}, uv1{0, 0};
-        float advance = 0;    ///< baked pixels
+        float advance = 0;  ///< baked pixels
     };
     struct Metrics {
-        float size = 0;       ///< baked pixel height
-        float ascent = 0;     ///< baked pixels above the baseline
-        float descent = 0;    ///< baked pixels below the baseline (positive)
+        float size = 0;     ///< baked pixel height
+        float ascent = 0;   ///< baked pixels above the baseline
+        float descent = 0;  ///< baked pixels below the baseline (positive)
         float lineGap = 0;
         float lineHeight() const { return ascent + descent + lineGap; }
     };

@@ -11,7 +11,7 @@ namespace engine {
 
 class Graphic : public Component {
 public:
-    Vec4 color{1, 1, 1, 1};   ///< linear RGBA, 0..1
+    Vec4 color{1, 1, 1, 1};     ///< linear RGBA, 0..1
     bool raycastTarget = true;  ///< whether pointers can hit it
     /// Multiplied with `color` when drawing; set by a Selectable for its current state.
     Vec4 tint{1, 1, 1, 1};

@@ -40,8 +40,8 @@ void Image::populateSliced(UiMeshWriter& out, const UiNode& node, const Vec4& co
     const float vs[4] = {uv.w, uv.w - sprite.border.y * dv, uv.y + sprite.border.w * dv, uv.y};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            out.quad(node, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1], us[i + 1], vs[j]},
-                     color, sprite.texture);
+            out.quad(node, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]},
+                     {us[i], vs[j + 1], us[i + 1], vs[j]}, color, sprite.texture);
 }
 
 void Image::populateFilled(UiMeshWriter& out, const UiNode& node, const Vec4& color) {

@@ -16,12 +16,12 @@ public:
     enum class FillOrigin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
     enum class RadialOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
-    Sprite sprite;                         ///< empty: plain colour
+    Sprite sprite;  ///< empty: plain colour
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;                    ///< one of FillOrigin or RadialOrigin, as an int
-    bool fillClockwise = true;             ///< radial sweep direction on screen
-    float fillAmount = 1.0f;               ///< 0..1 share shown when type is Filled
+    int fillOrigin = 0;         ///< one of FillOrigin or RadialOrigin, as an int
+    bool fillClockwise = true;  ///< radial sweep direction on screen
+    float fillAmount = 1.0f;    ///< 0..1 share shown when type is Filled
 
     void setFillAmount(float v) { fillAmount = clamp01(v); }
 

@@ -8,13 +8,20 @@ namespace engine {
 
 class GameObject;
 
-enum class PointerEventKind { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag };
+enum class PointerEventKind {
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    Drag
+};
 
 struct PointerEventData {
-    int pointerId = 0;            ///< 0 mouse, 1.. touch fingers
-    Vec2 position{0, 0};          ///< window pixels, origin top-left
-    Vec2 delta{0, 0};             ///< pixels moved since the last frame
-    Vec2 pressPosition{0, 0};     ///< where the pointer went down
+    int pointerId = 0;                  ///< 0 mouse, 1.. touch fingers
+    Vec2 position{0, 0};                ///< window pixels, origin top-left
+    Vec2 delta{0, 0};                   ///< pixels moved since the last frame
+    Vec2 pressPosition{0, 0};           ///< where the pointer went down
     GameObject* pressTarget = nullptr;  ///< the object that took the press, if any
 };
 

@@ -98,6 +98,8 @@ Vec2 RectTransform::rectSize() const {
     return n.size();
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 }  // namespace engine

@@ -18,11 +18,11 @@ class Canvas;
 
 class RectTransform final : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};       ///< fraction of the parent rect, (0,0) bottom left
-    Vec2 anchorMax{0.5f, 0.5f};       ///< fraction of the parent rect, (1,1) top right
-    Vec2 pivot{0.5f, 0.5f};           ///< fraction of this rect that the position places
-    Vec2 anchoredPosition{0, 0};      ///< canvas units from the anchor point to the pivot
-    Vec2 sizeDelta{100, 100};         ///< canvas units added to the anchor box size
+    Vec2 anchorMin{0.5f, 0.5f};   ///< fraction of the parent rect, (0,0) bottom left
+    Vec2 anchorMax{0.5f, 0.5f};   ///< fraction of the parent rect, (1,1) top right
+    Vec2 pivot{0.5f, 0.5f};       ///< fraction of this rect that the position places
+    Vec2 anchoredPosition{0, 0};  ///< canvas units from the anchor point to the pivot
+    Vec2 sizeDelta{100, 100};     ///< canvas units added to the anchor box size
     /// Smallest hit area in canvas units; a smaller rect is grown around its centre for
     /// pointer tests only. Buttons made by the UI builder use the 48-unit touch minimum.
     Vec2 minHitSize{0, 0};

@@ -13,8 +13,12 @@ namespace {
 void addId(std::vector<int>& v, int id) {
     if (std::find(v.begin(), v.end(), id) == v.end()) v.push_back(id);
 }
-void removeId(std::vector<int>& v, int id) { std::erase(v, id); }
-bool hasId(const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); }
+void removeId(std::vector<int>& v, int id) {
+    std::erase(v, id);
+}
+bool hasId(const std::vector<int>& v, int id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+}
 }  // namespace
 
 void Selectable::Awake() {
@@ -36,13 +40,20 @@ bool Selectable::handles(PointerEventKind kind) const {
 
 void Selectable::onPointerEvent(PointerEventKind kind, const PointerEventData& d) {
     switch (kind) {
-        case PointerEventKind::PointerEnter: addId(hovering_, d.pointerId); break;
-        case PointerEventKind::PointerExit: removeId(hovering_, d.pointerId); break;
+        case PointerEventKind::PointerEnter:
+            addId(hovering_, d.pointerId);
+            break;
+        case PointerEventKind::PointerExit:
+            removeId(hovering_, d.pointerId);
+            break;
         case PointerEventKind::PointerDown:
             if (interactable) addId(pressing_, d.pointerId);
             break;
-        case PointerEventKind::PointerUp: removeId(pressing_, d.pointerId); break;
-        default: break;
+        case PointerEventKind::PointerUp:
+            removeId(pressing_, d.pointerId);
+            break;
+        default:
+            break;
     }
     applyTint();
 }
@@ -50,10 +61,18 @@ void Selectable::onPointerEvent(PointerEventKind kind, const PointerEventData& d
 void Selectable::applyTint() {
     if (!targetGraphic) return;
     switch (state()) {
-        case State::Normal: targetGraphic->tint = normalColor; break;
-        case State::Highlighted: targetGraphic->tint = highlightedColor; break;
-        case State::Pressed: targetGraphic->tint = pressedColor; break;
-        case State::Disabled: targetGraphic->tint = disabledColor; break;
+        case State::Normal:
+            targetGraphic->tint = normalColor;
+            break;
+        case State::Highlighted:
+            targetGraphic->tint = highlightedColor;
+            break;
+        case State::Pressed:
+            targetGraphic->tint = pressedColor;
+            break;
+        case State::Disabled:
+            targetGraphic->tint = disabledColor;
+            break;
     }
 }
 

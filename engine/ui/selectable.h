@@ -15,8 +15,8 @@ class Graphic;
 
 class Selectable : public Component, public PointerHandler {
 public:
-    bool interactable = true;           ///< false: no clicks, no drags, disabled tint
-    Graphic* targetGraphic = nullptr;   ///< tinted for the state; the own Graphic when null
+    bool interactable = true;          ///< false: no clicks, no drags, disabled tint
+    Graphic* targetGraphic = nullptr;  ///< tinted for the state; the own Graphic when null
     Vec4 normalColor{1, 1, 1, 1};
     Vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};

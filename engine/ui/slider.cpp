@@ -42,12 +42,15 @@ float Slider::normalizedValue() const {
     return clamp01((value_ - min_) / (max_ - min_));
 }
 
-void Slider::setNormalizedValue(float n) { setValue(min_ + clamp01(n) * (max_ - min_)); }
+void Slider::setNormalizedValue(float n) {
+    setValue(min_ + clamp01(n) * (max_ - min_));
+}
 
 void Slider::updateVisuals() {
     const float n = normalizedValue();
     const bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
-    const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
+    const int axis =
+        (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     if (fillRect) {
         fillRect->anchorMin = {0, 0};
         fillRect->anchorMax = {1, 1};
@@ -74,7 +77,8 @@ void Slider::setFromPointer(Vec2 screen) {
     UiNode node;
     Vec2 local;
     if (!rt || !rt->computeNode(node) || !node.localPoint(screen, local)) return;
-    const int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
+    const int axis =
+        (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
     const float len = node.max[axis] - node.min[axis];
     if (len <= 0) return;
     float n = (local[axis] - node.min[axis]) / len;

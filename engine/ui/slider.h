@@ -17,7 +17,7 @@ public:
     RectTransform* fillRect = nullptr;    ///< stretched from the start to the value
     RectTransform* handleRect = nullptr;  ///< placed at the value
     Direction direction = Direction::LeftToRight;
-    bool wholeNumbers = false;            ///< round the value to integers
+    bool wholeNumbers = false;  ///< round the value to integers
     UiEvent<float> onValueChanged;
 
     float minValue() const { return min_; }

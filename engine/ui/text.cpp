@@ -16,10 +16,14 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp = 0;
         int extra = 0;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6) cp = c & 0x1F, extra = 1;
-        else if ((c >> 4) == 0xE) cp = c & 0x0F, extra = 2;
-        else if ((c >> 3) == 0x1E) cp = c & 0x07, extra = 3;
+        if (c < 0x80)
+            cp = c;
+        else if ((c >> 5) == 0x6)
+            cp = c & 0x1F, extra = 1;
+        else if ((c >> 4) == 0xE)
+            cp = c & 0x0F, extra = 2;
+        else if ((c >> 3) == 0x1E)
+            cp = c & 0x07, extra = 3;
         else {  // stray continuation byte
             out.push_back('?');
             ++i;
@@ -60,7 +64,8 @@ float Text::measure(const std::vector<uint32_t>& cps, size_t from, size_t to, in
     return w;
 }
 
-std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int si, float maxW) const {
+std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int si,
+                                         float maxW) const {
     std::vector<Line> lines;
     size_t start = 0;
     auto push = [&](size_t from, size_t to) {
@@ -80,7 +85,8 @@ std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int s
             for (size_t i = lineStart; i < end; ++i) {
                 if (cps[i] == ' ') lastBreak = i;
                 if (measure(cps, lineStart, i + 1, si) > maxW && i > lineStart) {
-                    const size_t cut = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
+                    const size_t cut =
+                        (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
                     push(lineStart, cut);
                     lineStart = cps[cut] == ' ' ? cut + 1 : cut;
                     lastBreak = std::string::npos;
@@ -148,7 +154,8 @@ float Text::layout(Vec2 rmin, Vec2 rmax, float ppu, std::vector<Quad>& out) {
                 out.push_back(q);
             }
             x += g->advance * k;
-            if (i + 1 < line.cps.size()) x += a->kerning(fontStyle, si, line.cps[i], line.cps[i + 1]) * k;
+            if (i + 1 < line.cps.size())
+                x += a->kerning(fontStyle, si, line.cps[i], line.cps[i + 1]) * k;
         }
     }
     return used;
@@ -166,7 +173,8 @@ void Text::populate(UiMeshWriter& out, const UiNode& node) {
         Vec4 oc = outlineColor;
         oc.w *= c.w;
         const float d = outlineWidth;
-        const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+        const Vec2 offsets[8] = {{-d, 0},  {d, 0},  {0, -d}, {0, d},
+                                 {-d, -d}, {d, -d}, {-d, d}, {d, d}};
         for (const Vec2& o : offsets)
             for (const Quad& q : quads) out.quad(node, q.lo + o, q.hi + o, {q.uv0, q.uv1}, oc, tex);
     }

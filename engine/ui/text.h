@@ -12,31 +12,37 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text final : public Graphic {
 public:
-    std::string text;                          ///< UTF-8
-    float fontSize = 32.0f;                    ///< line height in canvas units
+    std::string text;        ///< UTF-8
+    float fontSize = 32.0f;  ///< line height in canvas units
     FontStyle fontStyle = FontStyle::Regular;
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;                          ///< break lines at spaces to fit the rect width
-    float lineSpacing = 1.0f;                  ///< multiple of the font's line height
+    bool wrap = true;          ///< break lines at spaces to fit the rect width
+    float lineSpacing = 1.0f;  ///< multiple of the font's line height
     bool outline = false;
-    Vec4 outlineColor{0, 0, 0, 0.8f};          ///< linear RGBA
-    float outlineWidth = 2.0f;                 ///< canvas units
-    bool bestFit = false;                      ///< shrink from fontSize down to minSize to fit
-    float minSize = 10.0f;                     ///< canvas units, smallest best-fit size
+    Vec4 outlineColor{0, 0, 0, 0.8f};  ///< linear RGBA
+    float outlineWidth = 2.0f;         ///< canvas units
+    bool bestFit = false;              ///< shrink from fontSize down to minSize to fit
+    float minSize = 10.0f;             ///< canvas units, smallest best-fit size
 
     Text() { raycastTarget = false; }
 
     /// One placed glyph, local space of the text's rect (y up).
     struct Quad {
-        Vec2 lo, hi;     ///< corners
-        Vec2 uv0, uv1;   ///< top-left and bottom-right in the atlas
+        Vec2 lo, hi;    ///< corners
+        Vec2 uv0, uv1;  ///< top-left and bottom-right in the atlas
     };
     /// Lays the text out in a rect of `rect` (min, max in local units) for `pixelsPerUnit`
     /// screen pixels per canvas unit. Returns the size used (after best fit).
@@ -49,7 +55,8 @@ private:
         std::vector<uint32_t> cps;
         float width = 0;  ///< baked pixels
     };
-    std::vector<Line> breakLines(const std::vector<uint32_t>& cps, int sizeIndex, float maxWidthBaked) const;
+    std::vector<Line> breakLines(const std::vector<uint32_t>& cps, int sizeIndex,
+                                 float maxWidthBaked) const;
     float measure(const std::vector<uint32_t>& cps, size_t from, size_t to, int sizeIndex) const;
     FontAtlas* atlas();
 };

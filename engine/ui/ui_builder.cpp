@@ -25,14 +25,16 @@ void apply(RectTransform& r, const Layout& l) {
 }
 
 RectTransform& makeRect(Parent parent, std::string name, const Layout& layout) {
-    GameObject& g = parent.object->scene().CreateGameObject(std::move(name), &parent.object->transform());
+    GameObject& g =
+        parent.object->scene().CreateGameObject(std::move(name), &parent.object->transform());
     g.layer = parent.object->layer;
     RectTransform& r = g.AddComponent<RectTransform>();
     apply(r, layout);
     return r;
 }
 
-Image& makeImage(Parent parent, std::string name, const Layout& layout, const Sprite& sprite, Vec4 color) {
+Image& makeImage(Parent parent, std::string name, const Layout& layout, const Sprite& sprite,
+                 Vec4 color) {
     RectTransform& r = makeRect(parent, std::move(name), layout);
     Image& img = r.gameObject().AddComponent<Image>();
     img.sprite = sprite;
@@ -41,8 +43,8 @@ Image& makeImage(Parent parent, std::string name, const Layout& layout, const Sp
     return img;
 }
 
-Text& makeText(Parent parent, std::string name, const Layout& layout, std::string text, float fontSize,
-               Vec4 color, TextAnchor alignment) {
+Text& makeText(Parent parent, std::string name, const Layout& layout, std::string text,
+               float fontSize, Vec4 color, TextAnchor alignment) {
     RectTransform& r = makeRect(parent, std::move(name), layout);
     Text& t = r.gameObject().AddComponent<Text>();
     t.text = std::move(text);
@@ -63,19 +65,21 @@ Button& makeButton(Parent parent, std::string name, const Layout& layout, std::s
     ensureTouchTarget(*g.GetComponent<RectTransform>());
     if (!label.empty()) {
         const float size = std::min(36.0f, std::max(14.0f, layout.size.y * 0.45f));
-        Text& t = makeText(g, "Text", Layout::fill(6), std::move(label), size, {0.1f, 0.1f, 0.1f, 1});
+        Text& t =
+            makeText(g, "Text", Layout::fill(6), std::move(label), size, {0.1f, 0.1f, 0.1f, 1});
         t.bestFit = true;
     }
     return b;
 }
 
-Slider& makeSlider(Parent parent, std::string name, const Layout& layout, float min, float max, float value,
-                   bool interactable) {
+Slider& makeSlider(Parent parent, std::string name, const Layout& layout, float min, float max,
+                   float value, bool interactable) {
     Engine& eng = parent.object->scene().engine();
     UiSprites& sprites = eng.service<UiSprites>();
     RectTransform& root = makeRect(parent, std::move(name), layout);
     GameObject& g = root.gameObject();
-    Image& bg = makeImage(g, "Background", Layout::fill(), sprites.roundedRect(8), {0.15f, 0.15f, 0.15f, 0.8f});
+    Image& bg = makeImage(g, "Background", Layout::fill(), sprites.roundedRect(8),
+                          {0.15f, 0.15f, 0.15f, 0.8f});
     RectTransform& area = makeRect(g, "Fill Area", Layout::fill(2));
     Image& fill = makeImage(area, "Fill", Layout::stretch({0, 0}, {1, 1}), sprites.roundedRect(8),
                             {0.95f, 0.35f, 0.2f, 1});
@@ -87,7 +91,8 @@ Slider& makeSlider(Parent parent, std::string name, const Layout& layout, float 
     if (interactable) {
         RectTransform& handleArea = makeRect(g, "Handle Slide Area", Layout::fill());
         const float h = layout.size.y > 0 ? layout.size.y : 40.0f;
-        Image& handle = makeImage(handleArea, "Handle", Layout::centered({0, 0}, {h * 1.2f, 0}), sprites.circle(64));
+        Image& handle = makeImage(handleArea, "Handle", Layout::centered({0, 0}, {h * 1.2f, 0}),
+                                  sprites.circle(64));
         handle.raycastTarget = false;
         s.handleRect = handle.gameObject().GetComponent<RectTransform>();
         s.targetGraphic = &handle;
@@ -100,20 +105,23 @@ Slider& makeSlider(Parent parent, std::string name, const Layout& layout, float 
     return s;
 }
 
-Toggle& makeToggle(Parent parent, std::string name, const Layout& layout, std::string label, bool isOn) {
+Toggle& makeToggle(Parent parent, std::string name, const Layout& layout, std::string label,
+                   bool isOn) {
     Engine& eng = parent.object->scene().engine();
     UiSprites& sprites = eng.service<UiSprites>();
     RectTransform& root = makeRect(parent, std::move(name), layout);
     GameObject& g = root.gameObject();
     const float box = layout.size.y > 0 ? layout.size.y : 40.0f;
-    Image& bg = makeImage(g, "Background", Layout::at(kLeft, {0, 0}, {box, box}), sprites.roundedRect(8));
+    Image& bg =
+        makeImage(g, "Background", Layout::at(kLeft, {0, 0}, {box, box}), sprites.roundedRect(8));
     Image& check = makeImage(bg, "Checkmark", Layout::fill(box * 0.2f), sprites.roundedRect(6),
                              {0.2f, 0.7f, 0.25f, 1});
     check.raycastTarget = false;
     if (!label.empty()) {
         Layout l = Layout::stretch({0, 0}, {1, 1}, {-(box + 8), 0});
         l.position = {(box + 8) * 0.5f, 0};
-        Text& t = makeText(g, "Label", l, std::move(label), box * 0.6f, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+        Text& t = makeText(g, "Label", l, std::move(label), box * 0.6f, {1, 1, 1, 1},
+                           TextAnchor::MiddleLeft);
         t.raycastTarget = false;
     }
     // The whole row takes the tap.

@@ -3,8 +3,8 @@
 // buttons, sliders and toggles under it, each placed by a Layout in canvas units.
 //
 //   Canvas& hud = ui::makeCanvas(scene, "HUD", {1280, 720});
-//   Button& pause = ui::makeButton(hud, "PauseButton", ui::Layout::at(ui::kTopRight, {-60, -60}, {80, 80}), "II");
-//   pause.onClick.addListener(pauseMenu, "PauseButtonClicked");
+//   Button& pause = ui::makeButton(hud, "PauseButton", ui::Layout::at(ui::kTopRight, {-60, -60},
+//   {80, 80}), "II"); pause.onClick.addListener(pauseMenu, "PauseButtonClicked");
 
 #include <string>
 
@@ -35,15 +35,21 @@ struct Layout {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{0, 0};   ///< canvas units from the anchor to the pivot
-    Vec2 size{100, 100};   ///< size (point anchors) or growth of the anchor box (stretched)
+    Vec2 position{0, 0};  ///< canvas units from the anchor to the pivot
+    Vec2 size{100, 100};  ///< size (point anchors) or growth of the anchor box (stretched)
 
     /// A fixed-size box whose pivot sits at `anchor` of the parent, moved by `position`.
-    static Layout at(Vec2 anchor, Vec2 position, Vec2 size) { return {anchor, anchor, anchor, position, size}; }
+    static Layout at(Vec2 anchor, Vec2 position, Vec2 size) {
+        return {anchor, anchor, anchor, position, size};
+    }
     /// A fixed-size box centred at `position` from the parent's centre.
-    static Layout centered(Vec2 position, Vec2 size) { return {kCenter, kCenter, kCenter, position, size}; }
+    static Layout centered(Vec2 position, Vec2 size) {
+        return {kCenter, kCenter, kCenter, position, size};
+    }
     /// The parent's rect shrunk by `inset` on every side.
-    static Layout fill(float inset = 0) { return {{0, 0}, {1, 1}, kCenter, {0, 0}, {-2 * inset, -2 * inset}}; }
+    static Layout fill(float inset = 0) {
+        return {{0, 0}, {1, 1}, kCenter, {0, 0}, {-2 * inset, -2 * inset}};
+    }
     /// The part of the parent between two anchor fractions, grown by `size`.
     static Layout stretch(Vec2 anchorMin, Vec2 anchorMax, Vec2 size = {0, 0}) {
         return {anchorMin, anchorMax, kCenter, {0, 0}, size};

@@ -13,7 +13,8 @@ constexpr int kSamples = 4;  // per axis, for smooth edges
 
 /// Fills a texture by supersampling: shade(x, y) returns (grey 0..1, covered) at a point in
 /// pixel units (y down).
-std::shared_ptr<Texture> raster(int w, int h, const std::function<bool(float, float, float&)>& shade) {
+std::shared_ptr<Texture> raster(int w, int h,
+                                const std::function<bool(float, float, float&)>& shade) {
     auto t = Texture::make(w, h);
     t->filter = Texture::Filter::Linear;
     t->wrap = Texture::Wrap::Clamp;
@@ -78,9 +79,10 @@ Sprite UiSprites::roundedRect(int radius) {
     if (!s.valid()) {
         const int size = radius * 2 + 4;
         const float r = float(radius);
-        s = whole(raster(size, size, [&](float x, float y, float&) {
-                      return inRoundedRect(x, y, float(size), float(size), r);
-                  }),
+        s = whole(raster(size, size,
+                         [&](float x, float y, float&) {
+                             return inRoundedRect(x, y, float(size), float(size), r);
+                         }),
                   Vec4(float(radius + 1)));
     }
     return s;
@@ -116,10 +118,18 @@ Sprite UiSprites::arrow(ArrowDirection dir) {
         std::vector<Vec2> p;  // pointing right, then turned
         for (Vec2 v : {Vec2{16, 12}, Vec2{116, 64}, Vec2{16, 116}}) {
             switch (dir) {
-                case ArrowDirection::Right: p.push_back(v); break;
-                case ArrowDirection::Left: p.push_back({n - v.x, v.y}); break;
-                case ArrowDirection::Down: p.push_back({v.y, v.x}); break;
-                case ArrowDirection::Up: p.push_back({v.y, n - v.x}); break;
+                case ArrowDirection::Right:
+                    p.push_back(v);
+                    break;
+                case ArrowDirection::Left:
+                    p.push_back({n - v.x, v.y});
+                    break;
+                case ArrowDirection::Down:
+                    p.push_back({v.y, v.x});
+                    break;
+                case ArrowDirection::Up:
+                    p.push_back({v.y, n - v.x});
+                    break;
             }
         }
         s = whole(raster(128, 128, [&](float x, float y, float&) { return inPolygon(x, y, p); }));

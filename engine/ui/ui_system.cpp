@@ -13,7 +13,8 @@
 namespace engine {
 
 void UiSystem::addCanvas(Canvas& c) {
-    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end())
+        canvases_.push_back(&c);
 }
 
 void UiSystem::removeCanvas(Canvas& c) {
@@ -34,14 +35,16 @@ std::vector<Canvas*> UiSystem::sortedCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : canvases_)
         if (!c->isDestroyed() && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
 void UiSystem::visit(const GameObject& object, const UiNode& node,
                      const std::function<void(Graphic&, const UiNode&)>& fn) const {
     for (const auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->isDestroyed() && g->enabled()) fn(*g, node);
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->isDestroyed() && g->enabled())
+            fn(*g, node);
     for (Transform* t : object.transform().children()) {
         const GameObject& child = t->gameObject();
         if (!child.activeInHierarchy() || child.isDestroyed()) continue;
@@ -50,7 +53,8 @@ void UiSystem::visit(const GameObject& object, const UiNode& node,
     }
 }
 
-void UiSystem::forEachGraphic(Vec2 screen, const std::function<void(Graphic&, const UiNode&)>& fn) const {
+void UiSystem::forEachGraphic(Vec2 screen,
+                              const std::function<void(Graphic&, const UiNode&)>& fn) const {
     for (Canvas* c : sortedCanvases()) visit(c->gameObject(), c->rootNode(screen), fn);
 }
 
@@ -69,7 +73,8 @@ GameObject* UiSystem::raycast(Vec2 pixel, Vec2 screen) const {
 }
 
 GameObject* UiSystem::handlerFor(GameObject* hit, PointerEventKind kind) {
-    for (GameObject* g = hit; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+    for (GameObject* g = hit; g;
+         g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
         for (const auto& c : g->components()) {
             auto* h = dynamic_cast<PointerHandler*>(c.get());
             if (h && !c->isDestroyed() && c->isActiveAndEnabled() && h->handles(kind)) return g;
@@ -86,7 +91,8 @@ void UiSystem::deliver(GameObject* target, PointerEventKind kind, const PointerE
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         auto* h = dynamic_cast<PointerHandler*>(c);
-        if (h && !c->isDestroyed() && c->isActiveAndEnabled() && h->handles(kind)) h->onPointerEvent(kind, data);
+        if (h && !c->isDestroyed() && c->isActiveAndEnabled() && h->handles(kind))
+            h->onPointerEvent(kind, data);
     }
 }
 
@@ -141,7 +147,8 @@ void UiSystem::processPointers() {
             data.pressTarget = st.pressTarget;
             deliver(st.pressTarget, PointerEventKind::PointerDown, data);
         }
-        if (st.pressed && ptr.delta != Vec2(0, 0)) deliver(st.dragTarget, PointerEventKind::Drag, data);
+        if (st.pressed && ptr.delta != Vec2(0, 0))
+            deliver(st.dragTarget, PointerEventKind::Drag, data);
         if (ptr.up && st.pressed) {
             GameObject* press = st.pressTarget;
             GameObject* click = st.clickTarget;
@@ -158,7 +165,8 @@ void UiSystem::processPointers() {
             }
         }
     }
-    std::erase_if(pointers_, [](const PointerState& p) { return !p.seen && !p.pressed && !p.enterTarget; });
+    std::erase_if(pointers_,
+                  [](const PointerState& p) { return !p.seen && !p.pressed && !p.enterTarget; });
 }
 
 namespace {

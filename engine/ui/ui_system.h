@@ -53,7 +53,8 @@ public:
     void forget(GameObject& object);
 
     /// Calls fn(graphic, node) for every drawn graphic, in draw order (bottom first).
-    void forEachGraphic(Vec2 screenSize, const std::function<void(Graphic&, const UiNode&)>& fn) const;
+    void forEachGraphic(Vec2 screenSize,
+                        const std::function<void(Graphic&, const UiNode&)>& fn) const;
 
 private:
     struct PointerState {

@@ -1,9 +1,10 @@
 // The animator: parameters drive states, clips move the object or its children.
 
+#include "engine/anim/animator.h"
+
 #include <cmath>
 
 #include "engine/anim/anim_presets.h"
-#include "engine/anim/animator.h"
 #include "engine/ui/ui_builder.h"
 #include "tests/support/headless_engine.h"
 
@@ -15,7 +16,9 @@ namespace {
 
 class Animation : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("Anim", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("Anim", [](engine::Scene&) {});
+    }
     /// Heading of a transform's local rotation, degrees in -180..180.
     static float yawDeg(const engine::Transform& t) {
         const Vec3 f = t.localRotation() * engine::kForward;
@@ -66,7 +69,8 @@ TEST_F(Animation, DoorOpensOnItsParameterAndClosesBackToItsAuthoredPose) {
 
 TEST_F(Animation, DialogPopsInAndOutOnRealTimeWhileTheGameIsPaused) {
     engine::Canvas& hud = engine::ui::makeCanvas(scene(), "HUD");
-    engine::Image& panel = engine::ui::makeImage(hud, "PauseDialog", engine::ui::Layout::centered({0, 0}, {400, 300}));
+    engine::Image& panel =
+        engine::ui::makeImage(hud, "PauseDialog", engine::ui::Layout::centered({0, 0}, {400, 300}));
     GameObject& dialog = panel.gameObject();
     Animator& a = dialog.AddComponent<Animator>();
     engine::anim::setupDialog(a);

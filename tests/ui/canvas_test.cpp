@@ -15,14 +15,17 @@ TEST_F(CanvasScaling, MapsAnAnchoredButtonToTheSameSpotOnEveryWindow) {
     // A 100-unit pause button 100 units in from the top-right corner of a 1280x720 layout.
     struct Case {
         Vec2 window;
-        float match;    ///< 0 width, 1 height, 0.5 blend
-        float scale;    ///< pixels per canvas unit
-        Vec2 centre;    ///< expected button centre, window pixels
+        float match;  ///< 0 width, 1 height, 0.5 blend
+        float scale;  ///< pixels per canvas unit
+        Vec2 centre;  ///< expected button centre, window pixels
     };
     const Case cases[] = {
         {{1280, 720}, 0.5f, 1.0f, {1180, 100}},
         {{1920, 1080}, 0.5f, 1.5f, {1770, 150}},
-        {{2560, 1080}, 0.5f, std::sqrt(3.0f), {2560 - 100 * std::sqrt(3.0f), 100 * std::sqrt(3.0f)}},
+        {{2560, 1080},
+         0.5f,
+         std::sqrt(3.0f),
+         {2560 - 100 * std::sqrt(3.0f), 100 * std::sqrt(3.0f)}},
         {{640, 720}, 0.0f, 0.5f, {590, 50}},
         {{640, 720}, 1.0f, 1.0f, {540, 100}},
     };
@@ -30,7 +33,8 @@ TEST_F(CanvasScaling, MapsAnAnchoredButtonToTheSameSpotOnEveryWindow) {
         SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << " match " << c.match);
         input().setScreenSize(c.window);
         engine::Canvas& hud = ui::makeCanvas(scene(), "HUD", {1280, 720}, 0, c.match);
-        engine::Button& b = ui::makeButton(hud, "Pause", ui::Layout::at(ui::kTopRight, {-100, -100}, {100, 100}));
+        engine::Button& b =
+            ui::makeButton(hud, "Pause", ui::Layout::at(ui::kTopRight, {-100, -100}, {100, 100}));
         b.gameObject().GetComponent<engine::RectTransform>()->pivot = ui::kCenter;
         EXPECT_NEAR(hud.scaleFactor(c.window), c.scale, 1e-4f);
 
@@ -58,7 +62,8 @@ TEST_F(CanvasScaling, MapsAnAnchoredButtonToTheSameSpotOnEveryWindow) {
 TEST_F(CanvasScaling, StretchedPanelsAndTransformsFollowTheParent) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     // A bar along the bottom with 20-unit margins, and a child filling its right half.
-    engine::RectTransform& bar = ui::makeRect(hud, "Bar", ui::Layout::stretch({0, 0}, {1, 0}, {-40, 80}));
+    engine::RectTransform& bar =
+        ui::makeRect(hud, "Bar", ui::Layout::stretch({0, 0}, {1, 0}, {-40, 80}));
     bar.pivot = {0.5f, 0};
     bar.anchoredPosition = {0, 20};
     engine::RectTransform& half = ui::makeRect(bar, "Half", ui::Layout::stretch({0.5f, 0}, {1, 1}));

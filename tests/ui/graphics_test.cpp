@@ -20,7 +20,8 @@ protected:
     static float area(const UiDrawList& l) {
         float a = 0;
         for (size_t i = 0; i + 2 < l.indices.size(); i += 3) {
-            const Vec2 p = l.vertices[l.indices[i]].position, q = l.vertices[l.indices[i + 1]].position,
+            const Vec2 p = l.vertices[l.indices[i]].position,
+                       q = l.vertices[l.indices[i + 1]].position,
                        r = l.vertices[l.indices[i + 2]].position;
             a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
         }
@@ -47,8 +48,8 @@ TEST_F(Graphics, FillAmountsCoverTheExpectedShare) {
         int origin;
         bool clockwise;
         float amount;
-        float share;   ///< of the rect's area
-        Box box;       ///< window pixels the fill stays in
+        float share;  ///< of the rect's area
+        Box box;      ///< window pixels the fill stays in
     };
     using M = Image::FillMethod;
     const float tan36 = std::tan(glm::radians(36.0f));
@@ -57,15 +58,41 @@ TEST_F(Graphics, FillAmountsCoverTheExpectedShare) {
         {"horizontal from right", M::Horizontal, 1, true, 0.3f, 0.3f, {{680, 310}, {740, 410}}},
         {"vertical from bottom", M::Vertical, 0, true, 0.25f, 0.25f, {{540, 385}, {740, 410}}},
         {"vertical from top", M::Vertical, 1, true, 0.25f, 0.25f, {{540, 310}, {740, 335}}},
-        {"radial eighth from top reaches the corner", M::Radial360, 2, true, 0.125f, 0.125f,
+        {"radial eighth from top reaches the corner",
+         M::Radial360,
+         2,
+         true,
+         0.125f,
+         0.125f,
          {{640, 310}, {740, 360}}},
-        {"radial quarter from top, clockwise", M::Radial360, 2, true, 0.25f, 0.25f, {{640, 310}, {740, 360}}},
-        {"radial quarter from top, anticlockwise", M::Radial360, 2, false, 0.25f, 0.25f,
+        {"radial quarter from top, clockwise",
+         M::Radial360,
+         2,
+         true,
+         0.25f,
+         0.25f,
+         {{640, 310}, {740, 360}}},
+        {"radial quarter from top, anticlockwise",
+         M::Radial360,
+         2,
+         false,
+         0.25f,
+         0.25f,
          {{540, 310}, {640, 360}}},
-        {"radial quarter from bottom, clockwise", M::Radial360, 0, true, 0.25f, 0.25f,
+        {"radial quarter from bottom, clockwise",
+         M::Radial360,
+         0,
+         true,
+         0.25f,
+         0.25f,
          {{540, 360}, {640, 410}}},
         // 216 degrees from the top: the right half and 36 degrees past the bottom.
-        {"radial 0.6 from top", M::Radial360, 2, true, 0.6f, 0.5f + 0.5f * tan36 / 4.0f,
+        {"radial 0.6 from top",
+         M::Radial360,
+         2,
+         true,
+         0.6f,
+         0.5f + 0.5f * tan36 / 4.0f,
          {{640 - 50 * tan36 * 2, 310}, {740, 410}}},
         {"radial full", M::Radial360, 1, true, 1.0f, 1.0f, {{540, 310}, {740, 410}}},
     };
@@ -107,15 +134,17 @@ class TextLayout : public Graphics {
 protected:
     void SetUp() override {
         Graphics::SetUp();
-        ASSERT_TRUE(eng().service<engine::FontAtlas>().ready()) << "the DejaVu fonts must be installed";
+        ASSERT_TRUE(eng().service<engine::FontAtlas>().ready())
+            << "the DejaVu fonts must be installed";
     }
 };
 
 TEST_F(TextLayout, GlyphsStayInsideTheRectForEveryAlignment) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     // Rect x 490..790, y 300..420 in window pixels.
-    engine::Text& t = ui::makeText(hud, "Objective", ui::Layout::centered({0, 0}, {300, 120}),
-                                   "Drive to every bus stop and reach the finish before the time runs out", 24);
+    engine::Text& t =
+        ui::makeText(hud, "Objective", ui::Layout::centered({0, 0}, {300, 120}),
+                     "Drive to every bus stop and reach the finish before the time runs out", 24);
     for (int a = 0; a < 9; ++a) {
         SCOPED_TRACE(a);
         t.alignment = engine::TextAnchor(a);
@@ -147,8 +176,8 @@ TEST_F(TextLayout, GlyphsStayInsideTheRectForEveryAlignment) {
 
 TEST_F(TextLayout, BestFitShrinksTextThatWouldOverflow) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
-    engine::Text& t = ui::makeText(hud, "Cash", ui::Layout::centered({0, 0}, {120, 40}),
-                                   "You Done Nice Job", 40);
+    engine::Text& t =
+        ui::makeText(hud, "Cash", ui::Layout::centered({0, 0}, {120, 40}), "You Done Nice Job", 40);
     t.wrap = false;
     t.bestFit = true;
     t.minSize = 6;
@@ -163,7 +192,8 @@ TEST_F(TextLayout, BestFitShrinksTextThatWouldOverflow) {
 
 TEST_F(TextLayout, DecodesUtf8AndOutlinesUnderneath) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
-    engine::Text& t = ui::makeText(hud, "Label", ui::Layout::centered({0, 0}, {400, 60}), "Größe ★", 30);
+    engine::Text& t =
+        ui::makeText(hud, "Label", ui::Layout::centered({0, 0}, {400, 60}), "Größe ★", 30);
     std::vector<engine::Text::Quad> quads;
     t.layout({-200, -30}, {200, 30}, 1.0f, quads);
     EXPECT_EQ(quads.size(), 6u) << "one glyph per code point, none for the space";

@@ -24,9 +24,10 @@ protected:
         for (auto [kind, label] : {std::pair{PointerEventKind::PointerDown, "down"},
                                    std::pair{PointerEventKind::PointerUp, "up"},
                                    std::pair{PointerEventKind::PointerClick, "click"}}) {
-            t.addListener(kind, [this, name, label = std::string(label)](const PointerEventData& d) {
-                journal.push_back(name + "." + label + "(" + std::to_string(d.pointerId) + ")");
-            });
+            t.addListener(
+                kind, [this, name, label = std::string(label)](const PointerEventData& d) {
+                    journal.push_back(name + "." + label + "(" + std::to_string(d.pointerId) + ")");
+                });
         }
     }
     std::vector<std::string> journal;
@@ -79,7 +80,8 @@ TEST_F(PointerRouting, ButtonClicksOnlyOnReleaseInsideAfterPressingIt) {
 
     struct Case {
         const char* name;
-        std::vector<Vec2> path;  ///< press at the first point, drag through the rest, lift at the last
+        std::vector<Vec2>
+            path;  ///< press at the first point, drag through the rest, lift at the last
         int clicks;
     };
     const Case cases[] = {
@@ -143,8 +145,9 @@ TEST_F(PointerRouting, KeyPressesAControlLikeAFingerAlongsideRealFingers) {
     step();
     ui().releaseVirtual(-1);
     ui().releaseVirtual(-1);  // a second release of the same key does nothing
-    EXPECT_EQ(journal, (std::vector<std::string>{"Accelerator.down(1)", "Horn.down(-1)", "Accelerator.up(1)",
-                                                 "Accelerator.click(1)", "Horn.up(-1)", "Horn.click(-1)"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Accelerator.down(1)", "Horn.down(-1)", "Accelerator.up(1)",
+                                        "Accelerator.click(1)", "Horn.up(-1)", "Horn.click(-1)"}));
 }
 
 TEST_F(PointerRouting, ObjectDestroyedWhilePressedIsForgotten) {
@@ -180,7 +183,8 @@ TEST_F(PointerRouting, EventTriggerSeesDownThenDragsThenUpAndKeepsThePointer) {
     auto log = [&](const char* what) {
         return [&seen, what](const PointerEventData& d) {
             seen.push_back(std::string(what) + " " + std::to_string(int(d.position.x)) + "," +
-                           std::to_string(int(d.position.y)) + " d" + std::to_string(int(d.delta.x)));
+                           std::to_string(int(d.position.y)) + " d" +
+                           std::to_string(int(d.delta.x)));
         };
     };
     t.addListener(PointerEventKind::PointerUp, log("up"));
@@ -195,13 +199,13 @@ TEST_F(PointerRouting, EventTriggerSeesDownThenDragsThenUpAndKeepsThePointer) {
     step();
     drag(2, px({340, 200}));
     step();
-    step();  // no movement: no drag
+    step();                   // no movement: no drag
     drag(2, px({600, 200}));  // far outside the wheel: still captured
     step();
     lift(2, px({600, 200}));
     step();
-    EXPECT_EQ(seen, (std::vector<std::string>{"down 300,520 d0", "drag 340,520 d40", "drag 600,520 d260",
-                                              "up 600,520 d0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 300,520 d0", "drag 340,520 d40",
+                                              "drag 600,520 d260", "up 600,520 d0"}));
 }
 
 TEST_F(PointerRouting, TopMostActiveTargetWins) {
@@ -212,8 +216,8 @@ TEST_F(PointerRouting, TopMostActiveTargetWins) {
     };
     const Case cases[] = {
         {"later sibling is on top", [](GameObject&, engine::Image&, engine::Canvas&) {}, "Top"},
-        {"inactive object is skipped", [](GameObject& g, engine::Image&, engine::Canvas&) { g.SetActive(false); },
-         "Bottom"},
+        {"inactive object is skipped",
+         [](GameObject& g, engine::Image&, engine::Canvas&) { g.SetActive(false); }, "Bottom"},
         {"raycast target off is skipped",
          [](GameObject&, engine::Image& i, engine::Canvas&) { i.raycastTarget = false; }, "Bottom"},
         {"disabled image is skipped",
@@ -221,7 +225,8 @@ TEST_F(PointerRouting, TopMostActiveTargetWins) {
         {"lower sort order goes under",
          [](GameObject&, engine::Image&, engine::Canvas& c) { c.sortOrder = -1; }, "Bottom"},
         {"inactive canvas is skipped",
-         [](GameObject&, engine::Image&, engine::Canvas& c) { c.gameObject().SetActive(false); }, "Bottom"},
+         [](GameObject&, engine::Image&, engine::Canvas& c) { c.gameObject().SetActive(false); },
+         "Bottom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +249,8 @@ TEST_F(PointerRouting, SmallButtonsGetTheMinimumTouchArea) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     Button& b = ui::makeButton(hud, "Tiny", box({640, 360}, 20));
     step();
-    EXPECT_EQ(ui().raycast(px({640 + 22, 360}), {1280, 720}), &b.gameObject()) << "inside the 48-unit area";
+    EXPECT_EQ(ui().raycast(px({640 + 22, 360}), {1280, 720}), &b.gameObject())
+        << "inside the 48-unit area";
     EXPECT_EQ(ui().raycast(px({640 + 26, 360}), {1280, 720}), nullptr) << "outside it";
 }
 

@@ -24,7 +24,8 @@ TEST_F(Sliders, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
         s.setValue(c.set);
         EXPECT_FLOAT_EQ(s.value(), c.expected);
     }
-    EXPECT_EQ(reported, (std::vector<float>{0.4f, 0.0f, 1.0f})) << "setting 3 on a full meter changes nothing";
+    EXPECT_EQ(reported, (std::vector<float>{0.4f, 0.0f, 1.0f}))
+        << "setting 3 on a full meter changes nothing";
     EXPECT_FLOAT_EQ(s.fillRect->anchorMax.x, 1.0f);
 
     s.wholeNumbers = true;
@@ -40,8 +41,10 @@ TEST_F(Sliders, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
 TEST_F(Sliders, DraggingSetsTheValueUnderTheFingerOnlyWhenInteractable) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     // x 540..740 in window pixels.
-    Slider& volume = ui::makeSlider(hud, "Volume", ui::Layout::centered({0, 100}, {200, 40}), 0, 1, 0.5f);
-    Slider& meter = ui::makeSlider(hud, "SliderBrake", ui::Layout::centered({0, -100}, {200, 40}), 0, 1, 0.5f, false);
+    Slider& volume =
+        ui::makeSlider(hud, "Volume", ui::Layout::centered({0, 100}, {200, 40}), 0, 1, 0.5f);
+    Slider& meter = ui::makeSlider(hud, "SliderBrake", ui::Layout::centered({0, -100}, {200, 40}),
+                                   0, 1, 0.5f, false);
     step();
     touch(1, {590, 260});
     step();

@@ -16,10 +16,13 @@ protected:
         input().setScreenSize({1280, 720});
     }
     engine::UiSystem& ui() { return scene().service<engine::UiSystem>(); }
-    static engine::Vec2 px(engine::Vec2 canvasPoint) { return {canvasPoint.x, 720 - canvasPoint.y}; }
+    static engine::Vec2 px(engine::Vec2 canvasPoint) {
+        return {canvasPoint.x, 720 - canvasPoint.y};
+    }
     /// A UI object centred at a canvas point, `size` units square.
     static engine::ui::Layout box(engine::Vec2 centre, float size = 100) {
-        engine::ui::Layout l = engine::ui::Layout::at(engine::ui::kBottomLeft, centre, {size, size});
+        engine::ui::Layout l =
+            engine::ui::Layout::at(engine::ui::kBottomLeft, centre, {size, size});
         l.pivot = engine::ui::kCenter;
         return l;
     }
