@@ -1,5 +1,7 @@
 #include "engine/ui/ui_mesh_writer.h"
 
+#include <utility>
+
 namespace engine {
 
 uint32_t UiMeshWriter::begin(const std::shared_ptr<Texture>& texture) {
@@ -21,6 +23,12 @@ void UiMeshWriter::screenVertex(Vec2 pixel, Vec2 uv, const Vec4& color) {
 }
 
 void UiMeshWriter::triangle(uint32_t a, uint32_t b, uint32_t c) {
+    // One winding for everything, whatever mirroring or sweep direction made the triangle:
+    // positive area in window pixels (y down), which is counter-clockwise once the renderer
+    // flips y into clip space, so a renderer with default back-face culling still draws it.
+    const Vec2 p = out_.vertices[a].position, q = out_.vertices[b].position,
+               r = out_.vertices[c].position;
+    if ((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) < 0) std::swap(b, c);
     out_.indices.push_back(a);
     out_.indices.push_back(b);
     out_.indices.push_back(c);

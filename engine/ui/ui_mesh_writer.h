@@ -19,6 +19,8 @@ public:
     void vertex(const UiNode& node, Vec2 local, Vec2 uv, const Vec4& color);
     /// A vertex already in window pixels.
     void screenVertex(Vec2 pixel, Vec2 uv, const Vec4& color);
+    /// A triangle of three vertices already added; stored with positive area in window
+    /// pixels (y down).
     void triangle(uint32_t a, uint32_t b, uint32_t c);
     /// Axis-aligned quad in local space: corners lo..hi, uv rect u0 v0 u1 v1 (v0 on top).
     void quad(const UiNode& node, Vec2 lo, Vec2 hi, Vec4 uv, const Vec4& color,

@@ -23,7 +23,9 @@ protected:
             const Vec2 p = l.vertices[l.indices[i]].position,
                        q = l.vertices[l.indices[i + 1]].position,
                        r = l.vertices[l.indices[i + 2]].position;
-            a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+            const float signedArea = ((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+            EXPECT_GE(signedArea, 0.0f) << "every triangle wound the same way";
+            a += std::fabs(signedArea);
         }
         return a;
     }
@@ -112,6 +114,18 @@ TEST_F(Graphics, FillAmountsCoverTheExpectedShare) {
         EXPECT_NEAR(b.lo.y, c.box.lo.y, 0.05f);
         EXPECT_NEAR(b.hi.x, c.box.hi.x, 0.05f);
         EXPECT_NEAR(b.hi.y, c.box.hi.y, 0.05f);
+    }
+    {
+        SCOPED_TRACE("mirrored gauge sweeps the other way on screen");
+        gauge.transform().setLocalScale({-1, 1, 1});
+        gauge.fillOrigin = 2;
+        gauge.fillClockwise = true;
+        gauge.fillAmount = 0.25f;
+        const UiDrawList l = draw();
+        EXPECT_NEAR(area(l) / (200 * 100), 0.25f, 1e-3f);
+        EXPECT_NEAR(bounds(l).lo.x, 540, 0.05f);
+        EXPECT_NEAR(bounds(l).hi.x, 640, 0.05f);
+        gauge.transform().setLocalScale({1, 1, 1});
     }
     gauge.fillAmount = 0;
     EXPECT_TRUE(draw().indices.empty()) << "an empty gauge draws nothing";
