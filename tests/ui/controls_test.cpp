@@ -1,4 +1,4 @@
-// Sliders: the brake meter and any slider a player drags.
+// Sliders (the brake meter, any slider a player drags) and toggles.
 
 #include <vector>
 
@@ -62,6 +62,32 @@ TEST_F(Sliders, DraggingSetsTheValueUnderTheFingerOnlyWhenInteractable) {
     lift(2, {700, 460});
     step();
     EXPECT_FLOAT_EQ(meter.value(), 0.5f) << "the brake meter is filled by code only";
+}
+
+class Toggles : public testing_support::UiFixture {};
+
+TEST_F(Toggles, TapFlipsTheSwitchAndItsCheckMark) {
+    engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
+    engine::Toggle& sound = ui::makeToggle(hud, "Sound", box({640, 360}, 60), "Sound", true);
+    std::vector<bool> reported;
+    sound.onValueChanged.addListener([&](bool on) { reported.push_back(on); });
+    step();
+    auto tap = [&] {
+        touch(1, px({640, 360}));
+        lift(1, px({640, 360}));
+        step();
+    };
+    tap();
+    EXPECT_FALSE(sound.isOn());
+    EXPECT_FALSE(sound.graphic->enabled()) << "check mark hidden while off";
+    tap();
+    EXPECT_TRUE(sound.isOn());
+    EXPECT_TRUE(sound.graphic->enabled());
+    sound.interactable = false;
+    tap();
+    EXPECT_TRUE(sound.isOn());
+    sound.setIsOnWithoutNotify(false);
+    EXPECT_EQ(reported, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
