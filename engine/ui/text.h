@@ -37,6 +37,7 @@ public:
     bool bestFit = false;              ///< shrink from fontSize down to minSize to fit
     float minSize = 10.0f;             ///< canvas units, smallest best-fit size
 
+    /// Texts take no hits by default, so a label never steals its button's press.
     Text() { raycastTarget = false; }
 
     /// One placed glyph, local space of the text's rect (y up).
