@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -164,16 +164,30 @@ bool StoreFile::decode(std::string_view text, StoreDocument& out, std::string& r
 }
 
 std::string StoreFile::encode(const StoreDocument& header, const StoreEntries& values) {
-    json j = header.extras.is_object() ? header.extras : json::object();
-    j["version"] = std::max(kFormatVersion, header.version);
-    json& ints = j["ints"] = json::object();
-    json& floats = j["floats"] = json::object();
-    for (const auto& [key, v] : values) {
+    // Version first, then the values sorted by key, then what a newer version added.
+    std::vector<const StoreEntries::value_type*> sorted;
+    sorted.reserve(values.size());
+    for (const auto& e : values) sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+
+    json ints = json::object();
+    json floats = json::object();
+    for (const auto* e : sorted) {
+        const StoreValue& v = e->second;
         if (v.type == StoreType::Int)
-            ints[key] = v.i;
+            ints[e->first] = v.i;
         else if (std::isfinite(v.f))
-            floats[key] = shortestDouble(v.f);
+            floats[e->first] = shortestDouble(v.f);
     }
+    // Built in order; references into an ordered object do not survive an insertion.
+    json j = json::object();
+    j["version"] = std::max(kFormatVersion, header.version);
+    j["ints"] = std::move(ints);
+    j["floats"] = std::move(floats);
+    if (header.extras.is_object())
+        for (const auto& [key, member] : header.extras.items())
+            if (key != "version" && key != "ints" && key != "floats")
+                j[key] = member;
     // Keys come from the game's code; a key that is not UTF-8 is written with replacement
     // characters rather than failing every save.
     return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -39,7 +39,7 @@ using StoreEntries = std::vector<std::pair<std::string, StoreValue>>;
 struct StoreDocument {
     int64_t version = 0;                                 ///< 0 when there was no file
     StoreEntries values;                                 ///< in file order (sorted by key)
-    nlohmann::json extras = nlohmann::json::object();  ///< members this version does not know
+    nlohmann::ordered_json extras = nlohmann::ordered_json::object();  ///< members unknown here, in file order
 };
 
 class StoreFile {
