@@ -250,9 +250,9 @@ StoreFile::LoadResult StoreFile::load(const std::string& path, size_t maxBytes) 
 
     std::string what;
     if (primary.status == ReadStatus::Missing)
-        what = fileName(path) + " is missing";
+        what = path + " is missing";
     else
-        what = fileName(path) + " is damaged (" + primary.reason + "); " + moveAside(path);
+        what = path + " is damaged (" + primary.reason + "); " + moveAside(path);
 
     const std::string bak = backupPath(path);
     ReadResult backup = read(bak, maxBytes);
