@@ -292,36 +292,45 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
         return false;
     }
 
-    bool backedUp = false;
-    // Puts the previous file back when the new one could not take its place.
+    // Keep the current file as the backup. A second name for it (a hard link) moved over the
+    // old backup leaves a good file under both names at every moment. Without hard links the
+    // file itself is moved, and for a moment only the backup holds it (loading copes).
+    bool movedAside = false;
     auto undo = [&] {
         ::unlink(tmp.c_str());
-        if (backedUp) ::rename(bak.c_str(), path.c_str());
+        if (movedAside) ::rename(bak.c_str(), path.c_str());
+    };
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        undo();
+        return false;
     };
     try {
         if (hook) hook(SaveStage::TempWritten);
-        if (::rename(path.c_str(), bak.c_str()) == 0) {
-            backedUp = true;
-        } else if (errno != ENOENT) {
-            error = "cannot keep the backup " + fileName(bak) + ": " + errnoText(errno);
-            undo();
-            return false;
+        const std::string link = backupLinkPath(path);
+        ::unlink(link.c_str());
+        if (::link(path.c_str(), link.c_str()) == 0) {
+            if (::rename(link.c_str(), bak.c_str()) != 0) {
+                const int err = errno;
+                ::unlink(link.c_str());
+                return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(err));
+            }
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+            if (::rename(path.c_str(), bak.c_str()) == 0)
+                movedAside = true;
+            else if (errno != ENOENT)
+                return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(errno));
+        } else if (errno != ENOENT) {  // ENOENT: the first save, nothing to keep
+            return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(errno));
         }
-        if (hook) hook(SaveStage::BackupMoved);
+        if (hook) hook(SaveStage::BackupKept);
     } catch (const std::exception& e) {
-        error = std::string("save interrupted: ") + e.what();
-        undo();
-        return false;
+        return fail(std::string("save interrupted: ") + e.what());
     } catch (...) {
-        error = "save interrupted";
-        undo();
-        return false;
+        return fail("save interrupted");
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + fileName(path) + ": " + errnoText(errno);
-        undo();
-        return false;
-    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return fail("cannot replace " + fileName(path) + ": " + errnoText(errno));
 
     const int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) {

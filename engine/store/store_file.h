@@ -51,6 +51,7 @@ public:
 
     static std::string backupPath(const std::string& path) { return path + ".bak"; }
     static std::string tempPath(const std::string& path) { return path + ".tmp"; }
+    static std::string backupLinkPath(const std::string& path) { return path + ".bak.tmp"; }
     static std::string corruptPath(const std::string& path) { return path + ".corrupt"; }
 
     /// Decodes `text`; false with `reason` set when it is not a valid progress file.
@@ -79,8 +80,8 @@ public:
 
     /// Writes `text` to `path` atomically: a temporary file in the same directory, synced,
     /// the previous file kept as the backup, the rename, then a sync of the directory.
-    /// False with `error` set when any step fails (the previous file is then still intact,
-    /// as `path` or as the backup). An exception from `hook` fails the save the same way.
+    /// False with `error` set when any step fails; `path` then still holds the previous file.
+    /// An exception from `hook` fails the save the same way.
     static bool writeAtomically(const std::string& path, std::string_view text,
                                 const SaveHook& hook, std::string& error);
 };

@@ -24,7 +24,7 @@ struct StoreSaveStats {
 /// process models a crash at that point.
 enum class SaveStage {
     TempWritten,  ///< the new file is written and synced under its temporary name
-    BackupMoved,  ///< the previous file has become the backup; the new one is not in place yet
+    BackupKept,   ///< the previous file is now also the backup; the new one is not in place yet
 };
 /// Called on the writer thread at each stage of every save.
 using SaveHook = std::function<void(SaveStage)>;

@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                backupName(std::get<1>(info.param));
     });
 
-// A main file missing next to a backup (a crash between the two renames of a save) loads the
-// backup and says so; a missing file without a backup is a fresh install and says nothing.
+// A main file missing next to a backup (a save stopped halfway where there are no hard links)
+// loads the backup and says so; no file and no backup is a fresh install and says nothing.
 TEST(DamagedFile, MissingFileUsesTheBackupQuietlyOnlyWhenThereIsNone) {
     TempDir dir;
     const std::string path = dir.file("progress.json");

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             const std::string at = arg(1);
             if (at != "temp" && at != "backup") return usage();
             const engine::SaveStage stage =
-                at == "temp" ? engine::SaveStage::TempWritten : engine::SaveStage::BackupMoved;
+                at == "temp" ? engine::SaveStage::TempWritten : engine::SaveStage::BackupKept;
             store.setSaveHookForTests([stage](engine::SaveStage s) {
                 if (s == stage) {
                     std::fflush(stdout);
