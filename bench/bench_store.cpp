@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 
 // A store as the game has it after a while: about 30 keys, a file open and its writer running.
 void fillLikeTheGame(engine::ProgressStore& s) {
-    const char* ints[] = {"UserCash", "SelectedMode", "SelectedBus", "CurrentLevel", "totalLevels",
-                          "ShowRateDialog", "AlreadyRated", "Controls", "tiltEnabled", "weather",
-                          "graphic", "daynight", "sound", "sound2"};
+    const char* ints[] = {"UserCash",    "SelectedMode",   "SelectedBus",  "CurrentLevel",
+                          "totalLevels", "ShowRateDialog", "AlreadyRated", "Controls",
+                          "tiltEnabled", "weather",        "graphic",      "daynight",
+                          "sound",       "sound2"};
     for (const char* k : ints) s.setInt(k, 1);
     for (int n = 1; n <= 10; ++n) s.setInt("level" + std::to_string(n) + "stars", n % 4);
     for (int n = 2; n <= 5; ++n) s.setInt("Bus" + std::to_string(n) + "Status", n % 2);
@@ -55,4 +56,6 @@ BENCHMARK(store_set_get_float_ns);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runFigures(argc, argv); }
+int main(int argc, char** argv) {
+    return bench::runFigures(argc, argv);
+}

@@ -24,8 +24,8 @@ struct KeyHash {
 
 struct ProgressStore::Impl {
     std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> values;
-    bool dirty = false;              ///< changed since the last snapshot handed to the writer
-    std::atomic<bool> tick{false};   ///< raised by the writer's autosave clock
+    bool dirty = false;             ///< changed since the last snapshot handed to the writer
+    std::atomic<bool> tick{false};  ///< raised by the writer's autosave clock
     std::string path;
     StoreOptions options;
     SaveHook hook;
@@ -73,7 +73,9 @@ ProgressStore::~ProgressStore() {
     if (impl_->writer) flush();
 }
 
-void ProgressStore::open(const std::string& path) { open(path, StoreOptions{}); }
+void ProgressStore::open(const std::string& path) {
+    open(path, StoreOptions{});
+}
 
 void ProgressStore::open(const std::string& path, const StoreOptions& options) {
     Impl& s = *impl_;
@@ -107,7 +109,9 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
     s.writer->setHook(s.hook);
 }
 
-const std::string& ProgressStore::path() const { return impl_->path; }
+const std::string& ProgressStore::path() const {
+    return impl_->path;
+}
 
 int32_t ProgressStore::getInt(std::string_view key, int32_t defaultValue) const {
     const StoreValue* v = impl_->find(key);

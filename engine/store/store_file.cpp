@@ -17,7 +17,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 std::string fileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -153,8 +155,9 @@ bool StoreFile::decode(std::string_view text, StoreDocument& out, std::string& r
     }
     std::stable_sort(doc.values.begin(), doc.values.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto twice = std::adjacent_find(doc.values.begin(), doc.values.end(),
-                                    [](const auto& a, const auto& b) { return a.first == b.first; });
+    auto twice =
+        std::adjacent_find(doc.values.begin(), doc.values.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; });
     if (twice != doc.values.end()) {
         reason = "\"" + twice->first + "\" is both an int and a float";
         return false;
@@ -186,8 +189,7 @@ std::string StoreFile::encode(const StoreDocument& header, const StoreEntries& v
     j["floats"] = std::move(floats);
     if (header.extras.is_object())
         for (const auto& [key, member] : header.extras.items())
-            if (key != "version" && key != "ints" && key != "floats")
-                j[key] = member;
+            if (key != "version" && key != "ints" && key != "floats") j[key] = member;
     // Keys come from the game's code; a key that is not UTF-8 is written with replacement
     // characters rather than failing every save.
     return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -37,9 +37,10 @@ using StoreEntries = std::vector<std::pair<std::string, StoreValue>>;
 
 /// What a progress file holds.
 struct StoreDocument {
-    int64_t version = 0;                                 ///< 0 when there was no file
-    StoreEntries values;                                 ///< in file order (sorted by key)
-    nlohmann::ordered_json extras = nlohmann::ordered_json::object();  ///< members unknown here, in file order
+    int64_t version = 0;  ///< 0 when there was no file
+    StoreEntries values;  ///< in file order (sorted by key)
+    nlohmann::ordered_json extras =
+        nlohmann::ordered_json::object();  ///< members unknown here, in file order
 };
 
 class StoreFile {
@@ -72,7 +73,7 @@ public:
     struct LoadResult {
         StoreDocument document;  ///< empty when neither the file nor its backup could be used
         bool fromBackup = false;
-        std::string warning;     ///< one line for the log when something was wrong, else empty
+        std::string warning;  ///< one line for the log when something was wrong, else empty
     };
     /// Reads `path`; a damaged file is renamed aside with a ".corrupt" suffix and the backup is
     /// used instead (a damaged backup is renamed aside too), else nothing.

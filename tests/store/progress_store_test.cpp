@@ -1,5 +1,7 @@
 // The progress store's values: defaults, types, keys, and what survives a trip through the file.
 
+#include "engine/store/progress_store.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/store/progress_store.h"
 #include "engine/store/store_file.h"
 #include "store_test_support.h"
 
@@ -46,7 +47,9 @@ struct ValuesCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ValuesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValuesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void apply(ProgressStore& s, const Write& w) {
     if (w.kind == Kind::Int)
@@ -117,7 +120,9 @@ const ValuesCase kValuesCases[] = {
       {"two words", Kind::Int, 2},
       {"quote\" back\\slash", Kind::Int, 3},
       {"tab\tnew\nline", Kind::Int, 4},
-      {"Stra\xC3\x9F" "e \xE2\x82\xAC", Kind::Int, 5},
+      {"Stra\xC3\x9F"
+       "e \xE2\x82\xAC",
+       Kind::Int, 5},
       {std::string("nul\0inside", 10), Kind::Int, 6},
       {"ints", Kind::Int, 7},
       {"version", Kind::Float, 8.5}},
@@ -125,7 +130,9 @@ const ValuesCase kValuesCases[] = {
       {"two words", Kind::Int, 0, 2},
       {"quote\" back\\slash", Kind::Int, 0, 3},
       {"tab\tnew\nline", Kind::Int, 0, 4},
-      {"Stra\xC3\x9F" "e \xE2\x82\xAC", Kind::Int, 0, 5},
+      {"Stra\xC3\x9F"
+       "e \xE2\x82\xAC",
+       Kind::Int, 0, 5},
       {std::string("nul\0inside", 10), Kind::Int, 0, 6},
       {"nul", Kind::Int, 0, 0},
       {"ints", Kind::Int, 0, 7},

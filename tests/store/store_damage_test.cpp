@@ -15,11 +15,11 @@ namespace {
 using engine::LogLevel;
 using engine::ProgressStore;
 using engine::StoreFile;
-using store_test::fs::exists;
 using store_test::LogRecorder;
 using store_test::readText;
 using store_test::TempDir;
 using store_test::writeText;
+using store_test::fs::exists;
 
 // A good file holding UserCash = `cash`, as the store writes it.
 std::string goodFile(int cash) {
@@ -63,15 +63,22 @@ enum class Backup { Good, Missing, Damaged };
 
 const char* backupName(Backup b) {
     switch (b) {
-        case Backup::Good: return "GoodBackup";
-        case Backup::Missing: return "NoBackup";
-        case Backup::Damaged: return "DamagedBackup";
+        case Backup::Good:
+            return "GoodBackup";
+        case Backup::Missing:
+            return "NoBackup";
+        case Backup::Damaged:
+            return "DamagedBackup";
     }
     return "?";
 }
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
-void PrintTo(Backup b, std::ostream* os) { *os << backupName(b); }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+void PrintTo(Backup b, std::ostream* os) {
+    *os << backupName(b);
+}
 
 class DamagedFile : public ::testing::TestWithParam<std::tuple<Damage, Backup>> {};
 
@@ -117,14 +124,14 @@ TEST_P(DamagedFile, IsKeptAsideAndTheBackupOrDefaultsLoaded) {
     EXPECT_EQ(log.lines().size(), 1u) << log.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, DamagedFile,
-    ::testing::Combine(::testing::ValuesIn(kDamages),
-                       ::testing::Values(Backup::Good, Backup::Missing, Backup::Damaged)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               backupName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Store, DamagedFile,
+                         ::testing::Combine(::testing::ValuesIn(kDamages),
+                                            ::testing::Values(Backup::Good, Backup::Missing,
+                                                              Backup::Damaged)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    backupName(std::get<1>(info.param));
+                         });
 
 // A main file missing next to a backup (a save stopped halfway where there are no hard links)
 // loads the backup and says so; no file and no backup is a fresh install and says nothing.

@@ -2,8 +2,8 @@
 // file stays intact, the values stay in memory, the failure is logged once and a later save
 // recovers on its own.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -54,7 +54,7 @@ TEST_P(AcrossProcesses, ValuesWrittenByOneRunAreReadByTheNext) {
     const bool explicitFlush = GetParam();
     TempDir dir;
     const std::string path = dir.file("progress.json");
-    std::vector<std::string> writes = {path,       "set-int", "UserCash", "1234", "set-float",
+    std::vector<std::string> writes = {path,       "set-int", "UserCash", "1234",       "set-float",
                                        "BusSpeed", "-3.25",   "set-int",  "Bus2Status", "1"};
     if (explicitFlush) writes.push_back("flush");
     ASSERT_EQ(runTool(writes).status, 0);
@@ -72,9 +72,9 @@ TEST_P(AcrossProcesses, ValuesWrittenByOneRunAreReadByTheNext) {
     }
     EXPECT_TRUE(log.lines().empty()) << log.dump();
 
-    const ToolRun reader = runTool({path, "print-int", "UserCash", "0", "print-float", "BusSpeed",
-                                    "9", "print-int", "Bus2Status", "0", "print-int",
-                                    "level2stars", "-1"});
+    const ToolRun reader =
+        runTool({path, "print-int", "UserCash", "0", "print-float", "BusSpeed", "9", "print-int",
+                 "Bus2Status", "0", "print-int", "level2stars", "-1"});
     ASSERT_EQ(reader.status, 0);
     EXPECT_EQ(reader.out, "UserCash=1300\nBusSpeed=0.100000001\nBus2Status=1\nlevel2stars=-1\n");
 }
@@ -94,9 +94,8 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
         s.setInt("UserCash", 100);
         ASSERT_TRUE(s.flush());
     }
-    const ToolRun crashed =
-        runTool({path, "set-int", "UserCash", "200", "set-int", "level5stars", "3", "crash-at",
-                 GetParam()});
+    const ToolRun crashed = runTool({path, "set-int", "UserCash", "200", "set-int", "level5stars",
+                                     "3", "crash-at", GetParam()});
     ASSERT_EQ(crashed.status, 42) << "the tool did not stop in the middle of its save";
     EXPECT_TRUE(fs::exists(StoreFile::tempPath(path))) << "the new file was not written yet";
 

@@ -54,11 +54,11 @@ public:
     };
 
     LogRecorder() {
-        previous_ = engine::setLogSink([this](engine::LogLevel l, std::string_view t,
-                                              std::string_view m) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({l, std::string(t), std::string(m)});
-        });
+        previous_ =
+            engine::setLogSink([this](engine::LogLevel l, std::string_view t, std::string_view m) {
+                std::lock_guard lock(mutex_);
+                lines_.push_back({l, std::string(t), std::string(m)});
+            });
     }
     ~LogRecorder() { engine::setLogSink(std::move(previous_)); }
 

@@ -19,8 +19,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: store_tool FILE [set-int K N] [set-float K X] [print-int K D] "
-                         "[print-float K D] [flush] [crash-at temp|backup]\n");
+    std::fprintf(stderr,
+                 "usage: store_tool FILE [set-int K N] [set-float K X] [print-int K D] "
+                 "[print-float K D] [flush] [crash-at temp|backup]\n");
     return 2;
 }
 
