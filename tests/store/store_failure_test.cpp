@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,18 +23,10 @@ using engine::LogLevel;
 using engine::ProgressStore;
 using engine::SaveStage;
 using engine::StoreFile;
+using store_test::intOnDisk;
 using store_test::LogRecorder;
 using store_test::TempDir;
 using store_test::waitUntil;
-
-// The value of `key` in the file at `path` as it is on disk, or nullopt when it is not readable.
-std::optional<int32_t> intOnDisk(const std::string& path, const std::string& key) {
-    StoreFile::ReadResult r = StoreFile::read(path);
-    if (r.status != StoreFile::ReadStatus::Ok) return std::nullopt;
-    for (const auto& [k, v] : r.document.values)
-        if (k == key && v.type == engine::StoreType::Int) return v.i;
-    return std::nullopt;
-}
 
 class InterruptedSave : public ::testing::TestWithParam<SaveStage> {};
 

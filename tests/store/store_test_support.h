@@ -10,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/store/store_file.h"
 
 namespace store_test {
 
@@ -95,6 +97,16 @@ inline void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+/// The int under `key` in the file at `path` as it is on disk; nullopt when the file is not a
+/// good progress file or has no such int.
+inline std::optional<int32_t> intOnDisk(const std::string& path, const std::string& key) {
+    engine::StoreFile::ReadResult r = engine::StoreFile::read(path);
+    if (r.status != engine::StoreFile::ReadStatus::Ok) return std::nullopt;
+    for (const auto& [k, v] : r.document.values)
+        if (k == key && v.type == engine::StoreType::Int) return v.i;
+    return std::nullopt;
 }
 
 /// Polls `done` every millisecond for at most `seconds`; false on timeout.
