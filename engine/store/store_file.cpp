@@ -270,8 +270,10 @@ StoreFile::LoadResult StoreFile::load(const std::string& path, size_t maxBytes) 
                 r.warning = what + "; no backup, starting from defaults";
             break;
         case ReadStatus::Damaged:
-            r.warning = what + "; the backup is damaged too (" + backup.reason + "), " +
-                        moveAside(bak) + "; starting from defaults";
+            r.warning = what +
+                        (primary.status == ReadStatus::Damaged ? "; the backup is damaged too ("
+                                                               : "; its backup is damaged (") +
+                        backup.reason + "), " + moveAside(bak) + "; starting from defaults";
             break;
     }
     return r;
