@@ -1,54 +1,159 @@
 #include "engine/store/progress_store.h"
 
-#include <map>
-#include <variant>
+#include <atomic>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/store/store_file.h"
+#include "engine/store/store_writer.h"
 
 namespace engine {
+namespace {
 
-// In-memory placeholder: the durable file arrives with the store's writer.
+// Lets find() take a string_view, so that reading or writing an existing key allocates nothing.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
+};
+
+}  // namespace
+
 struct ProgressStore::Impl {
-    std::map<std::string, std::variant<int32_t, float>, std::less<>> values;
+    std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> values;
+    bool dirty = false;             ///< changed since the last snapshot handed to the writer
+    std::atomic<bool> tick{false};  ///< raised by the writer's autosave clock
     std::string path;
+    StoreOptions options;
+    SaveHook hook;
+    std::unique_ptr<StoreWriter> writer;  // last: it refers to `tick`
+
+    // The autosave clock ticked: hand over a snapshot if anything changed since the last one.
+    void onTick() {
+        tick.store(false, std::memory_order_relaxed);
+        if (dirty) handOver();
+    }
+
+    void handOver() {
+        if (!writer) return;
+        writer->submit(StoreEntries(values.begin(), values.end()));
+        dirty = false;
+    }
+
+    void pollTick() {
+        if (tick.load(std::memory_order_relaxed)) [[unlikely]]
+            onTick();
+    }
+
+    void set(std::string_view key, StoreValue v) {
+        auto it = values.find(key);
+        if (it == values.end()) {
+            values.emplace(std::string(key), v);
+            dirty = true;
+        } else if (!it->second.sameAs(v)) {
+            it->second = v;
+            dirty = true;
+        }
+        pollTick();
+    }
+
+    const StoreValue* find(std::string_view key) {
+        pollTick();
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    }
 };
 
 ProgressStore::ProgressStore() : impl_(std::make_unique<Impl>()) {}
-ProgressStore::~ProgressStore() = default;
 
-void ProgressStore::open(const std::string& path) { impl_->path = path; }
-const std::string& ProgressStore::path() const { return impl_->path; }
-
-int32_t ProgressStore::getInt(std::string_view key, int32_t def) const {
-    auto it = impl_->values.find(key);
-    if (it == impl_->values.end()) return def;
-    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
-    return def;
+ProgressStore::~ProgressStore() {
+    if (impl_->writer) flush();
 }
 
-void ProgressStore::setInt(std::string_view key, int32_t v) {
-    auto it = impl_->values.find(key);
-    if (it == impl_->values.end())
-        impl_->values.emplace(std::string(key), v);
-    else
-        it->second = v;
+void ProgressStore::open(const std::string& path) {
+    open(path, StoreOptions{});
 }
 
-float ProgressStore::getFloat(std::string_view key, float def) const {
-    auto it = impl_->values.find(key);
-    if (it == impl_->values.end()) return def;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return def;
+void ProgressStore::open(const std::string& path, const StoreOptions& options) {
+    Impl& s = *impl_;
+    if (s.writer) {
+        flush();
+        s.writer.reset();
+    }
+    s.path = path;
+    s.options = options;
+
+    StoreFile::LoadResult loaded = StoreFile::load(path, options.maxFileBytes);
+    if (!loaded.warning.empty()) logWarn("store", loaded.warning);
+
+    // The file's values win; values set before the file was opened survive where it has none.
+    for (auto& [key, value] : loaded.document.values) {
+        auto it = s.values.find(key);
+        if (it == s.values.end()) {
+            s.values.emplace(std::move(key), value);
+        } else {
+            it->second = value;
+        }
+    }
+    const bool memoryOnly = s.values.size() > loaded.document.values.size();
+    // A store restored from its backup rewrites the main file at the next save.
+    s.dirty = memoryOnly || loaded.fromBackup;
+    loaded.document.values.clear();
+
+    s.tick.store(false, std::memory_order_relaxed);
+    s.writer = std::make_unique<StoreWriter>(path, std::move(loaded.document),
+                                             options.autosaveSeconds, s.tick);
+    s.writer->setHook(s.hook);
 }
 
-void ProgressStore::setFloat(std::string_view key, float v) {
-    auto it = impl_->values.find(key);
-    if (it == impl_->values.end())
-        impl_->values.emplace(std::string(key), v);
-    else
-        it->second = v;
+const std::string& ProgressStore::path() const {
+    return impl_->path;
 }
 
-void ProgressStore::requestSave() {}
-bool ProgressStore::flush() { return true; }
-void ProgressStore::clearForTests() { impl_->values.clear(); }
+int32_t ProgressStore::getInt(std::string_view key, int32_t defaultValue) const {
+    const StoreValue* v = impl_->find(key);
+    return v && v->type == StoreType::Int ? v->i : defaultValue;
+}
+
+void ProgressStore::setInt(std::string_view key, int32_t value) {
+    impl_->set(key, StoreValue::ofInt(value));
+}
+
+float ProgressStore::getFloat(std::string_view key, float defaultValue) const {
+    const StoreValue* v = impl_->find(key);
+    return v && v->type == StoreType::Float ? v->f : defaultValue;
+}
+
+void ProgressStore::setFloat(std::string_view key, float value) {
+    impl_->set(key, StoreValue::ofFloat(value));
+}
+
+void ProgressStore::requestSave() {
+    if (impl_->dirty) impl_->handOver();
+}
+
+bool ProgressStore::flush() {
+    Impl& s = *impl_;
+    if (!s.writer) return true;
+    if (s.dirty) s.handOver();
+    return s.writer->flush(s.options.flushTimeoutSeconds);
+}
+
+void ProgressStore::clearForTests() {
+    impl_->values.clear();
+    impl_->dirty = false;
+}
+
+void ProgressStore::setSaveHookForTests(SaveHook hook) {
+    impl_->hook = hook;
+    if (impl_->writer) impl_->writer->setHook(std::move(hook));
+}
+
+StoreSaveStats ProgressStore::saveStats() const {
+    return impl_->writer ? impl_->writer->stats() : StoreSaveStats{};
+}
 
 }  // namespace engine

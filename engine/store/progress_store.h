@@ -2,11 +2,17 @@
 // The progress store: 32-bit ints and floats under case-sensitive text keys. Reads and writes
 // hit memory and cost nanoseconds; the values reach a durable file from a background writer,
 // at scene loads, at quit and at most every 2 s while dirty.
+//
+// Only the game thread reads and writes values. Saving takes a snapshot on the game thread
+// (a few dozen keys) and hands it to the writer thread, which does the disk work. The autosave
+// clock runs on the writer thread; its snapshot is taken on the game thread's next store access.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/store/store_types.h"
 
 namespace engine {
 
@@ -14,6 +20,7 @@ class ProgressStore {
 public:
     /// An in-memory store with no file (tests, or before a data directory is chosen).
     ProgressStore();
+    /// Saves what changed (waiting for it) and stops the writer.
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
@@ -21,19 +28,29 @@ public:
     /// Loads `path` (or its backup when the file is damaged) and saves there from now on.
     /// Keeps the values already set in memory when the file has none of them.
     void open(const std::string& path);
+    void open(const std::string& path, const StoreOptions& options);
     const std::string& path() const;
 
+    /// A key never written, or written with the other type, reads as `defaultValue`.
     int32_t getInt(std::string_view key, int32_t defaultValue) const;
+    /// A write replaces the key's value and type; the next read sees it at once.
     void setInt(std::string_view key, int32_t value);
     float getFloat(std::string_view key, float defaultValue) const;
+    /// A non-finite value is kept in memory but left out of the file.
     void setFloat(std::string_view key, float value);
 
     /// Asks the writer to save soon if anything changed (scene load); never blocks on disk.
     void requestSave();
-    /// Saves now and waits for it (quit). True when the file is up to date.
+    /// Saves now and waits for it (quit). True when the file is up to date (or there is no
+    /// file); false when the save failed or took longer than the flush timeout.
     bool flush();
     /// Drops every value (tests); the file is not touched.
     void clearForTests();
+
+    /// Called on the writer thread at each stage of every save, to inject faults in tests.
+    void setSaveHookForTests(SaveHook hook);
+    /// What the writer has done since `open` (all zero without a file).
+    StoreSaveStats saveStats() const;
 
     struct Impl;
 

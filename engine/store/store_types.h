@@ -1,0 +1,32 @@
+#pragma once
+// Small types shared by the progress store, its file code and its writer thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+/// How the progress store saves; the defaults are what the game uses.
+struct StoreOptions {
+    double autosaveSeconds = 2.0;       ///< seconds between saves while values keep changing
+    double flushTimeoutSeconds = 10.0;  ///< longest wait of a flush on a stuck disk, seconds
+    size_t maxFileBytes = 4u << 20;     ///< a larger file is treated as damaged, bytes
+};
+
+/// Counters of the writer's work since the file was opened.
+struct StoreSaveStats {
+    uint64_t writes = 0;    ///< saves that reached the file
+    uint64_t failures = 0;  ///< saves that failed (each retry counts)
+};
+
+/// The stages of a save where a test may inject a fault: throwing fails the save, ending the
+/// process models a crash at that point.
+enum class SaveStage {
+    TempWritten,  ///< the new file is written and synced under its temporary name
+    BackupKept,   ///< the previous file is now also the backup; the new one is not in place yet
+};
+/// Called on the writer thread at each stage of every save.
+using SaveHook = std::function<void(SaveStage)>;
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/store/store_writer.h"
+
+#include <chrono>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSeconds,
+                         std::atomic<bool>& tick)
+    : path_(std::move(path)),
+      header_(std::move(header)),
+      periodSeconds_(periodSeconds),
+      tick_(tick),
+      thread_([this] { run(); }) {}
+
+StoreWriter::~StoreWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void StoreWriter::submit(StoreEntries values) {
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->values = std::move(values);
+    {
+        std::lock_guard lock(mutex_);
+        snapshot->generation = ++generation_;
+        unsaved_ = std::move(snapshot);
+    }
+    changed_.notify_all();
+}
+
+bool StoreWriter::flush(double timeoutSeconds) {
+    std::unique_lock lock(mutex_);
+    if (!unsaved_) return true;
+    const uint64_t target = unsaved_->generation;
+    const uint64_t attemptsBefore = attemptsFinished_;
+    // Already tried and failed: try again now rather than at the next tick.
+    if (target <= lastAttempted_ && !writing_) retryNow_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+        return !unsaved_ ||
+               (!writing_ && lastAttempted_ >= target && attemptsFinished_ > attemptsBefore);
+    });
+    return !unsaved_;
+}
+
+void StoreWriter::setHook(SaveHook hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+StoreSaveStats StoreWriter::stats() const {
+    std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+void StoreWriter::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(periodSeconds_));
+    auto nextTick = Clock::now() + period;
+    auto fresh = [&] { return unsaved_ && unsaved_->generation > lastAttempted_; };
+
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait_until(lock, nextTick, [&] { return stop_ || retryNow_ || fresh(); });
+        bool ticked = false;
+        if (Clock::now() >= nextTick) {
+            ticked = true;
+            nextTick = Clock::now() + period;
+            // The game thread takes a snapshot on its next store access if anything changed.
+            tick_.store(true, std::memory_order_relaxed);
+        }
+        const bool retry = unsaved_ && (retryNow_ || (ticked && failing_));
+        retryNow_ = false;
+        if (fresh() || retry) attempt(lock);
+        if (stop_ && !fresh()) break;
+    }
+}
+
+void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
+    const std::shared_ptr<const Snapshot> snapshot = unsaved_;
+    const SaveHook hook = hook_;
+    writing_ = true;
+    lastAttempted_ = snapshot->generation;
+    lock.unlock();
+
+    std::string error;
+    bool ok = false;
+    try {
+        ok = StoreFile::writeAtomically(path_, StoreFile::encode(header_, snapshot->values), hook,
+                                        error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+
+    // Log before publishing the outcome, so that whoever sees the outcome also sees the line.
+    // failing_ and failedInARow_ belong to this thread alone.
+    if (ok && failing_) {
+        logInfo("store", "saved " + path_ + " again after " + std::to_string(failedInARow_) +
+                             " failed attempt(s)");
+    } else if (!ok && !failing_) {
+        logWarn("store", "cannot save " + path_ + ": " + error +
+                             "; the values stay in memory and the save is retried");
+    }
+    failing_ = !ok;
+    failedInARow_ = ok ? 0 : failedInARow_ + 1;
+
+    lock.lock();
+    writing_ = false;
+    ++attemptsFinished_;
+    if (ok) {
+        ++stats_.writes;
+        if (unsaved_ == snapshot) unsaved_.reset();
+    } else {
+        ++stats_.failures;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace engine

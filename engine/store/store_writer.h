@@ -1,0 +1,71 @@
+#pragma once
+// The progress store's background writer: takes snapshots handed over by the game thread and
+// writes them to the progress file, so that a slow disk never stalls a frame. It also keeps the
+// autosave clock (raising a flag the game thread looks at on its next store access) and retries
+// a failed save on every tick, logging the failure once and the recovery once.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/store/store_file.h"
+
+namespace engine {
+
+class StoreWriter {
+public:
+    /// Starts the thread. `header` carries the loaded file's version and unknown members, which
+    /// every save writes back. `tick` is raised every `periodSeconds`.
+    StoreWriter(std::string path, StoreDocument header, double periodSeconds,
+                std::atomic<bool>& tick);
+    /// Makes a last attempt at a snapshot not yet tried, then stops the thread.
+    ~StoreWriter();
+    StoreWriter(const StoreWriter&) = delete;
+    StoreWriter& operator=(const StoreWriter&) = delete;
+
+    /// Hands over the values to write; the writer starts on them at once. Never waits on disk.
+    void submit(StoreEntries values);
+    /// Waits until the latest snapshot is on disk, or an attempt at it (a retry when it failed
+    /// before) has failed, or `timeoutSeconds` have passed. True when nothing is left unsaved.
+    bool flush(double timeoutSeconds);
+
+    void setHook(SaveHook hook);
+    StoreSaveStats stats() const;
+
+private:
+    struct Snapshot {
+        uint64_t generation = 0;
+        StoreEntries values;
+    };
+
+    void run();
+    /// Writes `unsaved_` with the lock released during the disk work.
+    void attempt(std::unique_lock<std::mutex>& lock);
+
+    const std::string path_;
+    const StoreDocument header_;
+    const double periodSeconds_;
+    std::atomic<bool>& tick_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::shared_ptr<const Snapshot> unsaved_;  ///< newest snapshot not yet on disk
+    uint64_t generation_ = 0;                  ///< of the newest snapshot handed over
+    uint64_t lastAttempted_ = 0;               ///< generation of the newest attempt
+    uint64_t attemptsFinished_ = 0;
+    bool writing_ = false;
+    bool retryNow_ = false;
+    bool stop_ = false;
+    bool failing_ = false;       ///< the last attempt failed; writer thread only
+    uint64_t failedInARow_ = 0;  ///< writer thread only
+    SaveHook hook_;
+    StoreSaveStats stats_;
+
+    std::thread thread_;  // last: starts once everything above is set up
+};
+
+}  // namespace engine

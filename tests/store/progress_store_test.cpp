@@ -1,0 +1,353 @@
+// The progress store's values: defaults, types, keys, and what survives a trip through the file.
+
+#include "engine/store/progress_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/store_file.h"
+#include "store_test_support.h"
+
+namespace {
+
+using engine::ProgressStore;
+using engine::StoreOptions;
+using store_test::LogRecorder;
+using store_test::TempDir;
+using store_test::waitUntil;
+
+enum class Kind { Int, Float };
+
+struct Write {
+    std::string key;
+    Kind kind;
+    double value;  // holds every int32 and every float exactly
+};
+
+struct Read {
+    std::string key;
+    Kind kind;
+    double defaultValue;
+    double expected;
+};
+
+struct ValuesCase {
+    const char* name;
+    std::vector<Write> writes;
+    std::vector<Read> reads;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ValuesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void apply(ProgressStore& s, const Write& w) {
+    if (w.kind == Kind::Int)
+        s.setInt(w.key, int32_t(w.value));
+    else
+        s.setFloat(w.key, float(w.value));
+}
+
+// Compares floats bit for bit, so that -0.0 and 0.0 are told apart.
+void expectRead(const ProgressStore& s, const Read& r) {
+    SCOPED_TRACE("key \"" + r.key + "\"");
+    if (r.kind == Kind::Int) {
+        EXPECT_EQ(s.getInt(r.key, int32_t(r.defaultValue)), int32_t(r.expected));
+    } else {
+        const float got = s.getFloat(r.key, float(r.defaultValue));
+        const float want = float(r.expected);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "got " << got << ", want " << want;
+    }
+}
+
+constexpr double kIntMin = std::numeric_limits<int32_t>::min();
+constexpr double kIntMax = std::numeric_limits<int32_t>::max();
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+constexpr double kFloatTiny = std::numeric_limits<float>::denorm_min();
+
+const ValuesCase kValuesCases[] = {
+    {"NeverWrittenGivesEachReadersDefault",
+     {},
+     {{"Controls", Kind::Int, 2, 2},
+      {"Controls", Kind::Int, 0, 0},
+      {"BusSpeed", Kind::Float, 0.0, 0.0},
+      {"BusSpeed", Kind::Float, -1.5, -1.5}}},
+    {"IntReadAsFloatGivesTheDefault",
+     {{"UserCash", Kind::Int, 500}},
+     {{"UserCash", Kind::Float, 7.0, 7.0}, {"UserCash", Kind::Int, 0, 500}}},
+    {"FloatReadAsIntGivesTheDefault",
+     {{"BusSpeed", Kind::Float, 12.5}},
+     {{"BusSpeed", Kind::Int, 3, 3}, {"BusSpeed", Kind::Float, 0.0, 12.5}}},
+    {"LaterWriteReplacesTheType",
+     {{"x", Kind::Int, 4}, {"x", Kind::Float, 2.5}, {"y", Kind::Float, 1.0}, {"y", Kind::Int, 9}},
+     {{"x", Kind::Int, -1, -1},
+      {"x", Kind::Float, 0.0, 2.5},
+      {"y", Kind::Float, -1.0, -1.0},
+      {"y", Kind::Int, 0, 9}}},
+    {"KeysAreCaseSensitive",
+     {{"sound", Kind::Int, 2}},
+     {{"sound", Kind::Int, 1, 2},
+      {"Sound", Kind::Int, 1, 1},
+      {"sound2", Kind::Int, 1, 1},
+      {"sound ", Kind::Int, 1, 1}}},
+    {"WholeRangeOfBothTypes",
+     {{"min", Kind::Int, kIntMin},
+      {"max", Kind::Int, kIntMax},
+      {"big", Kind::Float, kFloatMax},
+      {"tiny", Kind::Float, kFloatTiny},
+      {"negzero", Kind::Float, -0.0},
+      {"tenth", Kind::Float, double(0.1f)},
+      {"third", Kind::Float, double(-1.0f / 3.0f)}},
+     {{"min", Kind::Int, 0, kIntMin},
+      {"max", Kind::Int, 0, kIntMax},
+      {"big", Kind::Float, 0.0, kFloatMax},
+      {"tiny", Kind::Float, 0.0, kFloatTiny},
+      {"negzero", Kind::Float, 1.0, -0.0},
+      {"tenth", Kind::Float, 0.0, double(0.1f)},
+      {"third", Kind::Float, 0.0, double(-1.0f / 3.0f)}}},
+    {"OddKeysKeptVerbatim",
+     {{"", Kind::Int, 1},
+      {"two words", Kind::Int, 2},
+      {"quote\" back\\slash", Kind::Int, 3},
+      {"tab\tnew\nline", Kind::Int, 4},
+      {"Stra\xC3\x9F"
+       "e \xE2\x82\xAC",
+       Kind::Int, 5},
+      {std::string("nul\0inside", 10), Kind::Int, 6},
+      {"ints", Kind::Int, 7},
+      {"version", Kind::Float, 8.5}},
+     {{"", Kind::Int, 0, 1},
+      {"two words", Kind::Int, 0, 2},
+      {"quote\" back\\slash", Kind::Int, 0, 3},
+      {"tab\tnew\nline", Kind::Int, 0, 4},
+      {"Stra\xC3\x9F"
+       "e \xE2\x82\xAC",
+       Kind::Int, 0, 5},
+      {std::string("nul\0inside", 10), Kind::Int, 0, 6},
+      {"nul", Kind::Int, 0, 0},
+      {"ints", Kind::Int, 0, 7},
+      {"version", Kind::Float, 0.0, 8.5}}},
+};
+
+class StoreValues : public ::testing::TestWithParam<ValuesCase> {};
+
+// The same reads hold in memory at once, and in a second store that loads the saved file.
+TEST_P(StoreValues, ReadsMatchInMemoryAndAfterReload) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    LogRecorder log;
+    {
+        ProgressStore first;
+        first.open(path);
+        for (const Write& w : GetParam().writes) apply(first, w);
+        {
+            SCOPED_TRACE("in memory");
+            for (const Read& r : GetParam().reads) expectRead(first, r);
+        }
+        ASSERT_TRUE(first.flush());
+    }
+    ProgressStore second;
+    second.open(path);
+    SCOPED_TRACE("after reload");
+    for (const Read& r : GetParam().reads) expectRead(second, r);
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreValues, ::testing::ValuesIn(kValuesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressStore, OpenKeepsEarlierValuesTheFileDoesNotHave) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    {
+        ProgressStore s;
+        s.open(path);
+        s.setInt("B", 20);
+        s.setInt("C", 30);
+        ASSERT_TRUE(s.flush());
+    }
+    {
+        ProgressStore s;
+        s.setInt("A", 1);
+        s.setInt("B", 2);
+        s.open(path);
+        EXPECT_EQ(s.getInt("A", 0), 1);
+        EXPECT_EQ(s.getInt("B", 0), 20) << "the file's value wins";
+        EXPECT_EQ(s.getInt("C", 0), 30);
+        EXPECT_EQ(s.saveStats().writes, 0u);
+        ASSERT_TRUE(s.flush()) << "A exists only in memory, so it must be saved";
+        EXPECT_EQ(s.saveStats().writes, 1u);
+    }
+    ProgressStore s;
+    s.open(path);
+    EXPECT_EQ(s.getInt("A", 0), 1);
+}
+
+TEST(ProgressStore, NothingIsWrittenWhenNothingChanged) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    {
+        ProgressStore s;
+        s.open(path);
+        s.requestSave();
+        EXPECT_TRUE(s.flush());
+        EXPECT_FALSE(store_test::fs::exists(path)) << "an untouched fresh store wrote a file";
+
+        s.setInt("UserCash", 5);
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(s.saveStats().writes, 1u);
+
+        // Writing the value a key already holds is no change.
+        s.setInt("UserCash", 5);
+        s.requestSave();
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.saveStats().writes, 1u);
+    }
+    ProgressStore reopened;
+    reopened.open(path);
+    reopened.requestSave();
+    EXPECT_TRUE(reopened.flush());
+    EXPECT_EQ(reopened.saveStats().writes, 0u) << "loading alone must not rewrite the file";
+    EXPECT_EQ(reopened.saveStats().failures, 0u);
+}
+
+// A save blocked on a slow disk holds up neither requestSave nor reads and writes, and the value
+// written while it was blocked is the one that ends up in the file.
+TEST(ProgressStore, SavingRunsOffTheCallersThread) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    ProgressStore s;
+    s.open(path);
+
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id saverThread;
+    bool first = true;
+    s.setSaveHookForTests([&](engine::SaveStage stage) {
+        if (stage != engine::SaveStage::TempWritten || !first) return;
+        first = false;
+        saverThread = std::this_thread::get_id();
+        entered.set_value();
+        released.wait_for(std::chrono::seconds(10));
+    });
+
+    s.setInt("UserCash", 100);
+    s.requestSave();
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the requested save never started";
+    EXPECT_NE(saverThread, std::this_thread::get_id());
+
+    // The disk is "stuck" in the first save: the game goes on.
+    s.setInt("UserCash", 200);
+    s.setFloat("BusSpeed", 3.0f);
+    EXPECT_EQ(s.getInt("UserCash", 0), 200);
+    s.requestSave();
+
+    release.set_value();
+    ASSERT_TRUE(s.flush());
+    engine::StoreFile::ReadResult onDisk = engine::StoreFile::read(path);
+    ASSERT_EQ(onDisk.status, engine::StoreFile::ReadStatus::Ok) << onDisk.reason;
+    ProgressStore check;
+    check.open(path);
+    EXPECT_EQ(check.getInt("UserCash", 0), 200);
+    EXPECT_EQ(check.getFloat("BusSpeed", 0.0f), 3.0f);
+}
+
+// Without any explicit save, a change reaches the file by the autosave clock, and a value that
+// changes all the time (the bus speed) is saved at most once per period.
+TEST(ProgressStore, AutosavesChangesOncePerPeriod) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    StoreOptions options;
+    options.autosaveSeconds = 0.05;
+    ProgressStore s;
+    s.open(path, options);
+
+    s.setInt("UserCash", 42);
+    ASSERT_TRUE(waitUntil([&] {
+        (void)s.getInt("sound", 1);  // the game reads a key every frame
+        return s.saveStats().writes >= 1;
+    })) << "no autosave within 10 s";
+    engine::StoreFile::ReadResult onDisk = engine::StoreFile::read(path);
+    ASSERT_EQ(onDisk.status, engine::StoreFile::ReadStatus::Ok) << onDisk.reason;
+    ASSERT_EQ(onDisk.document.values.size(), 1u);
+    EXPECT_EQ(onDisk.document.values[0].first, "UserCash");
+    EXPECT_EQ(onDisk.document.values[0].second.i, 42);
+
+    const uint64_t before = s.saveStats().writes;
+    const auto start = std::chrono::steady_clock::now();
+    const auto span = std::chrono::milliseconds(500);
+    float speed = 0.0f;
+    while (std::chrono::steady_clock::now() - start < span) {
+        s.setFloat("BusSpeed", speed += 0.25f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const uint64_t saves = s.saveStats().writes - before;
+    EXPECT_GE(saves, 2u) << "a value that keeps changing must keep being saved";
+    EXPECT_LE(saves, 500u / 50u + 2u) << "saved more often than once per period";
+}
+
+TEST(ProgressStore, NonFiniteFloatStaysInMemoryButNotInTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    LogRecorder log;
+    {
+        ProgressStore s;
+        s.open(path);
+        s.setFloat("BusSpeed", std::numeric_limits<float>::quiet_NaN());
+        s.setFloat("Far", -std::numeric_limits<float>::infinity());
+        s.setInt("UserCash", 9);
+        EXPECT_TRUE(std::isnan(s.getFloat("BusSpeed", 0.0f)));
+        EXPECT_EQ(s.getFloat("Far", 0.0f), -std::numeric_limits<float>::infinity());
+        ASSERT_TRUE(s.flush());
+    }
+    ProgressStore s;
+    s.open(path);
+    EXPECT_EQ(s.getFloat("BusSpeed", 0.5f), 0.5f);
+    EXPECT_EQ(s.getFloat("Far", 0.5f), 0.5f);
+    EXPECT_EQ(s.getInt("UserCash", 0), 9) << "the file must still load";
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+// A file from a newer version of the game keeps its version and the members this one does not
+// understand when this version saves over it.
+TEST(ProgressStore, UnknownMembersAndNewerVersionSurviveASave) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    const nlohmann::json strings = {{"PlayerName", "Ana"}, {"empty", ""}};
+    const nlohmann::json cloud = nlohmann::json::parse(R"([1, {"x": true, "y": null}])");
+    nlohmann::json file = {{"version", 7},
+                           {"ints", {{"UserCash", 5}, {"totalLevels", 3}}},
+                           {"floats", {{"BusSpeed", 1.5}}},
+                           {"strings", strings},
+                           {"cloud", cloud}};
+    store_test::writeText(path, file.dump());
+    LogRecorder log;
+    {
+        ProgressStore s;
+        s.open(path);
+        EXPECT_EQ(s.getInt("UserCash", 0), 5);
+        EXPECT_EQ(s.getFloat("BusSpeed", 0.0f), 1.5f);
+        s.setInt("UserCash", 6);
+        ASSERT_TRUE(s.flush());
+    }
+    const nlohmann::json saved = nlohmann::json::parse(store_test::readText(path));
+    EXPECT_EQ(saved["version"], 7);
+    EXPECT_EQ(saved["strings"], strings);
+    EXPECT_EQ(saved["cloud"], cloud);
+    EXPECT_EQ(saved["ints"]["UserCash"], 6);
+    EXPECT_EQ(saved["ints"]["totalLevels"], 3);
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+}  // namespace
