@@ -97,7 +97,7 @@ struct ScatterRule {
     ScatterPlacement placement = ScatterPlacement::AlongRoute;
     unsigned seed = 1;                       ///< random seed of this rule
     int count = 100;                         ///< instances wanted (AlongRoute, Area)
-    float minOffsetM = 8;                    ///< AlongRoute: nearest distance to the route, metres
+    float minOffsetM = 8;                    ///< AlongRoute: nearest distance to the route; RoadEdge: distance of the row, metres
     float maxOffsetM = 60;                   ///< AlongRoute: farthest distance to the route, metres
     engine::Vec2 centre{0, 0};               ///< Area: circle centre (x, z), metres
     float radiusM = 50;                      ///< Area: circle radius, metres

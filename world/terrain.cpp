@@ -425,6 +425,14 @@ float TerrainData::sampleBilinear(const std::vector<std::uint8_t>& field, float 
 
 float TerrainData::heightAt(float x, float z) const { return sampleBilinear(heightsM, x, z); }
 
+float TerrainData::surfaceHeightAt(float x, float z) const {
+    for (const BridgeDeck& b : bridges) {
+        const auto [d, t] = segmentDistance({x, z}, {b.start.x, b.start.z}, {b.end.x, b.end.z});
+        if (d <= b.widthM * 0.5f && t > 0 && t < 1) return b.start.y + (b.end.y - b.start.y) * t;
+    }
+    return heightAt(x, z);
+}
+
 Vec3 TerrainData::normalAt(float x, float z) const {
     const float s = spacingM;
     const float dx = heightAt(x + s, z) - heightAt(x - s, z);

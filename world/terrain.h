@@ -43,6 +43,8 @@ struct TerrainData {
     std::vector<BridgeDeck> bridges;
 
     float heightAt(float x, float z) const;                  ///< bilinear, clamped to the field's edge
+    /// What a wheel stands on: a bridge deck where there is one, else the ground; metres.
+    float surfaceHeightAt(float x, float z) const;
     engine::Vec3 normalAt(float x, float z) const;           ///< unit, pointing up
     engine::Vec3 groundPoint(engine::Vec2 xz) const { return {xz.x, heightAt(xz.x, xz.y), xz.y}; }
     float waterDepthAt(float x, float z) const;              ///< metres of water over the ground, 0 where dry
