@@ -585,16 +585,26 @@ LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::str
     LoadResult<LevelLayout> result;
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
-        // Re-parse with exceptions on to learn where the text broke.
+        // Re-parse with exceptions on to learn where the text broke, as a line number a
+        // designer can jump to.
         std::string where = "not valid JSON";
+        auto lineOf = [&](size_t byte) {
+            const size_t upto = std::min(byte, text.size());
+            return 1 + std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n');
+        };
         try {
             json again = json::parse(text);
             (void)again;
         } catch (const json::parse_error& e) {
-            // Turn the byte offset into a line number a designer can jump to.
-            const size_t upto = std::min(e.byte, text.size());
-            const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n');
-            where = "not valid JSON near line " + std::to_string(line);
+            where = "not valid JSON near line " + std::to_string(lineOf(e.byte));
+        } catch (const json::exception& e) {
+            // A number beyond any range: the message quotes it, so find it in the text.
+            const std::string what = e.what();
+            const size_t a = what.find('\''), b = what.rfind('\'');
+            const size_t at = a < b ? text.find(what.substr(a + 1, b - a - 1)) : std::string::npos;
+            where = "not valid JSON (number out of range)";
+            if (at != std::string::npos)
+                where = "not valid JSON near line " + std::to_string(lineOf(at)) + ": number out of range";
         }
         result.error = {file, "", where};
         return result;
