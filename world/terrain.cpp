@@ -256,7 +256,8 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             const Vec2 p = g.at(ix, iz);
             T.heightsM[g.index(ix, iz)] = naturalHeight(tp, p.x, p.y);
         }
-    T.waterLevelM = T.heightsM;
+    // River water surface per sample; the lowest float where no river flows.
+    std::vector<float> riverSurface(count, std::numeric_limits<float>::lowest());
     T.roadMask.assign(count, 0);
     T.mudMask.assign(count, 0);
 
@@ -286,7 +287,7 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
                 h = edgeBed + (T.heightsM[k] - edgeBed) * smoothstep01((d - half) / river.bankM);
             }
             T.heightsM[k] = std::min(T.heightsM[k], h);
-            T.waterLevelM[k] = std::max(T.heightsM[k], water);
+            riverSurface[k] = water;
         }
     }
 
@@ -347,7 +348,6 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             if (!std::isfinite(d)) continue;
             const float w = 1 - smoothstep01((d - half) / kRailBankM);
             T.heightsM[k] += (bedH - T.heightsM[k]) * w;
-            T.waterLevelM[k] = std::max(T.waterLevelM[k], T.heightsM[k]);
         }
     }
 
@@ -360,19 +360,23 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             const float d = near.distance[k];
             if (!std::isfinite(d)) continue;
             const float s = near.along[k];
-            // Under the bridge the channel stays open; the deck carries the road.
-            const bool underBridge = s > bridgeFrom + 1 && s < bridgeTo - 1;
+            // Under the bridge the channel stays open; the deck carries the road. The ground is
+            // cut to the road for a few samples under each end (the abutments), so the
+            // interpolated ground meets the deck without a step.
+            const float abutment = 2 * spacing + 1;
+            const bool underBridge = s > bridgeFrom + abutment && s < bridgeTo - abutment;
             if (underBridge) continue;
             const float road = T.roadHeightAtDistance(s);
             const float w = d <= flat ? 1.0f : 1 - smoothstep01((d - flat) / rp.bankM);
             T.heightsM[k] += (road - T.heightsM[k]) * w;
-            if (riverWater.empty()) T.waterLevelM[k] = T.heightsM[k];
-            else T.waterLevelM[k] = std::max(T.heightsM[k], T.waterLevelM[k]);
             float mask = d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);
             mask = std::clamp(mask, 0.0f, 1.0f);
             T.roadMask[k] = std::max(T.roadMask[k], static_cast<std::uint8_t>(std::lround(mask * 255)));
         }
     }
+
+    T.waterLevelM.resize(count);
+    for (size_t k = 0; k < count; ++k) T.waterLevelM[k] = std::max(T.heightsM[k], riverSurface[k]);
 
     // Mud: discs with a noisy edge.
     for (const MudPatch& m : L.features.mud) {
@@ -434,10 +438,14 @@ float TerrainData::surfaceHeightAt(float x, float z) const {
 }
 
 Vec3 TerrainData::normalAt(float x, float z) const {
-    const float s = spacingM;
-    const float dx = heightAt(x + s, z) - heightAt(x - s, z);
-    const float dz = heightAt(x, z + s) - heightAt(x, z - s);
-    return glm::normalize(Vec3(-dx, 2 * s, -dz));
+    // Central differences, one-sided at the field's edge so the slope is not halved there.
+    const float minX = origin.x, maxX = origin.x + extent().x;
+    const float minZ = origin.y, maxZ = origin.y + extent().y;
+    const float x0 = std::clamp(x - spacingM, minX, maxX), x1 = std::clamp(x + spacingM, minX, maxX);
+    const float z0 = std::clamp(z - spacingM, minZ, maxZ), z1 = std::clamp(z + spacingM, minZ, maxZ);
+    const float dhdx = x1 > x0 ? (heightAt(x1, z) - heightAt(x0, z)) / (x1 - x0) : 0.0f;
+    const float dhdz = z1 > z0 ? (heightAt(x, z1) - heightAt(x, z0)) / (z1 - z0) : 0.0f;
+    return glm::normalize(Vec3(-dhdx, 1, -dhdz));
 }
 
 float TerrainData::waterDepthAt(float x, float z) const {
