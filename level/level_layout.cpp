@@ -578,7 +578,11 @@ float LevelLayout::recommendedSpeedAhead(float distanceM, float lookaheadM, floa
 std::string LevelLoadError::message() const {
     std::string m = file + ": ";
     if (!field.empty()) m += field + ": ";
-    return m + reason;
+    m += reason;
+    // Field names and values come from the file: keep the message on one line whatever they hold.
+    for (char& c : m)
+        if (c == '\n' || c == '\r') c = ' ';
+    return m;
 }
 
 LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::string& file) {

@@ -335,18 +335,27 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
                              Vec3(b.x, T.roadHeightAtDistance(bridgeTo), b.y), river.bridgeWidthM});
     }
 
-    // Railway bed: level at the height of the crossing (or the hills at its middle).
+    // Railway bed: follows the smoothed hills at a gentle grade, pinned to the road's height
+    // over the level crossing.
     if (rail.points.size() >= 2) {
-        const float bedH = railCross ? T.roadHeightAtDistance(railCross->first)
-                                     : naturalHeight(tp, rail.points[rail.points.size() / 2].x,
-                                                     rail.points[rail.points.size() / 2].y);
-        constexpr float kRailBankM = 12;
+        constexpr float kRailStepM = 2, kRailGrade = 0.02f, kRailSmoothM = 200, kRailBankM = 12;
+        std::vector<float> bed;
+        for (Vec2 p : resample(rail.points, kRailStepM)) bed.push_back(naturalHeight(tp, p.x, p.y));
+        bed = boxSmooth(bed, static_cast<int>(kRailSmoothM / kRailStepM));
+        std::vector<FixedSpan> pinned;
+        if (railCross) {
+            const float reach = rp.widthM * 0.5f + rp.shoulderM + 2;
+            pinned.push_back({railCross->second - reach, railCross->second + reach,
+                              T.roadHeightAtDistance(railCross->first)});
+        }
+        bed = gradeProfile(std::move(bed), kRailStepM, kRailGrade, pinned);
         const float half = rail.bedWidthM * 0.5f;
         const Nearest near = nearestWithin(g, rail.points, half + kRailBankM);
         for (size_t k = 0; k < count; ++k) {
             const float d = near.distance[k];
             if (!std::isfinite(d)) continue;
             const float w = 1 - smoothstep01((d - half) / kRailBankM);
+            const float bedH = profileAt(bed, kRailStepM, near.along[k]);
             T.heightsM[k] += (bedH - T.heightsM[k]) * w;
         }
     }

@@ -185,11 +185,13 @@ TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
             ++crossings;
             const Vec2 c = rail.crossing.position;
             const float atRoad = T.roadHeightAtDistance(L.closestPoint(c).distanceM);
-            // The track bed is level with the road at the crossing and stays level along the track.
+            // The track bed is level with the road at the crossing and climbs gently away from it.
             const Vec2 along{std::sin(glm::radians(rail.crossing.headingDeg)), std::cos(glm::radians(rail.crossing.headingDeg))};
-            for (float off : {0.0f, 30.0f, -30.0f}) {
+            constexpr float kTrackGrade = 0.02f;
+            for (float off : {0.0f, 5.0f, -5.0f, 40.0f, -40.0f, 200.0f, -200.0f}) {
                 const Vec2 p = c + along * off;
-                EXPECT_NEAR(T.heightAt(p.x, p.y), atRoad, 0.15f) << "track " << off << " m from the road";
+                EXPECT_NEAR(T.heightAt(p.x, p.y), atRoad, 0.15f + kTrackGrade * std::fabs(off))
+                    << "track " << off << " m from the road";
             }
         }
         for (const MudPatch& m : L.features.mud) EXPECT_EQ(T.surfaceAt(m.centre.x, m.centre.y), SurfaceType::Mud);
