@@ -428,6 +428,7 @@ LevelLayout readLevel(const json& root) {
     readInt(root, "", "level", L.level, 1, 999, true);
     readString(root, "", "name", L.name);
     readPositive(root, "", "timeLimitS", L.timeLimitS, true);
+    if (L.timeLimitS != std::floor(L.timeLimitS)) refuse("timeLimitS", "must be whole seconds");
     readTerrain(root, L.terrain);
     readRoad(root, L.road);
     L.spawn = readPose(*member(root, "", "spawn", true), "spawn");

@@ -186,7 +186,7 @@ struct LevelLayout {
     std::string file;                        ///< file it was read from
     int level = 1;                           ///< 1-based level number
     std::string name;                        ///< shown to designers only
-    float timeLimitS = 180;                  ///< career clock, seconds (whole seconds)
+    float timeLimitS = 180;                  ///< career clock, whole seconds
     GroundPose spawn;
     std::vector<engine::Vec2> route;         ///< (x, z) from spawn to finish, metres
     std::vector<BusContent> buses;           ///< exactly kBusCount, element k is bus k+1

@@ -104,6 +104,7 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         {"object for an array", "/route", json::object(), false, "route", "expected an array"},
         {"fraction for a whole number", "/level", 1.5, false, "level", "whole number"},
         {"zero time", "/timeLimitS", 0, false, "timeLimitS", "greater than 0"},
+        {"time in fractions of a second", "/timeLimitS", 90.5, false, "timeLimitS", "whole seconds"},
         {"stop index out of range", "/buses/2/stops/0", 1, false, "buses[2].stops[0]", "out of range"},
         {"final stop index out of range", "/buses/4/finalStop", -1, false, "buses[4].finalStop", "out of range"},
         {"repeated route point", "/route/1", json::array({0, 0}), false, "route[1]", "repeats"},
@@ -196,7 +197,6 @@ TEST(Career, EarlyLevelsLeaveADecentDriveThreeStarsOfTime) {
         SCOPED_TRACE(L.file);
         const float drive = L.routeLength() / kDriveMps + kStopS * L.buses[0].stops.size() + kFinalStopS;
         EXPECT_GE(L.timeLimitS - drive, kThreeStarsLeftS);
-        EXPECT_EQ(L.timeLimitS, std::floor(L.timeLimitS)) << "the clock takes whole seconds";
     }
 }
 
