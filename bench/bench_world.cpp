@@ -60,4 +60,6 @@ BENCHMARK(scenery_scatter_level10_ms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int c, char** v) { return bench::runFigures(c, v); }
+int main(int c, char** v) {
+    return bench::runFigures(c, v);
+}

@@ -7,9 +7,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace game {
 
@@ -26,7 +25,9 @@ Vec2 forwardOf(float headingDeg) {
     return {std::sin(h), std::cos(h)};
 }
 
-float headingOf(Vec2 dir) { return std::atan2(dir.x, dir.y); }
+float headingOf(Vec2 dir) {
+    return std::atan2(dir.x, dir.y);
+}
 
 float wrapPi(float a) {
     while (a > kPi) a -= 2 * kPi;
@@ -43,28 +44,40 @@ struct Refusal {
     std::string reason;
 };
 
-[[noreturn]] void refuse(const std::string& field, std::string reason) { throw Refusal{field, std::move(reason)}; }
+[[noreturn]] void refuse(const std::string& field, std::string reason) {
+    throw Refusal{field, std::move(reason)};
+}
 
 std::string join(const std::string& parent, const std::string& key) {
     return parent.empty() ? key : parent + "." + key;
 }
-std::string indexed(const std::string& parent, size_t i) { return parent + "[" + std::to_string(i) + "]"; }
+std::string indexed(const std::string& parent, size_t i) {
+    return parent + "[" + std::to_string(i) + "]";
+}
 
 const char* typeName(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::string: return "a string";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        default: return "an unknown value";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
     }
 }
 
-void expectObject(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
+void expectObject(const json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed) {
     if (!j.is_object()) refuse(path, std::string("expected an object, found ") + typeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
@@ -102,15 +115,18 @@ Vec2 toVec2(const json& j, const std::string& path) {
 
 Vec3 toVec3(const json& j, const std::string& path) {
     if (!j.is_array() || j.size() != 3) refuse(path, "expected [x, y, z]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)), toNumber(j[2], indexed(path, 2))};
+    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)),
+            toNumber(j[2], indexed(path, 2))};
 }
 
 /// Reads an optional (or required) number into `out`, keeping the default when absent.
-void readNumber(const json& obj, const std::string& path, const char* key, float& out, bool required = false) {
+void readNumber(const json& obj, const std::string& path, const char* key, float& out,
+                bool required = false) {
     if (const json* v = member(obj, path, key, required)) out = toNumber(*v, join(path, key));
 }
 
-void readPositive(const json& obj, const std::string& path, const char* key, float& out, bool required = false) {
+void readPositive(const json& obj, const std::string& path, const char* key, float& out,
+                  bool required = false) {
     readNumber(obj, path, key, out, required);
     if (!(out > 0)) refuse(join(path, key), "must be greater than 0");
 }
@@ -122,16 +138,18 @@ void readNonNegative(const json& obj, const std::string& path, const char* key, 
 
 long long toInteger(const json& j, const std::string& path) {
     if (!j.is_number_integer() && !j.is_number_unsigned())
-        refuse(path, std::string("expected a whole number, found ") + (j.is_number() ? "a fraction" : typeName(j)));
+        refuse(path, std::string("expected a whole number, found ") +
+                         (j.is_number() ? "a fraction" : typeName(j)));
     return j.get<long long>();
 }
 
-void readInt(const json& obj, const std::string& path, const char* key, int& out, long long lo, long long hi,
-             bool required = false) {
+void readInt(const json& obj, const std::string& path, const char* key, int& out, long long lo,
+             long long hi, bool required = false) {
     if (const json* v = member(obj, path, key, required)) {
         const long long n = toInteger(*v, join(path, key));
         if (n < lo || n > hi)
-            refuse(join(path, key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+            refuse(join(path, key),
+                   "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
         out = static_cast<int>(n);
     }
 }
@@ -142,16 +160,19 @@ void readSeed(const json& obj, const std::string& path, const char* key, unsigne
     out = static_cast<unsigned>(v);
 }
 
-void readString(const json& obj, const std::string& path, const char* key, std::string& out, bool required = false) {
+void readString(const json& obj, const std::string& path, const char* key, std::string& out,
+                bool required = false) {
     if (const json* v = member(obj, path, key, required)) {
-        if (!v->is_string()) refuse(join(path, key), std::string("expected a string, found ") + typeName(*v));
+        if (!v->is_string())
+            refuse(join(path, key), std::string("expected a string, found ") + typeName(*v));
         out = v->get<std::string>();
     }
 }
 
 void readBool(const json& obj, const std::string& path, const char* key, bool& out) {
     if (const json* v = member(obj, path, key, false)) {
-        if (!v->is_boolean()) refuse(join(path, key), std::string("expected true or false, found ") + typeName(*v));
+        if (!v->is_boolean())
+            refuse(join(path, key), std::string("expected true or false, found ") + typeName(*v));
         out = v->get<bool>();
     }
 }
@@ -176,15 +197,16 @@ void readEnum(const json& obj, const std::string& path, const char* key, E& out,
 std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minPoints) {
     expectArray(j, path);
     if (j.size() < minPoints)
-        refuse(path, "needs at least " + std::to_string(minPoints) + " points, found " + std::to_string(j.size()));
+        refuse(path, "needs at least " + std::to_string(minPoints) + " points, found " +
+                         std::to_string(j.size()));
     std::vector<Vec2> pts;
     for (size_t i = 0; i < j.size(); ++i) pts.push_back(toVec2(j[i], indexed(path, i)));
     return pts;
 }
 
 /// Points of a polyline the bus or a figure follows: consecutive points must differ.
-std::vector<Vec2> readPolyline(const json& obj, const std::string& path, const char* key, size_t minPoints,
-                               bool required) {
+std::vector<Vec2> readPolyline(const json& obj, const std::string& path, const char* key,
+                               size_t minPoints, bool required) {
     const json* v = member(obj, path, key, required);
     if (!v) return {};
     const std::string p = join(path, key);
@@ -229,7 +251,8 @@ StopLayout readStop(const json& j, const std::string& path) {
     const json& ps = *member(j, path, "passengers", true);
     expectArray(ps, pp);
     if (ps.size() != kPassengersPerStop)
-        refuse(pp, "expected " + std::to_string(kPassengersPerStop) + " passengers, found " + std::to_string(ps.size()));
+        refuse(pp, "expected " + std::to_string(kPassengersPerStop) + " passengers, found " +
+                       std::to_string(ps.size()));
     for (size_t i = 0; i < ps.size(); ++i) {
         const std::string p = indexed(pp, i);
         expectObject(ps[i], p, {"spawn", "walk", "walkSpeedMps"});
@@ -253,7 +276,8 @@ std::vector<StopLayout> readStops(const json& root, const char* key) {
 int readIndex(const json& j, const std::string& path, size_t count, const char* what) {
     const long long n = toInteger(j, path);
     if (n < 0 || n >= static_cast<long long>(count))
-        refuse(path, "index " + std::to_string(n) + " out of range (" + std::to_string(count) + " " + what + ")");
+        refuse(path, "index " + std::to_string(n) + " out of range (" + std::to_string(count) +
+                         " " + what + ")");
     return static_cast<int>(n);
 }
 
@@ -262,7 +286,8 @@ std::vector<BusContent> readBuses(const json& root, const std::vector<StopLayout
     const json& arr = *member(root, "", "buses", true);
     expectArray(arr, "buses");
     if (arr.size() != kBusCount)
-        refuse("buses", "expected " + std::to_string(kBusCount) + " buses, found " + std::to_string(arr.size()));
+        refuse("buses", "expected " + std::to_string(kBusCount) + " buses, found " +
+                            std::to_string(arr.size()));
     std::vector<BusContent> buses;
     for (size_t b = 0; b < arr.size(); ++b) {
         const std::string p = indexed("buses", b);
@@ -271,15 +296,17 @@ std::vector<BusContent> readBuses(const json& root, const std::vector<StopLayout
         const json& order = *member(arr[b], p, "stops", true);
         expectArray(order, join(p, "stops"));
         for (size_t i = 0; i < order.size(); ++i)
-            bus.stops.push_back(stops[readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops")]);
-        bus.finalStop = finals[readIndex(*member(arr[b], p, "finalStop", true), join(p, "finalStop"), finals.size(),
-                                         "final stops")];
+            bus.stops.push_back(
+                stops[readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops")]);
+        bus.finalStop = finals[readIndex(*member(arr[b], p, "finalStop", true),
+                                         join(p, "finalStop"), finals.size(), "final stops")];
         buses.push_back(std::move(bus));
     }
     return buses;
 }
 
-std::vector<CameraZone> readCameraZones(const json& root, const char* key, float distanceM, float heightM) {
+std::vector<CameraZone> readCameraZones(const json& root, const char* key, float distanceM,
+                                        float heightM) {
     std::vector<CameraZone> zones;
     const json* arr = member(root, "", key, false);
     if (!arr) return zones;
@@ -301,7 +328,9 @@ std::vector<CameraZone> readCameraZones(const json& root, const char* key, float
 void readTerrain(const json& root, TerrainParams& t) {
     const json& j = *member(root, "", "terrain", true);
     const std::string p = "terrain";
-    expectObject(j, p, {"seed", "spacingM", "marginM", "hillHeightM", "hillWavelengthM", "octaves", "baseHeightM"});
+    expectObject(j, p,
+                 {"seed", "spacingM", "marginM", "hillHeightM", "hillWavelengthM", "octaves",
+                  "baseHeightM"});
     readSeed(j, p, "seed", t.seed);
     readPositive(j, p, "spacingM", t.spacingM);
     readNonNegative(j, p, "marginM", t.marginM);
@@ -344,8 +373,9 @@ void readFeatures(const json& root, LevelFeatures& f) {
     if (const json* river = member(j, p, "river", false)) {
         const std::string rp = join(p, "river");
         RiverLayout& r = f.river;
-        expectObject(*river, rp, {"points", "widthM", "depthM", "waterDepthM", "bankM", "crossing", "fordDepthM",
-                                  "bridgeWidthM"});
+        expectObject(*river, rp,
+                     {"points", "widthM", "depthM", "waterDepthM", "bankM", "crossing",
+                      "fordDepthM", "bridgeWidthM"});
         r.points = readPolyline(*river, rp, "points", 2, true);
         readPositive(*river, rp, "widthM", r.widthM);
         readPositive(*river, rp, "depthM", r.depthM);
@@ -353,9 +383,12 @@ void readFeatures(const json& root, LevelFeatures& f) {
         if (r.waterDepthM > r.depthM) refuse(join(rp, "waterDepthM"), "must not exceed depthM");
         readPositive(*river, rp, "bankM", r.bankM);
         readEnum(*river, rp, "crossing", r.crossing,
-                 {{"none", RiverCrossing::None}, {"ford", RiverCrossing::Ford}, {"bridge", RiverCrossing::Bridge}});
+                 {{"none", RiverCrossing::None},
+                  {"ford", RiverCrossing::Ford},
+                  {"bridge", RiverCrossing::Bridge}});
         readPositive(*river, rp, "fordDepthM", r.fordDepthM);
-        if (r.fordDepthM >= r.waterDepthM) refuse(join(rp, "fordDepthM"), "must be less than waterDepthM");
+        if (r.fordDepthM >= r.waterDepthM)
+            refuse(join(rp, "fordDepthM"), "must be less than waterDepthM");
         readPositive(*river, rp, "bridgeWidthM", r.bridgeWidthM);
     }
     if (const json* rail = member(j, p, "railway", false)) {
@@ -391,8 +424,9 @@ void readScenery(const json& root, std::vector<ScatterRule>& rules) {
     for (size_t i = 0; i < arr->size(); ++i) {
         const std::string p = indexed("scenery", i);
         const json& j = (*arr)[i];
-        expectObject(j, p, {"type", "placement", "seed", "count", "minOffsetM", "maxOffsetM", "centre", "radiusM",
-                            "fromM", "toM", "side", "spacingM", "scaleMin", "scaleMax"});
+        expectObject(j, p,
+                     {"type", "placement", "seed", "count", "minOffsetM", "maxOffsetM", "centre",
+                      "radiusM", "fromM", "toM", "side", "spacingM", "scaleMin", "scaleMax"});
         ScatterRule r;
         readString(j, p, "type", r.type, true);
         readEnum(j, p, "placement", r.placement,
@@ -403,7 +437,8 @@ void readScenery(const json& root, std::vector<ScatterRule>& rules) {
         readInt(j, p, "count", r.count, 0, 100000);
         readNonNegative(j, p, "minOffsetM", r.minOffsetM);
         readNonNegative(j, p, "maxOffsetM", r.maxOffsetM);
-        if (r.maxOffsetM < r.minOffsetM) refuse(join(p, "maxOffsetM"), "must not be less than minOffsetM");
+        if (r.maxOffsetM < r.minOffsetM)
+            refuse(join(p, "maxOffsetM"), "must not be less than minOffsetM");
         if (const json* c = member(j, p, "centre", r.placement == ScatterPlacement::Area))
             r.centre = toVec2(*c, join(p, "centre"));
         readPositive(j, p, "radiusM", r.radiusM);
@@ -421,9 +456,10 @@ void readScenery(const json& root, std::vector<ScatterRule>& rules) {
 }
 
 LevelLayout readLevel(const json& root) {
-    expectObject(root, "", {"level", "name", "timeLimitS", "terrain", "road", "spawn", "route", "stops",
-                            "finalStops", "buses", "finish", "failZones", "powerZones", "cameraZones",
-                            "checkpoints", "props", "scenery", "features"});
+    expectObject(root, "",
+                 {"level", "name", "timeLimitS", "terrain", "road", "spawn", "route", "stops",
+                  "finalStops", "buses", "finish", "failZones", "powerZones", "cameraZones",
+                  "checkpoints", "props", "scenery", "features"});
     LevelLayout L;
     readInt(root, "", "level", L.level, 1, 999, true);
     readString(root, "", "name", L.name);
@@ -457,7 +493,8 @@ LevelLayout readLevel(const json& root) {
     L.cameraZones = readCameraZones(root, "cameraZones", 8, 11);
     if (const json* arr = member(root, "", "checkpoints", false)) {
         expectArray(*arr, "checkpoints");
-        for (size_t i = 0; i < arr->size(); ++i) L.checkpoints.push_back(readPose((*arr)[i], indexed("checkpoints", i)));
+        for (size_t i = 0; i < arr->size(); ++i)
+            L.checkpoints.push_back(readPose((*arr)[i], indexed("checkpoints", i)));
     }
     if (const json* arr = member(root, "", "props", false)) {
         expectArray(*arr, "props");
@@ -502,7 +539,8 @@ bool GroundBox::containsXZ(Vec2 p, float marginM) const {
     const Vec2 f = forwardOf(headingDeg);
     const Vec2 r{f.y, -f.x};
     const Vec2 d = p - centre;
-    return std::fabs(glm::dot(d, r)) <= size.x * 0.5f + marginM && std::fabs(glm::dot(d, f)) <= size.z * 0.5f + marginM;
+    return std::fabs(glm::dot(d, r)) <= size.x * 0.5f + marginM &&
+           std::fabs(glm::dot(d, f)) <= size.z * 0.5f + marginM;
 }
 
 float LevelLayout::routeLength() const {
@@ -609,7 +647,8 @@ LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::str
             const size_t at = a < b ? text.find(what.substr(a + 1, b - a - 1)) : std::string::npos;
             where = "not valid JSON (number out of range)";
             if (at != std::string::npos)
-                where = "not valid JSON near line " + std::to_string(lineOf(at)) + ": number out of range";
+                where = "not valid JSON near line " + std::to_string(lineOf(at)) +
+                        ": number out of range";
         }
         result.error = {file, "", where};
         return result;
@@ -650,14 +689,16 @@ LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
             return result;
         }
         if (one.value->level != n) {
-            result.error = {path, "level", "is " + std::to_string(one.value->level) + ", the file name says " +
-                                               std::to_string(n)};
+            result.error = {path, "level",
+                            "is " + std::to_string(one.value->level) + ", the file name says " +
+                                std::to_string(n)};
             return result;
         }
         levels.push_back(std::move(*one.value));
     }
     if (levels.empty()) {
-        result.error = {(std::filesystem::path(dir) / "level01.json").string(), "", "cannot be read"};
+        result.error = {(std::filesystem::path(dir) / "level01.json").string(), "",
+                        "cannot be read"};
         return result;
     }
     result.value = std::move(levels);

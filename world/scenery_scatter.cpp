@@ -14,7 +14,8 @@ constexpr float kPi = 3.14159265358979f;
 /// splitmix64: the same numbers on every platform, unlike the standard distributions.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    explicit Random(std::uint64_t seed)
+        : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -22,7 +23,9 @@ public:
         return z ^ (z >> 31);
     }
     /// Uniform in [lo, hi).
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() >> 40) / 16777216.0f; }
+    float range(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(next() >> 40) / 16777216.0f;
+    }
 
 private:
     std::uint64_t state_;
@@ -57,7 +60,9 @@ private:
     float clearM_;
 };
 
-Vec2 rightOf(Vec2 tangent) { return {tangent.y, -tangent.x}; }
+Vec2 rightOf(Vec2 tangent) {
+    return {tangent.y, -tangent.x};
+}
 
 }  // namespace
 
@@ -76,17 +81,20 @@ std::vector<SceneryInstance> scatterScenery(const LevelLayout& L, const TerrainD
                 const Vec2 t = L.tangentAtDistance(d);
                 const Vec2 p = L.pointAtDistance(d) + rightOf(t) * (r.side * r.minOffsetM);
                 const float heading = std::atan2(t.x, t.y) * 180 / kPi;
-                placer.tryPlace(r.type, p, heading, rng.range(r.scaleMin, r.scaleMax), r.spacingM, first, false);
+                placer.tryPlace(r.type, p, heading, rng.range(r.scaleMin, r.scaleMax), r.spacingM,
+                                first, false);
             }
             continue;
         }
         int placed = 0;
-        for (int attempt = 0; attempt < r.count * kTriesPerInstance && placed < r.count; ++attempt) {
+        for (int attempt = 0; attempt < r.count * kTriesPerInstance && placed < r.count;
+             ++attempt) {
             Vec2 p;
             if (r.placement == ScatterPlacement::AlongRoute) {
                 const float d = rng.range(0, length);
                 const float side = rng.range(0, 1) < 0.5f ? -1.0f : 1.0f;
-                p = L.pointAtDistance(d) + rightOf(L.tangentAtDistance(d)) * (side * rng.range(r.minOffsetM, r.maxOffsetM));
+                p = L.pointAtDistance(d) + rightOf(L.tangentAtDistance(d)) *
+                                               (side * rng.range(r.minOffsetM, r.maxOffsetM));
             } else {
                 const float a = rng.range(0, 2 * kPi), rad = r.radiusM * std::sqrt(rng.range(0, 1));
                 p = r.centre + Vec2(std::cos(a), std::sin(a)) * rad;
@@ -98,13 +106,15 @@ std::vector<SceneryInstance> scatterScenery(const LevelLayout& L, const TerrainD
     for (const ForestArea& f : L.features.forests) {
         Random rng(f.seed);
         const size_t first = out.size();
-        const int wanted = static_cast<int>(kPi * f.radiusM * f.radiusM / 10000.0f * f.treesPerHectare);
+        const int wanted =
+            static_cast<int>(kPi * f.radiusM * f.radiusM / 10000.0f * f.treesPerHectare);
         constexpr float kTrunkSpacingM = 3;
         int placed = 0;
         for (int attempt = 0; attempt < wanted * kTriesPerInstance && placed < wanted; ++attempt) {
             const float a = rng.range(0, 2 * kPi), rad = f.radiusM * std::sqrt(rng.range(0, 1));
             const Vec2 p = f.centre + Vec2(std::cos(a), std::sin(a)) * rad;
-            if (placer.tryPlace("tree", p, rng.range(0, 360), rng.range(0.8f, 1.3f), kTrunkSpacingM, first, true))
+            if (placer.tryPlace("tree", p, rng.range(0, 360), rng.range(0.8f, 1.3f), kTrunkSpacingM,
+                                first, true))
                 ++placed;
         }
     }

@@ -12,10 +12,10 @@
 namespace game {
 
 struct SceneryInstance {
-    std::string type;                        ///< the rule's type ("tree", "rock", "fence", ...)
-    engine::Vec3 position{0, 0, 0};          ///< on the ground, metres
-    float headingDeg = 0;                    ///< degrees
-    float scale = 1;                         ///< uniform scale
+    std::string type;                ///< the rule's type ("tree", "rock", "fence", ...)
+    engine::Vec3 position{0, 0, 0};  ///< on the ground, metres
+    float headingDeg = 0;            ///< degrees
+    float scale = 1;                 ///< uniform scale
 };
 
 /// Every instance of every rule of `layout`, then its forests, in rule order.

@@ -31,10 +31,13 @@ std::uint32_t hash3(std::int32_t x, std::int32_t z, std::uint32_t seed) {
 }
 
 float lattice(std::int32_t x, std::int32_t z, std::uint32_t seed) {
-    return static_cast<float>(hash3(x, z, seed) & 0xFFFFFFu) / static_cast<float>(0xFFFFFF) * 2.0f - 1.0f;
+    return static_cast<float>(hash3(x, z, seed) & 0xFFFFFFu) / static_cast<float>(0xFFFFFF) * 2.0f -
+           1.0f;
 }
 
-float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 float valueNoise(float x, float z, std::uint32_t seed) {
     const float fx = std::floor(x), fz = std::floor(z);
@@ -59,7 +62,8 @@ std::pair<float, float> segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 /// Where two polylines cross: distance along each, metres. First crossing only.
-std::optional<std::pair<float, float>> firstCrossing(const std::vector<Vec2>& p, const std::vector<Vec2>& q) {
+std::optional<std::pair<float, float>> firstCrossing(const std::vector<Vec2>& p,
+                                                     const std::vector<Vec2>& q) {
     float accP = 0;
     for (size_t i = 0; i + 1 < p.size(); ++i) {
         const Vec2 a = p[i], r = p[i + 1] - p[i];
@@ -157,9 +161,11 @@ Nearest nearestWithin(const Grid& g, const std::vector<Vec2>& pts, float reach) 
         const float len = glm::length(b - a);
         const Vec2 lo = glm::min(a, b) - Vec2(reach), hi = glm::max(a, b) + Vec2(reach);
         const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - g.origin.x) / g.spacing)));
-        const int x1 = std::min(g.nx - 1, static_cast<int>(std::ceil((hi.x - g.origin.x) / g.spacing)));
+        const int x1 =
+            std::min(g.nx - 1, static_cast<int>(std::ceil((hi.x - g.origin.x) / g.spacing)));
         const int z0 = std::max(0, static_cast<int>(std::floor((lo.y - g.origin.y) / g.spacing)));
-        const int z1 = std::min(g.nz - 1, static_cast<int>(std::ceil((hi.y - g.origin.y) / g.spacing)));
+        const int z1 =
+            std::min(g.nz - 1, static_cast<int>(std::ceil((hi.y - g.origin.y) / g.spacing)));
         for (int iz = z0; iz <= z1; ++iz)
             for (int ix = x0; ix <= x1; ++ix) {
                 const auto [d, t] = segmentDistance(g.at(ix, iz), a, b);
@@ -212,7 +218,8 @@ float naturalHeight(const TerrainParams& p, float x, float z) {
     float sum = 0, amplitude = 1, norm = 0;
     float frequency = 1.0f / p.hillWavelengthM;
     for (int o = 0; o < p.octaves; ++o) {
-        sum += amplitude * valueNoise(x * frequency, z * frequency, p.seed + 1013u * static_cast<unsigned>(o));
+        sum += amplitude *
+               valueNoise(x * frequency, z * frequency, p.seed + 1013u * static_cast<unsigned>(o));
         norm += amplitude;
         amplitude *= 0.5f;
         frequency *= 2.0f;
@@ -266,10 +273,12 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
     std::vector<float> riverWater;
     if (river.points.size() >= 2) {
         std::vector<float> ground;
-        for (Vec2 p : resample(river.points, kRiverStepM)) ground.push_back(naturalHeight(tp, p.x, p.y));
+        for (Vec2 p : resample(river.points, kRiverStepM))
+            ground.push_back(naturalHeight(tp, p.x, p.y));
         const std::vector<float> bank = boxSmooth(ground, static_cast<int>(80 / kRiverStepM));
         riverWater.resize(bank.size());
-        for (size_t i = 0; i < bank.size(); ++i) riverWater[i] = bank[i] - river.depthM + river.waterDepthM;
+        for (size_t i = 0; i < bank.size(); ++i)
+            riverWater[i] = bank[i] - river.depthM + river.waterDepthM;
         const float half = river.widthM * 0.5f;
         const Nearest near = nearestWithin(g, river.points, half + river.bankM);
         for (size_t k = 0; k < count; ++k) {
@@ -378,9 +387,11 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             const float road = T.roadHeightAtDistance(s);
             const float w = d <= flat ? 1.0f : 1 - smoothstep01((d - flat) / rp.bankM);
             T.heightsM[k] += (road - T.heightsM[k]) * w;
-            float mask = d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);
+            float mask =
+                d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);
             mask = std::clamp(mask, 0.0f, 1.0f);
-            T.roadMask[k] = std::max(T.roadMask[k], static_cast<std::uint8_t>(std::lround(mask * 255)));
+            T.roadMask[k] =
+                std::max(T.roadMask[k], static_cast<std::uint8_t>(std::lround(mask * 255)));
         }
     }
 
@@ -391,16 +402,21 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
     for (const MudPatch& m : L.features.mud) {
         const float reach = m.radiusM * 1.3f + 2;
         const int x0 = std::max(0, static_cast<int>((m.centre.x - reach - g.origin.x) / spacing));
-        const int x1 = std::min(g.nx - 1, static_cast<int>((m.centre.x + reach - g.origin.x) / spacing) + 1);
+        const int x1 =
+            std::min(g.nx - 1, static_cast<int>((m.centre.x + reach - g.origin.x) / spacing) + 1);
         const int z0 = std::max(0, static_cast<int>((m.centre.y - reach - g.origin.y) / spacing));
-        const int z1 = std::min(g.nz - 1, static_cast<int>((m.centre.y + reach - g.origin.y) / spacing) + 1);
+        const int z1 =
+            std::min(g.nz - 1, static_cast<int>((m.centre.y + reach - g.origin.y) / spacing) + 1);
         for (int iz = z0; iz <= z1; ++iz)
             for (int ix = x0; ix <= x1; ++ix) {
                 const Vec2 p = g.at(ix, iz);
-                const float edge = m.radiusM * (1 + 0.25f * valueNoise(p.x / 4, p.y / 4, tp.seed ^ 0x5EEDu));
-                const float v = std::clamp((edge - glm::length(p - m.centre)) / 2 + 0.5f, 0.0f, 1.0f);
+                const float edge =
+                    m.radiusM * (1 + 0.25f * valueNoise(p.x / 4, p.y / 4, tp.seed ^ 0x5EEDu));
+                const float v =
+                    std::clamp((edge - glm::length(p - m.centre)) / 2 + 0.5f, 0.0f, 1.0f);
                 const size_t k = g.index(ix, iz);
-                T.mudMask[k] = std::max(T.mudMask[k], static_cast<std::uint8_t>(std::lround(v * 255)));
+                T.mudMask[k] =
+                    std::max(T.mudMask[k], static_cast<std::uint8_t>(std::lround(v * 255)));
             }
     }
     return T;
@@ -410,8 +426,10 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
 
 float TerrainData::sampleBilinear(const std::vector<float>& field, float x, float z) const {
     if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
-    const float fx = std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
-    const float fz = std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
+    const float fx =
+        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
+    const float fz =
+        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
     const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
     const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
     const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
@@ -424,19 +442,25 @@ float TerrainData::sampleBilinear(const std::vector<float>& field, float x, floa
 
 float TerrainData::sampleBilinear(const std::vector<std::uint8_t>& field, float x, float z) const {
     if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
-    const float fx = std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
-    const float fz = std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
+    const float fx =
+        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
+    const float fz =
+        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
     const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
     const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
     const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
     const float tx = fx - ix, tz = fz - iz;
-    auto at = [&](int i, int k) { return field[static_cast<size_t>(k) * resolutionX + i] / 255.0f; };
+    auto at = [&](int i, int k) {
+        return field[static_cast<size_t>(k) * resolutionX + i] / 255.0f;
+    };
     const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
     const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
     return a + (b - a) * tz;
 }
 
-float TerrainData::heightAt(float x, float z) const { return sampleBilinear(heightsM, x, z); }
+float TerrainData::heightAt(float x, float z) const {
+    return sampleBilinear(heightsM, x, z);
+}
 
 float TerrainData::surfaceHeightAt(float x, float z) const {
     for (const BridgeDeck& b : bridges) {
@@ -450,8 +474,10 @@ Vec3 TerrainData::normalAt(float x, float z) const {
     // Central differences, one-sided at the field's edge so the slope is not halved there.
     const float minX = origin.x, maxX = origin.x + extent().x;
     const float minZ = origin.y, maxZ = origin.y + extent().y;
-    const float x0 = std::clamp(x - spacingM, minX, maxX), x1 = std::clamp(x + spacingM, minX, maxX);
-    const float z0 = std::clamp(z - spacingM, minZ, maxZ), z1 = std::clamp(z + spacingM, minZ, maxZ);
+    const float x0 = std::clamp(x - spacingM, minX, maxX),
+                x1 = std::clamp(x + spacingM, minX, maxX);
+    const float z0 = std::clamp(z - spacingM, minZ, maxZ),
+                z1 = std::clamp(z + spacingM, minZ, maxZ);
     const float dhdx = x1 > x0 ? (heightAt(x1, z) - heightAt(x0, z)) / (x1 - x0) : 0.0f;
     const float dhdz = z1 > z0 ? (heightAt(x, z1) - heightAt(x, z0)) / (z1 - z0) : 0.0f;
     return glm::normalize(Vec3(-dhdx, 1, -dhdz));
@@ -461,8 +487,12 @@ float TerrainData::waterDepthAt(float x, float z) const {
     return std::max(0.0f, sampleBilinear(waterLevelM, x, z) - heightAt(x, z));
 }
 
-float TerrainData::roadWeightAt(float x, float z) const { return sampleBilinear(roadMask, x, z); }
-float TerrainData::mudWeightAt(float x, float z) const { return sampleBilinear(mudMask, x, z); }
+float TerrainData::roadWeightAt(float x, float z) const {
+    return sampleBilinear(roadMask, x, z);
+}
+float TerrainData::mudWeightAt(float x, float z) const {
+    return sampleBilinear(mudMask, x, z);
+}
 
 SurfaceType TerrainData::surfaceAt(float x, float z) const {
     for (const BridgeDeck& b : bridges) {

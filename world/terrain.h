@@ -24,36 +24,40 @@ enum class SurfaceType : std::uint8_t { Grass, Dirt, Road, Mud, Water };
 
 /// A bridge deck over the river: its centre line from bank to bank, at deck-top height.
 struct BridgeDeck {
-    engine::Vec3 start{0, 0, 0};             ///< metres
-    engine::Vec3 end{0, 0, 0};               ///< metres
-    float widthM = 8;                        ///< metres
+    engine::Vec3 start{0, 0, 0};  ///< metres
+    engine::Vec3 end{0, 0, 0};    ///< metres
+    float widthM = 8;             ///< metres
 };
 
 struct TerrainData {
-    int resolutionX = 0;                     ///< samples along x
-    int resolutionZ = 0;                     ///< samples along z
-    float spacingM = 2;                      ///< distance between neighbouring samples, metres
-    engine::Vec2 origin{0, 0};               ///< (x, z) of sample (0, 0), metres
-    std::vector<float> heightsM;             ///< ground height per sample, metres
-    std::vector<float> waterLevelM;          ///< water surface per sample; equals the ground where dry, metres
-    std::vector<std::uint8_t> roadMask;      ///< 255 on the road, fading to 0 across the shoulder
-    std::vector<std::uint8_t> mudMask;       ///< 255 in mud, fading to 0 at a patch's edge
-    std::vector<float> roadProfileM;         ///< road surface height every profileStepM along the route, metres
-    float profileStepM = 1;                  ///< metres between roadProfileM entries
+    int resolutionX = 0;          ///< samples along x
+    int resolutionZ = 0;          ///< samples along z
+    float spacingM = 2;           ///< distance between neighbouring samples, metres
+    engine::Vec2 origin{0, 0};    ///< (x, z) of sample (0, 0), metres
+    std::vector<float> heightsM;  ///< ground height per sample, metres
+    std::vector<float>
+        waterLevelM;  ///< water surface per sample; equals the ground where dry, metres
+    std::vector<std::uint8_t> roadMask;  ///< 255 on the road, fading to 0 across the shoulder
+    std::vector<std::uint8_t> mudMask;   ///< 255 in mud, fading to 0 at a patch's edge
+    std::vector<float>
+        roadProfileM;        ///< road surface height every profileStepM along the route, metres
+    float profileStepM = 1;  ///< metres between roadProfileM entries
     std::vector<BridgeDeck> bridges;
 
-    float heightAt(float x, float z) const;                  ///< bilinear, clamped to the field's edge
+    float heightAt(float x, float z) const;  ///< bilinear, clamped to the field's edge
     /// What a wheel stands on: a bridge deck where there is one, else the ground; metres.
     float surfaceHeightAt(float x, float z) const;
-    engine::Vec3 normalAt(float x, float z) const;           ///< unit, pointing up
+    engine::Vec3 normalAt(float x, float z) const;  ///< unit, pointing up
     engine::Vec3 groundPoint(engine::Vec2 xz) const { return {xz.x, heightAt(xz.x, xz.y), xz.y}; }
-    float waterDepthAt(float x, float z) const;              ///< metres of water over the ground, 0 where dry
-    float roadWeightAt(float x, float z) const;              ///< 0..1
-    float mudWeightAt(float x, float z) const;               ///< 0..1
+    float waterDepthAt(float x, float z) const;  ///< metres of water over the ground, 0 where dry
+    float roadWeightAt(float x, float z) const;  ///< 0..1
+    float mudWeightAt(float x, float z) const;   ///< 0..1
     SurfaceType surfaceAt(float x, float z) const;
     /// Road surface height `distanceM` along the route (what the carving aimed at), metres.
     float roadHeightAtDistance(float distanceM) const;
-    engine::Vec2 extent() const { return {(resolutionX - 1) * spacingM, (resolutionZ - 1) * spacingM}; }
+    engine::Vec2 extent() const {
+        return {(resolutionX - 1) * spacingM, (resolutionZ - 1) * spacingM};
+    }
     /// Fingerprint of heights and masks: equal layouts give equal hashes.
     std::uint64_t hash() const;
 

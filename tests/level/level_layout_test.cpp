@@ -50,33 +50,34 @@ json minimalLevel() {
         {"name", "Stop"},
         {"area", {{"centre", {0, 50}}, {"size", {3.6, 4, 14}}, {"headingDeg", 0}}},
         {"shelter", {{"position", {8, 50}}, {"headingDeg", 270}}},
-        {"passengers",
-         json::array({{{"spawn", {8, 49}}, {"walk", {{5, 50}, {2, 53}}}},
-                      {{"spawn", {8, 50}}, {"walk", {{5, 51}, {2, 53}}}},
-                      {{"spawn", {8, 51}}, {"walk", {{5, 52}, {2, 53}}}}})}};
+        {"passengers", json::array({{{"spawn", {8, 49}}, {"walk", {{5, 50}, {2, 53}}}},
+                                    {{"spawn", {8, 50}}, {"walk", {{5, 51}, {2, 53}}}},
+                                    {{"spawn", {8, 51}}, {"walk", {{5, 52}, {2, 53}}}}})}};
     json buses = json::array();
     for (int i = 0; i < kBusCount; ++i) buses.push_back({{"stops", {0}}, {"finalStop", 0}});
-    return {{"level", 1},
-            {"timeLimitS", 120},
-            {"terrain", {{"seed", 3}}},
-            {"road", {{"widthM", 8}, {"maxGradePct", 6}}},
-            {"spawn", {{"position", {0, 2}}, {"headingDeg", 0}}},
-            {"route", {{0, 0}, {0, 100}}},
-            {"stops", {stop}},
-            {"finalStops", {stop}},
-            {"buses", buses},
-            {"finish", {{"centre", {0, 95}}, {"size", {10, 5, 10}}}},
-            {"failZones", json::array({{{"reason", "river"}, {"kind", "delayed"},
-                                        {"area", {{"centre", {30, 50}}, {"size", {10, 4, 40}}}}}})}};
+    return {
+        {"level", 1},
+        {"timeLimitS", 120},
+        {"terrain", {{"seed", 3}}},
+        {"road", {{"widthM", 8}, {"maxGradePct", 6}}},
+        {"spawn", {{"position", {0, 2}}, {"headingDeg", 0}}},
+        {"route", {{0, 0}, {0, 100}}},
+        {"stops", {stop}},
+        {"finalStops", {stop}},
+        {"buses", buses},
+        {"finish", {{"centre", {0, 95}}, {"size", {10, 5, 10}}}},
+        {"failZones", json::array({{{"reason", "river"},
+                                    {"kind", "delayed"},
+                                    {"area", {{"centre", {30, 50}}, {"size", {10, 4, 40}}}}}})}};
 }
 
 struct BrokenCase {
     const char* what;
-    const char* pointer;    ///< JSON pointer of the value to change
-    json value;             ///< new value; a string starting with "raw:" is pasted as raw text
-    bool erase;             ///< remove the value instead
-    const char* field;      ///< expected in the message (empty: a whole-file fault)
-    const char* reason;     ///< expected in the message
+    const char* pointer;  ///< JSON pointer of the value to change
+    json value;           ///< new value; a string starting with "raw:" is pasted as raw text
+    bool erase;           ///< remove the value instead
+    const char* field;    ///< expected in the message (empty: a whole-file fault)
+    const char* reason;   ///< expected in the message
 };
 
 std::string writeTemp(const std::string& name, const std::string& text) {
@@ -88,28 +89,35 @@ std::string writeTemp(const std::string& name, const std::string& text) {
 TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     const BrokenCase cases[] = {
         {"missing field", "/timeLimitS", nullptr, true, "timeLimitS", "missing"},
-        {"number too large for the game", "/stops/0/area/size/0", "raw:1e300", false, "stops[0].area.size[0]",
-         "finite"},
+        {"number too large for the game", "/stops/0/area/size/0", "raw:1e300", false,
+         "stops[0].area.size[0]", "finite"},
         {"number beyond any range", "/stops/0/area/size/0", "raw:1e999", false, "", "near line"},
         {"NaN literal", "/road/widthM", "raw:NaN", false, "", "not valid JSON near line"},
-        {"negative size", "/stops/0/area/size/1", -2.0, false, "stops[0].area.size", "greater than 0"},
+        {"negative size", "/stops/0/area/size/1", -2.0, false, "stops[0].area.size",
+         "greater than 0"},
         {"four buses", "/buses/4", nullptr, true, "buses", "expected 5 buses, found 4"},
         {"stop with two passengers", "/stops/0/passengers/2", nullptr, true, "stops[0].passengers",
          "expected 3 passengers, found 2"},
         {"route with one point", "/route", json::array({json::array({0, 0})}), false, "route",
          "at least 2 points, found 1"},
-        {"walk path with one point", "/finalStops/0/passengers/1/walk", json::array({json::array({1, 1})}), false,
-         "finalStops[0].passengers[1].walk", "at least 2 points"},
-        {"string for a number", "/road/widthM", "wide", false, "road.widthM", "expected a number, found a string"},
+        {"walk path with one point", "/finalStops/0/passengers/1/walk",
+         json::array({json::array({1, 1})}), false, "finalStops[0].passengers[1].walk",
+         "at least 2 points"},
+        {"string for a number", "/road/widthM", "wide", false, "road.widthM",
+         "expected a number, found a string"},
         {"object for an array", "/route", json::object(), false, "route", "expected an array"},
         {"fraction for a whole number", "/level", 1.5, false, "level", "whole number"},
         {"zero time", "/timeLimitS", 0, false, "timeLimitS", "greater than 0"},
-        {"time in fractions of a second", "/timeLimitS", 90.5, false, "timeLimitS", "whole seconds"},
-        {"stop index out of range", "/buses/2/stops/0", 1, false, "buses[2].stops[0]", "out of range"},
-        {"final stop index out of range", "/buses/4/finalStop", -1, false, "buses[4].finalStop", "out of range"},
+        {"time in fractions of a second", "/timeLimitS", 90.5, false, "timeLimitS",
+         "whole seconds"},
+        {"stop index out of range", "/buses/2/stops/0", 1, false, "buses[2].stops[0]",
+         "out of range"},
+        {"final stop index out of range", "/buses/4/finalStop", -1, false, "buses[4].finalStop",
+         "out of range"},
         {"repeated route point", "/route/1", json::array({0, 0}), false, "route[1]", "repeats"},
         {"misspelt field", "/road/widhtM", 8, false, "road.widhtM", "unknown field"},
-        {"unknown zone kind", "/failZones/0/kind", "soon", false, "failZones[0].kind", "not one of"},
+        {"unknown zone kind", "/failZones/0/kind", "soon", false, "failZones[0].kind",
+         "not one of"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +126,10 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         std::string raw;
         if (c.erase) {
             json& parent = doc[ptr.parent_pointer()];
-            if (parent.is_array()) parent.erase(std::stoul(ptr.back()));
-            else parent.erase(ptr.back());
+            if (parent.is_array())
+                parent.erase(std::stoul(ptr.back()));
+            else
+                parent.erase(ptr.back());
         } else if (c.value.is_string() && c.value.get<std::string>().rfind("raw:", 0) == 0) {
             raw = c.value.get<std::string>().substr(4);
             doc[ptr] = "@RAW@";
@@ -195,7 +205,8 @@ TEST(Career, EarlyLevelsLeaveADecentDriveThreeStarsOfTime) {
     for (const LevelLayout& L : shippedLevels()) {
         if (L.level > 3) break;
         SCOPED_TRACE(L.file);
-        const float drive = L.routeLength() / kDriveMps + kStopS * L.buses[0].stops.size() + kFinalStopS;
+        const float drive =
+            L.routeLength() / kDriveMps + kStopS * L.buses[0].stops.size() + kFinalStopS;
         EXPECT_GE(L.timeLimitS - drive, kThreeStarsLeftS);
     }
 }
@@ -219,7 +230,7 @@ TEST(Career, StopsSitBesideTheRouteInDrivingOrderBeforeTheFinish) {
                 previous = on.distanceM;
                 const float turn = std::acos(std::clamp(
                     glm::dot(on.tangent, Vec2(std::sin(glm::radians(s->area.headingDeg)),
-                                               std::cos(glm::radians(s->area.headingDeg)))),
+                                              std::cos(glm::radians(s->area.headingDeg)))),
                     -1.0f, 1.0f));
                 EXPECT_LT(glm::degrees(turn), 15) << "the area faces along the road";
                 const float shelterOff = std::fabs(L.closestPoint(s->shelter.position).lateralM);
@@ -248,7 +259,8 @@ TEST(Career, ZonesAndPropsLeaveTheRouteClearAndTheFinishOnIt) {
         bool finishReached = false;
         for (float d = 0; d <= length; d += 1) {
             const Vec2 p = L.pointAtDistance(d);
-            for (const FailZone& z : L.failZones) ASSERT_FALSE(z.area.containsXZ(p, kBusHalfWidthM)) << "at " << d;
+            for (const FailZone& z : L.failZones)
+                ASSERT_FALSE(z.area.containsXZ(p, kBusHalfWidthM)) << "at " << d;
             finishReached = finishReached || L.finish.containsXZ(p);
         }
         EXPECT_TRUE(finishReached);
@@ -296,7 +308,8 @@ TEST(Route, DistanceHelpersOnABend) {
     EXPECT_EQ(L.pointAtDistance(500), Vec2(100, 100));
     EXPECT_EQ(L.tangentAtDistance(150), Vec2(1, 0));
 
-    EXPECT_NEAR(L.curvatureAt(100, 20), glm::radians(90.0f) / 20, 1e-4) << "a right turn is positive";
+    EXPECT_NEAR(L.curvatureAt(100, 20), glm::radians(90.0f) / 20, 1e-4)
+        << "a right turn is positive";
     EXPECT_FLOAT_EQ(L.curvatureAt(40, 20), 0);
     LevelLayout left = L;
     left.route[2] = {-100, 100};
@@ -304,7 +317,8 @@ TEST(Route, DistanceHelpersOnABend) {
 
     // Far from the bend the bus may go flat out; with the bend in view it must slow.
     EXPECT_FLOAT_EQ(L.recommendedSpeedAhead(0, 60, 2.5f, 14), 14);
-    EXPECT_NEAR(L.recommendedSpeedAhead(60, 60, 2.5f, 14), std::sqrt(2.5f / (glm::radians(90.0f) / 20)), 1e-3);
+    EXPECT_NEAR(L.recommendedSpeedAhead(60, 60, 2.5f, 14),
+                std::sqrt(2.5f / (glm::radians(90.0f) / 20)), 1e-3);
 }
 
 }  // namespace

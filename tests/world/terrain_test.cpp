@@ -37,7 +37,9 @@ const std::vector<Level>& shipped() {
     return levels;
 }
 
-Vec2 rightOf(Vec2 t) { return {t.y, -t.x}; }
+Vec2 rightOf(Vec2 t) {
+    return {t.y, -t.x};
+}
 
 TEST(LevelTerrain, FitsWhatPhysicsTakesAndCoversTheRoute) {
     ASSERT_EQ(shipped().size(), 10u);
@@ -68,7 +70,8 @@ TEST(LevelTerrain, CarvedRoadStaysWithinTheLevelsGradeAndLevelOneIsGentle) {
         float steepest = 0;
         for (float d = 0; d + kBaseM <= L.routeLength(); d += 1) {
             const Vec2 a = L.pointAtDistance(d), b = L.pointAtDistance(d + kBaseM);
-            const float rise = lv.terrain.surfaceHeightAt(b.x, b.y) - lv.terrain.surfaceHeightAt(a.x, a.y);
+            const float rise =
+                lv.terrain.surfaceHeightAt(b.x, b.y) - lv.terrain.surfaceHeightAt(a.x, a.y);
             steepest = std::max(steepest, std::fabs(rise) / glm::length(b - a));
         }
         EXPECT_LE(steepest, limit) << "steepest stretch " << steepest;
@@ -82,7 +85,8 @@ TEST(LevelTerrain, CarvedRoadStaysWithinTheLevelsGradeAndLevelOneIsGentle) {
         if (L.level == 10) {
             EXPECT_GE(steepest, 0.18f);
         }
-        EXPECT_GE(steepest + 0.02f, previousSteepest) << "a level is clearly gentler than the one before";
+        EXPECT_GE(steepest + 0.02f, previousSteepest)
+            << "a level is clearly gentler than the one before";
         previousSteepest = steepest;
     }
 }
@@ -95,12 +99,15 @@ TEST(LevelTerrain, RoadIsFlatAcrossItsWidth) {
         const float reach = L.road.widthM * 0.5f - 1;
         float worst = 0, worstAt = 0;
         for (float d = 0; d <= L.routeLength(); d += 2) {
-            // Across the bus's heading there: the chord over 2 m, smooth through the route's corners.
+            // Across the bus's heading there: the chord over 2 m, smooth through the route's
+            // corners.
             const Vec2 c = L.pointAtDistance(d);
-            const Vec2 r = rightOf(glm::normalize(L.pointAtDistance(d + 1) - L.pointAtDistance(d - 1)));
+            const Vec2 r =
+                rightOf(glm::normalize(L.pointAtDistance(d + 1) - L.pointAtDistance(d - 1)));
             const Vec2 left = c - r * reach, right = c + r * reach;
             const float slope = std::fabs(lv.terrain.surfaceHeightAt(right.x, right.y) -
-                                          lv.terrain.surfaceHeightAt(left.x, left.y)) / (2 * reach);
+                                          lv.terrain.surfaceHeightAt(left.x, left.y)) /
+                                (2 * reach);
             if (slope > worst) worst = slope, worstAt = d;
         }
         EXPECT_LE(worst, kMaxCrossSlope) << "at " << worstAt << " m";
@@ -120,7 +127,8 @@ TEST(LevelTerrain, BusSpawnsOnTheRoadFacingAlongItAtRoadHeight) {
         // Every corner of the bus stands on road, and the ground there is what the road was cut to.
         for (float side : {-1.0f, 1.0f})
             for (float end : {-1.0f, 1.0f}) {
-                const Vec2 p = s.position + rightOf(f) * (side * kHalfWidthM) + f * (end * kHalfLengthM);
+                const Vec2 p =
+                    s.position + rightOf(f) * (side * kHalfWidthM) + f * (end * kHalfLengthM);
                 EXPECT_EQ(T.surfaceAt(p.x, p.y), SurfaceType::Road);
             }
         EXPECT_NEAR(T.groundPoint(s.position).y, T.roadHeightAtDistance(on.distanceM), 0.05f);
@@ -134,14 +142,19 @@ TEST(LevelTerrain, StopAreasAreDryRoadAndPowerZonesSitOnClimbs) {
         const LevelLayout& L = lv.layout;
         const TerrainData& T = lv.terrain;
         for (const BusContent& bus : L.buses) {
-            for (const StopLayout& s : bus.stops) EXPECT_EQ(T.surfaceAt(s.area.centre.x, s.area.centre.y), SurfaceType::Road) << s.name;
-            EXPECT_EQ(T.surfaceAt(bus.finalStop.area.centre.x, bus.finalStop.area.centre.y), SurfaceType::Road);
+            for (const StopLayout& s : bus.stops)
+                EXPECT_EQ(T.surfaceAt(s.area.centre.x, s.area.centre.y), SurfaceType::Road)
+                    << s.name;
+            EXPECT_EQ(T.surfaceAt(bus.finalStop.area.centre.x, bus.finalStop.area.centre.y),
+                      SurfaceType::Road);
         }
         for (const CameraZone& z : L.powerZones) {
             const float half = z.area.size.z * 0.5f;
             const float mid = L.closestPoint(z.area.centre).distanceM;
-            const float climb = T.roadHeightAtDistance(mid + half) - T.roadHeightAtDistance(mid - half);
-            EXPECT_GE(climb / z.area.size.z, 0.4f * L.road.maxGradePct / 100) << "power zone at " << mid;
+            const float climb =
+                T.roadHeightAtDistance(mid + half) - T.roadHeightAtDistance(mid - half);
+            EXPECT_GE(climb / z.area.size.z, 0.4f * L.road.maxGradePct / 100)
+                << "power zone at " << mid;
         }
     }
 }
@@ -174,7 +187,9 @@ TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
                 ASSERT_EQ(T.bridges.size(), 1u);
                 EXPECT_EQ(T.surfaceAt(p.x, p.y), SurfaceType::Road) << "the deck carries the road";
                 EXPECT_GT(T.waterDepthAt(p.x, p.y), 0.5f) << "deep water under the deck";
-                EXPECT_GT(T.surfaceHeightAt(p.x, p.y) - (T.heightAt(p.x, p.y) + T.waterDepthAt(p.x, p.y)), 2.0f);
+                EXPECT_GT(
+                    T.surfaceHeightAt(p.x, p.y) - (T.heightAt(p.x, p.y) + T.waterDepthAt(p.x, p.y)),
+                    2.0f);
             }
             // Away from the crossing the channel holds deep water.
             const Vec2 downstream = line.pointAtDistance(riverAt + 60);
@@ -186,7 +201,8 @@ TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
             const Vec2 c = rail.crossing.position;
             const float atRoad = T.roadHeightAtDistance(L.closestPoint(c).distanceM);
             // The track bed is level with the road at the crossing and climbs gently away from it.
-            const Vec2 along{std::sin(glm::radians(rail.crossing.headingDeg)), std::cos(glm::radians(rail.crossing.headingDeg))};
+            const Vec2 along{std::sin(glm::radians(rail.crossing.headingDeg)),
+                             std::cos(glm::radians(rail.crossing.headingDeg))};
             constexpr float kTrackGrade = 0.02f;
             for (float off : {0.0f, 5.0f, -5.0f, 40.0f, -40.0f, 200.0f, -200.0f}) {
                 const Vec2 p = c + along * off;
@@ -194,7 +210,8 @@ TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
                     << "track " << off << " m from the road";
             }
         }
-        for (const MudPatch& m : L.features.mud) EXPECT_EQ(T.surfaceAt(m.centre.x, m.centre.y), SurfaceType::Mud);
+        for (const MudPatch& m : L.features.mud)
+            EXPECT_EQ(T.surfaceAt(m.centre.x, m.centre.y), SurfaceType::Mud);
     }
     EXPECT_GT(fords, 0);
     EXPECT_GT(bridges, 0);
@@ -210,7 +227,8 @@ TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
     reseeded.terrain.seed += 1;
     EXPECT_NE(generateLevelTerrain(reseeded).hash(), again.hash());
     // Pinned across builds: change only with a stated reason (new noise, new carving).
-    EXPECT_EQ(shipped()[0].terrain.hash(), 0x5e379218882a85f9ull) << std::hex << shipped()[0].terrain.hash();
+    EXPECT_EQ(shipped()[0].terrain.hash(), 0x5e379218882a85f9ull)
+        << std::hex << shipped()[0].terrain.hash();
 }
 
 TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {
@@ -229,9 +247,9 @@ TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {
         float x, z, h;
     };
     const Case cases[] = {
-        {10, 20, 0}, {14, 20, 4}, {10, 22, 1}, {13, 21, 3.5f}, {11, 21.5f, 1.75f},
-        {0, 0, 0},      // clamped to the near corner
-        {99, 99, 5},    // clamped to the far corner
+        {10, 20, 0},    {14, 20, 4},        {10, 22, 1},
+        {13, 21, 3.5f}, {11, 21.5f, 1.75f}, {0, 0, 0},  // clamped to the near corner
+        {99, 99, 5},                                    // clamped to the far corner
     };
     for (const Case& c : cases) EXPECT_NEAR(T.heightAt(c.x, c.z), c.h, 1e-5) << c.x << "," << c.z;
     const engine::Vec3 n = T.normalAt(12, 21);
@@ -242,7 +260,8 @@ TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {
 
 TEST(Scenery, ScatterIsRepeatableAndKeepsOffRoadAndWater) {
     for (const Level& lv : shipped()) {
-        if (lv.layout.level % 3 != 1) continue;  // levels 1, 4, 7, 10: with and without forests and rivers
+        if (lv.layout.level % 3 != 1)
+            continue;  // levels 1, 4, 7, 10: with and without forests and rivers
         SCOPED_TRACE(lv.layout.file);
         const auto items = scatterScenery(lv.layout, lv.terrain);
         const auto again = scatterScenery(lv.layout, lv.terrain);
@@ -265,7 +284,8 @@ TEST(Scenery, ScatterIsRepeatableAndKeepsOffRoadAndWater) {
         EXPECT_EQ(placed.size(), static_cast<size_t>(trees.count));
         for (size_t i = 0; i < placed.size(); ++i)
             for (size_t j = i + 1; j < placed.size(); ++j)
-                ASSERT_GE(glm::length(Vec2(placed[i].x - placed[j].x, placed[i].z - placed[j].z)), trees.spacingM);
+                ASSERT_GE(glm::length(Vec2(placed[i].x - placed[j].x, placed[i].z - placed[j].z)),
+                          trees.spacingM);
     }
 }
 
