@@ -1,0 +1,708 @@
+#include "level/level_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Vec2 forwardOf(float headingDeg) {
+    const float h = headingDeg * kPi / 180.0f;
+    return {std::sin(h), std::cos(h)};
+}
+
+float headingOf(Vec2 dir) {
+    return std::atan2(dir.x, dir.y);
+}
+
+float wrapPi(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading. The first fault found stops the read: it is thrown as a Refusal and turned into the
+// one-line error at the top; nothing escapes parseLevelLayout.
+
+struct Refusal {
+    std::string field;
+    std::string reason;
+};
+
+[[noreturn]] void refuse(const std::string& field, std::string reason) {
+    throw Refusal{field, std::move(reason)};
+}
+
+std::string join(const std::string& parent, const std::string& key) {
+    return parent.empty() ? key : parent + "." + key;
+}
+std::string indexed(const std::string& parent, size_t i) {
+    return parent + "[" + std::to_string(i) + "]";
+}
+
+const char* typeName(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
+    }
+}
+
+void expectObject(const json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed) {
+    if (!j.is_object()) refuse(path, std::string("expected an object, found ") + typeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* a : allowed) known = known || it.key() == a;
+        if (!known) refuse(join(path, it.key()), "unknown field");
+    }
+}
+
+void expectArray(const json& j, const std::string& path) {
+    if (!j.is_array()) refuse(path, std::string("expected an array, found ") + typeName(j));
+}
+
+/// The member `key` of `obj`, or null when absent and optional.
+const json* member(const json& obj, const std::string& path, const char* key, bool required) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        if (required) refuse(join(path, key), "missing");
+        return nullptr;
+    }
+    return &*it;
+}
+
+float toNumber(const json& j, const std::string& path) {
+    if (!j.is_number()) refuse(path, std::string("expected a number, found ") + typeName(j));
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        refuse(path, "must be a finite number");
+    return static_cast<float>(v);
+}
+
+Vec2 toVec2(const json& j, const std::string& path) {
+    if (!j.is_array() || j.size() != 2) refuse(path, "expected [x, z]");
+    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1))};
+}
+
+Vec3 toVec3(const json& j, const std::string& path) {
+    if (!j.is_array() || j.size() != 3) refuse(path, "expected [x, y, z]");
+    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)),
+            toNumber(j[2], indexed(path, 2))};
+}
+
+/// Reads an optional (or required) number into `out`, keeping the default when absent.
+void readNumber(const json& obj, const std::string& path, const char* key, float& out,
+                bool required = false) {
+    if (const json* v = member(obj, path, key, required)) out = toNumber(*v, join(path, key));
+}
+
+void readPositive(const json& obj, const std::string& path, const char* key, float& out,
+                  bool required = false) {
+    readNumber(obj, path, key, out, required);
+    if (!(out > 0)) refuse(join(path, key), "must be greater than 0");
+}
+
+void readNonNegative(const json& obj, const std::string& path, const char* key, float& out) {
+    readNumber(obj, path, key, out);
+    if (out < 0) refuse(join(path, key), "must not be negative");
+}
+
+long long toInteger(const json& j, const std::string& path) {
+    if (!j.is_number_integer() && !j.is_number_unsigned())
+        refuse(path, std::string("expected a whole number, found ") +
+                         (j.is_number() ? "a fraction" : typeName(j)));
+    return j.get<long long>();
+}
+
+void readInt(const json& obj, const std::string& path, const char* key, int& out, long long lo,
+             long long hi, bool required = false) {
+    if (const json* v = member(obj, path, key, required)) {
+        const long long n = toInteger(*v, join(path, key));
+        if (n < lo || n > hi)
+            refuse(join(path, key),
+                   "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+        out = static_cast<int>(n);
+    }
+}
+
+void readSeed(const json& obj, const std::string& path, const char* key, unsigned& out) {
+    int v = static_cast<int>(out);
+    readInt(obj, path, key, v, 0, std::numeric_limits<int>::max());
+    out = static_cast<unsigned>(v);
+}
+
+void readString(const json& obj, const std::string& path, const char* key, std::string& out,
+                bool required = false) {
+    if (const json* v = member(obj, path, key, required)) {
+        if (!v->is_string())
+            refuse(join(path, key), std::string("expected a string, found ") + typeName(*v));
+        out = v->get<std::string>();
+    }
+}
+
+void readBool(const json& obj, const std::string& path, const char* key, bool& out) {
+    if (const json* v = member(obj, path, key, false)) {
+        if (!v->is_boolean())
+            refuse(join(path, key), std::string("expected true or false, found ") + typeName(*v));
+        out = v->get<bool>();
+    }
+}
+
+template <class E>
+void readEnum(const json& obj, const std::string& path, const char* key, E& out,
+              std::initializer_list<std::pair<const char*, E>> names) {
+    std::string text;
+    readString(obj, path, key, text);
+    if (text.empty() && !obj.contains(key)) return;
+    std::string allowed;
+    for (const auto& [name, value] : names) {
+        if (text == name) {
+            out = value;
+            return;
+        }
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+    }
+    refuse(join(path, key), "\"" + text + "\" is not one of " + allowed);
+}
+
+std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minPoints) {
+    expectArray(j, path);
+    if (j.size() < minPoints)
+        refuse(path, "needs at least " + std::to_string(minPoints) + " points, found " +
+                         std::to_string(j.size()));
+    std::vector<Vec2> pts;
+    for (size_t i = 0; i < j.size(); ++i) pts.push_back(toVec2(j[i], indexed(path, i)));
+    return pts;
+}
+
+/// Points of a polyline the bus or a figure follows: consecutive points must differ.
+std::vector<Vec2> readPolyline(const json& obj, const std::string& path, const char* key,
+                               size_t minPoints, bool required) {
+    const json* v = member(obj, path, key, required);
+    if (!v) return {};
+    const std::string p = join(path, key);
+    auto pts = readPoints(*v, p, minPoints);
+    for (size_t i = 1; i < pts.size(); ++i)
+        if (glm::length(pts[i] - pts[i - 1]) < 0.01f)
+            refuse(indexed(p, i), "repeats the point before it");
+    return pts;
+}
+
+GroundBox readBox(const json& j, const std::string& path) {
+    expectObject(j, path, {"centre", "size", "headingDeg"});
+    GroundBox b;
+    b.centre = toVec2(*member(j, path, "centre", true), join(path, "centre"));
+    b.size = toVec3(*member(j, path, "size", true), join(path, "size"));
+    for (int i = 0; i < 3; ++i)
+        if (!(b.size[i] > 0)) refuse(join(path, "size"), "every side must be greater than 0");
+    readNumber(j, path, "headingDeg", b.headingDeg);
+    return b;
+}
+
+GroundBox readBoxMember(const json& obj, const std::string& path, const char* key) {
+    return readBox(*member(obj, path, key, true), join(path, key));
+}
+
+GroundPose readPose(const json& j, const std::string& path) {
+    expectObject(j, path, {"position", "headingDeg"});
+    GroundPose p;
+    p.position = toVec2(*member(j, path, "position", true), join(path, "position"));
+    readNumber(j, path, "headingDeg", p.headingDeg);
+    return p;
+}
+
+StopLayout readStop(const json& j, const std::string& path) {
+    expectObject(j, path, {"name", "area", "shelter", "passengers"});
+    StopLayout s;
+    readString(j, path, "name", s.name, true);
+    if (s.name.empty()) refuse(join(path, "name"), "must not be empty");
+    s.area = readBoxMember(j, path, "area");
+    s.shelter = readPose(*member(j, path, "shelter", true), join(path, "shelter"));
+    const std::string pp = join(path, "passengers");
+    const json& ps = *member(j, path, "passengers", true);
+    expectArray(ps, pp);
+    if (ps.size() != kPassengersPerStop)
+        refuse(pp, "expected " + std::to_string(kPassengersPerStop) + " passengers, found " +
+                       std::to_string(ps.size()));
+    for (size_t i = 0; i < ps.size(); ++i) {
+        const std::string p = indexed(pp, i);
+        expectObject(ps[i], p, {"spawn", "walk", "walkSpeedMps"});
+        PassengerPath walker;
+        walker.spawn = toVec2(*member(ps[i], p, "spawn", true), join(p, "spawn"));
+        walker.walk = readPolyline(ps[i], p, "walk", 2, true);
+        readPositive(ps[i], p, "walkSpeedMps", walker.walkSpeedMps);
+        s.passengers.push_back(std::move(walker));
+    }
+    return s;
+}
+
+std::vector<StopLayout> readStops(const json& root, const char* key) {
+    const json& arr = *member(root, "", key, true);
+    expectArray(arr, key);
+    std::vector<StopLayout> stops;
+    for (size_t i = 0; i < arr.size(); ++i) stops.push_back(readStop(arr[i], indexed(key, i)));
+    return stops;
+}
+
+int readIndex(const json& j, const std::string& path, size_t count, const char* what) {
+    const long long n = toInteger(j, path);
+    if (n < 0 || n >= static_cast<long long>(count))
+        refuse(path, "index " + std::to_string(n) + " out of range (" + std::to_string(count) +
+                         " " + what + ")");
+    return static_cast<int>(n);
+}
+
+std::vector<BusContent> readBuses(const json& root, const std::vector<StopLayout>& stops,
+                                  const std::vector<StopLayout>& finals) {
+    const json& arr = *member(root, "", "buses", true);
+    expectArray(arr, "buses");
+    if (arr.size() != kBusCount)
+        refuse("buses", "expected " + std::to_string(kBusCount) + " buses, found " +
+                            std::to_string(arr.size()));
+    std::vector<BusContent> buses;
+    for (size_t b = 0; b < arr.size(); ++b) {
+        const std::string p = indexed("buses", b);
+        expectObject(arr[b], p, {"stops", "finalStop"});
+        BusContent bus;
+        const json& order = *member(arr[b], p, "stops", true);
+        expectArray(order, join(p, "stops"));
+        for (size_t i = 0; i < order.size(); ++i)
+            bus.stops.push_back(
+                stops[readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops")]);
+        bus.finalStop = finals[readIndex(*member(arr[b], p, "finalStop", true),
+                                         join(p, "finalStop"), finals.size(), "final stops")];
+        buses.push_back(std::move(bus));
+    }
+    return buses;
+}
+
+std::vector<CameraZone> readCameraZones(const json& root, const char* key, float distanceM,
+                                        float heightM) {
+    std::vector<CameraZone> zones;
+    const json* arr = member(root, "", key, false);
+    if (!arr) return zones;
+    expectArray(*arr, key);
+    for (size_t i = 0; i < arr->size(); ++i) {
+        const std::string p = indexed(key, i);
+        expectObject((*arr)[i], p, {"area", "cameraDistanceM", "cameraHeightM"});
+        CameraZone z;
+        z.cameraDistanceM = distanceM;
+        z.cameraHeightM = heightM;
+        z.area = readBoxMember((*arr)[i], p, "area");
+        readPositive((*arr)[i], p, "cameraDistanceM", z.cameraDistanceM);
+        readPositive((*arr)[i], p, "cameraHeightM", z.cameraHeightM);
+        zones.push_back(z);
+    }
+    return zones;
+}
+
+void readTerrain(const json& root, TerrainParams& t) {
+    const json& j = *member(root, "", "terrain", true);
+    const std::string p = "terrain";
+    expectObject(j, p,
+                 {"seed", "spacingM", "marginM", "hillHeightM", "hillWavelengthM", "octaves",
+                  "baseHeightM"});
+    readSeed(j, p, "seed", t.seed);
+    readPositive(j, p, "spacingM", t.spacingM);
+    readNonNegative(j, p, "marginM", t.marginM);
+    readNonNegative(j, p, "hillHeightM", t.hillHeightM);
+    readPositive(j, p, "hillWavelengthM", t.hillWavelengthM);
+    readInt(j, p, "octaves", t.octaves, 1, 8);
+    readNumber(j, p, "baseHeightM", t.baseHeightM);
+}
+
+void readRoad(const json& root, RoadParams& r) {
+    const json& j = *member(root, "", "road", true);
+    const std::string p = "road";
+    expectObject(j, p, {"widthM", "shoulderM", "bankM", "maxGradePct", "profileSmoothM"});
+    readPositive(j, p, "widthM", r.widthM, true);
+    readNonNegative(j, p, "shoulderM", r.shoulderM);
+    readPositive(j, p, "bankM", r.bankM);
+    readPositive(j, p, "maxGradePct", r.maxGradePct, true);
+    if (r.maxGradePct > 60) refuse("road.maxGradePct", "must be at most 60");
+    readNonNegative(j, p, "profileSmoothM", r.profileSmoothM);
+}
+
+void readFeatures(const json& root, LevelFeatures& f) {
+    const json* jp = member(root, "", "features", false);
+    if (!jp) return;
+    const json& j = *jp;
+    const std::string p = "features";
+    expectObject(j, p, {"mud", "river", "railway", "forests"});
+    if (const json* mud = member(j, p, "mud", false)) {
+        const std::string mp = join(p, "mud");
+        expectArray(*mud, mp);
+        for (size_t i = 0; i < mud->size(); ++i) {
+            const std::string ip = indexed(mp, i);
+            expectObject((*mud)[i], ip, {"centre", "radiusM"});
+            MudPatch m;
+            m.centre = toVec2(*member((*mud)[i], ip, "centre", true), join(ip, "centre"));
+            readPositive((*mud)[i], ip, "radiusM", m.radiusM, true);
+            f.mud.push_back(m);
+        }
+    }
+    if (const json* river = member(j, p, "river", false)) {
+        const std::string rp = join(p, "river");
+        RiverLayout& r = f.river;
+        expectObject(*river, rp,
+                     {"points", "widthM", "depthM", "waterDepthM", "bankM", "crossing",
+                      "fordDepthM", "bridgeWidthM"});
+        r.points = readPolyline(*river, rp, "points", 2, true);
+        readPositive(*river, rp, "widthM", r.widthM);
+        readPositive(*river, rp, "depthM", r.depthM);
+        readPositive(*river, rp, "waterDepthM", r.waterDepthM);
+        if (r.waterDepthM > r.depthM) refuse(join(rp, "waterDepthM"), "must not exceed depthM");
+        readPositive(*river, rp, "bankM", r.bankM);
+        readEnum(*river, rp, "crossing", r.crossing,
+                 {{"none", RiverCrossing::None},
+                  {"ford", RiverCrossing::Ford},
+                  {"bridge", RiverCrossing::Bridge}});
+        readPositive(*river, rp, "fordDepthM", r.fordDepthM);
+        if (r.fordDepthM >= r.waterDepthM)
+            refuse(join(rp, "fordDepthM"), "must be less than waterDepthM");
+        readPositive(*river, rp, "bridgeWidthM", r.bridgeWidthM);
+    }
+    if (const json* rail = member(j, p, "railway", false)) {
+        const std::string rp = join(p, "railway");
+        RailwayLayout& r = f.railway;
+        expectObject(*rail, rp, {"points", "bedWidthM", "trainTrigger", "crossing"});
+        r.points = readPolyline(*rail, rp, "points", 2, true);
+        readPositive(*rail, rp, "bedWidthM", r.bedWidthM);
+        r.trainTrigger = readBoxMember(*rail, rp, "trainTrigger");
+        r.crossing = readPose(*member(*rail, rp, "crossing", true), join(rp, "crossing"));
+    }
+    if (const json* forests = member(j, p, "forests", false)) {
+        const std::string fp = join(p, "forests");
+        expectArray(*forests, fp);
+        for (size_t i = 0; i < forests->size(); ++i) {
+            const std::string ip = indexed(fp, i);
+            const json& fj = (*forests)[i];
+            expectObject(fj, ip, {"centre", "radiusM", "treesPerHectare", "seed"});
+            ForestArea a;
+            a.centre = toVec2(*member(fj, ip, "centre", true), join(ip, "centre"));
+            readPositive(fj, ip, "radiusM", a.radiusM, true);
+            readNonNegative(fj, ip, "treesPerHectare", a.treesPerHectare);
+            readSeed(fj, ip, "seed", a.seed);
+            f.forests.push_back(a);
+        }
+    }
+}
+
+void readScenery(const json& root, std::vector<ScatterRule>& rules) {
+    const json* arr = member(root, "", "scenery", false);
+    if (!arr) return;
+    expectArray(*arr, "scenery");
+    for (size_t i = 0; i < arr->size(); ++i) {
+        const std::string p = indexed("scenery", i);
+        const json& j = (*arr)[i];
+        expectObject(j, p,
+                     {"type", "placement", "seed", "count", "minOffsetM", "maxOffsetM", "centre",
+                      "radiusM", "fromM", "toM", "side", "spacingM", "scaleMin", "scaleMax"});
+        ScatterRule r;
+        readString(j, p, "type", r.type, true);
+        readEnum(j, p, "placement", r.placement,
+                 {{"alongRoute", ScatterPlacement::AlongRoute},
+                  {"area", ScatterPlacement::Area},
+                  {"roadEdge", ScatterPlacement::RoadEdge}});
+        readSeed(j, p, "seed", r.seed);
+        readInt(j, p, "count", r.count, 0, 100000);
+        readNonNegative(j, p, "minOffsetM", r.minOffsetM);
+        readNonNegative(j, p, "maxOffsetM", r.maxOffsetM);
+        if (r.maxOffsetM < r.minOffsetM)
+            refuse(join(p, "maxOffsetM"), "must not be less than minOffsetM");
+        if (const json* c = member(j, p, "centre", r.placement == ScatterPlacement::Area))
+            r.centre = toVec2(*c, join(p, "centre"));
+        readPositive(j, p, "radiusM", r.radiusM);
+        readNonNegative(j, p, "fromM", r.fromM);
+        readNonNegative(j, p, "toM", r.toM);
+        if (r.toM < r.fromM) refuse(join(p, "toM"), "must not be less than fromM");
+        readNumber(j, p, "side", r.side);
+        if (r.side != 1 && r.side != -1) refuse(join(p, "side"), "must be 1 (right) or -1 (left)");
+        readPositive(j, p, "spacingM", r.spacingM);
+        readPositive(j, p, "scaleMin", r.scaleMin);
+        readPositive(j, p, "scaleMax", r.scaleMax);
+        if (r.scaleMax < r.scaleMin) refuse(join(p, "scaleMax"), "must not be less than scaleMin");
+        rules.push_back(r);
+    }
+}
+
+LevelLayout readLevel(const json& root) {
+    expectObject(root, "",
+                 {"level", "name", "timeLimitS", "terrain", "road", "spawn", "route", "stops",
+                  "finalStops", "buses", "finish", "failZones", "powerZones", "cameraZones",
+                  "checkpoints", "props", "scenery", "features"});
+    LevelLayout L;
+    readInt(root, "", "level", L.level, 1, 999, true);
+    readString(root, "", "name", L.name);
+    readPositive(root, "", "timeLimitS", L.timeLimitS, true);
+    if (L.timeLimitS != std::floor(L.timeLimitS)) refuse("timeLimitS", "must be whole seconds");
+    readTerrain(root, L.terrain);
+    readRoad(root, L.road);
+    L.spawn = readPose(*member(root, "", "spawn", true), "spawn");
+    L.route = readPolyline(root, "", "route", 2, true);
+    const auto stops = readStops(root, "stops");
+    const auto finals = readStops(root, "finalStops");
+    L.buses = readBuses(root, stops, finals);
+    L.finish = readBoxMember(root, "", "finish");
+
+    if (const json* arr = member(root, "", "failZones", false)) {
+        expectArray(*arr, "failZones");
+        for (size_t i = 0; i < arr->size(); ++i) {
+            const std::string p = indexed("failZones", i);
+            expectObject((*arr)[i], p, {"reason", "kind", "area"});
+            FailZone z;
+            readString((*arr)[i], p, "reason", z.reason);
+            readEnum((*arr)[i], p, "kind", z.kind,
+                     {{"delayed", FailZoneKind::Delayed},
+                      {"immediate", FailZoneKind::Immediate},
+                      {"immediateFollow", FailZoneKind::ImmediateFollow}});
+            z.area = readBoxMember((*arr)[i], p, "area");
+            L.failZones.push_back(z);
+        }
+    }
+    L.powerZones = readCameraZones(root, "powerZones", 15, 3);
+    L.cameraZones = readCameraZones(root, "cameraZones", 8, 11);
+    if (const json* arr = member(root, "", "checkpoints", false)) {
+        expectArray(*arr, "checkpoints");
+        for (size_t i = 0; i < arr->size(); ++i)
+            L.checkpoints.push_back(readPose((*arr)[i], indexed("checkpoints", i)));
+    }
+    if (const json* arr = member(root, "", "props", false)) {
+        expectArray(*arr, "props");
+        for (size_t i = 0; i < arr->size(); ++i) {
+            const std::string p = indexed("props", i);
+            const json& j = (*arr)[i];
+            expectObject(j, p, {"type", "position", "headingDeg", "tag", "falls"});
+            PropLayout prop;
+            readString(j, p, "type", prop.type, true);
+            prop.pose.position = toVec2(*member(j, p, "position", true), join(p, "position"));
+            readNumber(j, p, "headingDeg", prop.pose.headingDeg);
+            readString(j, p, "tag", prop.tag);
+            readBool(j, p, "falls", prop.falls);
+            L.props.push_back(prop);
+        }
+    }
+    readScenery(root, L.scenery);
+    readFeatures(root, L.features);
+    return L;
+}
+
+/// Segment index and fraction at `d` along the route.
+std::pair<size_t, float> locate(const std::vector<Vec2>& route, float d) {
+    if (route.size() < 2) return {0, 0};
+    float acc = 0;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const float len = glm::length(route[i + 1] - route[i]);
+        if (d <= acc + len || i + 2 == route.size()) {
+            const float t = len > 0 ? std::clamp((d - acc) / len, 0.0f, 1.0f) : 0.0f;
+            return {i, t};
+        }
+        acc += len;
+    }
+    return {route.size() - 2, 1};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool GroundBox::containsXZ(Vec2 p, float marginM) const {
+    const Vec2 f = forwardOf(headingDeg);
+    const Vec2 r{f.y, -f.x};
+    const Vec2 d = p - centre;
+    return std::fabs(glm::dot(d, r)) <= size.x * 0.5f + marginM &&
+           std::fabs(glm::dot(d, f)) <= size.z * 0.5f + marginM;
+}
+
+float LevelLayout::routeLength() const {
+    float len = 0;
+    for (size_t i = 1; i < route.size(); ++i) len += glm::length(route[i] - route[i - 1]);
+    return len;
+}
+
+RouteProjection LevelLayout::closestPoint(Vec2 p) const {
+    RouteProjection best;
+    if (route.empty()) return best;
+    if (route.size() == 1) {
+        best.point = route[0];
+        return best;
+    }
+    float bestDist2 = std::numeric_limits<float>::max();
+    float acc = 0;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const Vec2 a = route[i], ab = route[i + 1] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float len = std::sqrt(len2);
+        const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vec2 q = a + ab * t;
+        const float d2 = glm::dot(p - q, p - q);
+        if (d2 < bestDist2) {
+            bestDist2 = d2;
+            best.point = q;
+            best.distanceM = acc + t * len;
+            best.tangent = len > 0 ? ab / len : Vec2{0, 1};
+            best.segment = static_cast<int>(i);
+            const Vec2 right{best.tangent.y, -best.tangent.x};
+            best.lateralM = glm::dot(p - q, right);
+        }
+        acc += len;
+    }
+    return best;
+}
+
+Vec2 LevelLayout::pointAtDistance(float distanceM) const {
+    if (route.empty()) return {0, 0};
+    if (route.size() == 1) return route[0];
+    const auto [i, t] = locate(route, distanceM);
+    return route[i] + (route[i + 1] - route[i]) * t;
+}
+
+Vec2 LevelLayout::tangentAtDistance(float distanceM) const {
+    if (route.size() < 2) return {0, 1};
+    const auto [i, t] = locate(route, distanceM);
+    (void)t;
+    return glm::normalize(route[i + 1] - route[i]);
+}
+
+float LevelLayout::curvatureAt(float distanceM, float windowM) const {
+    if (route.size() < 3 || windowM <= 0) return 0;
+    const float total = routeLength();
+    const float a = std::clamp(distanceM - windowM * 0.5f, 0.0f, total);
+    const float b = std::clamp(distanceM + windowM * 0.5f, 0.0f, total);
+    if (b - a < 1e-3f) return 0;
+    const float turn = wrapPi(headingOf(tangentAtDistance(b)) - headingOf(tangentAtDistance(a)));
+    return turn / (b - a);
+}
+
+float LevelLayout::recommendedSpeedAhead(float distanceM, float lookaheadM, float lateralAccelMps2,
+                                         float maxSpeedMps) const {
+    float speed = maxSpeedMps;
+    constexpr float kStepM = 5;
+    for (float s = distanceM; s <= distanceM + lookaheadM + 1e-3f; s += kStepM) {
+        const float k = std::fabs(curvatureAt(s));
+        if (k > 1e-5f) speed = std::min(speed, std::sqrt(lateralAccelMps2 / k));
+    }
+    return speed;
+}
+
+std::string LevelLoadError::message() const {
+    std::string m = file + ": ";
+    if (!field.empty()) m += field + ": ";
+    m += reason;
+    // Field names and values come from the file: keep the message on one line whatever they hold.
+    for (char& c : m)
+        if (c == '\n' || c == '\r') c = ' ';
+    return m;
+}
+
+LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::string& file) {
+    LoadResult<LevelLayout> result;
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        // Re-parse with exceptions on to learn where the text broke, as a line number a
+        // designer can jump to.
+        std::string where = "not valid JSON";
+        auto lineOf = [&](size_t byte) {
+            const size_t upto = std::min(byte, text.size());
+            return 1 + std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n');
+        };
+        try {
+            json again = json::parse(text);
+            (void)again;
+        } catch (const json::parse_error& e) {
+            where = "not valid JSON near line " + std::to_string(lineOf(e.byte));
+        } catch (const json::exception& e) {
+            // A number beyond any range: the message quotes it, so find it in the text.
+            const std::string what = e.what();
+            const size_t a = what.find('\''), b = what.rfind('\'');
+            const size_t at = a < b ? text.find(what.substr(a + 1, b - a - 1)) : std::string::npos;
+            where = "not valid JSON (number out of range)";
+            if (at != std::string::npos)
+                where = "not valid JSON near line " + std::to_string(lineOf(at)) +
+                        ": number out of range";
+        }
+        result.error = {file, "", where};
+        return result;
+    }
+    try {
+        LevelLayout layout = readLevel(root);
+        layout.file = file;
+        result.value = std::move(layout);
+    } catch (const Refusal& r) {
+        result.error = {file, r.field, r.reason};
+    }
+    return result;
+}
+
+LoadResult<LevelLayout> loadLevelLayout(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LoadResult<LevelLayout> r;
+        r.error = {path, "", "cannot be read"};
+        return r;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseLevelLayout(ss.str(), path);
+}
+
+LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
+    LoadResult<std::vector<LevelLayout>> result;
+    std::vector<LevelLayout> levels;
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%02d.json", n);
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!std::filesystem::exists(path)) break;
+        auto one = loadLevelLayout(path);
+        if (!one) {
+            result.error = one.error;
+            return result;
+        }
+        if (one.value->level != n) {
+            result.error = {path, "level",
+                            "is " + std::to_string(one.value->level) + ", the file name says " +
+                                std::to_string(n)};
+            return result;
+        }
+        levels.push_back(std::move(*one.value));
+    }
+    if (levels.empty()) {
+        result.error = {(std::filesystem::path(dir) / "level01.json").string(), "",
+                        "cannot be read"};
+        return result;
+    }
+    result.value = std::move(levels);
+    return result;
+}
+
+}  // namespace game

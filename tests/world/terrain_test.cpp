@@ -1,0 +1,293 @@
+// The ground of every level: the carved road is drivable (grade within the level's limit,
+// flat across), the bus starts on it, crossings and mud are where the layout puts them,
+// sizes stay within what physics takes, and the same layout always gives the same ground.
+
+#include "world/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "world/scenery_scatter.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+struct Level {
+    LevelLayout layout;
+    TerrainData terrain;
+};
+
+const std::vector<Level>& shipped() {
+    static const std::vector<Level> levels = [] {
+        std::vector<Level> out;
+        auto all = loadAllLevels(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/levels");
+        if (!all) {
+            ADD_FAILURE() << all.error.message();
+            return out;
+        }
+        for (LevelLayout& L : *all.value) {
+            TerrainData T = generateLevelTerrain(L);
+            out.push_back({std::move(L), std::move(T)});
+        }
+        return out;
+    }();
+    return levels;
+}
+
+Vec2 rightOf(Vec2 t) {
+    return {t.y, -t.x};
+}
+
+TEST(LevelTerrain, FitsWhatPhysicsTakesAndCoversTheRoute) {
+    ASSERT_EQ(shipped().size(), 10u);
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const TerrainData& T = lv.terrain;
+        EXPECT_LE(T.resolutionX, kMaxTerrainSamples);
+        EXPECT_LE(T.resolutionZ, kMaxTerrainSamples);
+        EXPECT_EQ(T.heightsM.size(), static_cast<size_t>(T.resolutionX) * T.resolutionZ);
+        EXPECT_EQ(T.roadMask.size(), T.heightsM.size());
+        EXPECT_LE(T.spacingM, 3.0f) << "the road would be too coarse to drive";
+        for (Vec2 p : lv.layout.route) {
+            EXPECT_GE(p.x - T.origin.x, 50);
+            EXPECT_GE(p.y - T.origin.y, 50);
+            EXPECT_GE(T.origin.x + T.extent().x - p.x, 50);
+            EXPECT_GE(T.origin.y + T.extent().y - p.y, 50);
+        }
+    }
+}
+
+TEST(LevelTerrain, CarvedRoadStaysWithinTheLevelsGradeAndLevelOneIsGentle) {
+    constexpr float kBaseM = 5;
+    float previousSteepest = 0;
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const float limit = L.road.maxGradePct / 100;
+        float steepest = 0;
+        for (float d = 0; d + kBaseM <= L.routeLength(); d += 1) {
+            const Vec2 a = L.pointAtDistance(d), b = L.pointAtDistance(d + kBaseM);
+            const float rise =
+                lv.terrain.surfaceHeightAt(b.x, b.y) - lv.terrain.surfaceHeightAt(a.x, a.y);
+            steepest = std::max(steepest, std::fabs(rise) / glm::length(b - a));
+        }
+        EXPECT_LE(steepest, limit) << "steepest stretch " << steepest;
+        if (L.level == 1) {
+            EXPECT_LE(steepest, 0.06f) << "the first level is gentle";
+        }
+        // The limit is not just a number: the hills make the later roads really climb.
+        if (L.level >= 4) {
+            EXPECT_GE(steepest, 0.8f * limit);
+        }
+        if (L.level == 10) {
+            EXPECT_GE(steepest, 0.18f);
+        }
+        EXPECT_GE(steepest + 0.02f, previousSteepest)
+            << "a level is clearly gentler than the one before";
+        previousSteepest = steepest;
+    }
+}
+
+TEST(LevelTerrain, RoadIsFlatAcrossItsWidth) {
+    constexpr float kMaxCrossSlope = 0.02f;
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const float reach = L.road.widthM * 0.5f - 1;
+        float worst = 0, worstAt = 0;
+        for (float d = 0; d <= L.routeLength(); d += 2) {
+            // Across the bus's heading there: the chord over 2 m, smooth through the route's
+            // corners.
+            const Vec2 c = L.pointAtDistance(d);
+            const Vec2 r =
+                rightOf(glm::normalize(L.pointAtDistance(d + 1) - L.pointAtDistance(d - 1)));
+            const Vec2 left = c - r * reach, right = c + r * reach;
+            const float slope = std::fabs(lv.terrain.surfaceHeightAt(right.x, right.y) -
+                                          lv.terrain.surfaceHeightAt(left.x, left.y)) /
+                                (2 * reach);
+            if (slope > worst) worst = slope, worstAt = d;
+        }
+        EXPECT_LE(worst, kMaxCrossSlope) << "at " << worstAt << " m";
+    }
+}
+
+TEST(LevelTerrain, BusSpawnsOnTheRoadFacingAlongItAtRoadHeight) {
+    constexpr float kHalfWidthM = 1.25f, kHalfLengthM = 6;
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        const GroundPose& s = L.spawn;
+        const RouteProjection on = L.closestPoint(s.position);
+        const Vec2 f{std::sin(glm::radians(s.headingDeg)), std::cos(glm::radians(s.headingDeg))};
+        EXPECT_GT(glm::dot(f, on.tangent), std::cos(glm::radians(10.0f)));
+        // Every corner of the bus stands on road, and the ground there is what the road was cut to.
+        for (float side : {-1.0f, 1.0f})
+            for (float end : {-1.0f, 1.0f}) {
+                const Vec2 p =
+                    s.position + rightOf(f) * (side * kHalfWidthM) + f * (end * kHalfLengthM);
+                EXPECT_EQ(T.surfaceAt(p.x, p.y), SurfaceType::Road);
+            }
+        EXPECT_NEAR(T.groundPoint(s.position).y, T.roadHeightAtDistance(on.distanceM), 0.05f);
+        EXPECT_GT(T.normalAt(s.position.x, s.position.y).y, std::cos(glm::radians(5.0f)));
+    }
+}
+
+TEST(LevelTerrain, StopAreasAreDryRoadAndPowerZonesSitOnClimbs) {
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        for (const BusContent& bus : L.buses) {
+            for (const StopLayout& s : bus.stops)
+                EXPECT_EQ(T.surfaceAt(s.area.centre.x, s.area.centre.y), SurfaceType::Road)
+                    << s.name;
+            EXPECT_EQ(T.surfaceAt(bus.finalStop.area.centre.x, bus.finalStop.area.centre.y),
+                      SurfaceType::Road);
+        }
+        for (const CameraZone& z : L.powerZones) {
+            const float half = z.area.size.z * 0.5f;
+            const float mid = L.closestPoint(z.area.centre).distanceM;
+            const float climb =
+                T.roadHeightAtDistance(mid + half) - T.roadHeightAtDistance(mid - half);
+            EXPECT_GE(climb / z.area.size.z, 0.4f * L.road.maxGradePct / 100)
+                << "power zone at " << mid;
+        }
+    }
+}
+
+TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
+    int fords = 0, bridges = 0, crossings = 0;
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        const RiverLayout& river = L.features.river;
+        if (river.crossing != RiverCrossing::None) {
+            // Where the road meets the river's centre line.
+            LevelLayout line;
+            line.route = river.points;
+            float crossAt = -1, riverAt = 0;
+            for (float d = 0; d <= L.routeLength() && crossAt < 0; d += 0.5f) {
+                const RouteProjection onRiver = line.closestPoint(L.pointAtDistance(d));
+                if (std::fabs(onRiver.lateralM) < 0.5f) crossAt = d, riverAt = onRiver.distanceM;
+            }
+            ASSERT_GE(crossAt, 0) << "the route never meets the river";
+            const Vec2 p = L.pointAtDistance(crossAt);
+            if (river.crossing == RiverCrossing::Ford) {
+                ++fords;
+                EXPECT_NEAR(T.waterDepthAt(p.x, p.y), river.fordDepthM, 0.1f);
+                EXPECT_EQ(T.surfaceAt(p.x, p.y), SurfaceType::Water);
+                EXPECT_TRUE(T.bridges.empty());
+            } else {
+                ++bridges;
+                ASSERT_EQ(T.bridges.size(), 1u);
+                EXPECT_EQ(T.surfaceAt(p.x, p.y), SurfaceType::Road) << "the deck carries the road";
+                EXPECT_GT(T.waterDepthAt(p.x, p.y), 0.5f) << "deep water under the deck";
+                EXPECT_GT(
+                    T.surfaceHeightAt(p.x, p.y) - (T.heightAt(p.x, p.y) + T.waterDepthAt(p.x, p.y)),
+                    2.0f);
+            }
+            // Away from the crossing the channel holds deep water.
+            const Vec2 downstream = line.pointAtDistance(riverAt + 60);
+            EXPECT_GT(T.waterDepthAt(downstream.x, downstream.y), 0.8f * river.waterDepthM);
+        }
+        const RailwayLayout& rail = L.features.railway;
+        if (!rail.points.empty()) {
+            ++crossings;
+            const Vec2 c = rail.crossing.position;
+            const float atRoad = T.roadHeightAtDistance(L.closestPoint(c).distanceM);
+            // The track bed is level with the road at the crossing and climbs gently away from it.
+            const Vec2 along{std::sin(glm::radians(rail.crossing.headingDeg)),
+                             std::cos(glm::radians(rail.crossing.headingDeg))};
+            constexpr float kTrackGrade = 0.02f;
+            for (float off : {0.0f, 5.0f, -5.0f, 40.0f, -40.0f, 200.0f, -200.0f}) {
+                const Vec2 p = c + along * off;
+                EXPECT_NEAR(T.heightAt(p.x, p.y), atRoad, 0.15f + kTrackGrade * std::fabs(off))
+                    << "track " << off << " m from the road";
+            }
+        }
+        for (const MudPatch& m : L.features.mud)
+            EXPECT_EQ(T.surfaceAt(m.centre.x, m.centre.y), SurfaceType::Mud);
+    }
+    EXPECT_GT(fords, 0);
+    EXPECT_GT(bridges, 0);
+    EXPECT_GT(crossings, 0);
+}
+
+TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
+    ASSERT_FALSE(shipped().empty());
+    const LevelLayout& L = shipped()[2].layout;
+    const TerrainData again = generateLevelTerrain(L);
+    EXPECT_EQ(again.hash(), shipped()[2].terrain.hash());
+    LevelLayout reseeded = L;
+    reseeded.terrain.seed += 1;
+    EXPECT_NE(generateLevelTerrain(reseeded).hash(), again.hash());
+    // Pinned across builds: change only with a stated reason (new noise, new carving).
+    EXPECT_EQ(shipped()[0].terrain.hash(), 0x5e379218882a85f9ull)
+        << std::hex << shipped()[0].terrain.hash();
+}
+
+TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {
+    // 3 samples along x, 2 along z, 2 m apart, rising 1 m per metre in x and 0.5 m per metre in z.
+    TerrainData T;
+    T.resolutionX = 3;
+    T.resolutionZ = 2;
+    T.spacingM = 2;
+    T.origin = {10, 20};
+    for (int iz = 0; iz < 2; ++iz)
+        for (int ix = 0; ix < 3; ++ix) T.heightsM.push_back(2.0f * ix + 1.0f * iz);
+    T.waterLevelM = T.heightsM;
+    T.roadMask.assign(6, 0);
+    T.mudMask.assign(6, 0);
+    struct Case {
+        float x, z, h;
+    };
+    const Case cases[] = {
+        {10, 20, 0},    {14, 20, 4},        {10, 22, 1},
+        {13, 21, 3.5f}, {11, 21.5f, 1.75f}, {0, 0, 0},  // clamped to the near corner
+        {99, 99, 5},                                    // clamped to the far corner
+    };
+    for (const Case& c : cases) EXPECT_NEAR(T.heightAt(c.x, c.z), c.h, 1e-5) << c.x << "," << c.z;
+    const engine::Vec3 n = T.normalAt(12, 21);
+    EXPECT_NEAR(glm::length(n), 1, 1e-5);
+    EXPECT_NEAR(n.x / n.y, -1.0f, 1e-4);
+    EXPECT_NEAR(n.z / n.y, -0.5f, 1e-4);
+}
+
+TEST(Scenery, ScatterIsRepeatableAndKeepsOffRoadAndWater) {
+    for (const Level& lv : shipped()) {
+        if (lv.layout.level % 3 != 1)
+            continue;  // levels 1, 4, 7, 10: with and without forests and rivers
+        SCOPED_TRACE(lv.layout.file);
+        const auto items = scatterScenery(lv.layout, lv.terrain);
+        const auto again = scatterScenery(lv.layout, lv.terrain);
+        ASSERT_EQ(items.size(), again.size());
+        ASSERT_FALSE(items.empty());
+        for (size_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(items[i].position, again[i].position);
+            const auto& p = items[i].position;
+            EXPECT_EQ(lv.terrain.roadWeightAt(p.x, p.z), 0) << items[i].type;
+            EXPECT_EQ(lv.terrain.waterDepthAt(p.x, p.z), 0) << items[i].type;
+            EXPECT_NEAR(p.y, lv.terrain.heightAt(p.x, p.z), 1e-4);
+        }
+        // Rules get what they ask for when there is room, and keep their spacing.
+        const ScatterRule& trees = lv.layout.scenery.at(0);
+        ASSERT_EQ(trees.type, "tree");
+        ASSERT_EQ(trees.placement, ScatterPlacement::AlongRoute);
+        std::vector<engine::Vec3> placed;
+        for (size_t i = 0; i < static_cast<size_t>(trees.count) && i < items.size(); ++i)
+            if (items[i].type == "tree") placed.push_back(items[i].position);
+        EXPECT_EQ(placed.size(), static_cast<size_t>(trees.count));
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                ASSERT_GE(glm::length(Vec2(placed[i].x - placed[j].x, placed[i].z - placed[j].z)),
+                          trees.spacingM);
+    }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,534 @@
+#include "world/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Value noise: a hashed lattice of values in [-1, 1], blended with a quintic fade. Integer
+// hashing keeps it identical on every machine.
+
+std::uint32_t hash3(std::int32_t x, std::int32_t z, std::uint32_t seed) {
+    std::uint32_t h = seed * 0x9E3779B1u;
+    h ^= static_cast<std::uint32_t>(x) * 0x85EBCA77u;
+    h = (h << 13) | (h >> 19);
+    h ^= static_cast<std::uint32_t>(z) * 0xC2B2AE3Du;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+float lattice(std::int32_t x, std::int32_t z, std::uint32_t seed) {
+    return static_cast<float>(hash3(x, z, seed) & 0xFFFFFFu) / static_cast<float>(0xFFFFFF) * 2.0f -
+           1.0f;
+}
+
+float fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
+
+float valueNoise(float x, float z, std::uint32_t seed) {
+    const float fx = std::floor(x), fz = std::floor(z);
+    const auto ix = static_cast<std::int32_t>(fx), iz = static_cast<std::int32_t>(fz);
+    const float tx = fade(x - fx), tz = fade(z - fz);
+    const float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
+    const float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+}
+
+float smoothstep01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+/// Distance from p to segment ab, and the fraction along it of the closest point.
+std::pair<float, float> segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return {glm::length(p - (a + ab * t)), t};
+}
+
+/// Where two polylines cross: distance along each, metres. First crossing only.
+std::optional<std::pair<float, float>> firstCrossing(const std::vector<Vec2>& p,
+                                                     const std::vector<Vec2>& q) {
+    float accP = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const Vec2 a = p[i], r = p[i + 1] - p[i];
+        float accQ = 0;
+        for (size_t j = 0; j + 1 < q.size(); ++j) {
+            const Vec2 c = q[j], s = q[j + 1] - q[j];
+            const float den = r.x * s.y - r.y * s.x;
+            if (std::fabs(den) > 1e-9f) {
+                const Vec2 ac = c - a;
+                const float t = (ac.x * s.y - ac.y * s.x) / den;
+                const float u = (ac.x * r.y - ac.y * r.x) / den;
+                if (t >= 0 && t <= 1 && u >= 0 && u <= 1)
+                    return std::make_pair(accP + t * glm::length(r), accQ + u * glm::length(s));
+            }
+            accQ += glm::length(s);
+        }
+        accP += glm::length(r);
+    }
+    return std::nullopt;
+}
+
+float polylineLength(const std::vector<Vec2>& pts) {
+    float len = 0;
+    for (size_t i = 1; i < pts.size(); ++i) len += glm::length(pts[i] - pts[i - 1]);
+    return len;
+}
+
+/// Points every stepM along a polyline (the last point included).
+std::vector<Vec2> resample(const std::vector<Vec2>& pts, float stepM) {
+    std::vector<Vec2> out;
+    if (pts.empty()) return out;
+    const float total = polylineLength(pts);
+    const int n = std::max(1, static_cast<int>(std::ceil(total / stepM)));
+    size_t seg = 0;
+    float segStart = 0;
+    for (int k = 0; k <= n; ++k) {
+        const float d = std::min(total, k * stepM);
+        while (seg + 2 < pts.size() && segStart + glm::length(pts[seg + 1] - pts[seg]) < d) {
+            segStart += glm::length(pts[seg + 1] - pts[seg]);
+            ++seg;
+        }
+        const float len = glm::length(pts[seg + 1 < pts.size() ? seg + 1 : seg] - pts[seg]);
+        const float t = len > 0 ? std::clamp((d - segStart) / len, 0.0f, 1.0f) : 0.0f;
+        out.push_back(seg + 1 < pts.size() ? pts[seg] + (pts[seg + 1] - pts[seg]) * t : pts[seg]);
+    }
+    return out;
+}
+
+/// Box average over a window of `windowSamples` samples (shrinking at the ends).
+std::vector<float> boxSmooth(const std::vector<float>& v, int windowSamples) {
+    if (windowSamples <= 1 || v.empty()) return v;
+    const int half = windowSamples / 2;
+    const int n = static_cast<int>(v.size());
+    std::vector<double> prefix(v.size() + 1, 0.0);
+    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + v[i];
+    std::vector<float> out(v.size());
+    for (int i = 0; i < n; ++i) {
+        const int a = std::max(0, i - half), b = std::min(n - 1, i + half);
+        out[i] = static_cast<float>((prefix[b + 1] - prefix[a]) / (b - a + 1));
+    }
+    return out;
+}
+
+/// Linear lookup of a profile sampled every stepM.
+float profileAt(const std::vector<float>& profile, float stepM, float d) {
+    if (profile.empty()) return 0;
+    const float f = std::clamp(d / stepM, 0.0f, static_cast<float>(profile.size() - 1));
+    const size_t i = static_cast<size_t>(f);
+    if (i + 1 >= profile.size()) return profile.back();
+    const float t = f - static_cast<float>(i);
+    return profile[i] + (profile[i + 1] - profile[i]) * t;
+}
+
+/// The grid and, per sample, the closest point of one polyline within a reach.
+struct Grid {
+    int nx = 0, nz = 0;
+    float spacing = 1;
+    Vec2 origin{0, 0};
+    Vec2 at(int ix, int iz) const { return origin + Vec2(ix * spacing, iz * spacing); }
+    size_t index(int ix, int iz) const { return static_cast<size_t>(iz) * nx + ix; }
+};
+
+struct Nearest {
+    std::vector<float> distance;  ///< metres, +inf beyond reach
+    std::vector<float> along;     ///< distance along the polyline of the closest point, metres
+};
+
+Nearest nearestWithin(const Grid& g, const std::vector<Vec2>& pts, float reach) {
+    Nearest n;
+    n.distance.assign(static_cast<size_t>(g.nx) * g.nz, std::numeric_limits<float>::infinity());
+    n.along.assign(n.distance.size(), 0.0f);
+    float acc = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const Vec2 a = pts[i], b = pts[i + 1];
+        const float len = glm::length(b - a);
+        const Vec2 lo = glm::min(a, b) - Vec2(reach), hi = glm::max(a, b) + Vec2(reach);
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - g.origin.x) / g.spacing)));
+        const int x1 =
+            std::min(g.nx - 1, static_cast<int>(std::ceil((hi.x - g.origin.x) / g.spacing)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((lo.y - g.origin.y) / g.spacing)));
+        const int z1 =
+            std::min(g.nz - 1, static_cast<int>(std::ceil((hi.y - g.origin.y) / g.spacing)));
+        for (int iz = z0; iz <= z1; ++iz)
+            for (int ix = x0; ix <= x1; ++ix) {
+                const auto [d, t] = segmentDistance(g.at(ix, iz), a, b);
+                const size_t k = g.index(ix, iz);
+                if (d <= reach && d < n.distance[k]) {
+                    n.distance[k] = d;
+                    n.along[k] = acc + t * len;
+                }
+            }
+        acc += len;
+    }
+    return n;
+}
+
+/// A stretch of road whose height is fixed (ford, bridge deck, level crossing); the grade
+/// limiter leaves it alone and ramps the road into it.
+struct FixedSpan {
+    float fromM, toM, heightM;
+};
+
+/// Road surface height along the route: the smoothed hills under it, pinned to the fixed
+/// spans, then limited so no metre climbs or falls by more than `grade`.
+std::vector<float> gradeProfile(std::vector<float> target, float stepM, float grade,
+                                const std::vector<FixedSpan>& spans) {
+    const float maxStep = grade * stepM;
+    for (const FixedSpan& s : spans)
+        for (size_t i = 0; i < target.size(); ++i) {
+            const float d = static_cast<float>(i) * stepM;
+            const float gap = d < s.fromM ? s.fromM - d : (d > s.toM ? d - s.toM : 0.0f);
+            if (gap == 0) {
+                target[i] = s.heightM;
+            } else {
+                // A cone of the allowed grade around the span keeps the passes below from
+                // moving the span itself.
+                target[i] = std::clamp(target[i], s.heightM - grade * gap, s.heightM + grade * gap);
+            }
+        }
+    for (size_t i = 1; i < target.size(); ++i)
+        target[i] = std::clamp(target[i], target[i - 1] - maxStep, target[i - 1] + maxStep);
+    for (size_t i = target.size() - 1; i-- > 0;)
+        target[i] = std::clamp(target[i], target[i + 1] - maxStep, target[i + 1] + maxStep);
+    return target;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+float naturalHeight(const TerrainParams& p, float x, float z) {
+    float sum = 0, amplitude = 1, norm = 0;
+    float frequency = 1.0f / p.hillWavelengthM;
+    for (int o = 0; o < p.octaves; ++o) {
+        sum += amplitude *
+               valueNoise(x * frequency, z * frequency, p.seed + 1013u * static_cast<unsigned>(o));
+        norm += amplitude;
+        amplitude *= 0.5f;
+        frequency *= 2.0f;
+    }
+    return p.baseHeightM + p.hillHeightM * sum / norm;
+}
+
+TerrainData generateLevelTerrain(const LevelLayout& L) {
+    TerrainData T;
+    const TerrainParams& tp = L.terrain;
+    const RoadParams& rp = L.road;
+    const RiverLayout& river = L.features.river;
+    const RailwayLayout& rail = L.features.railway;
+
+    // Extent: the route with its margin; features beyond it are cut off at the edge.
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (Vec2 p : L.route) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (L.route.empty()) lo = hi = Vec2(0);
+    lo -= Vec2(tp.marginM);
+    hi += Vec2(tp.marginM);
+    const Vec2 size = glm::max(hi - lo, Vec2(1));
+    const float maxSide = std::max(size.x, size.y);
+    float spacing = std::max(tp.spacingM, maxSide / static_cast<float>(kMaxTerrainSamples - 1));
+    Grid g;
+    g.spacing = spacing;
+    g.origin = lo;
+    g.nx = std::min(kMaxTerrainSamples, static_cast<int>(std::ceil(size.x / spacing)) + 1);
+    g.nz = std::min(kMaxTerrainSamples, static_cast<int>(std::ceil(size.y / spacing)) + 1);
+    const size_t count = static_cast<size_t>(g.nx) * g.nz;
+
+    T.resolutionX = g.nx;
+    T.resolutionZ = g.nz;
+    T.spacingM = spacing;
+    T.origin = g.origin;
+    T.heightsM.resize(count);
+    for (int iz = 0; iz < g.nz; ++iz)
+        for (int ix = 0; ix < g.nx; ++ix) {
+            const Vec2 p = g.at(ix, iz);
+            T.heightsM[g.index(ix, iz)] = naturalHeight(tp, p.x, p.y);
+        }
+    // River water surface per sample; the lowest float where no river flows.
+    std::vector<float> riverSurface(count, std::numeric_limits<float>::lowest());
+    T.roadMask.assign(count, 0);
+    T.mudMask.assign(count, 0);
+
+    // River: bed and water surface follow the smoothed hills along the river's course.
+    constexpr float kRiverStepM = 2;
+    std::vector<float> riverWater;
+    if (river.points.size() >= 2) {
+        std::vector<float> ground;
+        for (Vec2 p : resample(river.points, kRiverStepM))
+            ground.push_back(naturalHeight(tp, p.x, p.y));
+        const std::vector<float> bank = boxSmooth(ground, static_cast<int>(80 / kRiverStepM));
+        riverWater.resize(bank.size());
+        for (size_t i = 0; i < bank.size(); ++i)
+            riverWater[i] = bank[i] - river.depthM + river.waterDepthM;
+        const float half = river.widthM * 0.5f;
+        const Nearest near = nearestWithin(g, river.points, half + river.bankM);
+        for (size_t k = 0; k < count; ++k) {
+            const float d = near.distance[k];
+            if (!std::isfinite(d)) continue;
+            const float water = profileAt(riverWater, kRiverStepM, near.along[k]);
+            const float bed = water - river.waterDepthM;
+            // A gently rounded bed, then banks rising to the hills.
+            const float edgeBed = bed + 0.3f * river.depthM;
+            float h;
+            if (d <= half) {
+                const float u = d / half;
+                h = bed + 0.3f * river.depthM * u * u;
+            } else {
+                h = edgeBed + (T.heightsM[k] - edgeBed) * smoothstep01((d - half) / river.bankM);
+            }
+            T.heightsM[k] = std::min(T.heightsM[k], h);
+            riverSurface[k] = water;
+        }
+    }
+
+    // Road profile: every metre along the route.
+    T.profileStepM = 1;
+    const std::vector<Vec2> along = resample(L.route, T.profileStepM);
+    std::vector<float> target;
+    for (Vec2 p : along) target.push_back(naturalHeight(tp, p.x, p.y));
+    target = boxSmooth(target, std::max(1, static_cast<int>(rp.profileSmoothM / T.profileStepM)));
+    // Stay a little under the limit so the sampled field does not exceed it.
+    const float grade = rp.maxGradePct / 100.0f * 0.95f;
+
+    std::vector<FixedSpan> spans;
+    std::optional<std::pair<float, float>> riverCross;
+    float bridgeFrom = -1, bridgeTo = -1;
+    if (river.points.size() >= 2 && river.crossing != RiverCrossing::None)
+        riverCross = firstCrossing(L.route, river.points);
+    if (riverCross) {
+        const float water = profileAt(riverWater, kRiverStepM, riverCross->second);
+        const float s = riverCross->first;
+        if (river.crossing == RiverCrossing::Ford) {
+            const float reach = river.widthM * 0.5f + 2;
+            spans.push_back({s - reach, s + reach, water - river.fordDepthM});
+        } else {
+            const float reach = river.widthM * 0.5f + river.bankM + 4;
+            const float banks = 0.5f * (profileAt(target, T.profileStepM, s - reach) +
+                                        profileAt(target, T.profileStepM, s + reach));
+            bridgeFrom = s - reach;
+            bridgeTo = s + reach;
+            spans.push_back({bridgeFrom, bridgeTo, std::max(banks, water + 3.0f)});
+        }
+    }
+    std::optional<std::pair<float, float>> railCross;
+    if (rail.points.size() >= 2) railCross = firstCrossing(L.route, rail.points);
+    if (railCross) {
+        const float reach = rail.bedWidthM * 0.5f + 6;
+        spans.push_back({railCross->first - reach, railCross->first + reach,
+                         profileAt(target, T.profileStepM, railCross->first)});
+    }
+    T.roadProfileM = gradeProfile(std::move(target), T.profileStepM, grade, spans);
+
+    if (bridgeFrom >= 0) {
+        const Vec2 a = L.pointAtDistance(bridgeFrom), b = L.pointAtDistance(bridgeTo);
+        T.bridges.push_back({Vec3(a.x, T.roadHeightAtDistance(bridgeFrom), a.y),
+                             Vec3(b.x, T.roadHeightAtDistance(bridgeTo), b.y), river.bridgeWidthM});
+    }
+
+    // Railway bed: follows the smoothed hills at a gentle grade, pinned to the road's height
+    // over the level crossing.
+    if (rail.points.size() >= 2) {
+        constexpr float kRailStepM = 2, kRailGrade = 0.02f, kRailSmoothM = 200, kRailBankM = 12;
+        std::vector<float> bed;
+        for (Vec2 p : resample(rail.points, kRailStepM)) bed.push_back(naturalHeight(tp, p.x, p.y));
+        bed = boxSmooth(bed, static_cast<int>(kRailSmoothM / kRailStepM));
+        std::vector<FixedSpan> pinned;
+        if (railCross) {
+            const float reach = rp.widthM * 0.5f + rp.shoulderM + 2;
+            pinned.push_back({railCross->second - reach, railCross->second + reach,
+                              T.roadHeightAtDistance(railCross->first)});
+        }
+        bed = gradeProfile(std::move(bed), kRailStepM, kRailGrade, pinned);
+        const float half = rail.bedWidthM * 0.5f;
+        const Nearest near = nearestWithin(g, rail.points, half + kRailBankM);
+        for (size_t k = 0; k < count; ++k) {
+            const float d = near.distance[k];
+            if (!std::isfinite(d)) continue;
+            const float w = 1 - smoothstep01((d - half) / kRailBankM);
+            const float bedH = profileAt(bed, kRailStepM, near.along[k]);
+            T.heightsM[k] += (bedH - T.heightsM[k]) * w;
+        }
+    }
+
+    // Road corridor: flat across the road and shoulders, blended into the hills over the banks.
+    {
+        const float half = rp.widthM * 0.5f;
+        const float flat = half + rp.shoulderM;
+        const Nearest near = nearestWithin(g, L.route, flat + rp.bankM);
+        for (size_t k = 0; k < count; ++k) {
+            const float d = near.distance[k];
+            if (!std::isfinite(d)) continue;
+            const float s = near.along[k];
+            // Under the bridge the channel stays open; the deck carries the road. The ground is
+            // cut to the road for a few samples under each end (the abutments), so the
+            // interpolated ground meets the deck without a step.
+            const float abutment = 2 * spacing + 1;
+            const bool underBridge = s > bridgeFrom + abutment && s < bridgeTo - abutment;
+            if (underBridge) continue;
+            const float road = T.roadHeightAtDistance(s);
+            const float w = d <= flat ? 1.0f : 1 - smoothstep01((d - flat) / rp.bankM);
+            T.heightsM[k] += (road - T.heightsM[k]) * w;
+            float mask =
+                d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);
+            mask = std::clamp(mask, 0.0f, 1.0f);
+            T.roadMask[k] =
+                std::max(T.roadMask[k], static_cast<std::uint8_t>(std::lround(mask * 255)));
+        }
+    }
+
+    T.waterLevelM.resize(count);
+    for (size_t k = 0; k < count; ++k) T.waterLevelM[k] = std::max(T.heightsM[k], riverSurface[k]);
+
+    // Mud: discs with a noisy edge.
+    for (const MudPatch& m : L.features.mud) {
+        const float reach = m.radiusM * 1.3f + 2;
+        const int x0 = std::max(0, static_cast<int>((m.centre.x - reach - g.origin.x) / spacing));
+        const int x1 =
+            std::min(g.nx - 1, static_cast<int>((m.centre.x + reach - g.origin.x) / spacing) + 1);
+        const int z0 = std::max(0, static_cast<int>((m.centre.y - reach - g.origin.y) / spacing));
+        const int z1 =
+            std::min(g.nz - 1, static_cast<int>((m.centre.y + reach - g.origin.y) / spacing) + 1);
+        for (int iz = z0; iz <= z1; ++iz)
+            for (int ix = x0; ix <= x1; ++ix) {
+                const Vec2 p = g.at(ix, iz);
+                const float edge =
+                    m.radiusM * (1 + 0.25f * valueNoise(p.x / 4, p.y / 4, tp.seed ^ 0x5EEDu));
+                const float v =
+                    std::clamp((edge - glm::length(p - m.centre)) / 2 + 0.5f, 0.0f, 1.0f);
+                const size_t k = g.index(ix, iz);
+                T.mudMask[k] =
+                    std::max(T.mudMask[k], static_cast<std::uint8_t>(std::lround(v * 255)));
+            }
+    }
+    return T;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+float TerrainData::sampleBilinear(const std::vector<float>& field, float x, float z) const {
+    if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
+    const float fx =
+        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
+    const float fz =
+        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
+    const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
+    const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
+    const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
+    const float tx = fx - ix, tz = fz - iz;
+    auto at = [&](int i, int k) { return field[static_cast<size_t>(k) * resolutionX + i]; };
+    const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
+    const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
+    return a + (b - a) * tz;
+}
+
+float TerrainData::sampleBilinear(const std::vector<std::uint8_t>& field, float x, float z) const {
+    if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
+    const float fx =
+        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
+    const float fz =
+        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
+    const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
+    const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
+    const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
+    const float tx = fx - ix, tz = fz - iz;
+    auto at = [&](int i, int k) {
+        return field[static_cast<size_t>(k) * resolutionX + i] / 255.0f;
+    };
+    const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
+    const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
+    return a + (b - a) * tz;
+}
+
+float TerrainData::heightAt(float x, float z) const {
+    return sampleBilinear(heightsM, x, z);
+}
+
+float TerrainData::surfaceHeightAt(float x, float z) const {
+    for (const BridgeDeck& b : bridges) {
+        const auto [d, t] = segmentDistance({x, z}, {b.start.x, b.start.z}, {b.end.x, b.end.z});
+        if (d <= b.widthM * 0.5f && t > 0 && t < 1) return b.start.y + (b.end.y - b.start.y) * t;
+    }
+    return heightAt(x, z);
+}
+
+Vec3 TerrainData::normalAt(float x, float z) const {
+    // Central differences, one-sided at the field's edge so the slope is not halved there.
+    const float minX = origin.x, maxX = origin.x + extent().x;
+    const float minZ = origin.y, maxZ = origin.y + extent().y;
+    const float x0 = std::clamp(x - spacingM, minX, maxX),
+                x1 = std::clamp(x + spacingM, minX, maxX);
+    const float z0 = std::clamp(z - spacingM, minZ, maxZ),
+                z1 = std::clamp(z + spacingM, minZ, maxZ);
+    const float dhdx = x1 > x0 ? (heightAt(x1, z) - heightAt(x0, z)) / (x1 - x0) : 0.0f;
+    const float dhdz = z1 > z0 ? (heightAt(x, z1) - heightAt(x, z0)) / (z1 - z0) : 0.0f;
+    return glm::normalize(Vec3(-dhdx, 1, -dhdz));
+}
+
+float TerrainData::waterDepthAt(float x, float z) const {
+    return std::max(0.0f, sampleBilinear(waterLevelM, x, z) - heightAt(x, z));
+}
+
+float TerrainData::roadWeightAt(float x, float z) const {
+    return sampleBilinear(roadMask, x, z);
+}
+float TerrainData::mudWeightAt(float x, float z) const {
+    return sampleBilinear(mudMask, x, z);
+}
+
+SurfaceType TerrainData::surfaceAt(float x, float z) const {
+    for (const BridgeDeck& b : bridges) {
+        const Vec2 a{b.start.x, b.start.z}, e{b.end.x, b.end.z};
+        if (segmentDistance({x, z}, a, e).first <= b.widthM * 0.5f) return SurfaceType::Road;
+    }
+    if (waterDepthAt(x, z) > 0.05f) return SurfaceType::Water;
+    if (mudWeightAt(x, z) >= 0.5f) return SurfaceType::Mud;
+    const float road = roadWeightAt(x, z);
+    if (road >= 0.5f) return SurfaceType::Road;
+    // Shoulders and banks too steep for grass are bare dirt.
+    if (road > 0 || normalAt(x, z).y < 0.85f) return SurfaceType::Dirt;
+    return SurfaceType::Grass;
+}
+
+float TerrainData::roadHeightAtDistance(float distanceM) const {
+    return profileAt(roadProfileM, profileStepM, distanceM);
+}
+
+std::uint64_t TerrainData::hash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    mix(&resolutionX, sizeof resolutionX);
+    mix(&resolutionZ, sizeof resolutionZ);
+    mix(&spacingM, sizeof spacingM);
+    mix(heightsM.data(), heightsM.size() * sizeof(float));
+    mix(waterLevelM.data(), waterLevelM.size() * sizeof(float));
+    mix(roadMask.data(), roadMask.size());
+    mix(mudMask.data(), mudMask.size());
+    return h;
+}
+
+}  // namespace game
