@@ -1,0 +1,79 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/null_audio_device.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMaxPitch = 16.0f;  ///< playback rate cap
+}
+
+AudioMixer::AudioMixer(Engine& engine) : engine_(engine), device_(std::make_unique<NullAudioDevice>()) {}
+
+AudioMixer::~AudioMixer() {
+    for (AudioSource* s : sources_) s->mixer_ = nullptr;
+}
+
+void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
+    device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+}
+
+void AudioMixer::add(AudioSource* source) { sources_.push_back(source); }
+
+void AudioMixer::remove(AudioSource* source) { std::erase(sources_, source); }
+
+void AudioMixer::pushVoice(uint32_t id, const AudioSource& s, const std::shared_ptr<const AudioClip>& clip,
+                           float gain, bool loop, bool paused) {
+    if (snapshot_.count >= MixSnapshot::kMaxVoices) {
+        if (!warnedFull_) logWarn("audio", "more voices than the mixer holds; the latest are not heard");
+        warnedFull_ = true;
+        return;
+    }
+    VoiceState& v = snapshot_.voices[size_t(snapshot_.count++)];
+    const float pan = std::clamp(s.panStereo, -1.0f, 1.0f);
+    v.id = id;
+    v.clip = clip;
+    v.gainLeft = gain * std::min(1.0f, 1.0f - pan);
+    v.gainRight = gain * std::min(1.0f, 1.0f + pan);
+    v.pitch = std::clamp(s.pitch, 0.0f, kMaxPitch);
+    v.loop = loop;
+    v.paused = paused;
+}
+
+void AudioMixer::endFrame() {
+    ended_.clear();
+    device_->collectEnded(ended_);
+    for (uint32_t id : ended_)
+        for (AudioSource* s : sources_)
+            if (s->voice_ == id || !s->oneShots_.empty()) s->voiceEnded(id);
+
+    const int previous = snapshot_.count;
+    snapshot_.count = 0;
+    snapshot_.master = mute ? 0.0f : std::clamp(masterVolume, 0.0f, 1.0f);
+    for (AudioSource* s : sources_) {
+        if (!s->isActiveAndEnabled()) continue;
+        if (s->playPending_ && s->clip) s->start();
+        // A new clip stops the old one; Play starts the new one.
+        if (s->voice_ != 0 && s->clip != s->voiceClip_) {
+            s->voice_ = 0;
+            s->voiceClip_.reset();
+            s->paused_ = false;
+        }
+        const float gain = s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
+        if (s->voice_ != 0) pushVoice(s->voice_, *s, s->clip, gain, s->loop, s->paused_);
+        for (const AudioSource::OneShot& o : s->oneShots_)
+            pushVoice(o.voice, *s, o.clip, gain * std::max(0.0f, o.volumeScale), false, false);
+    }
+    // Drop the clips of voices that went away so they can be freed.
+    for (int i = snapshot_.count; i < previous; ++i) snapshot_.voices[size_t(i)].clip.reset();
+    if (snapshot_.count < MixSnapshot::kMaxVoices) warnedFull_ = false;
+
+    device_->submit(snapshot_);
+    device_->advance(engine_.time().unscaledDeltaTime);
+}
+
+}  // namespace engine
