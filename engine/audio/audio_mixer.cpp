@@ -45,18 +45,12 @@ void AudioMixer::pushVoice(uint32_t id, const AudioSource& s, const std::shared_
 }
 
 void AudioMixer::endFrame() {
-    ended_.clear();
-    device_->collectEnded(ended_);
-    for (uint32_t id : ended_)
-        for (AudioSource* s : sources_)
-            if (s->voice_ == id || !s->oneShots_.empty()) s->voiceEnded(id);
-
     const int previous = snapshot_.count;
     snapshot_.count = 0;
     snapshot_.master = mute ? 0.0f : std::clamp(masterVolume, 0.0f, 1.0f);
     for (AudioSource* s : sources_) {
         if (!s->isActiveAndEnabled()) continue;
-        if (s->playPending_ && s->clip) s->start();
+        if (s->playPending_ && s->clip && s->playOnAwake) s->start();
         // A new clip stops the old one; Play starts the new one.
         if (s->voice_ != 0 && s->clip != s->voiceClip_) {
             s->voice_ = 0;
@@ -74,6 +68,14 @@ void AudioMixer::endFrame() {
 
     device_->submit(snapshot_);
     device_->advance(engine_.time().unscaledDeltaTime);
+
+    // A voice reported here may already have been replaced by a new Play: ids never repeat,
+    // so the report then matches nothing.
+    ended_.clear();
+    device_->collectEnded(ended_);
+    for (uint32_t id : ended_)
+        for (AudioSource* s : sources_)
+            if (s->voice_ == id || !s->oneShots_.empty()) s->voiceEnded(id);
 }
 
 }  // namespace engine

@@ -27,8 +27,8 @@ public:
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
-    /// Reads finished voices from the device, then hands it this frame's voices and lets the
-    /// frame's real time pass (audio ignores the time scale).
+    /// Hands the device this frame's voices, lets the frame's real time pass (audio ignores
+    /// the time scale), then marks the sources whose clips the device reports finished.
     void endFrame() override;
 
     /// Voices handed to the device at the last end of frame.

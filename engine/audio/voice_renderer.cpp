@@ -97,7 +97,13 @@ void VoiceRenderer::mixVoice(Voice& v, float* out, int frames) {
             out[2 * i + 1] += (ar + (br - ar) * frac) * gr;
         }
         cursor += step;
-        if (v.loop && cursor >= double(length)) cursor = std::fmod(cursor, double(length));
+        if (cursor >= double(length)) {
+            if (!v.loop) {
+                v.ended = true;  // reported with the block that played its last sample
+                break;
+            }
+            cursor = std::fmod(cursor, double(length));
+        }
     }
     v.cursor = cursor;
     v.gainLeft = v.targetLeft;
