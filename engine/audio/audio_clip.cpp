@@ -19,6 +19,17 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
         samples_.resize(samples_.size() - samples_.size() % size_t(channels_));
     }
     frames_ = int(samples_.size() / size_t(channels_));
+    loopEnd_ = frames_;
+}
+
+AudioClip& AudioClip::setLoopPoints(int startFrame, int endFrame) {
+    if (startFrame < 0 || endFrame > frames_ || startFrame >= endFrame) {
+        reportProgrammerError("audio", "clip " + name_ + " has loop points outside it");
+        return *this;
+    }
+    loopStart_ = startFrame;
+    loopEnd_ = endFrame;
+    return *this;
 }
 
 }  // namespace engine

@@ -25,6 +25,14 @@ public:
     /// Seconds at pitch 1.
     float length() const { return float(frames_) / float(sampleRate_); }
     const std::vector<float>& samples() const { return samples_; }
+    /// Frames [loopStart, loopEnd) repeat when a source loops the clip; what comes before is
+    /// an intro played once. The whole clip by default.
+    int loopStart() const { return loopStart_; }
+    int loopEnd() const { return loopEnd_; }
+    /// Sets the loop points, before the clip is shared; out-of-range points are a programmer
+    /// error and leave the whole clip looping.
+    AudioClip& setLoopPoints(int startFrame, int endFrame);
+
     /// Sample of `channel` in `frame`; a mono clip answers every channel with its one sample.
     float sample(int frame, int channel) const {
         return samples_[size_t(frame) * size_t(channels_) + size_t(channels_ == 2 ? channel : 0)];
@@ -35,6 +43,8 @@ private:
     int channels_;
     int sampleRate_;
     int frames_;
+    int loopStart_ = 0;
+    int loopEnd_;
     std::vector<float> samples_;
 };
 

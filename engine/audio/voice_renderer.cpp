@@ -5,6 +5,13 @@
 
 namespace engine {
 
+namespace {
+/// A cursor past the loop's end, brought back into [start, end).
+double wrap(double cursor, int start, int end) {
+    return double(start) + std::fmod(cursor - double(start), double(end - start));
+}
+}  // namespace
+
 VoiceRenderer::VoiceRenderer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : AudioClip::kSampleRate) {}
 
 float VoiceRenderer::softClip(float x) {
@@ -47,10 +54,11 @@ void VoiceRenderer::adopt(const MixSnapshot& snapshot) {
         v.pitch = std::max(0.0f, s.pitch);
         v.loop = s.loop;
         v.paused = s.paused;
-        if (v.cursor >= double(v.clip->frames())) {
-            // The clip changed under a running id, or a loop was switched off past its end.
+        const int end = v.loop ? v.clip->loopEnd() : v.clip->frames();
+        if (v.cursor >= double(end)) {
+            // The clip changed under a running id, or the loop was switched on or off.
             if (v.loop)
-                v.cursor = std::fmod(v.cursor, double(v.clip->frames()));
+                v.cursor = wrap(v.cursor, v.clip->loopStart(), end);
             else
                 v.ended = true;
         }
@@ -64,7 +72,10 @@ void VoiceRenderer::adopt(const MixSnapshot& snapshot) {
 template <int Channels>
 void VoiceRenderer::mixVoice(Voice& v, float* out, int frames) {
     const float* data = v.clip->samples().data();
-    const int length = v.clip->frames();
+    // A loop runs to its end point and goes back to its start point; otherwise the clip plays
+    // to its last frame.
+    const int length = v.loop ? v.clip->loopEnd() : v.clip->frames();
+    const int loopStart = v.clip->loopStart();
     const double step = double(v.pitch) * double(v.clip->sampleRate()) / double(sampleRate_);
     const float inv = 1.0f / float(frames);
     const float dl = (v.targetLeft - v.gainLeft) * inv;
@@ -80,7 +91,7 @@ void VoiceRenderer::mixVoice(Voice& v, float* out, int frames) {
         }
         const float frac = float(cursor - double(i0));
         // The sample after the last is the first for a loop and silence otherwise.
-        const int i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : -1);
+        const int i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? loopStart : -1);
         gl += dl;
         gr += dr;
         if constexpr (Channels == 1) {
@@ -102,7 +113,7 @@ void VoiceRenderer::mixVoice(Voice& v, float* out, int frames) {
                 v.ended = true;  // reported with the block that played its last sample
                 break;
             }
-            cursor = std::fmod(cursor, double(length));
+            cursor = wrap(cursor, loopStart, length);
         }
     }
     v.cursor = cursor;

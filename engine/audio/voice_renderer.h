@@ -1,6 +1,6 @@
 #pragma once
 // Turns a snapshot of voices into stereo samples: per voice, resampling by pitch with linear
-// interpolation, gain ramps over a block when settings change, loop wrap-around; the sum is
+// interpolation, gain ramps over a block when settings change, loop points; the sum is
 // scaled by the master gain and soft-clipped. Runs on the audio thread: it allocates nothing
 // and reads clips only through the snapshot it adopted last.
 

@@ -103,6 +103,25 @@ TEST(VoiceRenderer, LoopWrapsAndInterpolatesAcrossTheSeam) {
     EXPECT_EQ(r.endedCount(), 0);
 }
 
+TEST(VoiceRenderer, LoopPointsRepeatTheMiddleAfterAnIntro) {
+    // Ten frames 0.0 .. 0.9 looping over frames 4..7: an intro of four, then 4 5 6 7 again and
+    // again; played without looping, all ten and then the end.
+    auto clip = std::make_shared<engine::AudioClip>(*rampClip(10));
+    clip->setLoopPoints(4, 8);
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        const MixSnapshot s = oneVoice(clip, 1, 1.0f, loop, 0.5f);  // below the clipping knee
+        VoiceRenderer r(kRate);
+        r.adopt(s);
+        const std::vector<float> out = render(r, 16);
+        const std::vector<float> expected =
+            loop ? std::vector<float>{0, .1f, .2f, .3f, .4f, .5f, .6f, .7f, .4f, .5f, .6f, .7f, .4f, .5f, .6f, .7f}
+                 : std::vector<float>{0, .1f, .2f, .3f, .4f, .5f, .6f, .7f, .8f, .9f, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[size_t(2 * i)], 0.5f * expected[size_t(i)], 1e-6f) << "frame " << i;
+        EXPECT_EQ(r.endedCount(), loop ? 0 : 1);
+    }
+}
+
 TEST(VoiceRenderer, VoicesKeepTheirPlaceAcrossSnapshotsByIdOnly) {
     VoiceRenderer r(kRate);
     const auto ramp = rampClip(1000);
