@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class AudioListener;
 class AudioSource;
 
 class AudioMixer final : public EngineService {
@@ -35,16 +36,22 @@ public:
     int voicesSubmitted() const { return snapshot_.count; }
 
 private:
+    friend class AudioListener;
     friend class AudioSource;
     void add(AudioSource* source);
     void remove(AudioSource* source);
+    void addListener(AudioListener* listener);
+    void removeListener(AudioListener* listener);
+    /// Gain and pan of a source, after its place relative to the listener when it has one.
+    void place(const AudioSource& s, const AudioListener* listener, float& gain, float& pan) const;
     uint32_t newVoice() { return nextVoice_++; }
     void pushVoice(uint32_t id, const AudioSource& s, const std::shared_ptr<const AudioClip>& clip,
-                   float gain, bool loop, bool paused);
+                   float gain, float pan, bool loop, bool paused);
 
     Engine& engine_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
     MixSnapshot snapshot_;
     std::vector<uint32_t> ended_;
     uint32_t nextVoice_ = 1;

@@ -24,6 +24,9 @@ public:
     bool mute = false;                      ///< keeps playing, silently
     bool playOnAwake = true;                ///< play whenever the source is switched on
     float panStereo = 0.0f;                 ///< -1 = left only, 0 = centre, +1 = right only
+    float spatialBlend = 0.0f;              ///< 0 = flat, 1 = placed in the world relative to the listener
+    float minDistance = 1.0f;               ///< metres within which a placed source is at full volume
+    float maxDistance = 500.0f;             ///< metres beyond which it gets no fainter
 
     AudioSource() = default;
     ~AudioSource() override;

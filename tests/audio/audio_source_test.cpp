@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_device.h"
@@ -233,6 +234,48 @@ TEST_F(Sources, VolumePanAndMasterScaleTheMix) {
         EXPECT_NEAR(mix[1], c.right, 1e-4f);
         EXPECT_TRUE(s.isPlaying()) << "master mute keeps the sources' state";
     }
+}
+
+TEST_F(Sources, PlacedSourcesFadeWithDistanceAndSitToTheirSide) {
+    // The listener at the origin looks down its forward axis; its right is +x.
+    auto& ears = scene().CreateGameObject("camera").AddComponent<engine::AudioListener>();
+    struct Case {
+        const char* what;
+        engine::Vec3 at;
+        float blend;
+        float left, right;
+    };
+    const float level = 0.4f;
+    const Case cases[] = {
+        {"inside the near distance", {0, 0, 0.5f}, 1.0f, level, level},
+        {"twice the near distance", {0, 0, 4}, 1.0f, level / 2, level / 2},
+        {"past the far distance it gets no fainter", {0, 0, 1000}, 1.0f, level / 50, level / 50},
+        {"to the right", {2, 0, 0}, 1.0f, 0.0f, level},
+        {"to the left", {-2, 0, 0}, 1.0f, level, 0.0f},
+        {"half placed, far to the right", {4, 0, 0}, 0.5f, level * 0.75f * 0.5f, level * 0.75f},
+        {"flat source ignores its place", {50, 0, 0}, 0.0f, level, level},
+    };
+    AudioSource& s = addSource(constantClip(1.0, level), false, true);
+    s.minDistance = 2.0f;
+    s.maxDistance = 100.0f;
+    s.Play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.spatialBlend = c.blend;
+        s.transform().setPosition(c.at);
+        step();
+        renderBlock();  // the gains glide to their new values over one block
+        const std::vector<float> mix = renderBlock();
+        EXPECT_NEAR(mix[0], c.left, 1e-4f);
+        EXPECT_NEAR(mix[1], c.right, 1e-4f);
+    }
+    // Without a listener a placed source is heard flat.
+    ears.setEnabled(false);
+    s.spatialBlend = 1.0f;
+    s.transform().setPosition({0, 0, 40});
+    step();
+    renderBlock();
+    EXPECT_NEAR(renderBlock()[0], level, 1e-4f);
 }
 
 TEST_F(Sources, LoudMixIsSoftClippedBelowFullScale) {
