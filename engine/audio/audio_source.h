@@ -18,7 +18,7 @@ class AudioMixer;
 class AudioSource final : public Component {
 public:
     std::shared_ptr<const AudioClip> clip;  ///< what Play plays; none: Play does nothing. A new clip stops the old one
-    bool loop = false;                      ///< start over at the clip's end
+    bool loop = false;                      ///< repeat the clip's loop region (all of it unless it has loop points)
     float volume = 1.0f;                    ///< linear gain 0..1
     float pitch = 1.0f;                     ///< playback rate, 1 = as recorded, 2 = twice as fast and an octave up; 0..16
     bool mute = false;                      ///< keeps playing, silently
