@@ -60,4 +60,6 @@ BENCHMARK(audio_mix_32_voices_us)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int c, char** v) { return bench::runFigures(c, v); }
+int main(int c, char** v) {
+    return bench::runFigures(c, v);
+}

@@ -5,7 +5,10 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      samples_(std::move(samples)) {
     if (channels_ != 1 && channels_ != 2) {
         reportProgrammerError("audio", "clip " + name_ + " needs 1 or 2 channels");
         channels_ = 1;

@@ -15,7 +15,8 @@ public:
 
     /// A clip of `channels` (1 or 2) interleaved channels; `samples.size()` must be a multiple
     /// of `channels`.
-    AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate = kSampleRate);
+    AudioClip(std::string name, int channels, std::vector<float> samples,
+              int sampleRate = kSampleRate);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }

@@ -1,7 +1,6 @@
 #include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/audio/audio_listener.h"
@@ -17,7 +16,8 @@ namespace {
 constexpr float kMaxPitch = 16.0f;  ///< playback rate cap
 }
 
-AudioMixer::AudioMixer(Engine& engine) : engine_(engine), device_(std::make_unique<NullAudioDevice>()) {}
+AudioMixer::AudioMixer(Engine& engine)
+    : engine_(engine), device_(std::make_unique<NullAudioDevice>()) {}
 
 AudioMixer::~AudioMixer() {
     for (AudioSource* s : sources_) s->mixer_ = nullptr;
@@ -28,15 +28,24 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
 }
 
-void AudioMixer::add(AudioSource* source) { sources_.push_back(source); }
+void AudioMixer::add(AudioSource* source) {
+    sources_.push_back(source);
+}
 
-void AudioMixer::remove(AudioSource* source) { std::erase(sources_, source); }
+void AudioMixer::remove(AudioSource* source) {
+    std::erase(sources_, source);
+}
 
-void AudioMixer::addListener(AudioListener* listener) { listeners_.push_back(listener); }
+void AudioMixer::addListener(AudioListener* listener) {
+    listeners_.push_back(listener);
+}
 
-void AudioMixer::removeListener(AudioListener* listener) { std::erase(listeners_, listener); }
+void AudioMixer::removeListener(AudioListener* listener) {
+    std::erase(listeners_, listener);
+}
 
-void AudioMixer::place(const AudioSource& s, const AudioListener* listener, float& gain, float& pan) const {
+void AudioMixer::place(const AudioSource& s, const AudioListener* listener, float& gain,
+                       float& pan) const {
     gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
     pan = std::clamp(s.panStereo, -1.0f, 1.0f);
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
@@ -48,15 +57,18 @@ void AudioMixer::place(const AudioSource& s, const AudioListener* listener, floa
     const float nearDistance = std::max(1e-3f, s.minDistance);
     const float farDistance = std::max(nearDistance, s.maxDistance);
     const float rolloff = nearDistance / std::clamp(distance, nearDistance, farDistance);
-    const float side = distance > 1e-4f ? glm::dot(offset / distance, listener->transform().right()) : 0.0f;
+    const float side =
+        distance > 1e-4f ? glm::dot(offset / distance, listener->transform().right()) : 0.0f;
     gain *= 1.0f + (rolloff - 1.0f) * blend;
     pan += (side - pan) * blend;
 }
 
-void AudioMixer::pushVoice(uint32_t id, const AudioSource& s, const std::shared_ptr<const AudioClip>& clip,
-                           float gain, float pan, bool loop, bool paused) {
+void AudioMixer::pushVoice(uint32_t id, const AudioSource& s,
+                           const std::shared_ptr<const AudioClip>& clip, float gain, float pan,
+                           bool loop, bool paused) {
     if (snapshot_.count >= MixSnapshot::kMaxVoices) {
-        if (!warnedFull_) logWarn("audio", "more voices than the mixer holds; the latest are not heard");
+        if (!warnedFull_)
+            logWarn("audio", "more voices than the mixer holds; the latest are not heard");
         warnedFull_ = true;
         return;
     }

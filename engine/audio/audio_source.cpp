@@ -21,7 +21,9 @@ AudioMixer& AudioSource::mixer() {
     return *mixer_;
 }
 
-void AudioSource::Awake() { mixer(); }
+void AudioSource::Awake() {
+    mixer();
+}
 
 void AudioSource::OnEnable() {
     if (!playOnAwake) return;
@@ -31,7 +33,9 @@ void AudioSource::OnEnable() {
         playPending_ = true;  // a builder sets the clip right after adding the source
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::start() {
     voice_ = mixer().newVoice();
@@ -64,12 +68,15 @@ void AudioSource::Pause() {
     if (voice_ != 0) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    paused_ = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
     if (!oneShot) return;
     if (!isActiveAndEnabled()) {
-        logWarn("audio", "cannot play a one-shot on the switched-off source on " + gameObject().name());
+        logWarn("audio",
+                "cannot play a one-shot on the switched-off source on " + gameObject().name());
         return;
     }
     oneShots_.push_back({mixer().newVoice(), std::move(oneShot), volumeScale});

@@ -17,16 +17,18 @@ class AudioMixer;
 
 class AudioSource final : public Component {
 public:
-    std::shared_ptr<const AudioClip> clip;  ///< what Play plays; none: Play does nothing. A new clip stops the old one
-    bool loop = false;                      ///< repeat the clip's loop region (all of it unless it has loop points)
-    float volume = 1.0f;                    ///< linear gain 0..1
-    float pitch = 1.0f;                     ///< playback rate, 1 = as recorded, 2 = twice as fast and an octave up; 0..16
-    bool mute = false;                      ///< keeps playing, silently
-    bool playOnAwake = true;                ///< play whenever the source is switched on
-    float panStereo = 0.0f;                 ///< -1 = left only, 0 = centre, +1 = right only
-    float spatialBlend = 0.0f;              ///< 0 = flat, 1 = placed in the world relative to the listener
-    float minDistance = 1.0f;               ///< metres within which a placed source is at full volume
-    float maxDistance = 500.0f;             ///< metres beyond which it gets no fainter
+    std::shared_ptr<const AudioClip>
+        clip;           ///< what Play plays; none: Play does nothing. A new clip stops the old one
+    bool loop = false;  ///< repeat the clip's loop region (all of it unless it has loop points)
+    float volume = 1.0f;  ///< linear gain 0..1
+    float pitch =
+        1.0f;  ///< playback rate, 1 = as recorded, 2 = twice as fast and an octave up; 0..16
+    bool mute = false;           ///< keeps playing, silently
+    bool playOnAwake = true;     ///< play whenever the source is switched on
+    float panStereo = 0.0f;      ///< -1 = left only, 0 = centre, +1 = right only
+    float spatialBlend = 0.0f;   ///< 0 = flat, 1 = placed in the world relative to the listener
+    float minDistance = 1.0f;    ///< metres within which a placed source is at full volume
+    float maxDistance = 500.0f;  ///< metres beyond which it gets no fainter
 
     AudioSource() = default;
     ~AudioSource() override;
@@ -66,10 +68,10 @@ private:
     void voiceEnded(uint32_t id);
 
     AudioMixer* mixer_ = nullptr;
-    uint32_t voice_ = 0;          ///< the clip's voice; 0 when not playing
+    uint32_t voice_ = 0;                          ///< the clip's voice; 0 when not playing
     std::shared_ptr<const AudioClip> voiceClip_;  ///< the clip the voice started with
     bool paused_ = false;
-    bool playPending_ = false;    ///< switched on without a clip: plays once it has one this frame
+    bool playPending_ = false;  ///< switched on without a clip: plays once it has one this frame
     std::vector<OneShot> oneShots_;
 };
 

@@ -8,7 +8,8 @@ namespace {
 constexpr int kBlockFrames = 1024;  ///< frames rendered at a time while following the clock
 }
 
-NullAudioDevice::NullAudioDevice(int sampleRate) : renderer_(sampleRate), scratch_(2 * size_t(kBlockFrames)) {}
+NullAudioDevice::NullAudioDevice(int sampleRate)
+    : renderer_(sampleRate), scratch_(2 * size_t(kBlockFrames)) {}
 
 void NullAudioDevice::submit(const MixSnapshot& snapshot) {
     held_ = snapshot;

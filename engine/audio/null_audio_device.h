@@ -34,7 +34,7 @@ public:
     const MixSnapshot& lastSnapshot() const { return held_; }
 
 private:
-    MixSnapshot held_;      ///< keeps the clips of the adopted voices alive
+    MixSnapshot held_;  ///< keeps the clips of the adopted voices alive
     VoiceRenderer renderer_;
     std::vector<float> scratch_;
     std::vector<uint32_t> ended_;

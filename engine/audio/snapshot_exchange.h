@@ -29,9 +29,9 @@ private:
     static constexpr int kIndex = 3;
     static constexpr int kFresh = 4;
     std::array<MixSnapshot, 3> slots_{};
-    int back_ = 0;                 ///< writer's
-    int front_ = 1;                ///< reader's
-    std::atomic<int> middle_{2};   ///< slot index, with kFresh when the reader has not seen it
+    int back_ = 0;                ///< writer's
+    int front_ = 1;               ///< reader's
+    std::atomic<int> middle_{2};  ///< slot index, with kFresh when the reader has not seen it
 };
 
 }  // namespace engine

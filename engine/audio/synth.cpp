@@ -16,7 +16,9 @@ namespace {
 constexpr int kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 
-int framesFor(double seconds) { return int(seconds * kRate + 0.5); }
+int framesFor(double seconds) {
+    return int(seconds * kRate + 0.5);
+}
 
 // A small, fully specified generator (xorshift32): the same seed gives the same sound on every
 // machine and every run.
@@ -57,7 +59,8 @@ public:
     }
     float at(uint32_t phase) const {
         const uint32_t i = phase >> (32 - kBits);
-        const float f = float(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / float(1u << (32 - kBits)));
+        const float f =
+            float(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / float(1u << (32 - kBits)));
         return table_[i] + (table_[i + 1] - table_[i]) * f;
     }
 
@@ -65,8 +68,12 @@ private:
     std::array<float, kSize + 1> table_{};
 };
 
-uint32_t phaseStep(double hz) { return uint32_t(std::llround(hz / kRate * 4294967296.0) & 0xffffffffLL); }
-uint32_t phaseOf(double cycles) { return uint32_t(std::llround((cycles - std::floor(cycles)) * 4294967296.0) & 0xffffffffLL); }
+uint32_t phaseStep(double hz) {
+    return uint32_t(std::llround(hz / kRate * 4294967296.0) & 0xffffffffLL);
+}
+uint32_t phaseOf(double cycles) {
+    return uint32_t(std::llround((cycles - std::floor(cycles)) * 4294967296.0) & 0xffffffffLL);
+}
 
 struct Osc {
     uint32_t phase = 0;
@@ -96,7 +103,8 @@ struct HighPass {
 struct BandPass {
     float f, q;
     float low = 0, band = 0;
-    BandPass(double hz, float damping) : f(float(2.0 * std::sin(3.141592653589793 * hz / kRate))), q(damping) {}
+    BandPass(double hz, float damping)
+        : f(float(2.0 * std::sin(3.141592653589793 * hz / kRate))), q(damping) {}
     float operator()(float x) {
         low += f * band;
         const float high = x - low - q * band;
@@ -105,7 +113,9 @@ struct BandPass {
     }
 };
 
-float decayPerFrame(double seconds) { return float(std::exp(-1.0 / (seconds * kRate))); }
+float decayPerFrame(double seconds) {
+    return float(std::exp(-1.0 / (seconds * kRate)));
+}
 
 void normalize(std::vector<float>& buf, float peak) {
     float m = 0;
@@ -155,9 +165,9 @@ struct Note {
     int release = 1;
     double hz = 440;
     float gain = 1;
-    float pan = 0;           ///< -1 left .. +1 right
-    double decaySeconds = 0; ///< 0: held at full level
-    float decayFloor = 0;    ///< level the decay settles at
+    float pan = 0;            ///< -1 left .. +1 right
+    double decaySeconds = 0;  ///< 0: held at full level
+    float decayFloor = 0;     ///< level the decay settles at
 };
 
 void addNote(std::vector<float>& stereo, const Wavetable& w, const Note& n) {
@@ -166,7 +176,8 @@ void addNote(std::vector<float>& stereo, const Wavetable& w, const Note& n) {
     Osc osc(n.hz);
     const float decay = n.decaySeconds > 0 ? decayPerFrame(n.decaySeconds) : 1.0f;
     float level = 1.0f;
-    const float gl = n.gain * std::min(1.0f, 1.0f - n.pan), gr = n.gain * std::min(1.0f, 1.0f + n.pan);
+    const float gl = n.gain * std::min(1.0f, 1.0f - n.pan),
+                gr = n.gain * std::min(1.0f, 1.0f + n.pan);
     float held = 0;
     for (int i = 0; i < total && n.start + i < frames; ++i) {
         float env = n.decayFloor + (1.0f - n.decayFloor) * level;
@@ -223,18 +234,21 @@ std::shared_ptr<AudioClip> makeEngineLoop() {
     // per second, so the one-second loop is periodic. A breath of filtered noise on top is
     // cross-faded round the seam.
     const int loop = framesFor(1.0), fade = framesFor(0.2);
-    const Wavetable firing{1.0f, 0.8f, 0.6f, 0.7f, 0.35f, 0.3f, 0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
+    const Wavetable firing{1.0f, 0.8f,  0.6f,  0.7f, 0.35f, 0.3f,
+                           0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
     const Wavetable sine{1.0f};
     Osc base(35), lope(5);
     std::vector<float> out(static_cast<size_t>(loop));
-    for (int i = 0; i < loop; ++i) out[size_t(i)] = base.next(firing) * (1.0f + 0.15f * lope.next(sine));
+    for (int i = 0; i < loop; ++i)
+        out[size_t(i)] = base.next(firing) * (1.0f + 0.15f * lope.next(sine));
     normalize(out, 1.0f);
 
     std::vector<float> breath(size_t(loop + fade));
     Noise noise(0xe61eu);
     LowPass lp(700);
     Osc pulse(35);
-    for (size_t i = 0; i < breath.size(); ++i) breath[i] = lp(noise.bipolar()) * (0.6f + 0.4f * pulse.next(sine));
+    for (size_t i = 0; i < breath.size(); ++i)
+        breath[i] = lp(noise.bipolar()) * (0.6f + 0.4f * pulse.next(sine));
     normalize(breath, 1.0f);
     crossfadeLoop(breath, 1, loop, fade);
     mixInto(out, breath, 0.15f);
@@ -248,7 +262,8 @@ std::shared_ptr<AudioClip> makeReverseBeeper() {
     const Wavetable square{1.0f, 0.0f, 0.33f, 0.0f, 0.2f};
     Osc tone(1200);
     for (int i = 0; i < beep; ++i) {
-        const float env = std::min({1.0f, float(i) / float(edge), float(beep - 1 - i) / float(edge)});
+        const float env =
+            std::min({1.0f, float(i) / float(edge), float(beep - 1 - i) / float(edge)});
         out[size_t(i)] = tone.next(square) * env;
     }
     normalize(out, 0.5f);
@@ -262,8 +277,8 @@ std::shared_ptr<AudioClip> makeCrash() {
     LowPass body(4000);
     const Wavetable sine{1.0f};
     Osc clank[] = {Osc(310), Osc(720), Osc(1130), Osc(1810)};
-    const float burstDecay = decayPerFrame(0.12), clankDecay = decayPerFrame(0.25), thumpDecay = decayPerFrame(0.2),
-                sweepDecay = decayPerFrame(0.05);
+    const float burstDecay = decayPerFrame(0.12), clankDecay = decayPerFrame(0.25),
+                thumpDecay = decayPerFrame(0.2), sweepDecay = decayPerFrame(0.05);
     float be = 1, ce = 1, te = 1, sweep = 1;
     double thumpPhase = 0;
     const int attack = framesFor(0.001);
@@ -390,12 +405,14 @@ std::shared_ptr<AudioClip> makeNightAmbience() {
         float pan, level;
         uint32_t seed;
     };
-    const Cricket crickets[] = {{4400, 0.62, 3, -0.6f, 0.5f, 11u}, {4700, 0.81, 4, 0.5f, 0.35f, 23u},
+    const Cricket crickets[] = {{4400, 0.62, 3, -0.6f, 0.5f, 11u},
+                                {4700, 0.81, 4, 0.5f, 0.35f, 23u},
                                 {5100, 1.07, 3, 0.1f, 0.25f, 37u}};
     const int pulseLength = framesFor(0.014), pulseGap = framesFor(1.0 / 30.0);
     for (const Cricket& c : crickets) {
         Noise jitter(c.seed);
-        const float gl = c.level * std::min(1.0f, 1.0f - c.pan), gr = c.level * std::min(1.0f, 1.0f + c.pan);
+        const float gl = c.level * std::min(1.0f, 1.0f - c.pan),
+                    gr = c.level * std::min(1.0f, 1.0f + c.pan);
         for (double t = 0; t < 6.0; t += c.period * (0.9 + 0.2 * jitter.unit())) {
             Osc carrier(c.hz * (0.99 + 0.02 * jitter.unit()));
             const int start = framesFor(t);
@@ -437,13 +454,14 @@ std::shared_ptr<AudioClip> makeIndicator() {
     for (int k = 0; k < 2; ++k) {
         Osc hi(pitches[k]), body(900);
         HighPass hp(2000);
-        const float hiDecay = decayPerFrame(0.004), bodyDecay = decayPerFrame(0.01), snapDecay = decayPerFrame(0.001);
+        const float hiDecay = decayPerFrame(0.004), bodyDecay = decayPerFrame(0.01),
+                    snapDecay = decayPerFrame(0.001);
         float he = 1, be = 1, se = 1;
         const int start = framesFor(starts[k]);
         for (int i = 0; i < clickLength && start + i < loop; ++i) {
             const float a = std::min(1.0f, float(i) / float(attack));
-            out[size_t(start + i)] +=
-                a * (hi.next(sine) * he + 0.5f * body.next(sine) * be + 0.3f * hp(noise.bipolar()) * se);
+            out[size_t(start + i)] += a * (hi.next(sine) * he + 0.5f * body.next(sine) * be +
+                                           0.3f * hp(noise.bipolar()) * se);
             he *= hiDecay;
             be *= bodyDecay;
             se *= snapDecay;
@@ -458,7 +476,8 @@ std::shared_ptr<AudioClip> makeStartEngine() {
     std::vector<float> out(static_cast<size_t>(n));
     Noise noise(0x57a7u);
     const Wavetable whineWave{1.0f, 0.4f, 0.2f, 0.1f};
-    const Wavetable firing{1.0f, 0.8f, 0.6f, 0.7f, 0.35f, 0.3f, 0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
+    const Wavetable firing{1.0f, 0.8f,  0.6f,  0.7f, 0.35f, 0.3f,
+                           0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
     const Wavetable sine{1.0f};
     LowPass grit(900);
     // Cranking: the starter's whine, dipping as each cylinder compresses (6.5 a second), and a
@@ -475,7 +494,8 @@ std::shared_ptr<AudioClip> makeStartEngine() {
         float s = 0.25f * whineWave.at(phaseOf(whinePhase)) * (0.6f + 0.4f * dip);
         s += 0.6f * thud.next(sine) * te + 0.15f * grit(noise.bipolar()) * te;
         te *= thudDecay;
-        const float fadeOut = i > catchAt ? 1.0f - float(i - catchAt) / float(crankEnd - catchAt) : 1.0f;
+        const float fadeOut =
+            i > catchAt ? 1.0f - float(i - catchAt) / float(crankEnd - catchAt) : 1.0f;
         const float fadeIn = std::min(1.0f, float(i) / float(framesFor(0.02)));
         out[size_t(i)] = s * fadeOut * fadeIn;
     }
@@ -487,7 +507,8 @@ std::shared_ptr<AudioClip> makeStartEngine() {
         phase += (35.0 + 50.0 * x * std::exp(1.0 - x)) / kRate;
         float env = std::min(1.0f, float(i - catchAt) / float(rise));
         if (i >= fadeStart) env *= 1.0f - float(i - fadeStart) / float(n - fadeStart);
-        out[size_t(i)] += 0.8f * firing.at(phaseOf(phase)) * env + 0.1f * grit(noise.bipolar()) * env;
+        out[size_t(i)] +=
+            0.8f * firing.at(phaseOf(phase)) * env + 0.1f * grit(noise.bipolar()) * env;
     }
     normalize(out, 0.7f);
     return clip(kStartEngine, 1, std::move(out));
@@ -504,7 +525,8 @@ std::shared_ptr<AudioClip> makeMenuMusic() {
         int bass;
         int tones[3];
     };
-    const Chord chords[] = {{36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
+    const Chord chords[] = {
+        {36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
     const Wavetable padWave{1.0f, 0.3f, 0.15f, 0.05f};
     const Wavetable bassWave{1.0f, 0.5f, 0.2f};
     const Wavetable leadWave{1.0f, 0.0f, 0.2f, 0.0f, 0.05f};
@@ -585,7 +607,8 @@ std::span<const ClipRecipe> recipes() {
 namespace engine {
 
 void registerSynthClips(Resources& resources) {
-    for (const synth::ClipRecipe& r : synth::recipes()) resources.addAsset<AudioClip>(r.name, r.make);
+    for (const synth::ClipRecipe& r : synth::recipes())
+        resources.addAsset<AudioClip>(r.name, r.make);
 }
 
 }  // namespace engine

@@ -13,24 +13,26 @@ class Resources;
 
 namespace synth {
 
-inline constexpr const char* kClick = "click";                  ///< UI button click
-inline constexpr const char* kHorn = "horn";                    ///< two-tone horn, loops while held
-inline constexpr const char* kEngineLoop = "engine_loop";       ///< engine at idle; pitch follows rpm
-inline constexpr const char* kReverseBeeper = "reverse_beeper"; ///< beep-beep while reversing, loops
-inline constexpr const char* kCrash = "crash";                  ///< impact: noise burst and thump
-inline constexpr const char* kRain = "rain";                    ///< steady rain, loops
-inline constexpr const char* kThunder = "thunder";              ///< one clap: crackle and rumble
-inline constexpr const char* kSiren = "siren";                  ///< wailing siren, loops
-inline constexpr const char* kNightAmbience = "night_ambience"; ///< crickets, loops
-inline constexpr const char* kIndicator = "indicator";          ///< tick-tock of one blink cycle, loops
-inline constexpr const char* kStartEngine = "start_engine";     ///< starter cranking, then the engine catches
-inline constexpr const char* kMenuMusic = "menu_music";         ///< about 16 s of music, loops
+inline constexpr const char* kClick = "click";             ///< UI button click
+inline constexpr const char* kHorn = "horn";               ///< two-tone horn, loops while held
+inline constexpr const char* kEngineLoop = "engine_loop";  ///< engine at idle; pitch follows rpm
+inline constexpr const char* kReverseBeeper =
+    "reverse_beeper";                               ///< beep-beep while reversing, loops
+inline constexpr const char* kCrash = "crash";      ///< impact: noise burst and thump
+inline constexpr const char* kRain = "rain";        ///< steady rain, loops
+inline constexpr const char* kThunder = "thunder";  ///< one clap: crackle and rumble
+inline constexpr const char* kSiren = "siren";      ///< wailing siren, loops
+inline constexpr const char* kNightAmbience = "night_ambience";  ///< crickets, loops
+inline constexpr const char* kIndicator = "indicator";  ///< tick-tock of one blink cycle, loops
+inline constexpr const char* kStartEngine =
+    "start_engine";  ///< starter cranking, then the engine catches
+inline constexpr const char* kMenuMusic = "menu_music";  ///< about 16 s of music, loops
 
 /// How one clip is made.
 struct ClipRecipe {
     const char* name;
-    bool loop;                                ///< made to repeat without a seam
-    std::shared_ptr<AudioClip> (*make)();     ///< the same samples on every call
+    bool loop;                             ///< made to repeat without a seam
+    std::shared_ptr<AudioClip> (*make)();  ///< the same samples on every call
 };
 
 /// Every synthesised clip, in a fixed order.

@@ -12,7 +12,8 @@ double wrap(double cursor, int start, int end) {
 }
 }  // namespace
 
-VoiceRenderer::VoiceRenderer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : AudioClip::kSampleRate) {}
+VoiceRenderer::VoiceRenderer(int sampleRate)
+    : sampleRate_(sampleRate > 0 ? sampleRate : AudioClip::kSampleRate) {}
 
 float VoiceRenderer::softClip(float x) {
     const float a = std::fabs(x);

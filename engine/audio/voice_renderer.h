@@ -38,10 +38,10 @@ private:
     struct Voice {
         uint32_t id = 0;
         const AudioClip* clip = nullptr;
-        double cursor = 0.0;       ///< frames into the clip
-        float gainLeft = 0.0f;     ///< gain reached at the end of the last block
+        double cursor = 0.0;    ///< frames into the clip
+        float gainLeft = 0.0f;  ///< gain reached at the end of the last block
         float gainRight = 0.0f;
-        float targetLeft = 0.0f;   ///< gain asked for by the latest snapshot
+        float targetLeft = 0.0f;  ///< gain asked for by the latest snapshot
         float targetRight = 0.0f;
         float pitch = 1.0f;
         bool loop = false;

@@ -33,8 +33,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(const Settings& settings) {
         return nullptr;
     }
     device->device_ = id;
-    logInfo("audio", std::string("output on ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
-                         ", " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " frames a block");
+    logInfo("audio", std::string("output on ") +
+                         (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ", " +
+                         std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
+                         " frames a block");
     SDL_PauseAudioDevice(id, 0);
     return device;
 }
@@ -57,14 +59,16 @@ void SdlAudioDevice::collectEnded(std::vector<uint32_t>& out) {
 }
 
 void SdlAudioDevice::callback(void* self, uint8_t* stream, int bytes) {
-    static_cast<SdlAudioDevice*>(self)->pull(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+    static_cast<SdlAudioDevice*>(self)->pull(reinterpret_cast<float*>(stream),
+                                             bytes / int(2 * sizeof(float)));
 }
 
 void SdlAudioDevice::pull(float* out, int frames) {
     if (const MixSnapshot* s = exchange_.acquire()) renderer_.adopt(*s);
     renderer_.render(out, frames);
     for (int i = 0; i < renderer_.endedCount(); ++i)
-        if (!ended_.push(renderer_.ended()[i])) endsDropped_.fetch_add(1, std::memory_order_relaxed);
+        if (!ended_.push(renderer_.ended()[i]))
+            endsDropped_.fetch_add(1, std::memory_order_relaxed);
     framesMixed_.fetch_add(frames, std::memory_order_relaxed);
 }
 

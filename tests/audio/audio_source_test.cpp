@@ -1,12 +1,13 @@
 // Audio sources driven through the engine's frames against the null device: when they play,
 // when they stop, and what reaches the mix.
 
+#include "engine/audio/audio_source.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_device.h"
 #include "tests/audio/audio_test_clips.h"
 #include "tests/support/headless_engine.h"
@@ -20,7 +21,9 @@ constexpr int kHalfSecond = 30;  ///< frames of 1/60 s in a 0.5 s clip
 
 class Sources : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("Test", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("Test", [](engine::Scene&) {});
+    }
 
     engine::AudioMixer& mixer() { return eng().service<engine::AudioMixer>(); }
     engine::NullAudioDevice& device() {
@@ -119,7 +122,8 @@ TEST_F(Sources, ClipEndsUnlessItLoopsWhateverThePitchAndTimeScale) {
         {2.0f, true, 1.0f, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " loop " << c.loop << " time scale " << c.timeScale);
+        SCOPED_TRACE(testing::Message()
+                     << "pitch " << c.pitch << " loop " << c.loop << " time scale " << c.timeScale);
         eng().time().timeScale = c.timeScale;
         AudioSource& s = addSource(constantClip(0.5, 0.2f), false, c.loop);
         s.pitch = c.pitch;
@@ -279,7 +283,8 @@ TEST_F(Sources, PlacedSourcesFadeWithDistanceAndSitToTheirSide) {
 }
 
 TEST_F(Sources, LoudMixIsSoftClippedBelowFullScale) {
-    for (int i = 0; i < 8; ++i) addSource(constantClip(1.0, 0.9f), false, true, "loud" + std::to_string(i)).Play();
+    for (int i = 0; i < 8; ++i)
+        addSource(constantClip(1.0, 0.9f), false, true, "loud" + std::to_string(i)).Play();
     step();
     const std::vector<float> mix = renderBlock();
     for (float v : mix) {
@@ -315,7 +320,8 @@ TEST_F(Sources, DestroyedSourceLeavesTheMix) {
 
 TEST_F(Sources, SourceKeptAcrossASceneLoadPlaysOnWithoutRestarting) {
     // The menu music lives on an object kept across loads; the scene's other sounds go.
-    auto& keep = addSource(testing_support::rampClip(engine::AudioClip::kSampleRate * 4), false, true, "music");
+    auto& keep = addSource(testing_support::rampClip(engine::AudioClip::kSampleRate * 4), false,
+                           true, "music");
     scene().DontDestroyOnLoad(keep.gameObject());
     addSource(constantClip(1.0, 0.2f), false, true, "rain").Play();
     keep.Play();

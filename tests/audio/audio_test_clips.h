@@ -11,7 +11,8 @@ namespace testing_support {
 /// A mono clip holding `level` for `seconds`.
 inline std::shared_ptr<const engine::AudioClip> constantClip(double seconds, float level) {
     const int frames = int(seconds * engine::AudioClip::kSampleRate + 0.5);
-    return std::make_shared<engine::AudioClip>("constant", 1, std::vector<float>(size_t(frames), level));
+    return std::make_shared<engine::AudioClip>("constant", 1,
+                                               std::vector<float>(size_t(frames), level));
 }
 
 /// A mono clip whose sample i is i / frames: the rendered value tells where the voice is.

@@ -1,20 +1,22 @@
 // The SDL output end to end, on SDL's file-writing driver: what the audio thread mixed lands
 // in a raw file we read back, and finished clips come back to their sources.
 
+#include "engine/platform/sdl_audio_device.h"
+
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/platform/sdl_audio_device.h"
 #include "tests/audio/audio_test_clips.h"
 #include "tests/support/headless_engine.h"
 
@@ -62,7 +64,8 @@ protected:
 
     std::vector<float> readOutput() const {
         std::ifstream in(file_, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::vector<float> samples(bytes.size() / sizeof(float));
         std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
         return samples;
@@ -80,9 +83,11 @@ TEST_F(SdlOutput, AudioThreadMixesTheSourcesAtTheirLevel) {
     s.clip = constantClip(0.05, 0.25f);
     s.panStereo = -0.5f;
     s.Play();
-    ASSERT_TRUE(runUntil([&] { return device->framesMixed() >= engine::AudioClip::kSampleRate / 4; }))
-        << "the audio thread did not run";
-    eng().service<engine::AudioMixer>().setDevice(nullptr);  // closes the output and flushes the file
+    ASSERT_TRUE(runUntil([&] {
+        return device->framesMixed() >= engine::AudioClip::kSampleRate / 4;
+    })) << "the audio thread did not run";
+    eng().service<engine::AudioMixer>().setDevice(
+        nullptr);  // closes the output and flushes the file
 
     const std::vector<float> out = readOutput();
     ASSERT_GE(out.size(), size_t(engine::AudioClip::kSampleRate / 4));
@@ -91,7 +96,8 @@ TEST_F(SdlOutput, AudioThreadMixesTheSourcesAtTheirLevel) {
         ASSERT_LE(std::fabs(out[i]), 1.0f);
         if (std::fabs(out[i] - 0.25f) < 1e-4f && std::fabs(out[i + 1] - 0.125f) < 1e-4f) ++atLevel;
     }
-    EXPECT_GT(atLevel, out.size() / 4) << "most of the output is the looping clip, half as loud on the right";
+    EXPECT_GT(atLevel, out.size() / 4)
+        << "most of the output is the looping clip, half as loud on the right";
 }
 
 TEST_F(SdlOutput, ClipThatEndsOnTheAudioThreadStopsItsSource) {
@@ -103,7 +109,8 @@ TEST_F(SdlOutput, ClipThatEndsOnTheAudioThreadStopsItsSource) {
     s.Play();
     s.PlayOneShot(constantClip(0.05, 0.1f));
     EXPECT_TRUE(runUntil([&] { return !s.isPlaying() && s.oneShotsPlaying() == 0; }));
-    EXPECT_GE(device->framesMixed(), engine::AudioClip::kSampleRate / 10) << "not before the clip could have played";
+    EXPECT_GE(device->framesMixed(), engine::AudioClip::kSampleRate / 10)
+        << "not before the clip could have played";
     EXPECT_EQ(device->endsDropped(), 0);
 }
 

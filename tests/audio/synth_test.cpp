@@ -1,14 +1,15 @@
 // The synthesised clips: audible, within full scale, seamless where they loop, quiet at the
 // ends where they do not, and the same samples every time they are made.
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-#include <string>
+#include "engine/audio/synth.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/synth.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/resources.h"
 
 using engine::AudioClip;
@@ -20,8 +21,8 @@ struct ChannelStats {
     double rms = 0;
     float peak = 0;
     bool finite = true;
-    double bigStep = 0;   ///< 99.9th percentile of |s[i] - s[i-1]|
-    double bigBend = 0;   ///< 99.9th percentile of |s[i+1] - 2 s[i] + s[i-1]|
+    double bigStep = 0;  ///< 99.9th percentile of |s[i] - s[i-1]|
+    double bigBend = 0;  ///< 99.9th percentile of |s[i+1] - 2 s[i] + s[i-1]|
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -42,7 +43,8 @@ ChannelStats stats(const AudioClip& c, int channel) {
         sum += double(v) * v;
         if (i > 0) steps.push_back(std::fabs(v - c.sample(i - 1, channel)));
         if (i > 0 && i + 1 < c.frames())
-            bends.push_back(std::fabs(c.sample(i + 1, channel) - 2.0 * v + c.sample(i - 1, channel)));
+            bends.push_back(
+                std::fabs(c.sample(i + 1, channel) - 2.0 * v + c.sample(i - 1, channel)));
     }
     s.rms = std::sqrt(sum / c.frames());
     s.bigStep = percentile(std::move(steps), 0.999);
@@ -88,8 +90,9 @@ TEST(Synth, ClipsHaveTheirIntendedLengths) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {synth::kClick, 0.01, 0.1},     {synth::kMenuMusic, 15.0, 17.0}, {synth::kIndicator, 0.69, 0.71},
-        {synth::kStartEngine, 1.0, 3.0}, {synth::kThunder, 2.0, 8.0},
+        {synth::kClick, 0.01, 0.1},      {synth::kMenuMusic, 15.0, 17.0},
+        {synth::kIndicator, 0.69, 0.71}, {synth::kStartEngine, 1.0, 3.0},
+        {synth::kThunder, 2.0, 8.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

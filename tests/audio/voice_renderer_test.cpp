@@ -1,16 +1,17 @@
 // The mixing core on its own: resampling, loops, gain glides, ends, soft clipping, and the
 // hand-over between the main thread and the audio thread.
 
+#include "engine/audio/voice_renderer.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "engine/audio/snapshot_exchange.h"
 #include "engine/audio/spsc_queue.h"
-#include "engine/audio/voice_renderer.h"
 #include "tests/audio/audio_test_clips.h"
 
 using engine::MixSnapshot;
@@ -22,8 +23,8 @@ namespace {
 
 constexpr int kRate = engine::AudioClip::kSampleRate;
 
-MixSnapshot oneVoice(std::shared_ptr<const engine::AudioClip> clip, uint32_t id = 1, float pitch = 1.0f,
-                     bool loop = false, float gain = 1.0f) {
+MixSnapshot oneVoice(std::shared_ptr<const engine::AudioClip> clip, uint32_t id = 1,
+                     float pitch = 1.0f, bool loop = false, float gain = 1.0f) {
     MixSnapshot s;
     s.count = 1;
     s.voices[0].id = id;
@@ -52,7 +53,8 @@ TEST(VoiceRenderer, PitchResamplesWithLinearInterpolation) {
         for (int i = 0; i < 200; ++i) {
             const float expected = float(i) * pitch / float(length);
             ASSERT_NEAR(out[size_t(2 * i)], expected, 1e-5f) << "frame " << i;
-            ASSERT_FLOAT_EQ(out[size_t(2 * i + 1)], out[size_t(2 * i)]) << "mono reaches both sides";
+            ASSERT_FLOAT_EQ(out[size_t(2 * i + 1)], out[size_t(2 * i)])
+                << "mono reaches both sides";
         }
     }
 }
@@ -97,8 +99,10 @@ TEST(VoiceRenderer, LoopWrapsAndInterpolatesAcrossTheSeam) {
     const MixSnapshot s = oneVoice(rampClip(4), 1, 0.5f, true);
     r.adopt(s);
     const std::vector<float> out = render(r, 20);
-    const float expected[] = {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.375f, 0.0f, 0.125f};
-    for (int i = 0; i < 10; ++i) EXPECT_NEAR(out[size_t(2 * i)], expected[i], 1e-6f) << "frame " << i;
+    const float expected[] = {0.0f,   0.125f, 0.25f,  0.375f, 0.5f,
+                              0.625f, 0.75f,  0.375f, 0.0f,   0.125f};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(out[size_t(2 * i)], expected[i], 1e-6f) << "frame " << i;
     EXPECT_NEAR(out[2 * 16], 0.0f, 1e-6f) << "still wrapping after two passes";
     EXPECT_EQ(r.endedCount(), 0);
 }
@@ -115,9 +119,12 @@ TEST(VoiceRenderer, LoopPointsRepeatTheMiddleAfterAnIntro) {
         r.adopt(s);
         const std::vector<float> out = render(r, 16);
         const std::vector<float> expected =
-            loop ? std::vector<float>{0, .1f, .2f, .3f, .4f, .5f, .6f, .7f, .4f, .5f, .6f, .7f, .4f, .5f, .6f, .7f}
-                 : std::vector<float>{0, .1f, .2f, .3f, .4f, .5f, .6f, .7f, .8f, .9f, 0, 0, 0, 0, 0, 0};
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[size_t(2 * i)], 0.5f * expected[size_t(i)], 1e-6f) << "frame " << i;
+            loop ? std::vector<float>{0,   .1f, .2f, .3f, .4f, .5f, .6f, .7f,
+                                      .4f, .5f, .6f, .7f, .4f, .5f, .6f, .7f}
+                 : std::vector<float>{0,   .1f, .2f, .3f, .4f, .5f, .6f, .7f,
+                                      .8f, .9f, 0,   0,   0,   0,   0,   0};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(out[size_t(2 * i)], 0.5f * expected[size_t(i)], 1e-6f) << "frame " << i;
         EXPECT_EQ(r.endedCount(), loop ? 0 : 1);
     }
 }
@@ -152,7 +159,8 @@ TEST(VoiceRenderer, GainChangesGlideOverABlockAndNewVoicesStartAtFullGain) {
     EXPECT_NEAR(first[0], 0.5f, 1e-6f) << "a click must not fade in";
     r.adopt(silent);
     const std::vector<float> glide = render(r, 64);
-    for (int i = 1; i < 64; ++i) ASSERT_LT(glide[size_t(2 * i)], glide[size_t(2 * i - 2)]) << "frame " << i;
+    for (int i = 1; i < 64; ++i)
+        ASSERT_LT(glide[size_t(2 * i)], glide[size_t(2 * i - 2)]) << "frame " << i;
     EXPECT_GT(glide[0], 0.45f);
     EXPECT_NEAR(glide[2 * 63], 0.0f, 1e-6f);
 }
@@ -168,14 +176,16 @@ TEST(VoiceRenderer, PausedVoiceIsSilentAndHoldsItsPlace) {
     EXPECT_EQ(render(r, 500)[2 * 499], 0.0f);
     r.adopt(playing);
     const std::vector<float> resumed = render(r, 200);
-    EXPECT_NEAR(resumed[2 * 199], 299.0f / 1000.0f, 1e-5f) << "on from frame 100, after a short fade in";
+    EXPECT_NEAR(resumed[2 * 199], 299.0f / 1000.0f, 1e-5f)
+        << "on from frame 100, after a short fade in";
 }
 
 TEST(VoiceRenderer, StereoClipKeepsItsSides) {
     std::vector<float> s;
     for (int i = 0; i < 100; ++i) s.insert(s.end(), {0.3f, -0.2f});
     VoiceRenderer r(kRate);
-    const MixSnapshot snap = oneVoice(std::make_shared<engine::AudioClip>("stereo", 2, std::move(s)));
+    const MixSnapshot snap =
+        oneVoice(std::make_shared<engine::AudioClip>("stereo", 2, std::move(s)));
     r.adopt(snap);
     const std::vector<float> out = render(r, 10);
     EXPECT_NEAR(out[10], 0.3f, 1e-6f);
@@ -187,12 +197,14 @@ TEST(VoiceRenderer, SumIsLinearBelowTheKneeAndSoftClippedAbove) {
         int voices;
         float level;
     };
-    for (const Case c : {Case{1, 0.3f}, Case{2, 0.35f}, Case{2, 0.5f}, Case{4, 0.5f}, Case{16, 0.9f}}) {
+    for (const Case c :
+         {Case{1, 0.3f}, Case{2, 0.35f}, Case{2, 0.5f}, Case{4, 0.5f}, Case{16, 0.9f}}) {
         const float in = float(c.voices) * c.level;
         SCOPED_TRACE(testing::Message() << c.voices << " voices at " << c.level);
         MixSnapshot s;
         s.count = c.voices;
-        for (int v = 0; v < c.voices; ++v) s.voices[size_t(v)] = oneVoice(constantClip(0.1, c.level), uint32_t(v + 1)).voices[0];
+        for (int v = 0; v < c.voices; ++v)
+            s.voices[size_t(v)] = oneVoice(constantClip(0.1, c.level), uint32_t(v + 1)).voices[0];
         VoiceRenderer r(kRate);
         r.adopt(s);
         const float out = render(r, 10)[0];
@@ -200,11 +212,13 @@ TEST(VoiceRenderer, SumIsLinearBelowTheKneeAndSoftClippedAbove) {
             EXPECT_NEAR(out, in, 1e-5f);
         } else {
             EXPECT_GT(out, VoiceRenderer::kClipKnee);
-            EXPECT_LT(out, std::min(in, 1.0f + 1e-6f)) << "bent below the input and below full scale";
+            EXPECT_LT(out, std::min(in, 1.0f + 1e-6f))
+                << "bent below the input and below full scale";
         }
     }
     // The curve is continuous at the knee and keeps rising.
-    EXPECT_NEAR(VoiceRenderer::softClip(VoiceRenderer::kClipKnee + 1e-4f), VoiceRenderer::kClipKnee + 1e-4f, 1e-6f);
+    EXPECT_NEAR(VoiceRenderer::softClip(VoiceRenderer::kClipKnee + 1e-4f),
+                VoiceRenderer::kClipKnee + 1e-4f, 1e-6f);
     EXPECT_LT(VoiceRenderer::softClip(1.0f), VoiceRenderer::softClip(1.5f));
     EXPECT_FLOAT_EQ(VoiceRenderer::softClip(-1.2f), -VoiceRenderer::softClip(1.2f));
 }
@@ -239,7 +253,8 @@ TEST(SnapshotExchange, ReaderSeesWholeSnapshotsNewestFirstAndNeverGoesBack) {
         }
         const int g = int(s->voices[0].id);
         torn |= s->count != 1 + g % MixSnapshot::kMaxVoices;
-        for (int v = 0; v < s->count; ++v) torn |= s->voices[size_t(v)].id != uint32_t(g) || !s->voices[size_t(v)].clip;
+        for (int v = 0; v < s->count; ++v)
+            torn |= s->voices[size_t(v)].id != uint32_t(g) || !s->voices[size_t(v)].clip;
         EXPECT_GT(g, last);
         last = g;
         ++seen;
