@@ -17,12 +17,13 @@ class AudioMixer;
 
 class AudioSource final : public Component {
 public:
-    std::shared_ptr<const AudioClip>
-        clip;           ///< what Play plays; none: Play does nothing. A new clip stops the old one
-    bool loop = false;  ///< repeat the clip's loop region (all of it unless it has loop points)
+    /// What Play plays; none: Play does nothing. A new clip stops the old one.
+    std::shared_ptr<const AudioClip> clip;
+    /// Repeat the clip's loop region (all of it unless it has loop points).
+    bool loop = false;
     float volume = 1.0f;  ///< linear gain 0..1
-    float pitch =
-        1.0f;  ///< playback rate, 1 = as recorded, 2 = twice as fast and an octave up; 0..16
+    /// Playback rate 0..16: 1 = as recorded, 2 = twice as fast and an octave up.
+    float pitch = 1.0f;
     bool mute = false;           ///< keeps playing, silently
     bool playOnAwake = true;     ///< play whenever the source is switched on
     float panStereo = 0.0f;      ///< -1 = left only, 0 = centre, +1 = right only

@@ -13,20 +13,19 @@ class Resources;
 
 namespace synth {
 
-inline constexpr const char* kClick = "click";             ///< UI button click
-inline constexpr const char* kHorn = "horn";               ///< two-tone horn, loops while held
-inline constexpr const char* kEngineLoop = "engine_loop";  ///< engine at idle; pitch follows rpm
-inline constexpr const char* kReverseBeeper =
-    "reverse_beeper";                               ///< beep-beep while reversing, loops
-inline constexpr const char* kCrash = "crash";      ///< impact: noise burst and thump
-inline constexpr const char* kRain = "rain";        ///< steady rain, loops
-inline constexpr const char* kThunder = "thunder";  ///< one clap: crackle and rumble
-inline constexpr const char* kSiren = "siren";      ///< wailing siren, loops
-inline constexpr const char* kNightAmbience = "night_ambience";  ///< crickets, loops
-inline constexpr const char* kIndicator = "indicator";  ///< tick-tock of one blink cycle, loops
-inline constexpr const char* kStartEngine =
-    "start_engine";  ///< starter cranking, then the engine catches
-inline constexpr const char* kMenuMusic = "menu_music";  ///< about 16 s of music, loops
+// Asset names of the clips.
+inline constexpr const char* kClick = "click";                   // UI button click
+inline constexpr const char* kHorn = "horn";                     // two-tone horn, loops while held
+inline constexpr const char* kEngineLoop = "engine_loop";        // idle; pitch follows rpm
+inline constexpr const char* kReverseBeeper = "reverse_beeper";  // beeps while reversing, loops
+inline constexpr const char* kCrash = "crash";                   // noise burst and thump
+inline constexpr const char* kRain = "rain";                     // steady rain, loops
+inline constexpr const char* kThunder = "thunder";               // crackle and rumble
+inline constexpr const char* kSiren = "siren";                   // wailing, loops
+inline constexpr const char* kNightAmbience = "night_ambience";  // crickets, loops
+inline constexpr const char* kIndicator = "indicator";           // one blink's tick-tock, loops
+inline constexpr const char* kStartEngine = "start_engine";      // cranking, then it catches
+inline constexpr const char* kMenuMusic = "menu_music";          // about 16 s, loops
 
 /// How one clip is made.
 struct ClipRecipe {
