@@ -1,0 +1,52 @@
+#include "engine/audio/null_audio_device.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr int kBlockFrames = 1024;  ///< frames rendered at a time while following the clock
+}
+
+NullAudioDevice::NullAudioDevice(int sampleRate)
+    : renderer_(sampleRate), scratch_(2 * size_t(kBlockFrames)) {}
+
+void NullAudioDevice::submit(const MixSnapshot& snapshot) {
+    held_ = snapshot;
+    renderer_.adopt(held_);
+}
+
+void NullAudioDevice::collectEnded(std::vector<uint32_t>& out) {
+    out.insert(out.end(), ended_.begin(), ended_.end());
+    ended_.clear();
+}
+
+void NullAudioDevice::render(float* out, int frames) {
+    while (frames > 0) {
+        const int n = std::min(frames, kBlockFrames);
+        renderer_.render(out, n);
+        ended_.insert(ended_.end(), renderer_.ended(), renderer_.ended() + renderer_.endedCount());
+        out += 2 * size_t(n);
+        frames -= n;
+    }
+}
+
+std::vector<float> NullAudioDevice::render(int frames) {
+    std::vector<float> out(2 * size_t(std::max(0, frames)));
+    render(out.data(), frames);
+    return out;
+}
+
+void NullAudioDevice::advance(double seconds) {
+    if (!followFrameTime || seconds <= 0) return;
+    owedFrames_ += seconds * double(sampleRate());
+    int frames = int(owedFrames_);
+    owedFrames_ -= double(frames);
+    while (frames > 0) {
+        const int n = std::min(frames, kBlockFrames);
+        render(scratch_.data(), n);
+        frames -= n;
+    }
+}
+
+}  // namespace engine

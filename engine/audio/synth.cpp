@@ -1,0 +1,614 @@
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/resources.h"
+
+namespace engine::synth {
+
+namespace {
+
+constexpr int kRate = AudioClip::kSampleRate;
+constexpr double kTwoPi = 6.283185307179586;
+
+int framesFor(double seconds) {
+    return int(seconds * kRate + 0.5);
+}
+
+// A small, fully specified generator (xorshift32): the same seed gives the same sound on every
+// machine and every run.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
+    uint32_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    /// Uniform in [-1, 1).
+    float bipolar() { return float(int32_t(next())) * (1.0f / 2147483648.0f); }
+    /// Uniform in [0, 1).
+    float unit() { return float(next() >> 8) * (1.0f / 16777216.0f); }
+
+private:
+    uint32_t state_;
+};
+
+// One cycle of a waveform built from harmonic amplitudes, read with a 32-bit phase: integer
+// phase steps keep long notes exactly in tune and loops exactly periodic.
+class Wavetable {
+public:
+    static constexpr int kBits = 11;
+    static constexpr int kSize = 1 << kBits;
+    Wavetable(std::initializer_list<float> harmonics) {
+        for (int i = 0; i <= kSize; ++i) {
+            double v = 0;
+            int k = 1;
+            for (float h : harmonics) {
+                if (h != 0.0f) v += double(h) * std::sin(kTwoPi * double(k) * double(i) / kSize);
+                ++k;
+            }
+            table_[size_t(i)] = float(v);
+        }
+    }
+    float at(uint32_t phase) const {
+        const uint32_t i = phase >> (32 - kBits);
+        const float f =
+            float(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / float(1u << (32 - kBits)));
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+private:
+    std::array<float, kSize + 1> table_{};
+};
+
+uint32_t phaseStep(double hz) {
+    return uint32_t(std::llround(hz / kRate * 4294967296.0) & 0xffffffffLL);
+}
+uint32_t phaseOf(double cycles) {
+    return uint32_t(std::llround((cycles - std::floor(cycles)) * 4294967296.0) & 0xffffffffLL);
+}
+
+struct Osc {
+    uint32_t phase = 0;
+    uint32_t step = 0;
+    explicit Osc(double hz) : step(phaseStep(hz)) {}
+    float next(const Wavetable& w) {
+        const float v = w.at(phase);
+        phase += step;
+        return v;
+    }
+};
+
+struct LowPass {
+    float a;
+    float y = 0;
+    explicit LowPass(double hz) : a(float(1.0 - std::exp(-kTwoPi * hz / kRate))) {}
+    float operator()(float x) { return y += a * (x - y); }
+};
+
+struct HighPass {
+    LowPass low;
+    explicit HighPass(double hz) : low(hz) {}
+    float operator()(float x) { return x - low(x); }
+};
+
+// Resonant band-pass (state-variable filter).
+struct BandPass {
+    float f, q;
+    float low = 0, band = 0;
+    BandPass(double hz, float damping)
+        : f(float(2.0 * std::sin(3.141592653589793 * hz / kRate))), q(damping) {}
+    float operator()(float x) {
+        low += f * band;
+        const float high = x - low - q * band;
+        band += f * high;
+        return band;
+    }
+};
+
+float decayPerFrame(double seconds) {
+    return float(std::exp(-1.0 / (seconds * kRate)));
+}
+
+void normalize(std::vector<float>& buf, float peak) {
+    float m = 0;
+    for (float v : buf) m = std::max(m, std::fabs(v));
+    if (m <= 0) return;
+    const float g = peak / m;
+    for (float& v : buf) v *= g;
+}
+
+// `buf` holds loopFrames + fadeFrames frames of a noisy layer; the frames past the loop's end
+// are blended into its start (equal power: the layers are uncorrelated), so the last frame of
+// the loop runs on into the first without a seam.
+void crossfadeLoop(std::vector<float>& buf, int channels, int loopFrames, int fadeFrames) {
+    for (int i = 0; i < fadeFrames; ++i) {
+        const double x = (double(i) + 0.5) / fadeFrames * 1.5707963267948966;
+        const float in = float(std::sin(x)), out = float(std::cos(x));
+        for (int c = 0; c < channels; ++c) {
+            float& head = buf[size_t(i * channels + c)];
+            head = head * in + buf[size_t((loopFrames + i) * channels + c)] * out;
+        }
+    }
+    buf.resize(size_t(loopFrames) * size_t(channels));
+}
+
+// `buf` holds a loop and the ringing out of notes begun in it; the ring-out is added onto the
+// loop's start, where the next pass begins.
+void wrapTail(std::vector<float>& buf, int channels, int loopFrames) {
+    const size_t loop = size_t(loopFrames) * size_t(channels);
+    for (size_t i = loop; i < buf.size(); ++i) buf[(i - loop) % loop] += buf[i];
+    buf.resize(loop);
+}
+
+void mixInto(std::vector<float>& dst, const std::vector<float>& src, float gain) {
+    for (size_t i = 0; i < dst.size() && i < src.size(); ++i) dst[i] += src[i] * gain;
+}
+
+std::shared_ptr<AudioClip> clip(const char* name, int channels, std::vector<float> samples) {
+    return std::make_shared<AudioClip>(name, channels, std::move(samples));
+}
+
+// A note into a stereo buffer: linear attack, optional exponential decay, linear release after
+// `lengthFrames`.
+struct Note {
+    int start = 0;
+    int length = 0;
+    int attack = 1;
+    int release = 1;
+    double hz = 440;
+    float gain = 1;
+    float pan = 0;            ///< -1 left .. +1 right
+    double decaySeconds = 0;  ///< 0: held at full level
+    float decayFloor = 0;     ///< level the decay settles at
+};
+
+void addNote(std::vector<float>& stereo, const Wavetable& w, const Note& n) {
+    const int total = n.length + n.release;
+    const int frames = int(stereo.size() / 2);
+    Osc osc(n.hz);
+    const float decay = n.decaySeconds > 0 ? decayPerFrame(n.decaySeconds) : 1.0f;
+    float level = 1.0f;
+    const float gl = n.gain * std::min(1.0f, 1.0f - n.pan),
+                gr = n.gain * std::min(1.0f, 1.0f + n.pan);
+    float held = 0;
+    for (int i = 0; i < total && n.start + i < frames; ++i) {
+        float env = n.decayFloor + (1.0f - n.decayFloor) * level;
+        level *= decay;
+        if (i < n.attack) env *= float(i) / float(n.attack);
+        if (i < n.length)
+            held = env;
+        else
+            env = held * (1.0f - float(i - n.length) / float(n.release));
+        const float s = osc.next(w) * env;
+        stereo[size_t(2 * (n.start + i))] += s * gl;
+        stereo[size_t(2 * (n.start + i) + 1)] += s * gr;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> makeClick() {
+    const int n = framesFor(0.03);
+    std::vector<float> out(static_cast<size_t>(n));
+    Noise noise(0x51c4u);
+    HighPass hp(3000);
+    const Wavetable sine{1.0f};
+    Osc tone(2400);
+    const float toneDecay = decayPerFrame(0.004), snapDecay = decayPerFrame(0.0015);
+    float te = 1, se = 1;
+    for (int i = 0; i < n; ++i) {
+        const float attack = std::min(1.0f, float(i) / 24.0f);
+        out[size_t(i)] = attack * (0.7f * tone.next(sine) * te + 0.5f * hp(noise.bipolar()) * se);
+        te *= toneDecay;
+        se *= snapDecay;
+    }
+    normalize(out, 0.6f);
+    return clip(kClick, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeHorn() {
+    // Two pitches a major third apart, both whole numbers of cycles in the loop.
+    const int loop = framesFor(0.5), warm = framesFor(0.1);
+    std::vector<float> out(static_cast<size_t>(loop));
+    const Wavetable reed{1.0f, 0.5f, 0.33f, 0.25f, 0.2f, 0.16f, 0.14f, 0.12f};
+    Osc low(400), high(500);
+    LowPass lp(2500);
+    for (int i = -warm; i < loop; ++i) {
+        const float s = lp(0.5f * low.next(reed) + 0.45f * high.next(reed));
+        if (i >= 0) out[size_t(i)] = s;
+    }
+    normalize(out, 0.55f);
+    return clip(kHorn, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeEngineLoop() {
+    // Firing at 35 Hz (idle) with its harmonics and a 5 Hz lope: all whole numbers of cycles
+    // per second, so the one-second loop is periodic. A breath of filtered noise on top is
+    // cross-faded round the seam.
+    const int loop = framesFor(1.0), fade = framesFor(0.2);
+    const Wavetable firing{1.0f, 0.8f,  0.6f,  0.7f, 0.35f, 0.3f,
+                           0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
+    const Wavetable sine{1.0f};
+    Osc base(35), lope(5);
+    std::vector<float> out(static_cast<size_t>(loop));
+    for (int i = 0; i < loop; ++i)
+        out[size_t(i)] = base.next(firing) * (1.0f + 0.15f * lope.next(sine));
+    normalize(out, 1.0f);
+
+    std::vector<float> breath(size_t(loop + fade));
+    Noise noise(0xe61eu);
+    LowPass lp(700);
+    Osc pulse(35);
+    for (size_t i = 0; i < breath.size(); ++i)
+        breath[i] = lp(noise.bipolar()) * (0.6f + 0.4f * pulse.next(sine));
+    normalize(breath, 1.0f);
+    crossfadeLoop(breath, 1, loop, fade);
+    mixInto(out, breath, 0.15f);
+    normalize(out, 0.6f);
+    return clip(kEngineLoop, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeReverseBeeper() {
+    const int loop = framesFor(1.0), beep = framesFor(0.45), edge = framesFor(0.004);
+    std::vector<float> out(static_cast<size_t>(loop));
+    const Wavetable square{1.0f, 0.0f, 0.33f, 0.0f, 0.2f};
+    Osc tone(1200);
+    for (int i = 0; i < beep; ++i) {
+        const float env =
+            std::min({1.0f, float(i) / float(edge), float(beep - 1 - i) / float(edge)});
+        out[size_t(i)] = tone.next(square) * env;
+    }
+    normalize(out, 0.5f);
+    return clip(kReverseBeeper, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeCrash() {
+    const int n = framesFor(1.2);
+    std::vector<float> out(static_cast<size_t>(n));
+    Noise noise(0xc4a5u);
+    LowPass body(4000);
+    const Wavetable sine{1.0f};
+    Osc clank[] = {Osc(310), Osc(720), Osc(1130), Osc(1810)};
+    const float burstDecay = decayPerFrame(0.12), clankDecay = decayPerFrame(0.25),
+                thumpDecay = decayPerFrame(0.2), sweepDecay = decayPerFrame(0.05);
+    float be = 1, ce = 1, te = 1, sweep = 1;
+    double thumpPhase = 0;
+    const int attack = framesFor(0.001);
+    for (int i = 0; i < n; ++i) {
+        const float a = std::min(1.0f, float(i) / float(attack));
+        float s = body(noise.bipolar()) * be * 1.2f;
+        float metal = 0;
+        for (Osc& o : clank) metal += o.next(sine);
+        s += 0.15f * metal * ce;
+        // The thump falls from 120 Hz to 40 Hz as it dies away.
+        thumpPhase += (40.0 + 80.0 * sweep) / kRate;
+        s += float(std::sin(kTwoPi * thumpPhase)) * te;
+        out[size_t(i)] = s * a;
+        be *= burstDecay;
+        ce *= clankDecay;
+        te *= thumpDecay;
+        sweep *= sweepDecay;
+    }
+    // The last 50 ms fade to nothing.
+    const int tail = framesFor(0.05);
+    for (int i = 0; i < tail; ++i) out[size_t(n - 1 - i)] *= float(i) / float(tail);
+    normalize(out, 0.9f);
+    return clip(kCrash, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeRain() {
+    // Band-limited hiss with the patter of drops, different in each ear.
+    const int loop = framesFor(4.0), fade = framesFor(0.3);
+    std::vector<float> out(size_t(loop + fade) * 2);
+    for (int c = 0; c < 2; ++c) {
+        Noise noise(0x7a1u + uint32_t(c) * 7919u);
+        LowPass top(6000);
+        HighPass bottom(400);
+        BandPass drops(3200, 0.35f);
+        for (int i = 0; i < loop + fade; ++i) {
+            const float hiss = bottom(top(noise.bipolar()));
+            // About 300 drops a second in each ear.
+            const float hit = noise.unit() < 300.0f / kRate ? noise.bipolar() * 4.0f : 0.0f;
+            out[size_t(2 * i + c)] = 0.5f * hiss + drops(hit);
+        }
+    }
+    normalize(out, 1.0f);
+    crossfadeLoop(out, 2, loop, fade);
+    normalize(out, 0.45f);
+    return clip(kRain, 2, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeThunder() {
+    const int n = framesFor(5.0);
+    Noise noise(0x7b0du);
+    // Rumble: heavily filtered brown noise under a crack and two later swells.
+    std::vector<float> rumble(static_cast<size_t>(n));
+    LowPass lp1(120), lp2(120);
+    float brown = 0;
+    struct Swell {
+        double at, rise, fall;
+        float level;
+    };
+    const Swell swells[] = {{0.05, 0.02, 0.4, 1.0f}, {0.5, 0.3, 1.2, 0.8f}, {1.6, 0.4, 1.5, 0.5f}};
+    float swellLevel[3] = {0, 0, 0};
+    float fall[3];
+    for (int k = 0; k < 3; ++k) fall[k] = decayPerFrame(swells[k].fall);
+    for (int i = 0; i < n; ++i) {
+        brown = 0.995f * brown + 0.05f * noise.bipolar();
+        const double t = double(i) / kRate;
+        float env = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Swell& s = swells[k];
+            if (t < s.at) continue;
+            if (t < s.at + s.rise)
+                swellLevel[k] = s.level * float((t - s.at) / s.rise);
+            else
+                swellLevel[k] *= fall[k];
+            env += swellLevel[k];
+        }
+        rumble[size_t(i)] = lp2(lp1(brown)) * env;
+    }
+    normalize(rumble, 1.0f);
+    // Crackle: sparse sharp ticks in the first second, thinning out.
+    std::vector<float> crackle(static_cast<size_t>(n));
+    HighPass hp(1500);
+    const int crackleEnd = framesFor(0.9);
+    const float crackleDecay = decayPerFrame(0.3);
+    float ce = 1;
+    for (int i = 0; i < crackleEnd; ++i) {
+        const float tick = noise.unit() < 900.0f / kRate * ce ? noise.bipolar() : 0.0f;
+        crackle[size_t(i)] = hp(tick) * ce;
+        ce *= crackleDecay;
+    }
+    normalize(crackle, 1.0f);
+    std::vector<float> out = rumble;
+    mixInto(out, crackle, 0.5f);
+    const int tail = framesFor(0.3);
+    for (int i = 0; i < tail; ++i) out[size_t(n - 1 - i)] *= float(i) / float(tail);
+    normalize(out, 0.9f);
+    return clip(kThunder, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeSiren() {
+    // Wails from 550 Hz up to 1350 Hz and back every 2 s. The sweep averages 950 Hz, a whole
+    // number of cycles per loop, so the phase closes exactly.
+    const double period = 2.0;
+    const int loop = framesFor(period);
+    std::vector<float> out(static_cast<size_t>(loop));
+    const Wavetable tone{1.0f, 0.0f, 0.25f, 0.0f, 0.1f};
+    for (int i = 0; i < loop; ++i) {
+        const double t = double(i) / kRate;
+        // Phase in cycles: the integral of 950 - 400 cos(2 pi t / period).
+        const double cycles = 950.0 * t - 400.0 * period / kTwoPi * std::sin(kTwoPi * t / period);
+        out[size_t(i)] = tone.at(phaseOf(cycles));
+    }
+    normalize(out, 0.5f);
+    return clip(kSiren, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeNightAmbience() {
+    // Three crickets chirping at their own pace and place, over a faint breath of air.
+    const int loop = framesFor(6.0), tail = framesFor(0.2), fade = framesFor(0.3);
+    std::vector<float> out(size_t(loop + tail) * 2);
+    const Wavetable sine{1.0f};
+    struct Cricket {
+        double hz, period;
+        int pulses;
+        float pan, level;
+        uint32_t seed;
+    };
+    const Cricket crickets[] = {{4400, 0.62, 3, -0.6f, 0.5f, 11u},
+                                {4700, 0.81, 4, 0.5f, 0.35f, 23u},
+                                {5100, 1.07, 3, 0.1f, 0.25f, 37u}};
+    const int pulseLength = framesFor(0.014), pulseGap = framesFor(1.0 / 30.0);
+    for (const Cricket& c : crickets) {
+        Noise jitter(c.seed);
+        const float gl = c.level * std::min(1.0f, 1.0f - c.pan),
+                    gr = c.level * std::min(1.0f, 1.0f + c.pan);
+        for (double t = 0; t < 6.0; t += c.period * (0.9 + 0.2 * jitter.unit())) {
+            Osc carrier(c.hz * (0.99 + 0.02 * jitter.unit()));
+            const int start = framesFor(t);
+            for (int p = 0; p < c.pulses; ++p) {
+                for (int i = 0; i < pulseLength; ++i) {
+                    const int f = start + p * pulseGap + i;
+                    if (f >= loop + tail) break;
+                    const float w = float(std::sin(3.141592653589793 * i / pulseLength));
+                    const float s = carrier.next(sine) * w * w;
+                    out[size_t(2 * f)] += s * gl;
+                    out[size_t(2 * f + 1)] += s * gr;
+                }
+            }
+        }
+    }
+    wrapTail(out, 2, loop);
+    std::vector<float> air(size_t(loop + fade) * 2);
+    for (int c = 0; c < 2; ++c) {
+        Noise noise(0xa1u + uint32_t(c));
+        LowPass lp(500);
+        for (int i = 0; i < loop + fade; ++i) air[size_t(2 * i + c)] = lp(noise.bipolar());
+    }
+    normalize(air, 1.0f);
+    crossfadeLoop(air, 2, loop, fade);
+    mixInto(out, air, 0.04f);
+    normalize(out, 0.35f);
+    return clip(kNightAmbience, 2, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeIndicator() {
+    // One blink cycle: a tick as the lamp comes on and a lower tock as it goes off, 0.35 s apart.
+    const int loop = framesFor(0.7);
+    std::vector<float> out(static_cast<size_t>(loop));
+    const Wavetable sine{1.0f};
+    Noise noise(0x1d1cu);
+    const int clickLength = framesFor(0.06), attack = framesFor(0.0003);
+    const double starts[] = {0.0, 0.35};
+    const double pitches[] = {2800, 2300};
+    for (int k = 0; k < 2; ++k) {
+        Osc hi(pitches[k]), body(900);
+        HighPass hp(2000);
+        const float hiDecay = decayPerFrame(0.004), bodyDecay = decayPerFrame(0.01),
+                    snapDecay = decayPerFrame(0.001);
+        float he = 1, be = 1, se = 1;
+        const int start = framesFor(starts[k]);
+        for (int i = 0; i < clickLength && start + i < loop; ++i) {
+            const float a = std::min(1.0f, float(i) / float(attack));
+            out[size_t(start + i)] += a * (hi.next(sine) * he + 0.5f * body.next(sine) * be +
+                                           0.3f * hp(noise.bipolar()) * se);
+            he *= hiDecay;
+            be *= bodyDecay;
+            se *= snapDecay;
+        }
+    }
+    normalize(out, 0.5f);
+    return clip(kIndicator, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeStartEngine() {
+    const int n = framesFor(1.8), crankEnd = framesFor(1.05), catchAt = framesFor(1.0);
+    std::vector<float> out(static_cast<size_t>(n));
+    Noise noise(0x57a7u);
+    const Wavetable whineWave{1.0f, 0.4f, 0.2f, 0.1f};
+    const Wavetable firing{1.0f, 0.8f,  0.6f,  0.7f, 0.35f, 0.3f,
+                           0.2f, 0.25f, 0.12f, 0.1f, 0.08f, 0.06f};
+    const Wavetable sine{1.0f};
+    LowPass grit(900);
+    // Cranking: the starter's whine, dipping as each cylinder compresses (6.5 a second), and a
+    // low thud on each stroke.
+    Osc thud(70), load(6.5);
+    const int stroke = framesFor(1.0 / 6.5);
+    const float thudDecay = decayPerFrame(0.06);
+    float te = 0;
+    double whinePhase = 0;
+    for (int i = 0; i < crankEnd; ++i) {
+        if (i % stroke == 0) te = 1;
+        const float dip = 0.5f + 0.5f * load.next(sine);
+        whinePhase += (150.0 + 20.0 * dip) / kRate;
+        float s = 0.25f * whineWave.at(phaseOf(whinePhase)) * (0.6f + 0.4f * dip);
+        s += 0.6f * thud.next(sine) * te + 0.15f * grit(noise.bipolar()) * te;
+        te *= thudDecay;
+        const float fadeOut =
+            i > catchAt ? 1.0f - float(i - catchAt) / float(crankEnd - catchAt) : 1.0f;
+        const float fadeIn = std::min(1.0f, float(i) / float(framesFor(0.02)));
+        out[size_t(i)] = s * fadeOut * fadeIn;
+    }
+    // The catch: the engine flares to about 85 Hz firing and settles to its 35 Hz idle.
+    double phase = 0;
+    const int rise = framesFor(0.05), fadeStart = framesFor(1.65);
+    for (int i = catchAt; i < n; ++i) {
+        const double x = double(i - catchAt) / kRate / 0.15;
+        phase += (35.0 + 50.0 * x * std::exp(1.0 - x)) / kRate;
+        float env = std::min(1.0f, float(i - catchAt) / float(rise));
+        if (i >= fadeStart) env *= 1.0f - float(i - fadeStart) / float(n - fadeStart);
+        out[size_t(i)] +=
+            0.8f * firing.at(phaseOf(phase)) * env + 0.1f * grit(noise.bipolar()) * env;
+    }
+    normalize(out, 0.7f);
+    return clip(kStartEngine, 1, std::move(out));
+}
+
+std::shared_ptr<AudioClip> makeMenuMusic() {
+    // 120 beats a minute, eight bars of four: C, G, A minor, F, two bars each. A soft pad holds
+    // the chords, the bass plucks each beat, and a flute-like lead plays eighth notes.
+    constexpr double kBeat = 0.5;
+    const int loop = framesFor(16.0), tail = framesFor(1.0);
+    std::vector<float> out(size_t(loop + tail) * 2);
+    auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+    struct Chord {
+        int bass;
+        int tones[3];
+    };
+    const Chord chords[] = {
+        {36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
+    const Wavetable padWave{1.0f, 0.3f, 0.15f, 0.05f};
+    const Wavetable bassWave{1.0f, 0.5f, 0.2f};
+    const Wavetable leadWave{1.0f, 0.0f, 0.2f, 0.0f, 0.05f};
+    const float pans[] = {-0.35f, 0.0f, 0.35f};
+    for (int c = 0; c < 4; ++c) {
+        const Chord& chord = chords[c];
+        for (int k = 0; k < 3; ++k) {
+            Note pad;
+            pad.start = framesFor(c * 8 * kBeat);
+            pad.length = framesFor(8 * kBeat);
+            pad.attack = framesFor(0.25);
+            pad.release = framesFor(0.6);
+            pad.hz = hz(chord.tones[k]);
+            pad.gain = 0.12f;
+            pad.pan = pans[k];
+            addNote(out, padWave, pad);
+        }
+        // Root, root, fifth, root on each bar's beats.
+        const int pattern[] = {0, 0, 7, 0};
+        for (int b = 0; b < 8; ++b) {
+            Note bass;
+            bass.start = framesFor((c * 8 + b) * kBeat);
+            bass.length = framesFor(0.45);
+            bass.attack = framesFor(0.005);
+            bass.release = framesFor(0.03);
+            bass.hz = hz(chord.bass + pattern[b % 4]);
+            bass.gain = 0.3f;
+            bass.decaySeconds = 0.25;
+            bass.decayFloor = 0.2f;
+            addNote(out, bassWave, bass);
+        }
+    }
+    const int melody[64] = {76, -1, 79, 76, 74, 72, 74, -1, 72, 74, 76, 79, 76, -1, 74, -1,
+                            74, -1, 71, 74, 79, -1, 74, 71, 74, 76, 74, 71, 67, -1, -1, -1,
+                            72, -1, 76, 72, 81, 79, 76, -1, 72, 74, 76, 72, 69, -1, 71, 72,
+                            77, -1, 76, 74, 72, -1, 69, 72, 74, 72, 69, 67, 72, -1, -1, -1};
+    for (int i = 0; i < 64; ++i) {
+        if (melody[i] < 0) continue;
+        int eighths = 1;
+        while (eighths < 2 && i + eighths < 64 && melody[i + eighths] < 0) ++eighths;
+        Note lead;
+        lead.start = framesFor(i * kBeat / 2);
+        lead.length = framesFor(eighths * kBeat / 2 - 0.03);
+        lead.attack = framesFor(0.008);
+        lead.release = framesFor(0.04);
+        lead.hz = hz(melody[i]);
+        lead.gain = 0.22f;
+        lead.pan = 0.25f;
+        lead.decaySeconds = 0.3;
+        lead.decayFloor = 0.6f;
+        addNote(out, leadWave, lead);
+    }
+    wrapTail(out, 2, loop);
+    normalize(out, 0.55f);
+    return clip(kMenuMusic, 2, std::move(out));
+}
+
+std::span<const ClipRecipe> recipes() {
+    static constexpr ClipRecipe kRecipes[] = {
+        {kClick, false, &makeClick},
+        {kHorn, true, &makeHorn},
+        {kEngineLoop, true, &makeEngineLoop},
+        {kReverseBeeper, true, &makeReverseBeeper},
+        {kCrash, false, &makeCrash},
+        {kRain, true, &makeRain},
+        {kThunder, false, &makeThunder},
+        {kSiren, true, &makeSiren},
+        {kNightAmbience, true, &makeNightAmbience},
+        {kIndicator, true, &makeIndicator},
+        {kStartEngine, false, &makeStartEngine},
+        {kMenuMusic, true, &makeMenuMusic},
+    };
+    return kRecipes;
+}
+
+}  // namespace engine::synth
+
+namespace engine {
+
+void registerSynthClips(Resources& resources) {
+    for (const synth::ClipRecipe& r : synth::recipes())
+        resources.addAsset<AudioClip>(r.name, r.make);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The game's sounds, synthesised in code at start-up: no sound files ship with the game.
+// Each clip is a named asset made on its first load; the loops are seamless.
+
+#include <memory>
+#include <span>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+class Resources;
+
+namespace synth {
+
+// Asset names of the clips.
+inline constexpr const char* kClick = "click";                   // UI button click
+inline constexpr const char* kHorn = "horn";                     // two-tone horn, loops while held
+inline constexpr const char* kEngineLoop = "engine_loop";        // idle; pitch follows rpm
+inline constexpr const char* kReverseBeeper = "reverse_beeper";  // beeps while reversing, loops
+inline constexpr const char* kCrash = "crash";                   // noise burst and thump
+inline constexpr const char* kRain = "rain";                     // steady rain, loops
+inline constexpr const char* kThunder = "thunder";               // crackle and rumble
+inline constexpr const char* kSiren = "siren";                   // wailing, loops
+inline constexpr const char* kNightAmbience = "night_ambience";  // crickets, loops
+inline constexpr const char* kIndicator = "indicator";           // one blink's tick-tock, loops
+inline constexpr const char* kStartEngine = "start_engine";      // cranking, then it catches
+inline constexpr const char* kMenuMusic = "menu_music";          // about 16 s, loops
+
+/// How one clip is made.
+struct ClipRecipe {
+    const char* name;
+    bool loop;                             ///< made to repeat without a seam
+    std::shared_ptr<AudioClip> (*make)();  ///< the same samples on every call
+};
+
+/// Every synthesised clip, in a fixed order.
+std::span<const ClipRecipe> recipes();
+
+std::shared_ptr<AudioClip> makeClick();
+std::shared_ptr<AudioClip> makeHorn();
+std::shared_ptr<AudioClip> makeEngineLoop();
+std::shared_ptr<AudioClip> makeReverseBeeper();
+std::shared_ptr<AudioClip> makeCrash();
+std::shared_ptr<AudioClip> makeRain();
+std::shared_ptr<AudioClip> makeThunder();
+std::shared_ptr<AudioClip> makeSiren();
+std::shared_ptr<AudioClip> makeNightAmbience();
+std::shared_ptr<AudioClip> makeIndicator();
+std::shared_ptr<AudioClip> makeStartEngine();
+std::shared_ptr<AudioClip> makeMenuMusic();
+
+}  // namespace synth
+
+/// Adds every synthesised clip to `resources` under its name; each is made on first load.
+void registerSynthClips(Resources& resources);
+
+}  // namespace engine

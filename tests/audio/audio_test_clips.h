@@ -1,0 +1,25 @@
+#pragma once
+// Small clips whose samples make levels and positions easy to read back.
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace testing_support {
+
+/// A mono clip holding `level` for `seconds`.
+inline std::shared_ptr<const engine::AudioClip> constantClip(double seconds, float level) {
+    const int frames = int(seconds * engine::AudioClip::kSampleRate + 0.5);
+    return std::make_shared<engine::AudioClip>("constant", 1,
+                                               std::vector<float>(size_t(frames), level));
+}
+
+/// A mono clip whose sample i is i / frames: the rendered value tells where the voice is.
+inline std::shared_ptr<const engine::AudioClip> rampClip(int frames) {
+    std::vector<float> s(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[size_t(i)] = float(i) / float(frames);
+    return std::make_shared<engine::AudioClip>("ramp", 1, std::move(s));
+}
+
+}  // namespace testing_support
