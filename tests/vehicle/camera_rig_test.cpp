@@ -123,6 +123,27 @@ TEST_F(CameraRig, ChaseViewSettlesBehindAndAboveAMovingBus) {
     }
 }
 
+TEST_F(CameraRig, ChaseViewSwingsTheShortWayRound) {
+    // Headings either side of due south: 20 degrees apart, not 340.
+    for (const auto& [from, to] : {std::pair{170.0f, -170.0f}, std::pair{-170.0f, 170.0f}}) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        bus->transform().setRotation(heading(from));
+        rig->ResetFollow();
+        bus->transform().setRotation(heading(to));
+        int frames = 0;
+        float bearing = from;
+        while (std::fabs(std::remainder(bearing - to, 360.0f)) > 0.05f) {
+            ASSERT_LT(++frames, 600) << "never settled behind the bus";
+            step();
+            const Vec3 d = bus->transform().position() - cameraPos();
+            const float now = glm::degrees(std::atan2(d.x, d.z));
+            ASSERT_LE(std::fabs(std::remainder(now - from, 360.0f)), 20.05f)
+                << "swung past the bus's heading, the long way";
+            bearing = now;
+        }
+    }
+}
+
 TEST_F(CameraRig, FollowValuesWrittenEachFrameAreUsedThatFrame) {
     step();
     auto& drive = bus->AddComponent<Drive>();

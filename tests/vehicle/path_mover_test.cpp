@@ -74,6 +74,8 @@ struct TimingCase {
     double seconds; // path length from the start point over speed
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
 class PathMoverTiming : public PathMoverTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(PathMoverTiming, ReachesTheLastPointInPathLengthOverSpeed) {
