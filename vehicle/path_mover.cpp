@@ -21,7 +21,9 @@ float wrap180(float deg) {
 
 }  // namespace
 
-void PathMover::Describe(TypeInfo& t) { t.op("Restart", &PathMover::Restart); }
+void PathMover::Describe(TypeInfo& t) {
+    t.op("Restart", &PathMover::Restart);
+}
 
 int PathMover::pointCount() const {
     return pointTransforms.empty() ? int(points.size()) : int(pointTransforms.size());
@@ -127,7 +129,8 @@ void PathMover::face(Vec3 dir, float maxTurnDeg) {
     if (dir.x * dir.x + dir.z * dir.z < 1e-10f) return;
     const float wanted = glm::degrees(std::atan2(dir.x, dir.z));
     const Vec3 f = transform().forward();
-    const float current = (f.x * f.x + f.z * f.z < 1e-8f) ? wanted : glm::degrees(std::atan2(f.x, f.z));
+    const float current =
+        (f.x * f.x + f.z * f.z < 1e-8f) ? wanted : glm::degrees(std::atan2(f.x, f.z));
     const float turn = std::clamp(wrap180(wanted - current), -maxTurnDeg, maxTurnDeg);
     // Walkers stay upright: only the heading is kept.
     transform().setRotation(glm::angleAxis(glm::radians(current + turn), kUp));

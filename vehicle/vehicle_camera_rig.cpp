@@ -25,13 +25,19 @@ float lerpAngle(float current, float target, float t) {
     return wrap180(current + wrap180(target - current) * clamp01(t));
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
-Quat headingRotation(float headingDeg) { return glm::angleAxis(glm::radians(headingDeg), kUp); }
+Quat headingRotation(float headingDeg) {
+    return glm::angleAxis(glm::radians(headingDeg), kUp);
+}
 
 }  // namespace
 
-void VehicleCameraRig::Describe(TypeInfo& t) { t.op("ResetFollow", &VehicleCameraRig::ResetFollow); }
+void VehicleCameraRig::Describe(TypeInfo& t) {
+    t.op("ResetFollow", &VehicleCameraRig::ResetFollow);
+}
 
 float VehicleCameraRig::targetHeading() const {
     const Vec3 f = target->forward();
@@ -197,7 +203,8 @@ void VehicleCameraRig::placeOrbit() {
 
 Vec3 VehicleCameraRig::clampAboveGround(Vec3 p) const {
     if (!groundHeight) return p;
-    if (const std::optional<float> ground = groundHeight(p)) p.y = std::max(p.y, *ground + groundMargin);
+    if (const std::optional<float> ground = groundHeight(p))
+        p.y = std::max(p.y, *ground + groundMargin);
     return p;
 }
 

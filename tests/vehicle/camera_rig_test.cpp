@@ -20,7 +20,9 @@ using Mode = engine::VehicleCameraRig::Mode;
 
 namespace {
 
-Quat heading(float deg) { return glm::angleAxis(glm::radians(deg), engine::kUp); }
+Quat heading(float deg) {
+    return glm::angleAxis(glm::radians(deg), engine::kUp);
+}
 
 /// Drives its object forward at a steady speed and turn rate.
 struct Drive : engine::Component {
@@ -80,7 +82,8 @@ protected:
     }
     /// Degrees above the horizon of the camera seen from the orbit centre.
     float orbitElevation() const {
-        const Vec3 d = cameraPos() - (bus->transform().position() + engine::kUp * rig->orbitCentreHeight);
+        const Vec3 d =
+            cameraPos() - (bus->transform().position() + engine::kUp * rig->orbitCentreHeight);
         return glm::degrees(std::asin(d.y / glm::length(d)));
     }
     float orbitRange() const {
@@ -190,7 +193,8 @@ TEST_F(CameraRig, EachViewModeTakesItsOwnPose) {
     std::array<GameObject*, 3> views{};
     for (int i = 0; i < 3; ++i) {
         views[size_t(i)] = &scene().CreateGameObject("view" + std::to_string(i), &bus->transform());
-        views[size_t(i)]->transform().setLocalPosition({float(i) - 1, 2.5f, 3.0f - 4.0f * float(i)});
+        views[size_t(i)]->transform().setLocalPosition(
+            {float(i) - 1, 2.5f, 3.0f - 4.0f * float(i)});
         views[size_t(i)]->transform().setLocalRotation(heading(60.0f * float(i)));
         rig->anchors[size_t(i)] = &views[size_t(i)]->transform();
     }
@@ -200,13 +204,13 @@ TEST_F(CameraRig, EachViewModeTakesItsOwnPose) {
         bool dropAnchor;  // that view's anchor is missing
     };
     const Case cases[] = {
-        {0, 0, false}, {1, 1, false}, {2, 2, false},
-        {3, -1, false},  // chase
-        {4, -1, false},  // orbit
-        {1, -1, true},   // no driver view: chase
+        {0, 0, false},  {1, 1, false}, {2, 2, false}, {3, -1, false},  // chase
+        {4, -1, false},                                                // orbit
+        {1, -1, true},                                                 // no driver view: chase
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.modeIndex) + (c.dropAnchor ? " without anchor" : ""));
+        SCOPED_TRACE("mode " + std::to_string(c.modeIndex) +
+                     (c.dropAnchor ? " without anchor" : ""));
         for (int i = 0; i < 3; ++i) rig->anchors[size_t(i)] = &views[size_t(i)]->transform();
         if (c.dropAnchor) rig->anchors[size_t(c.modeIndex)] = nullptr;
         bus->transform().setPositionAndRotation({5, 1, 5}, heading(30));
@@ -220,8 +224,9 @@ TEST_F(CameraRig, EachViewModeTakesItsOwnPose) {
             EXPECT_LT(glm::distance(cameraPos(), a.position()), 1e-4f);
             EXPECT_GT(std::fabs(glm::dot(camera->transform().rotation(), a.rotation())), 0.99999f);
         } else if (Mode(c.modeIndex) == Mode::Orbit) {
-            EXPECT_LT(glm::distance(cameraPos(), orbitPose(0, rig->orbitRestVerticalAngle,
-                                                            rig->orbitDistance)), 1e-3f);
+            EXPECT_LT(glm::distance(cameraPos(),
+                                    orbitPose(0, rig->orbitRestVerticalAngle, rig->orbitDistance)),
+                      1e-3f);
         } else {
             // Height lags one damped frame behind the half-metre the bus rose.
             Vec3 flatCam = cameraPos(), flatWant = chasePose();
@@ -303,6 +308,17 @@ TEST_F(CameraRig, OrbitEasesBackBehindTheBusAfterADrag) {
         ASSERT_LT(++frames, 60 * 10) << "orbit view never came back behind the bus";
         step();
     }
+
+    // Leaving the orbit mid-drag and coming back opens it at rest again.
+    touch(1, {600, 300});
+    step();
+    drag(1, {400, 200});
+    step();
+    rig->mode = Mode::SmoothFollow;
+    step();
+    rig->mode = Mode::Orbit;
+    step();
+    EXPECT_LT(glm::distance(cameraPos(), orbitPose(0, 20, rig->orbitDistance)), 1e-3f);
 }
 
 TEST_F(CameraRig, OrbitIgnoresPressesTheUiClaims) {
@@ -337,8 +353,8 @@ TEST_F(CameraRig, GroundClampKeepsTheCameraAboveTheGround) {
         {"ground well below", Mode::SmoothFollow, [](Vec3) { return std::optional(0.0f); }, 7.3f},
         {"no ground under the camera", Mode::SmoothFollow,
          [](Vec3) { return std::optional<float>(); }, 7.3f},
-        {"hill behind the bus", Mode::SmoothFollow, [](Vec3 p) {
-             return std::optional(p.z < -5 ? 12.0f : 0.0f); }, 12.5f},
+        {"hill behind the bus", Mode::SmoothFollow,
+         [](Vec3 p) { return std::optional(p.z < -5 ? 12.0f : 0.0f); }, 12.5f},
         {"orbit under a ledge", Mode::Orbit, [](Vec3) { return std::optional(10.0f); }, 10.5f},
         {"orbit on open ground", Mode::Orbit, [](Vec3) { return std::optional(0.0f); }, orbitY},
     };

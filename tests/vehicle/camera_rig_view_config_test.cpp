@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         loadScene("Rig", [](engine::Scene&) {});
         bus = &scene().CreateGameObject("Bus");
-        bus->transform().setPositionAndRotation({20, 1, -4}, glm::angleAxis(glm::radians(-90.0f), engine::kUp));
+        bus->transform().setPositionAndRotation({20, 1, -4},
+                                                glm::angleAxis(glm::radians(-90.0f), engine::kUp));
         camera = &scene().CreateGameObject("Main Camera");
         rig = &camera->AddComponent<VehicleCameraRig>();
         // The rig's own scene values, distinct from every configuration value below.
@@ -37,7 +38,8 @@ protected:
             config.lookAtPoint = &lookAt->transform();
         }
         for (int i = 0; i < 3; ++i) {
-            GameObject& v = scene().CreateGameObject("Driver" + std::to_string(i), &bus->transform());
+            GameObject& v =
+                scene().CreateGameObject("Driver" + std::to_string(i), &bus->transform());
             config.driverViewPoints[size_t(i)] = &v.transform();
         }
         config.viewDistance = 12, config.viewHeight = 6.5f, config.viewDamping = 4.5f;

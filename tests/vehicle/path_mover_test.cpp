@@ -1,6 +1,8 @@
 // Passengers walking their authored paths: timing at walking speed, facing the way they go,
 // starting over when switched on again, standing still while the game is paused.
 
+#include "vehicle/path_mover.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,7 +14,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "tests/support/headless_engine.h"
-#include "vehicle/path_mover.h"
 
 using engine::GameObject;
 using engine::PathMover;
@@ -70,11 +71,13 @@ struct TimingCase {
     const char* name;
     std::vector<Vec3> points;
     int startIndex;
-    float speed;    // m/s
-    double seconds; // path length from the start point over speed
+    float speed;     // m/s
+    double seconds;  // path length from the start point over speed
 };
 
-void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PathMoverTiming : public PathMoverTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -105,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"FromTheSecondPoint", {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, 1, 1.0f, 3.0},
         TimingCase{"UpASlope", {{0, 0, 0}, {0, 3, 4}, {0, 3, 10}}, 0, 2.5f, 4.4},
         TimingCase{"ManyShortLegsInOneFrame",
-                   {{0, 0, 0}, {0, 0, 0.01f}, {0, 0, 0.02f}, {0, 0, 0.03f}, {0, 0, 3}}, 0, 1.5f, 2.0},
+                   {{0, 0, 0}, {0, 0, 0.01f}, {0, 0, 0.02f}, {0, 0, 0.03f}, {0, 0, 3}},
+                   0,
+                   1.5f,
+                   2.0},
         TimingCase{"StartsOnTheLastPoint", {{0, 0, 0}, {1, 0, 0}}, 1, 1.0f, 1.0 / 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,7 +211,8 @@ TEST_F(PathMoverTest, ScenePointsAreReadAsTheyMove) {
     GameObject& door = scene().CreateGameObject("BusDoor");
     a.transform().setPosition({0, 0, 0});
     door.transform().setPosition({0, 0, 4});
-    mover->pointTransforms = {&a.transform(), nullptr, &door.transform()};  // a missing point is skipped
+    mover->pointTransforms = {&a.transform(), nullptr,
+                              &door.transform()};  // a missing point is skipped
     mover->speed = 2;
     mover->setEnabled(true);
     advance(1);
@@ -228,8 +235,8 @@ TEST_F(PathMoverTest, ABadPathEndsTheWalkAtOnceWithAWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> warnings;
-        engine::LogSink previous = engine::setLogSink(
-            [&](engine::LogLevel level, std::string_view, std::string_view m) {
+        engine::LogSink previous =
+            engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view m) {
                 if (level == engine::LogLevel::Warn) warnings.emplace_back(m);
             });
         walker->transform().setPosition({9, 9, 9});
