@@ -1,0 +1,128 @@
+#pragma once
+// The driving camera on "Main Camera": chases the bus from behind, sits at one of the bus's
+// three driver views, or orbits it under the player's finger or mouse. Other components move
+// `distance` and `height` every frame (camera zones, crash reactions); the rig reads them every
+// frame. Runs in LateUpdate, after everything that moves the bus.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Transform;
+class VehicleViewConfig;
+struct Pointer;
+
+class VehicleCameraRig final : public Component {
+public:
+    /// View modes, in the order the level setup counts them.
+    enum class Mode { FixedView1, FixedView2, FixedView3, SmoothFollow, Orbit };
+    static constexpr int kModeCount = 5;
+
+    /// What the camera follows; null: the camera stays where it is.
+    Transform* target = nullptr;
+    Mode mode = Mode::SmoothFollow;
+
+    /// Fixed views 1..3: the camera takes the anchor's world pose every frame (anchors ride on
+    /// the bus, so the view moves with it). A missing anchor falls back to the chase view.
+    std::array<Transform*, 3> anchors{};
+
+    // Chase view.
+    /// Metres behind the target, measured flat; read every frame.
+    float distance = 9.28f;
+    /// Metres above the target; read every frame, approached at `heightDamping`.
+    float height = 5.3f;
+    /// Per second: how fast the camera swings round to the target's heading.
+    float rotationDamping = 3.0f;
+    /// Per second: how fast the camera's height approaches target height + `height`.
+    float heightDamping = 2.0f;
+    /// Share of `height` above the target that the chase camera aims at; default 0.5.
+    float lookAtHeightRatio = 0.5f;
+
+    // Orbit view.
+    /// Metres from the orbit centre at rest; the view eases back to it after a drag or zoom.
+    float orbitDistance = 9.28f;
+    /// Metres: the closest zoom.
+    float orbitMinDistance = 4.0f;
+    /// Metres: the farthest zoom.
+    float orbitMaxDistance = 40.0f;
+    /// Degrees above the horizon: the lowest the camera may be dragged to.
+    float orbitMinVerticalAngle = 5.0f;
+    /// Degrees above the horizon: the highest the camera may be dragged to.
+    float orbitMaxVerticalAngle = 80.0f;
+    /// Degrees above the horizon the orbit view rests at (kept within the limits above).
+    float orbitRestVerticalAngle = 20.0f;
+    /// Metres above the target's origin of the point the orbit circles.
+    float orbitCentreHeight = 1.5f;
+    /// Degrees of turn per pixel of drag: right turns the view clockwise seen from above,
+    /// down raises the camera.
+    float orbitDragDegPerPixel = 0.3f;
+    /// Metres of zoom per unit of the "Mouse ScrollWheel" axis (a wheel notch is 0.1 of it);
+    /// scrolling up moves closer.
+    float orbitScrollZoom = 10.0f;
+    /// Seconds without drag or zoom before the orbit view eases back behind the target.
+    float orbitEaseBackDelay = 2.0f;
+    /// Per second: how fast the eased orbit view returns to its rest angle and distance.
+    float orbitEaseBackRate = 1.5f;
+    /// Decides at press time whether a pointer may drag the orbit (the UI claims presses on
+    /// its buttons); null: every pointer may.
+    std::function<bool(const Pointer&)> acceptPointer;
+
+    // Ground clamp.
+    /// Height of the ground below a world point, or none where there is no ground; null: no
+    /// clamp. Keeps the chase and orbit cameras `groundMargin` above it.
+    std::function<std::optional<float>(Vec3)> groundHeight;
+    /// Metres the camera keeps above the ground.
+    float groundMargin = 0.5f;
+
+    /// Restarts the follow state from the target's current pose: the chase camera stands
+    /// straight behind it at its distance and height, the orbit view at rest. An enabled rig
+    /// moves there at once.
+    void ResetFollow();
+
+    /// Takes over a bus's view configuration: target := its look-at point (else the bus),
+    /// anchors := its driver views, chase distance, height and rotation damping := view
+    /// distance, height and damping, orbit distance and limits := view distance, minimum view
+    /// distance and minimum view height. The follow state is left alone.
+    void applyViewConfig(const VehicleViewConfig& config, Transform& bus);
+    /// Points the rig at a bus that gets the controls: its view configuration when it has one,
+    /// else just target := the bus (the distances stay as they were); then ResetFollow.
+    void followVehicle(Transform& bus);
+
+    void LateUpdate() override;
+    static void Describe(TypeInfo&);  ///< "ResetFollow"
+
+    /// Degrees about the vertical the orbit view is turned away from straight behind.
+    float orbitYawOffset() const { return orbitYaw_; }
+    /// Degrees above the horizon of the orbit view now.
+    float orbitVerticalAngle() const { return orbitPitch_; }
+    /// Metres of the orbit view from its centre now.
+    float orbitCurrentDistance() const { return orbitZoom_; }
+
+private:
+    void updateFollowState(float dt);
+    void updateOrbitInput(float dt);
+    void place();
+    void placeChase();
+    void placeOrbit();
+    Vec3 clampAboveGround(Vec3 p) const;
+    float targetHeading() const;
+    void clampOrbit();
+
+    Transform* followed_ = nullptr;  ///< target the follow state belongs to
+    Mode lastMode_ = Mode::SmoothFollow;
+    float followHeadingDeg_ = 0.0f;
+    float followHeight_ = 0.0f;
+    float orbitYaw_ = 0.0f;
+    float orbitPitch_ = 20.0f;
+    float orbitZoom_ = 9.28f;
+    float orbitIdle_ = 0.0f;
+    std::vector<int> dragIds_;  ///< pointers whose press was accepted for dragging
+};
+
+}  // namespace engine

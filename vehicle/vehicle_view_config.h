@@ -1,0 +1,34 @@
+#pragma once
+// Per-bus camera placement, optional on a bus: where the chase camera looks, the three driver
+// views of the camera button, and the follow and orbit distances. The camera rig takes these
+// over when the bus gets the controls (VehicleCameraRig::applyViewConfig).
+
+#include <array>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Transform;
+
+class VehicleViewConfig final : public Component {
+public:
+    /// Point the chase and orbit cameras aim at (usually a child above the bus's centre);
+    /// null: the bus itself.
+    Transform* lookAtPoint = nullptr;
+    /// Fixed driver views 1..3 (cab, door, rear), usually children of the bus; null: none.
+    std::array<Transform*, 3> driverViewPoints{};
+    /// Metres behind the bus for the chase camera, and the orbit camera's resting distance.
+    /// 9.28 m is where the camera zones let the follow distance come back to.
+    float viewDistance = 9.28f;
+    /// Metres above the bus for the chase camera; 5.3 m is the camera zones' resting height.
+    float viewHeight = 5.3f;
+    /// Per second: how fast the chase camera swings round behind the bus.
+    float viewDamping = 3.0f;
+    /// Metres: closest the orbit camera may be zoomed to the bus.
+    float viewMinDistance = 4.0f;
+    /// Degrees above the horizon: lowest angle the orbit camera may be dragged down to.
+    float viewMinHeight = 5.0f;
+};
+
+}  // namespace engine
