@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,11 @@ namespace engine {
 
 namespace {
 
-// A contact counts as touching from this separation on (Bullet keeps points a little apart).
+// A contact starts at this separation (Bullet keeps points a little apart) and, once started,
+// lasts while the gap stays under kKeepDistance, so a body pressed against a wall does not
+// flicker between touching and not.
 constexpr float kTouchDistance = 1e-3f;
+constexpr float kKeepDistance = 0.02f;
 
 btTransform poseOf(const Transform& t) {
     return btTransform(toBt(t.rotation()), toBt(t.position()));
@@ -38,6 +42,9 @@ struct Contact {
     Vec3 point{0, 0, 0};
     Vec3 normalTowardsA{0, 1, 0};
     Vec3 relVelAminusB{0, 0, 0};
+    float distance = 0;
+    bool trigger = false;
+    int missed = 0;  ///< steps a collision pair has gone without points
 };
 
 uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -405,7 +412,7 @@ struct PhysicsWorld::Impl {
             const btCollisionObject* ob = m->getBody1();
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
-                if (pt.getDistance() > kTouchDistance) continue;
+                if (pt.getDistance() > kKeepDistance) continue;
                 Slot* sa = colliderOf(oa, pt.m_index0);
                 Slot* sb = colliderOf(ob, pt.m_index1);
                 if (!sa || !sb || sa == sb) continue;
@@ -422,15 +429,38 @@ struct PhysicsWorld::Impl {
                 }
                 c.key = pairKey(c.a, c.b);
                 c.point = fromBt(p);
+                c.distance = pt.getDistance();
+                c.trigger = sa->collider->isTrigger || sb->collider->isTrigger;
                 current.push_back(c);
             }
         }
-        // One record per pair: the first point found, which Bullet keeps the oldest.
-        std::stable_sort(current.begin(), current.end(),
-                         [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        // One record per pair: its deepest point.
+        std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) {
+            return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+        });
         current.erase(std::unique(current.begin(), current.end(),
                                   [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                       current.end());
+        std::erase_if(current, [&](const Contact& c) {
+            if (c.distance <= kTouchDistance) return false;
+            const auto it = std::lower_bound(previous.begin(), previous.end(), c.key,
+                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            return it == previous.end() || it->key != c.key;
+        });
+        // Bullet sometimes drops every point of a resting contact for one step while it
+        // refreshes them: a collision pair survives one step without points.
+        size_t n0 = current.size();
+        for (const Contact& p : previous) {
+            if (p.trigger || p.missed > 0) continue;
+            const auto it = std::lower_bound(current.begin(), current.begin() + long(n0), p.key,
+                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            if (it != current.begin() + long(n0) && it->key == p.key) continue;
+            Contact kept = p;
+            kept.missed = 1;
+            current.push_back(kept);
+        }
+        if (current.size() != n0)
+            std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
     }
 
     Slot* alive(uint32_t id) const {
@@ -626,7 +656,10 @@ void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g));
 namespace {
 struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
     ClosestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to), ignore_(ignore) {}
+        : ClosestRayResultCallback(from, to), ignore_(ignore) {
+        // The default sub-simplex cast is centimetres off on large boxes: wheels would judder.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
@@ -781,8 +814,9 @@ void PhysicsWorld::addWheel(WheelCollider& w) {
 
 void PhysicsWorld::removeWheel(WheelCollider& w) {
     std::erase(impl_->wheels, &w);
+    for (auto& b : impl_->bodies) std::erase(b->wheels, &w);
     w.attachBody(nullptr);
-    impl_->groupWheels();
+    impl_->wheelsDirty = true;
 }
 
 void PhysicsWorld::addJoint(Joint& j) {

@@ -19,6 +19,12 @@ constexpr float kSlipFloorSpeed = 0.1f;  // m/s
 // Share of a contact's effective mass a wheel may stop in one step: the wheels of one body
 // push together and rotation couples them, so each takes a little less than its share.
 constexpr float kMassShare = 0.85f;
+// A braked wheel standing (slower than kHoldSpeed m/s) remembers where it stands and pulls
+// back kHoldGain of its drift each step, so a parked bus does not creep down a slope; past
+// kHoldSlack metres it has slid and takes the new spot.
+constexpr float kHoldSpeed = 0.3f;
+constexpr float kHoldGain = 0.3f;
+constexpr float kHoldSlack = 0.25f;
 
 float signOf(float v) { return v < 0 ? -1.0f : 1.0f; }
 }  // namespace
@@ -43,6 +49,7 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
 void WheelCollider::resetState() {
     omega_ = 0;
     hadContact_ = false;
+    anchored_ = false;
     compression_ = lastCompression_ = 0;
     slipRatio_ = slipAngle_ = 0;
 }
@@ -92,6 +99,7 @@ void WheelCollider::physicsStep(float dt, int groundedWheels) {
         load_ = 0;
         slipRatio_ = slipAngle_ = 0;
         hadContact_ = false;
+        anchored_ = false;
         lastCompression_ = compression_;
         spin();
         return;
@@ -124,7 +132,18 @@ void WheelCollider::physicsStep(float dt, int groundedWheels) {
     const Vec3 g = scene().service<PhysicsWorld>().gravity();
     const Vec3 v = rb.pointVelocity(p) + g * dt;
     float vLong = glm::dot(v, fwd);
-    const float vLat = glm::dot(v, side);
+    float vLat = glm::dot(v, side);
+    const float inertiaTorqueToStop = std::fabs(omega_) * inertia / dt;
+    if (brakeTorque > 0 && inertiaTorqueToStop <= brakeTorque && std::fabs(vLong) < kHoldSpeed &&
+        std::fabs(vLat) < kHoldSpeed) {
+        if (!anchored_ || glm::length(p - anchor_) > kHoldSlack) anchor_ = p;
+        anchored_ = true;
+        const Vec3 drift = p - anchor_;
+        vLong += kHoldGain * glm::dot(drift, fwd) / dt;
+        vLat += kHoldGain * glm::dot(drift, side) / dt;
+    } else {
+        anchored_ = false;
+    }
     const float share = kMassShare / float(std::max(1, groundedWheels));
     const float mLong = std::max(1.0f, rb.effectiveMass(p, fwd) * share);
     const float mLat = std::max(1.0f, rb.effectiveMass(p, side) * share);

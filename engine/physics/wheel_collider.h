@@ -7,7 +7,8 @@
 // The tyre: longitudinal slip ratio and slip angle each go through a saturating curve
 // F = mu · Fz · tanh(slip / peak); the pair is kept inside the friction circle, and each is
 // limited to the force that would stop the slip in one step, so a parked vehicle holds on a
-// slope and a stiff tyre cannot overshoot at 50 Hz.
+// slope and a stiff tyre cannot overshoot at 50 Hz. A braked wheel that stands keeps to the
+// spot where it stopped.
 
 #include <functional>
 
@@ -101,6 +102,8 @@ private:
     int stepsBelow_ = 5;
     int stepsAbove_ = 1;
     bool hadContact_ = false;
+    bool anchored_ = false;    ///< standing braked: holding on to anchor_
+    Vec3 anchor_{0, 0, 0};
 };
 
 }  // namespace engine
