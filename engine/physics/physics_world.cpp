@@ -1,0 +1,845 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_slots.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace engine {
+
+namespace {
+
+// A contact starts at this separation (Bullet keeps points a little apart) and, once started,
+// lasts while the gap stays under kKeepDistance, so a body pressed against a wall does not
+// flicker between touching and not.
+constexpr float kTouchDistance = 1e-3f;
+constexpr float kKeepDistance = 0.02f;
+
+btTransform poseOf(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
+
+bool sameMatrix(const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c)
+        if (a[c] != b[c]) return false;
+    return true;
+}
+
+struct Contact {
+    uint64_t key = 0;
+    uint32_t a = 0, b = 0;  ///< collider ids, a < b
+    Vec3 point{0, 0, 0};
+    Vec3 normalTowardsA{0, 1, 0};
+    Vec3 relVelAminusB{0, 0, 0};
+    float distance = 0;
+    bool trigger = false;
+    int missed = 0;  ///< steps a collision pair has gone without points
+};
+
+uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<Slot>> colliders;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<std::unique_ptr<JointSlot>> joints;
+    std::vector<WheelCollider*> wheels;
+    std::vector<PhysicsStepListener*> listeners;
+    std::unordered_map<uint32_t, Slot*> byId;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
+    std::vector<Contact> previous, current;
+    uint32_t nextId = 1;
+    bool wheelsDirty = true;
+    bool anyBodyDirty = false;
+    bool jointsPending = false;
+    bool collidersPending = false;
+
+    Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+
+    ~Impl() {
+        for (auto& j : joints)
+            if (j->constraint) world.removeConstraint(j->constraint.get());
+        for (auto& b : bodies)
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+        for (auto& s : colliders)
+            if (s->object) world.removeCollisionObject(s->object.get());
+    }
+
+    // --- Membership -------------------------------------------------------------------
+
+    static RigidBody* findBody(const Collider& c) {
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            RigidBody* rb = t->gameObject().GetComponent<RigidBody>();
+            if (rb && rb->slot_ && rb->isActiveAndEnabled()) return rb;
+        }
+        return nullptr;
+    }
+
+    void makeShape(Slot& s) {
+        const ShapeDesc d = s.collider->shape();
+        const Vec3 scale = s.collider->transform().lossyScale();
+        const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        btTransform offset(btQuaternion::getIdentity(), toBt(s.collider->center * scale));
+        switch (d.kind) {
+        case ShapeDesc::Kind::Box:
+            s.shape = std::make_unique<btBoxShape>(toBt(glm::abs(d.size * scale) * 0.5f));
+            break;
+        case ShapeDesc::Kind::Sphere:
+            s.shape = std::make_unique<btSphereShape>(d.radius * maxScale);
+            break;
+        case ShapeDesc::Kind::Capsule: {
+            const float r = d.radius * maxScale;
+            s.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, d.height * maxScale - 2 * r));
+            break;
+        }
+        case ShapeDesc::Kind::ConvexMesh: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& v : *d.vertices) hull->addPoint(toBt(v * scale), false);
+            hull->setMargin(0.01f);  // Bullet grows hulls by the margin: keep them true to size
+            hull->recalcLocalAabb();
+            s.shape = std::move(hull);
+            break;
+        }
+        case ShapeDesc::Kind::TriangleMesh: {
+            s.mesh = std::make_unique<btTriangleMesh>();
+            const auto& v = *d.vertices;
+            const auto& ix = *d.indices;
+            for (size_t i = 0; i + 2 < ix.size(); i += 3) {
+                if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) {
+                    reportProgrammerError("physics", "mesh collider index out of range");
+                    break;
+                }
+                s.mesh->addTriangle(toBt(v[ix[i]] * scale), toBt(v[ix[i + 1]] * scale), toBt(v[ix[i + 2]] * scale));
+            }
+            if (s.mesh->getNumTriangles() == 0) {
+                s.shape = std::make_unique<btEmptyShape>();
+                break;
+            }
+            s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+            break;
+        }
+        case ShapeDesc::Kind::Heightfield: {
+            if (d.columns < 2 || d.rows < 2 || int(d.heights->size()) != d.columns * d.rows) {
+                reportProgrammerError("physics", "terrain collider needs rows × columns heights, at least 2 × 2");
+                s.shape = std::make_unique<btEmptyShape>();
+                break;
+            }
+            s.heights = *d.heights;
+            const auto [lo, hi] = std::minmax_element(s.heights.begin(), s.heights.end());
+            const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(d.columns, d.rows, s.heights.data(), 1.0f,
+                                                                  minH, maxH, 1, PHY_FLOAT, false);
+            hf->setLocalScaling(btVector3(d.spacing * scale.x, scale.y, d.spacing * scale.z));
+            // Bullet centres the grid on its bounds; our origin is the first sample.
+            offset.setOrigin(offset.getOrigin() + btVector3((d.columns - 1) * d.spacing * scale.x * 0.5f,
+                                                            (minH + maxH) * 0.5f * scale.y,
+                                                            (d.rows - 1) * d.spacing * scale.z * 0.5f));
+            s.shape = std::move(hf);
+            break;
+        }
+        }
+        s.offset = offset;
+    }
+
+    void attach(Slot& s) {
+        RigidBody* rb = findBody(*s.collider);
+        if (rb && !s.collider->isTrigger) {
+            if (s.collider->shape().kind == ShapeDesc::Kind::TriangleMesh) {
+                logWarn("physics", "a triangle-mesh collider cannot move with a body; it is left out");
+                return;
+            }
+            s.body = rb->slot_;
+            s.body->children.push_back(&s);
+            markDirty(*s.body);
+            return;
+        }
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.shape.get());
+        s.object->setUserPointer(&s);
+        s.object->setUserIndex(kColliderObject);
+        s.object->setFriction(s.collider->friction);
+        s.object->setRestitution(s.collider->restitution);
+        s.object->setWorldTransform(poseOf(s.collider->transform()) * s.offset);
+        s.lastPose = s.collider->transform().localToWorldMatrix();
+        int flags = s.collider->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (rb) {
+            // A trigger riding on a body: moved with it every step.
+            s.body = rb->slot_;
+            s.follows = true;
+            s.object->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            s.object->setActivationState(DISABLE_DEACTIVATION);
+            world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+        } else {
+            s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            world.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+    }
+
+    void detach(Slot& s) {
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+        } else if (s.body) {
+            auto& kids = s.body->children;
+            kids.erase(std::remove(kids.begin(), kids.end(), &s), kids.end());
+            markDirty(*s.body);
+        }
+        s.body = nullptr;
+        s.follows = false;
+        s.childIndex = -1;
+    }
+
+    void markDirty(BodySlot& b) {
+        b.dirty = true;
+        anyBodyDirty = true;
+    }
+
+    // --- Bodies -----------------------------------------------------------------------
+
+    void applySettings(BodySlot& b) {
+        RigidBody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        if (b.inWorld) world.removeRigidBody(&body);
+        const btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+        btVector3 inertia(0, 0, 0);
+        btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(&b.empty)
+                                                     : static_cast<btCollisionShape*>(b.compound.get());
+        body.setCollisionShape(shape);
+        if (rb.isKinematic()) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setActivationState(DISABLE_DEACTIVATION);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            if (b.children.empty()) {
+                inertia = btVector3(1, 1, 1) * rb.mass();
+            } else {
+                shape->calculateLocalInertia(rb.mass(), inertia);
+            }
+            body.setMassProps(rb.mass(), inertia);
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+            body.setLinearVelocity(v);
+            body.setAngularVelocity(w);
+        }
+        body.updateInertiaTensor();
+        const uint32_t c = rb.constraints();
+        body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
+                                       c & kFreezePositionZ ? 0 : 1));
+        body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
+                                        c & kFreezeRotationZ ? 0 : 1));
+        // Per-second fractions to Bullet's per-second damping.
+        body.setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
+        if (!b.children.empty()) {
+            body.setFriction(b.children.front()->collider->friction);
+            body.setRestitution(b.children.front()->collider->restitution);
+        }
+        world.addRigidBody(&body);
+        b.inWorld = true;
+    }
+
+    void rebuild(BodySlot& b) {
+        RigidBody& rb = *b.rb;
+        const Transform& t = rb.transform();
+        const Vec3 objPos = t.position();
+        const Quat objRot = t.rotation();
+        const Quat invRot = glm::inverse(objRot);
+        if (b.compound) retiredCompounds.push_back(std::move(b.compound));
+        b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+        for (size_t i = 0; i < b.children.size(); ++i) {
+            Slot& s = *b.children[i];
+            const Transform& ct = s.collider->transform();
+            const Quat relRot = invRot * ct.rotation();
+            const Vec3 relPos = invRot * (ct.position() - objPos) - rb.centerOfMass();
+            b.compound->addChildShape(btTransform(toBt(relRot), toBt(relPos)) * s.offset, s.shape.get());
+            s.childIndex = int(i);
+        }
+        const btTransform pose(toBt(objRot), toBt(objPos + objRot * rb.centerOfMass()));
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &b.empty);
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(&b);
+            b.body->setUserIndex(kBodyObject);
+            b.body->setWorldTransform(pose);
+        } else {
+            b.body->setWorldTransform(pose);
+        }
+        b.body->setInterpolationWorldTransform(pose);
+        applySettings(b);
+        b.lastWritten = t.localToWorldMatrix();
+        b.dirty = false;
+    }
+
+    void flush() {
+        if (collidersPending) {
+            collidersPending = false;
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                Slot& s = *colliders[i];
+                if (!s.pending) continue;
+                s.pending = false;
+                makeShape(s);
+                attach(s);
+            }
+        }
+        if (anyBodyDirty) {
+            anyBodyDirty = false;
+            for (auto& b : bodies)
+                if (b->dirty) rebuild(*b);
+        }
+        retiredShapes.clear();
+        retiredCompounds.clear();
+        if (jointsPending) buildJoints();
+        if (wheelsDirty) groupWheels();
+    }
+
+    void groupWheels() {
+        wheelsDirty = false;
+        for (auto& b : bodies) b->wheels.clear();
+        for (WheelCollider* w : wheels) {
+            RigidBody* rb = w->gameObject().GetComponentInParent<RigidBody>();
+            if (rb && !rb->slot_) rb = nullptr;
+            w->attachBody(rb);
+            if (rb) rb->slot_->wheels.push_back(w);
+        }
+    }
+
+    // --- Joints -----------------------------------------------------------------------
+
+    void buildJoints() {
+        jointsPending = false;
+        for (auto& js : joints) {
+            if (js->constraint) continue;
+            Joint& j = *js->joint;
+            RigidBody* a = j.gameObject().GetComponent<RigidBody>();
+            RigidBody* b = j.connectedBody;
+            if (!a || !a->slot_ || !a->slot_->body || (b && (!b->slot_ || !b->slot_->body))) {
+                jointsPending = true;
+                continue;
+            }
+            btRigidBody& ba = *a->slot_->body;
+            const btTransform wa = ba.getWorldTransform();
+            const Vec3 anchorWorld = j.transform().transformPoint(j.anchor);
+            const btVector3 pivotA = wa.inverse() * toBt(anchorWorld);
+            const btVector3 axisWorld = toBt(glm::normalize(j.transform().transformDirection(j.axis)));
+            const btVector3 axisA = wa.getBasis().transpose() * axisWorld;
+            btRigidBody* bb = b ? b->slot_->body.get() : nullptr;
+            const btTransform wb = bb ? bb->getWorldTransform() : btTransform::getIdentity();
+            const btVector3 pivotB = wb.inverse() * toBt(anchorWorld);
+            const btVector3 axisB = wb.getBasis().transpose() * axisWorld;
+            switch (j.type) {
+            case Joint::Type::Ball:
+                js->constraint = bb ? std::make_unique<btPoint2PointConstraint>(ba, *bb, pivotA, pivotB)
+                                    : std::make_unique<btPoint2PointConstraint>(ba, pivotA);
+                break;
+            case Joint::Type::Hinge:
+                js->constraint = bb ? std::make_unique<btHingeConstraint>(ba, *bb, pivotA, pivotB, axisA, axisB)
+                                    : std::make_unique<btHingeConstraint>(ba, pivotA, axisA);
+                break;
+            case Joint::Type::Fixed: {
+                const btTransform frameA = btTransform::getIdentity();
+                const btTransform frameB = wb.inverse() * wa;
+                btRigidBody& other = bb ? *bb : btTypedConstraint::getFixedBody();
+                js->constraint = std::make_unique<btFixedConstraint>(ba, other, frameA, frameB);
+                break;
+            }
+            }
+            js->a = a;
+            js->b = b;
+            world.addConstraint(js->constraint.get(), true);
+        }
+    }
+
+    void dropJointsOf(RigidBody* rb) {
+        for (auto& js : joints) {
+            if (!js->constraint || (js->a != rb && js->b != rb)) continue;
+            world.removeConstraint(js->constraint.get());
+            js->constraint.reset();
+            js->a = js->b = nullptr;
+            jointsPending = true;
+        }
+    }
+
+    // --- Events -----------------------------------------------------------------------
+
+    Slot* colliderOf(const btCollisionObject* o, int childIndex) const {
+        if (o->getUserIndex() == kColliderObject) return static_cast<Slot*>(o->getUserPointer());
+        if (o->getUserIndex() != kBodyObject) return nullptr;
+        const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+        if (b->children.size() == 1) return b->children.front();
+        if (childIndex < 0 || childIndex >= int(b->children.size())) return nullptr;
+        return b->children[size_t(childIndex)];
+    }
+
+    static BodySlot* bodyOf(const Slot* s) { return s->body; }
+
+    Vec3 pointVelocity(const Slot* s, const btVector3& p) const {
+        const BodySlot* b = s->body;
+        if (!b || s->follows || !b->body) return Vec3(0);
+        return fromBt(b->preV + b->preW.cross(p - b->preCom));
+    }
+
+    void collect() {
+        current.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            if (points == 0) continue;
+            const btCollisionObject* oa = m->getBody0();
+            const btCollisionObject* ob = m->getBody1();
+            for (int k = 0; k < points; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > kKeepDistance) continue;
+                Slot* sa = colliderOf(oa, pt.m_index0);
+                Slot* sb = colliderOf(ob, pt.m_index1);
+                if (!sa || !sb || sa == sb) continue;
+                if (sa->body && sa->body == sb->body) continue;
+                if (sa->collider->isTrigger && sb->collider->isTrigger) continue;
+                Contact c;
+                const btVector3 p = pt.getPositionWorldOnB();
+                const Vec3 rel = pointVelocity(sa, p) - pointVelocity(sb, p);
+                Vec3 normal = fromBt(pt.m_normalWorldOnB);
+                if (sa->id < sb->id) {
+                    c.a = sa->id, c.b = sb->id, c.normalTowardsA = normal, c.relVelAminusB = rel;
+                } else {
+                    c.a = sb->id, c.b = sa->id, c.normalTowardsA = -normal, c.relVelAminusB = -rel;
+                }
+                c.key = pairKey(c.a, c.b);
+                c.point = fromBt(p);
+                c.distance = pt.getDistance();
+                c.trigger = sa->collider->isTrigger || sb->collider->isTrigger;
+                current.push_back(c);
+            }
+        }
+        // One record per pair: its deepest point.
+        std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) {
+            return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+        });
+        current.erase(std::unique(current.begin(), current.end(),
+                                  [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                      current.end());
+        std::erase_if(current, [&](const Contact& c) {
+            if (c.distance <= kTouchDistance) return false;
+            const auto it = std::lower_bound(previous.begin(), previous.end(), c.key,
+                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            return it == previous.end() || it->key != c.key;
+        });
+        // Bullet sometimes drops every point of a resting contact for one step while it
+        // refreshes them: a collision pair survives one step without points.
+        size_t n0 = current.size();
+        for (const Contact& p : previous) {
+            if (p.trigger || p.missed > 0) continue;
+            const auto it = std::lower_bound(current.begin(), current.begin() + long(n0), p.key,
+                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            if (it != current.begin() + long(n0) && it->key == p.key) continue;
+            Contact kept = p;
+            kept.missed = 1;
+            current.push_back(kept);
+        }
+        if (current.size() != n0)
+            std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    }
+
+    Slot* alive(uint32_t id) const {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
+
+    enum class Ev { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+    /// Sends one event to the components on `receiver`'s object and on its body's object.
+    void deliver(uint32_t receiverId, uint32_t otherId, Ev ev, const Contact& c, bool receiverIsA) {
+        Slot* r = alive(receiverId);
+        Slot* o = alive(otherId);
+        if (!r || !o) return;
+        GameObject* targets[2] = {&r->collider->gameObject(), nullptr};
+        if (r->body && &r->body->rb->gameObject() != targets[0]) targets[1] = &r->body->rb->gameObject();
+        Collision col;
+        if (ev == Ev::CollisionEnter || ev == Ev::CollisionExit) {
+            col.collider = o->collider;
+            col.rigidbody = (o->body && !o->follows) ? o->body->rb : nullptr;
+            col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &o->collider->gameObject();
+            col.point = c.point;
+            col.normal = receiverIsA ? c.normalTowardsA : -c.normalTowardsA;
+            col.relativeVelocity = receiverIsA ? c.relVelAminusB : -c.relVelAminusB;
+            col.relativeSpeed = glm::length(col.relativeVelocity);
+        }
+        for (GameObject* g : targets) {
+            if (!g || !g->activeInHierarchy()) continue;
+            std::vector<Component*> comps;
+            for (auto& comp : g->components()) comps.push_back(comp.get());
+            for (Component* comp : comps) {
+                if (comp->isDestroyed() || !comp->isActiveAndEnabled()) continue;
+                // A handler may have switched either collider off: stop at once.
+                r = alive(receiverId);
+                o = alive(otherId);
+                if (!r || !o) return;
+                switch (ev) {
+                case Ev::TriggerEnter: comp->OnTriggerEnter(*o->collider); break;
+                case Ev::TriggerExit: comp->OnTriggerExit(*o->collider); break;
+                case Ev::CollisionEnter: comp->OnCollisionEnter(col); break;
+                case Ev::CollisionExit: comp->OnCollisionExit(col); break;
+                }
+            }
+        }
+    }
+
+    void send(const Contact& c, bool enter) {
+        Slot* sa = alive(c.a);
+        Slot* sb = alive(c.b);
+        if (!sa || !sb) return;
+        const bool trigger = sa->collider->isTrigger || sb->collider->isTrigger;
+        const Ev ev = trigger ? (enter ? Ev::TriggerEnter : Ev::TriggerExit)
+                              : (enter ? Ev::CollisionEnter : Ev::CollisionExit);
+        deliver(c.a, c.b, ev, c, true);
+        deliver(c.b, c.a, ev, c, false);
+    }
+
+    void dispatch() {
+        // Exits first (in pair order), then enters; previous becomes this step's set before
+        // any handler runs, so a handler that switches a collider off sees consistent pairs.
+        std::vector<Contact> exits, enters;
+        size_t i = 0, j = 0;
+        while (i < previous.size() || j < current.size()) {
+            if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
+                exits.push_back(previous[i++]);
+            } else if (i == previous.size() || current[j].key < previous[i].key) {
+                enters.push_back(current[j++]);
+            } else {
+                ++i, ++j;
+            }
+        }
+        previous.swap(current);
+        for (const Contact& c : exits) send(c, false);
+        for (const Contact& c : enters) send(c, true);
+    }
+
+    /// A collider leaves the world: whoever was touching it hears the exit now.
+    void exitAll(uint32_t id) {
+        std::vector<Contact> gone;
+        std::erase_if(previous, [&](const Contact& c) {
+            if (c.a != id && c.b != id) return false;
+            gone.push_back(c);
+            return true;
+        });
+        for (const Contact& c : gone) {
+            Slot* sa = alive(c.a);
+            Slot* sb = alive(c.b);
+            if (!sa || !sb) continue;
+            const bool trigger = sa->collider->isTrigger || sb->collider->isTrigger;
+            const Ev ev = trigger ? Ev::TriggerExit : Ev::CollisionExit;
+            if (c.a == id) deliver(c.b, c.a, ev, c, false);
+            else deliver(c.a, c.b, ev, c, true);
+        }
+    }
+
+    // --- The step ---------------------------------------------------------------------
+
+    void syncIn(float dt) {
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            if (!b.inWorld) continue;
+            btRigidBody& body = *b.body;
+            const Transform& t = b.rb->transform();
+            const Mat4& m = t.localToWorldMatrix();
+            if (b.rb->isKinematic()) {
+                const btTransform pose(toBt(t.rotation()), toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
+                if (!sameMatrix(m, b.lastWritten)) {
+                    // Moved by script: give it the velocity of that move so it pushes properly.
+                    const btTransform& old = body.getWorldTransform();
+                    body.setLinearVelocity((pose.getOrigin() - old.getOrigin()) / dt);
+                    body.setWorldTransform(pose);
+                    body.setInterpolationWorldTransform(pose);
+                    b.lastWritten = m;
+                } else {
+                    body.setLinearVelocity(btVector3(0, 0, 0));
+                }
+            } else if (!sameMatrix(m, b.lastWritten)) {
+                const btTransform pose(toBt(t.rotation()), toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
+                body.setWorldTransform(pose);
+                body.setInterpolationWorldTransform(pose);
+                body.activate(true);
+                b.lastWritten = m;
+            }
+            b.preV = body.getLinearVelocity();
+            b.preW = body.getAngularVelocity();
+            b.preCom = body.getWorldTransform().getOrigin();
+        }
+        for (auto& sp : colliders) {
+            Slot& s = *sp;
+            if (!s.object) continue;
+            const Transform& t = s.collider->transform();
+            const Mat4& m = t.localToWorldMatrix();
+            if (sameMatrix(m, s.lastPose)) continue;
+            s.lastPose = m;
+            s.object->setWorldTransform(poseOf(t) * s.offset);
+            if (!s.follows) world.updateSingleAabb(s.object.get());
+        }
+    }
+
+    void runWheels(float dt) {
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            if (b.wheels.empty() || !b.inWorld) continue;
+            int grounded = 0;
+            for (WheelCollider* w : b.wheels)
+                if (w->isActiveAndEnabled() && w->castGround()) ++grounded;
+            for (WheelCollider* w : b.wheels)
+                if (w->isActiveAndEnabled()) w->physicsStep(dt, grounded);
+        }
+    }
+
+    void syncOut() {
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            if (!b.inWorld || b.rb->isKinematic() || !b.body->isActive()) continue;
+            const btTransform& pose = b.body->getWorldTransform();
+            const Quat rot = fromBt(pose.getRotation());
+            Transform& t = b.rb->transform();
+            t.setPositionAndRotation(fromBt(pose.getOrigin()) - rot * b.rb->centerOfMass(), rot);
+            b.lastWritten = t.localToWorldMatrix();
+        }
+    }
+};
+
+// --- PhysicsWorld -------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world (scene teardown order) must not reach back into it.
+    for (auto& s : impl_->colliders) s->collider->slot_ = nullptr;
+    for (auto& b : impl_->bodies) b->rb->slot_ = nullptr;
+    for (auto& j : impl_->joints) j->joint->slot_ = nullptr;
+    for (WheelCollider* w : impl_->wheels) w->attachBody(nullptr);
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+    Impl& m = *impl_;
+    m.flush();
+    m.syncIn(dt);
+    m.runWheels(dt);
+    m.world.stepSimulation(dt, 0, dt);
+    ++steps_;
+    m.syncOut();
+    for (size_t i = 0; i < m.listeners.size(); ++i) m.listeners[i]->afterPhysicsStep(dt);
+    m.collect();
+    m.dispatch();
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g)); }
+
+namespace {
+struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
+    ClosestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), ignore_(ignore) {
+        // The default sub-simplex cast is centimetres off on large boxes: wheels would judder.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+    const btCollisionObject* ignore_;
+    int childIndex = -1;
+};
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           const RigidBody* ignore) const {
+    Impl& m = *impl_;
+    m.flush();
+    const float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0) return false;
+    const Vec3 dir = direction / len;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
+    ClosestSolid cb(from, to, skip);
+    m.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    const bool isBody = cb.m_collisionObject->getUserIndex() == kBodyObject;
+    Slot* s = m.colliderOf(cb.m_collisionObject, isBody ? cb.childIndex : -1);
+    hit.collider = s ? s->collider : nullptr;
+    hit.rigidbody = isBody ? static_cast<const BodySlot*>(cb.m_collisionObject->getUserPointer())->rb : nullptr;
+    hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : (s ? &s->collider->gameObject() : nullptr);
+    return true;
+}
+
+void PhysicsWorld::applyExplosion(const Vec3& center, float radius, float impulse, float upwardsModifier) {
+    Impl& m = *impl_;
+    m.flush();
+    if (radius <= 0) return;
+    const Vec3 source = center - kUp * upwardsModifier;
+    for (auto& b : m.bodies) {
+        if (!b->inWorld || b->rb->isKinematic()) continue;
+        const Vec3 com = fromBt(b->body->getWorldTransform().getOrigin());
+        const float d = glm::length(com - center);
+        if (d > radius) continue;
+        Vec3 dir = com - source;
+        const float len = glm::length(dir);
+        dir = len > 1e-4f ? dir / len : kUp;
+        b->body->activate(true);
+        b->body->applyCentralImpulse(toBt(dir * impulse * (1.0f - d / radius)));
+    }
+}
+
+void PhysicsWorld::addStepListener(PhysicsStepListener* l) { impl_->listeners.push_back(l); }
+void PhysicsWorld::removeStepListener(PhysicsStepListener* l) { std::erase(impl_->listeners, l); }
+
+int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.slot_) return;
+    Impl& m = *impl_;
+    auto s = std::make_unique<Slot>();
+    s->collider = &c;
+    s->id = m.nextId++;
+    c.slot_ = s.get();
+    m.byId[s->id] = s.get();
+    m.colliders.push_back(std::move(s));
+    m.collidersPending = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& c, bool notify) {
+    Slot* s = c.slot_;
+    if (!s) return;
+    Impl& m = *impl_;
+    if (notify) m.exitAll(s->id);
+    else std::erase_if(m.previous, [&](const Contact& x) { return x.a == s->id || x.b == s->id; });
+    if (!c.slot_) return;  // an exit handler already took it out
+    if (!s->pending) m.detach(*s);
+    m.byId.erase(s->id);
+    c.slot_ = nullptr;
+    for (auto& p : m.colliders) {
+        if (p.get() != s) continue;
+        // The body's compound may still point at the shape until its rebuild.
+        m.retiredShapes.push_back(std::move(p->shape));
+        p = std::move(m.colliders.back());
+        m.colliders.pop_back();
+        break;
+    }
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+    if (rb.slot_) return;
+    Impl& m = *impl_;
+    auto b = std::make_unique<BodySlot>();
+    b->rb = &rb;
+    rb.slot_ = b.get();
+    BodySlot* slot = b.get();
+    m.bodies.push_back(std::move(b));
+    m.markDirty(*slot);
+    // Colliders already in the world that now belong to this body move into it.
+    for (auto& s : m.colliders) {
+        if (s->pending || Impl::findBody(*s->collider) != &rb) continue;
+        m.detach(*s);
+        m.attach(*s);
+    }
+    m.rebuild(*slot);
+    m.wheelsDirty = true;
+    m.jointsPending = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb, bool rehome) {
+    BodySlot* b = rb.slot_;
+    if (!b) return;
+    Impl& m = *impl_;
+    m.dropJointsOf(&rb);
+    if (b->inWorld) m.world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    rb.slot_ = nullptr;
+    // Its colliders fall back to the next body up, or become static.
+    std::vector<Slot*> orphans;
+    for (auto& s : m.colliders)
+        if (!s->pending && s->body == b) orphans.push_back(s.get());
+    for (Slot* s : orphans) {
+        if (s->object) {
+            m.world.removeCollisionObject(s->object.get());
+            s->object.reset();
+        }
+        s->body = nullptr;
+        s->follows = false;
+        s->childIndex = -1;
+        if (rehome) m.attach(*s);
+    }
+    if (b->compound) m.retiredCompounds.push_back(std::move(b->compound));
+    for (auto& p : m.bodies) {
+        if (p.get() != b) continue;
+        p = std::move(m.bodies.back());
+        m.bodies.pop_back();
+        break;
+    }
+    m.wheelsDirty = true;
+    if (rehome) m.groupWheels();
+    else for (WheelCollider* w : m.wheels) if (w->body() == &rb) w->attachBody(nullptr);
+}
+
+void PhysicsWorld::addWheel(WheelCollider& w) {
+    impl_->wheels.push_back(&w);
+    impl_->wheelsDirty = true;
+}
+
+void PhysicsWorld::removeWheel(WheelCollider& w) {
+    std::erase(impl_->wheels, &w);
+    for (auto& b : impl_->bodies) std::erase(b->wheels, &w);
+    w.attachBody(nullptr);
+    impl_->wheelsDirty = true;
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    if (j.slot_) return;
+    auto js = std::make_unique<JointSlot>();
+    js->joint = &j;
+    j.slot_ = js.get();
+    impl_->joints.push_back(std::move(js));
+    impl_->jointsPending = true;
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    JointSlot* js = j.slot_;
+    if (!js) return;
+    if (js->constraint) impl_->world.removeConstraint(js->constraint.get());
+    j.slot_ = nullptr;
+    std::erase_if(impl_->joints, [&](const std::unique_ptr<JointSlot>& p) { return p.get() == js; });
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& rb) {
+    if (!rb.slot_) return;
+    if (rb.slot_->body) impl_->applySettings(*rb.slot_);
+    else impl_->markDirty(*rb.slot_);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "vehicle/bus_rig.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace engine {
+
+BusRigTuning BusRigTuning::car() {
+    BusRigTuning t;
+    t.name = "Car";
+    t.tag = "Untagged";
+    t.mass = 1300;
+    t.bodySize = {1.75f, 1.3f, 4.2f};
+    t.bodyClearance = 0.3f;
+    t.centerOfMassHeight = 0.5f;
+    t.wheelBase = 2.6f;
+    t.track = 1.5f;
+    t.wheelRadius = 0.32f;
+    t.wheelMass = 20;
+    t.suspensionDistance = 0.2f;
+    t.spring = 40000;
+    t.damper = 4000;
+    t.maxSteerAngleDeg = 35;
+    t.maxBrakeTorque = 2500;
+    t.maxDriveForce = 4000;  // within what the front tyres can put down
+    t.topSpeed = 40;
+    t.rearWheelDrive = false;
+    return t;
+}
+
+GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation, const BusRigTuning& t) {
+    GameObject& root = scene.CreateGameObject(t.name);
+    root.setTag(t.tag);
+    root.transform().setPositionAndRotation(position, rotation);
+
+    GameObject& shell = scene.CreateGameObject("Body", &root.transform());
+    shell.setTag("Player");
+    shell.transform().setLocalPosition({0, t.bodyClearance + t.bodySize.y * 0.5f, 0});
+    shell.AddComponent<BoxCollider>().size = t.bodySize;
+
+    auto& rb = root.AddComponent<RigidBody>();
+    rb.setMass(t.mass);
+    rb.setCenterOfMass({0, t.centerOfMassHeight, 0});
+    auto& vc = root.AddComponent<VehicleController>();
+    vc.maxSteerAngleDeg = t.maxSteerAngleDeg;
+    vc.maxBrakeTorque = t.maxBrakeTorque;
+    vc.maxHandbrakeTorque = t.maxBrakeTorque * 1.25f;
+    vc.topSpeed = t.topSpeed;
+    vc.setMaxDriveForce(t.maxDriveForce);
+
+    // Mount points sit where the wheels rest with the static load on the springs.
+    const float sag = t.mass * 9.81f / 4.0f / t.spring;
+    const float mountY = t.wheelRadius + t.suspensionDistance - sag;
+    struct Spot {
+        const char* name;
+        float x, z;
+        bool front;
+    };
+    const Spot spots[] = {{"Wheel FL", -1, 1, true}, {"Wheel FR", 1, 1, true},
+                          {"Wheel RL", -1, -1, false}, {"Wheel RR", 1, -1, false}};
+    for (const Spot& s : spots) {
+        GameObject& w = scene.CreateGameObject(s.name, &root.transform());
+        w.transform().setLocalPosition({s.x * t.track * 0.5f, mountY, s.z * t.wheelBase * 0.5f});
+        auto& wc = w.AddComponent<WheelCollider>();
+        wc.radius = t.wheelRadius;
+        wc.mass = t.wheelMass;
+        wc.suspensionDistance = t.suspensionDistance;
+        wc.spring = t.spring;
+        wc.damper = t.damper;
+        wc.forwardFriction = t.grip;
+        wc.sidewaysFriction = t.grip;
+        GameObject& mesh = scene.CreateGameObject(std::string(s.name) + " Mesh", &w.transform());
+        mesh.transform().setLocalPosition({0, -t.suspensionDistance, 0});
+        VehicleController::Wheel wheel;
+        wheel.collider = &wc;
+        wheel.visual = &mesh.transform();
+        wheel.steers = s.front;
+        wheel.drives = s.front != t.rearWheelDrive;
+        wheel.handbrake = !s.front;
+        vc.wheels.push_back(wheel);
+    }
+    return root;
+}
+
+}  // namespace engine
