@@ -1,0 +1,55 @@
+#include "cockpit/desktop_controls.h"
+
+#include <cmath>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/core/engine.h"
+#include "level/vehicle_manager.h"
+
+namespace game {
+
+using engine::Key;
+using engine::PadButton;
+
+void DesktopControls::Update() {
+    if (!controls) return;
+    const engine::Input& in = engine().input();
+
+    const float padAccel = in.padAxis(5), padBrake = in.padAxis(4);
+    const bool accel = in.GetKey(Key::W) || in.GetKey(Key::Up) || padAccel > 0.05f;
+    const bool brake = in.GetKey(Key::S) || in.GetKey(Key::Down) || padBrake > 0.05f;
+    if (accel != accel_) {
+        if (accel)
+            controls->SetRaceInput(padAccel > 0.05f ? padAccel : 1.0f);
+        else
+            controls->SetRaceInputup(0);
+        accel_ = accel;
+    }
+    if (brake != brake_) {
+        if (brake)
+            controls->SetBrakeInput(padBrake > 0.05f ? padBrake : 1.0f);
+        else
+            controls->SetReverseInputup(0);
+        brake_ = brake;
+    }
+
+    if (steerKeys) {
+        float steer = 0;
+        if (in.GetKey(Key::A) || in.GetKey(Key::Left)) steer -= 1;
+        if (in.GetKey(Key::D) || in.GetKey(Key::Right)) steer += 1;
+        if (std::fabs(in.padAxis(0)) > 0.01f) steer = in.padAxis(0);
+        if (steer != steer_) {
+            controls->SetSteerInput(steer);
+            steer_ = steer;
+        }
+    }
+
+    if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::Start)) controls->startEngine();
+    if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();
+    if (in.GetKeyDown(Key::R) || in.padButtonDown(PadButton::West)) controls->ReverseButtonClicked();
+    if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back)) controls->ResetBTTnClicked();
+    if (manager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
+        manager->cameraClicked();
+}
+
+}  // namespace game

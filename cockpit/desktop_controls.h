@@ -1,0 +1,33 @@
+#pragma once
+// Keyboard and gamepad for the cockpit: each key or pad control presses the same operation as
+// the on-screen control it stands for, and holding it holds that control.
+//
+//   W / Up, right trigger    accelerator        S / Down, left trigger   brake pedal
+//   A / Left, D / Right,     steer left/right   E, pad Start             engine start
+//     left stick                                F, pad Y                 drive (D)
+//   R, pad X                 reverse (R)        Backspace, pad Back      reset
+//   C, pad right shoulder    camera view
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class VehicleManager;
+class VehicleStandardInput;
+
+class DesktopControls final : public engine::Component {
+public:
+    VehicleStandardInput* controls = nullptr;
+    VehicleManager* manager = nullptr;
+    /// Whether the steer keys drive the steering; off while the on-screen wheel or tilt steers,
+    /// so that releasing nothing does not fight them.
+    bool steerKeys = true;
+
+    void Update() override;
+
+private:
+    bool accel_ = false, brake_ = false;
+    float steer_ = 0;
+};
+
+}  // namespace game

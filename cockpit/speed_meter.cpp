@@ -1,0 +1,17 @@
+#include "cockpit/speed_meter.h"
+
+#include "cockpit/drive_rules.h"
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
+
+namespace game {
+
+void SpeedMeter::Update() {
+    const float stored = engine().store().getFloat(keys::kBusSpeed, 0.0f);
+    runState().BusSpeed = displaySpeed(stored);
+    if (busSpeedText) busSpeedText->text = speedDigits(runState().BusSpeed);
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "cockpit/steering_wheel.h"
+
+#include "cockpit/drive_rules.h"
+#include "engine/core/engine.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/pointer_event_data.h"
+#include "engine/ui/rect_transform.h"
+
+namespace game {
+
+// Window pixels (y down) to screen pixels with y up, where "up" is the wheel's 12 o'clock.
+engine::Vec2 SteeringWheel::toScreenUp(engine::Vec2 p) const {
+    return {p.x, engine().input().screenSize().y - p.y};
+}
+
+void SteeringWheel::Start() {
+    if (!UI_Element) UI_Element = &gameObject();
+    if (auto* rect = UI_Element->GetComponent<engine::RectTransform>()) {
+        const std::vector<engine::Vec2> corners = rect->screenCorners();
+        if (corners.size() == 4) {
+            engine::Vec2 lo = toScreenUp(corners[0]), hi = lo;
+            for (const engine::Vec2& c : corners) {
+                const engine::Vec2 s = toScreenUp(c);
+                lo = glm::min(lo, s);
+                hi = glm::max(hi, s);
+            }
+            centerPoint = {lo.x + (hi.x - lo.x) / 2, hi.y - (hi.y - lo.y) / 2};
+        }
+    }
+    auto* trigger = UI_Element->GetComponent<engine::EventTrigger>();
+    if (!trigger) trigger = &UI_Element->AddComponent<engine::EventTrigger>();
+    trigger->addListener(engine::PointerEventKind::PointerDown,
+                         [this](const engine::PointerEventData& e) { PressEvent(e); });
+    trigger->addListener(engine::PointerEventKind::Drag,
+                         [this](const engine::PointerEventData& e) { DragEvent(e); });
+    trigger->addListener(engine::PointerEventKind::PointerUp,
+                         [this](const engine::PointerEventData& e) { ReleaseEvent(e); });
+}
+
+void SteeringWheel::PressEvent(const engine::PointerEventData& e) {
+    wheelBeingHeld = true;
+    wheelPrevAngle = angleFromScreenUp(centerPoint, toScreenUp(e.position));
+}
+
+void SteeringWheel::DragEvent(const engine::PointerEventData& e) {
+    wheelAngle = wheelDragStep(wheelAngle, wheelPrevAngle, centerPoint, toScreenUp(e.position),
+                               maximumSteeringAngle);
+}
+
+void SteeringWheel::ReleaseEvent(const engine::PointerEventData& e) {
+    DragEvent(e);
+    wheelBeingHeld = false;
+}
+
+void SteeringWheel::Update() {
+    if (!wheelBeingHeld) wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
+    if (UI_Element) UI_Element->transform().setLocalEulerAngles({0, 0, -wheelAngle});
+    if (InputController) InputController->SendMessage("SetSteerInput", wheelAngle / maximumSteeringAngle);
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The on-screen steering wheel: finger drags around its centre turn it up to full lock; let go,
+// it returns to centre. Every frame it sends "SetSteerInput" (angle / full lock) to the drive
+// controls' object.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Graphic;
+struct PointerEventData;
+}  // namespace engine
+
+namespace game {
+
+class SteeringWheel final : public engine::Component {
+public:
+    engine::GameObject* UI_Element = nullptr;    ///< the wheel image's object
+    float maximumSteeringAngle = 200.0f;         ///< degrees of wheel rotation at full lock
+    float wheelReleasedSpeed = 200.0f;           ///< degrees per second back to centre
+    float wheelAngle = 0.0f;                     ///< degrees, positive clockwise (right)
+    engine::GameObject* InputController = nullptr;  ///< receives "SetSteerInput"
+
+    void Start() override;
+    void Update() override;
+
+    float GetAngle() const { return wheelAngle; }
+    float GetClampedValue() const { return wheelAngle / maximumSteeringAngle; }
+    void PressEvent(const engine::PointerEventData& e);
+    void DragEvent(const engine::PointerEventData& e);
+    void ReleaseEvent(const engine::PointerEventData& e);
+
+    engine::Vec2 centre() const { return centerPoint; }
+    bool held() const { return wheelBeingHeld; }
+
+private:
+    engine::Vec2 toScreenUp(engine::Vec2 windowPixels) const;
+    engine::Vec2 centerPoint{0, 0};  ///< screen pixels, y up
+    float wheelPrevAngle = 0;
+    bool wheelBeingHeld = false;
+};
+
+}  // namespace game

@@ -1,0 +1,136 @@
+#include "level/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/core/engine.h"
+#include "flow/game_constants.h"
+#include "level/vehicle_manager.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace game {
+
+void Autopilot::Start() {
+    cumulative_.assign(route.size(), 0.0f);
+    for (size_t i = 1; i < route.size(); ++i)
+        cumulative_[i] = cumulative_[i - 1] + glm::length(route[i] - route[i - 1]);
+}
+
+engine::Vec3 Autopilot::pointAt(float s) const {
+    if (route.empty()) return {};
+    if (s <= 0) return route.front();
+    if (s >= cumulative_.back()) return route.back();
+    const size_t i = size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
+    const float seg = cumulative_[i] - cumulative_[i - 1];
+    const float f = seg > 1e-6f ? (s - cumulative_[i - 1]) / seg : 0.0f;
+    return route[i - 1] + (route[i] - route[i - 1]) * f;
+}
+
+// The slowest speed any bend or descent within braking distance asks for.
+float Autopilot::targetSpeedAhead(float s, float speed) const {
+    float target = cruiseSpeed;
+    const float horizon = 10.0f + speed * speed / (2.0f * 1.2f);  // gentle-braking distance
+    for (float d = 0; d <= horizon; d += 4.0f) {
+        const engine::Vec3 a = pointAt(s + d), b = pointAt(s + d + 6.0f), c = pointAt(s + d + 12.0f);
+        const engine::Vec3 ab = b - a, bc = c - b;
+        const float la = glm::length(glm::vec2(ab.x, ab.z)), lb = glm::length(glm::vec2(bc.x, bc.z));
+        if (la < 1e-3f || lb < 1e-3f) continue;
+        const float cosTurn = std::clamp(glm::dot(glm::vec2(ab.x, ab.z), glm::vec2(bc.x, bc.z)) / (la * lb), -1.0f, 1.0f);
+        const float curvature = std::acos(cosTurn) / (0.5f * (la + lb));  // 1/m
+        float v = curvature > 1e-4f ? std::sqrt(lateralAccel / curvature) : cruiseSpeed;
+        const float grade = (c.y - a.y) / std::max(1.0f, la + lb);
+        if (grade < -0.06f) v = std::min(v, cruiseSpeed * 0.6f);  // steep descent
+        // What we may still be doing here, braking gently from there.
+        const float allowed = std::sqrt(v * v + 2.0f * 1.2f * d);
+        target = std::min(target, allowed);
+    }
+    return std::max(target, 3.0f);
+}
+
+void Autopilot::setPedals(float throttle, float brake) {
+    if (brake > 0) {
+        if (!braking_ || std::fabs(brake - brakePressed_) > 0.05f) {
+            controls->SetBrakeInput(brake);
+            brakePressed_ = brake;
+        }
+        braking_ = true;
+        racePressed_ = -1;
+        return;
+    }
+    if (braking_) {
+        // Lifting the brake pedal leaves the brake on until the accelerator is touched.
+        controls->SetReverseInputup(0);
+        controls->SetRaceInput(0);
+        controls->SetRaceInputup(0);
+        braking_ = false;
+    }
+    if (throttle > 0) {
+        if (std::fabs(throttle - racePressed_) > 0.05f) {
+            controls->SetRaceInput(throttle);
+            racePressed_ = throttle;
+        }
+    } else if (racePressed_ >= 0) {
+        controls->SetRaceInputup(0);
+        racePressed_ = -1;
+    }
+}
+
+void Autopilot::Update() {
+    if (!controls || !controls->target || route.size() < 2 || arrived_) return;
+    if (!engineStarted_) {
+        controls->startEngine();
+        controls->DriveButtonClicked();
+        engineStarted_ = true;
+    }
+    engine::VehicleController& bus = *controls->target;
+    const engine::Transform& t = bus.transform();
+    const engine::Vec3 pos = t.position();
+    const float speed = bus.forwardSpeed();
+
+    // Progress: the closest route point near the last known progress, never going back.
+    float best = progress_, bestD = 1e30f;
+    for (float s = std::max(0.0f, progress_ - 5.0f); s <= progress_ + 40.0f; s += 0.5f) {
+        const engine::Vec3 p = pointAt(s);
+        const float d = glm::length(glm::vec2(p.x - pos.x, p.z - pos.z));
+        if (d < bestD) bestD = d, best = s;
+    }
+    progress_ = std::max(progress_, best);
+
+    const float lookAhead = std::clamp(4.0f + 0.9f * std::fabs(speed), 6.0f, 22.0f);
+    const engine::Vec3 aim = pointAt(progress_ + lookAhead);
+    engine::Vec3 fwd = t.forward();
+    fwd.y = 0;
+    engine::Vec3 to = aim - pos;
+    to.y = 0;
+    float steer = 0;
+    if (glm::length(fwd) > 1e-3f && glm::length(to) > 1e-3f) {
+        fwd = glm::normalize(fwd);
+        to = glm::normalize(to);
+        const float sinA = fwd.z * to.x - fwd.x * to.z;  // positive: target to the right
+        const float angle = std::atan2(sinA, glm::dot(fwd, to));
+        steer = std::clamp(angle / glm::radians(32.0f), -1.0f, 1.0f);
+    }
+    controls->SetSteerInput(steer);
+
+    const float target = targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
+    const float err = target - speed;
+    if (err > 0.3f) {
+        setPedals(std::clamp(0.35f + err * 0.25f, 0.0f, 1.0f), 0);
+    } else if (err < -1.5f && controls->brakeMeter() < maxBrakeMeter) {
+        setPedals(0, std::clamp(-err * 0.15f, 0.15f, 0.6f));
+    } else {
+        setPedals(0, 0);
+    }
+
+    const float toEnd = glm::length(glm::vec2(route.back().x - pos.x, route.back().z - pos.z));
+    if (toEnd < arriveRadius || progress_ >= routeLength() - 1.0f) {
+        arrived_ = true;
+        setPedals(0, 1);
+        auto& store = engine().store();
+        engine().emit("route_end", {{"level", store.getInt(keys::kCurrentLevel, 1)},
+                                    {"bus", store.getInt(keys::kSelectedBus, 1)}});
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,168 @@
+#include "level/vehicle_manager.h"
+
+#include <string>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "flow/game_constants.h"
+#include "vehicle/vehicle_camera_rig.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_damage.h"
+#include "vehicle/vehicle_telemetry.h"
+
+namespace game {
+
+void VehicleManager::Describe(engine::TypeInfo& t) {
+    t.op("cameraClicked", &VehicleManager::cameraClicked)
+        .op("SelectVehicle", &VehicleManager::SelectVehicle)
+        .op("SelectPreviousVehicle", &VehicleManager::SelectPreviousVehicle)
+        .op("SelectNextVehicle", &VehicleManager::SelectNextVehicle);
+}
+
+void VehicleManager::OnEnable() {
+    m_commonInput = gameObject().GetComponent<VehicleStandardInput>();
+    m_commonTelemetry = gameObject().GetComponent<engine::VehicleTelemetry>();
+}
+
+void VehicleManager::Start() { levelStart(); }
+
+void VehicleManager::levelStart() {
+    auto& store = engine().store();
+    if (Scenemode == TestMode) {
+        store.setInt(keys::kCurrentLevel, TestingLevelNo);
+        store.setInt(keys::kSelectedBus, TestingCarNo);
+    }
+    currentLevel = store.getInt(keys::kCurrentLevel, 1);
+    defaultVehicle = store.getInt(keys::kSelectedBus, 1) - 1;
+
+    // The scene is authored for the numbers the game stores; anything else is a scene fault,
+    // kept from crashing by falling back to the first level or bus.
+    if (currentLevel < 1 || currentLevel > int(levels.size()) || currentLevel > int(spawnP.size())) {
+        engine::logWarn("level", "stored level " + std::to_string(currentLevel) +
+                                     " is not in this scene; playing level 1");
+        currentLevel = 1;
+    }
+    if (defaultVehicle < 0 || defaultVehicle >= int(vehicles.size())) {
+        engine::logWarn("level", "stored bus " + std::to_string(defaultVehicle + 1) +
+                                     " is not in this scene; driving bus 1");
+        defaultVehicle = 0;
+    }
+    if (vehicles.empty() || levels.empty()) return;
+
+    for (engine::VehicleController* v : vehicles) DisableVehicle(v);
+    vehicles[size_t(defaultVehicle)]->gameObject().SetActive(true);
+    SelectVehicle(defaultVehicle);
+    activeCar = &vehicles[size_t(defaultVehicle)]->gameObject();
+    if (LevelText) LevelText->text = "LEVEL " + std::to_string(currentLevel);
+
+    const SpawnPose& spawn = spawnP[size_t(currentLevel - 1)];
+    activeCar->transform().setPosition(spawn.position);
+    activeCar->transform().setRotation(spawn.rotation);
+
+    for (engine::GameObject* level : levels) level->SetActive(false);
+    engine::GameObject* level = levels[size_t(currentLevel - 1)];
+    level->SetActive(true);
+    if (engine::Transform* perBus = level->transform().GetChild(2)) {
+        if (engine::Transform* content = perBus->GetChild(defaultVehicle))
+            content->gameObject().SetActive(true);
+    }
+    if (cameraController) cameraController->setEnabled(true);
+    started_ = true;
+}
+
+void VehicleManager::Update() {
+    if (!started_) return;
+    const engine::Input& in = engine().input();
+    if (in.GetKeyDown(previousVehicleKey)) SelectPreviousVehicle();
+    if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey)) SelectNextVehicle();
+}
+
+void VehicleManager::SelectVehicle(int vehicleIdx) {
+    if (vehicleIdx >= int(vehicles.size())) return;
+    if (m_currentVehicle) {
+        DisableVehicle(m_currentVehicle);
+        m_currentVehicle = nullptr;
+    }
+    if (vehicleIdx >= 0) {
+        m_currentVehicle = vehicles[size_t(vehicleIdx)];
+        EnableVehicle(m_currentVehicle);
+    }
+    m_currentVehicleIdx = vehicleIdx;
+}
+
+void VehicleManager::SelectPreviousVehicle() {
+    int index = m_currentVehicleIdx - 1;
+    if (index < 0) index = int(vehicles.size()) - 1;
+    if (index >= 0) SelectVehicle(index);
+}
+
+void VehicleManager::SelectNextVehicle() {
+    int index = m_currentVehicleIdx + 1;
+    if (index >= int(vehicles.size())) index = 0;
+    SelectVehicle(index < int(vehicles.size()) ? index : -1);
+}
+
+void VehicleManager::cameraClicked() {
+    if (engine::GameObject* click = scene().Find("buttonclick"))
+        if (auto* src = click->GetComponent<engine::AudioSource>()) src->Play();
+    if (!cameraController) return;
+    using M = engine::VehicleCameraRig::Mode;
+    M next = M::SmoothFollow;
+    switch (cameraController->mode) {
+        case M::FixedView1: next = M::FixedView2; break;
+        case M::FixedView2: next = M::Orbit; break;
+        case M::FixedView3: next = M::SmoothFollow; break;
+        case M::SmoothFollow: next = M::FixedView1; break;
+        case M::Orbit: next = M::SmoothFollow; break;
+    }
+    cameraController->mode = next;
+}
+
+void VehicleManager::EnableVehicle(engine::VehicleController* vehicle) {
+    if (!vehicle) return;
+    SetupVehicleComponents(vehicle, true);
+    if (!cameraController) return;
+    // The bus's view configuration when it has one, else just the bus as target; then the
+    // follow state restarts from the bus's pose.
+    cameraController->followVehicle(vehicle->gameObject().transform());
+}
+
+void VehicleManager::DisableVehicle(engine::VehicleController* vehicle) {
+    if (!vehicle) return;
+    SetupVehicleComponents(vehicle, false);
+    vehicle->park();
+}
+
+void VehicleManager::SetupVehicleComponents(engine::VehicleController* vehicle, bool enabled) {
+    engine::GameObject& bus = vehicle->gameObject();
+    auto* ownInput = bus.GetComponent<VehicleStandardInput>();
+    auto* ownTelemetry = bus.GetComponent<engine::VehicleTelemetry>();
+
+    // The same switching for the drive input and for the telemetry overlay.
+    auto apply = [&](auto* own, auto* shared) {
+        if (own && shared) {
+            if (overrideVehicleComponents) {
+                own->setEnabled(false);
+                shared->setEnabled(true);
+                shared->target = enabled ? vehicle : nullptr;
+            } else {
+                own->setEnabled(enabled);
+                shared->setEnabled(false);
+            }
+        } else if (own) {
+            own->setEnabled(enabled);
+        } else if (shared) {
+            shared->setEnabled(true);
+            shared->target = enabled ? vehicle : nullptr;
+        }
+    };
+    apply(ownInput, m_commonInput);
+    apply(ownTelemetry, m_commonTelemetry);
+
+    if (auto* damage = bus.GetComponent<engine::VehicleDamage>()) damage->repairByKey = enabled;
+}
+
+}  // namespace game

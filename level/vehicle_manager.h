@@ -1,0 +1,76 @@
+#pragma once
+// Sets up a driving level on its first frame: reads the stored level and bus, shows that
+// level's layout and the chosen bus's content in it, puts the bus at the level's spawn pose,
+// hands it to the drive controls and the camera rig, and writes the level label. Afterwards
+// PageUp/PageDown/Tab move the controls between buses and the camera button cycles views.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace engine {
+class Text;
+class VehicleCameraRig;
+class VehicleController;
+class VehicleTelemetry;
+}  // namespace engine
+
+namespace game {
+
+class VehicleStandardInput;
+
+class VehicleManager final : public engine::Component {
+public:
+    enum Mode { TestMode = 1, BuildMode = 2, FreeMode = 3 };
+
+    struct SpawnPose {
+        engine::Vec3 position{0, 0, 0};
+        engine::Quat rotation{1, 0, 0, 0};
+    };
+
+    int Scenemode = 0;                         ///< 0 behaves like BuildMode
+    int TestingLevelNo = 1;                    ///< stored as "CurrentLevel" in TestMode
+    int TestingCarNo = 1;                      ///< stored as "SelectedBus" in TestMode
+    std::vector<engine::GameObject*> levels;   ///< element k is level k+1
+    std::vector<SpawnPose> spawnP;             ///< element k is level k+1
+    std::vector<engine::VehicleController*> vehicles;  ///< element k is bus k+1
+    engine::Text* LevelText = nullptr;
+    engine::GameObject* activeCar = nullptr;
+    int defaultVehicle = 0;
+    engine::Key previousVehicleKey = engine::Key::PageUp;
+    engine::Key nextVehicleKey = engine::Key::PageDown;
+    engine::Key alternateNextVehicleKey = engine::Key::Tab;
+    engine::VehicleCameraRig* cameraController = nullptr;
+    bool overrideVehicleComponents = true;
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+    void SelectVehicle(int vehicleIdx);
+    void SelectPreviousVehicle();
+    void SelectNextVehicle();
+    void cameraClicked();
+    void EnableVehicle(engine::VehicleController* vehicle);
+    void DisableVehicle(engine::VehicleController* vehicle);
+    void SetupVehicleComponents(engine::VehicleController* vehicle, bool enabled);
+
+    int currentVehicleIndex() const { return m_currentVehicleIdx; }
+    engine::VehicleController* currentVehicle() const { return m_currentVehicle; }
+    int currentLevelNumber() const { return currentLevel; }
+
+    static void Describe(engine::TypeInfo& t);
+
+private:
+    void levelStart();
+    int currentLevel = 0;
+    int m_currentVehicleIdx = -1;
+    engine::VehicleController* m_currentVehicle = nullptr;
+    VehicleStandardInput* m_commonInput = nullptr;
+    engine::VehicleTelemetry* m_commonTelemetry = nullptr;
+    bool started_ = false;
+};
+
+}  // namespace game
