@@ -151,7 +151,9 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
 }
 
 void setDoorOpen(GameObject& doorPivot, float openness) {
-    doorPivot.transform().setLocalEulerAngles({0, 100.0f * std::clamp(openness, 0.0f, 1.0f), 0});
+    // The leaf runs back (-Z) from its hinge on the right side: turning it towards -heading
+    // swings its free edge out to +X, away from the body.
+    doorPivot.transform().setLocalEulerAngles({0, -100.0f * std::clamp(openness, 0.0f, 1.0f), 0});
 }
 
 GameObject& tree(Scene& s, float height, uint32_t seed) {
