@@ -62,8 +62,8 @@ Mat4 flipZ() { return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)); }
 
 GlRenderer::GlRenderer() {
     namespace s = gl_shaders;
-    ok_ = lit_.build("lit", s::kLitVertex, s::kLitFragment) &&
-          shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
+    // The plain lit program must build; other variants are made as scenes need them.
+    ok_ = litProgram(litKey(0, false)).id() != 0 && shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
           sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
           post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
           particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
@@ -103,12 +103,6 @@ GlRenderer::GlRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // Samplers never change unit: set them once.
-    lit_.use();
-    glUniform1i(lit_.loc("uTex0"), 0);
-    glUniform1i(lit_.loc("uTex1"), 1);
-    glUniform1i(lit_.loc("uTex2"), 2);
-    glUniform1i(lit_.loc("uShadowMap"), 3);
-    glUniform1i(lit_.loc("uProjectorTex"), 5);
     post_.use();
     glUniform1i(post_.loc("uSource"), 0);
     glUniform1i(post_.loc("uDepth"), 1);
@@ -299,7 +293,30 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     // Rows go up as they are stored: texture coordinate v = 0 is the first (top) row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
     const bool mips = t->filter == Texture::Filter::Mipmapped;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) {
+        // Box-filtered levels made here: the driver's own mipmap path may first have to
+        // compile a blit program, a stall we do not want while a scene loads.
+        std::vector<uint8_t> prev(t->rgba), next;
+        int w = t->width, h = t->height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            next.assign(size_t(nw) * size_t(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                        auto px = [&](int xx, int yy) { return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
+                        next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
+                            uint8_t((px(x0, y0) + px(x1, y0) + px(x0, y1) + px(x1, y1) + 2) / 4);
+                    }
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            prev.swap(next);
+            w = nw, h = nh;
+        }
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mips ? GL_LINEAR_MIPMAP_LINEAR : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
@@ -312,11 +329,30 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
 void GlRenderer::prepare(Scene& scene) {
     auto* world = scene.findService<RenderWorld>();
     if (!world) return;
+    // The variants this scene's materials need under its current fog, shadow, projector and
+    // lamps, before the first frame; the same with the lamps the other way round in the next
+    // frames, one a frame, so headlights switched on later never compile mid-drive.
+    const QualityPreset& q = QualitySettings::current();
+    Light* sun = world->sun();
+    cu_.shadow = q.shadowResolution > 0 && q.shadowDistance > 0 && sun && sun->shadows;
+    cu_.fog = world->settings.fog;
+    cu_.projector = false;
+    for (Projector* p : world->projectors()) cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
+    bool modes[3] = {false, false, false};
     for (MeshRenderer* r : world->takeNewRenderers()) {
         meshFor(r->mesh);
-        if (r->material)
-            for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
+        if (!r->material) continue;
+        for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
+        modes[modeOf(*r->material)] = true;
     }
+    bool lampsOn = false;
+    for (Light* l : world->lights()) lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
+    for (int m = 0; m < 3; ++m)
+        if (modes[m]) {
+            litProgram(litKey(m, lampsOn));
+            const int other = litKey(m, !lampsOn);
+            if (!lit_.count(other)) warmUp_.push_back(other);
+        }
 }
 
 void GlRenderer::collectGarbage() {
@@ -351,11 +387,17 @@ void GlRenderer::render(Scene& scene) {
     glViewport(0, 0, scene_.w, scene_.h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto* world = scene.findService<RenderWorld>();
+    const auto cams = world ? world->camerasInDepthOrder() : std::vector<Camera*>{};
+    // Black where no camera draws; skipped when the first camera covers and clears it all.
+    const bool covered = !cams.empty() && cams[0]->rect == Vec4(0, 0, 1, 1) &&
+                         (cams[0]->clearFlags == Camera::Clear::Skybox || cams[0]->clearFlags == Camera::Clear::SolidColor);
+    if (!covered) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
-    if (auto* world = scene.findService<RenderWorld>()) {
-        const auto cams = world->camerasInDepthOrder();
+    if (world) {
         shadowOn_ = false;
         if (!cams.empty()) renderShadow(*world, world->mainCamera() && world->mainCamera()->enabled() ? world->mainCamera() : cams.back());
         for (Camera* c : cams) renderCamera(*world, *c);
@@ -366,7 +408,8 @@ void GlRenderer::render(Scene& scene) {
     const GLuint out = offscreen_ ? output_.fbo : 0;
     GLuint src = scene_.fbo;
     glDisable(GL_SCISSOR_TEST);
-    if (scene_.samples > 0) {
+    const bool sameSize = scene_.w == outW_ && scene_.h == outH_;
+    if (scene_.samples > 0 && !sameSize) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
         glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, resolve_.w, resolve_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -375,9 +418,13 @@ void GlRenderer::render(Scene& scene) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
     glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
-                      scene_.w == outW_ && scene_.h == outH_ ? GL_NEAREST : GL_LINEAR);
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, out);
     drawUi(scene);
+    if (!warmUp_.empty()) {
+        litProgram(warmUp_.back());
+        warmUp_.pop_back();
+    }
 }
 
 void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
@@ -451,22 +498,6 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     } else if (cam.clearFlags != Camera::Clear::Nothing) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        sky_.use();
-        const Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(sky_.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform1i(sky_.loc("uSky"), int(rs.skybox->sky));
-        glUniform3fv(sky_.loc("uSunDir"), 1, glm::value_ptr(toSun));
-        glUniform4fv(sky_.loc("uTint"), 1, glm::value_ptr(rs.skybox->color()));
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats_.drawCalls++;
-        glDepthMask(GL_TRUE);
-    }
-
     // Visible renderers: inside the frustum and the quality's draw distance.
     opaque_.clear();
     transparent_.clear();
@@ -483,60 +514,54 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         if (d - r > far || !fr.sees(c, r)) continue;
         (mr->material->transparent ? transparent_ : opaque_).push_back({mr, g, model, d});
     }
+    // Near to far, so the depth test rejects hidden fragments before they are shaded (state
+    // changes cost little next to shading on a software rasteriser).
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.renderer->material != b.renderer->material) return a.renderer->material < b.renderer->material;
-        return a.distance < b.distance;
+        const int ma = modeOf(*a.renderer->material), mb = modeOf(*b.renderer->material);
+        return ma != mb ? ma < mb : a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-    lit_.use();
-    glUniformMatrix4fv(lit_.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(lit_.loc("uCameraPos"), 1, glm::value_ptr(cameraPos_));
-    glUniform3fv(lit_.loc("uAmbient"), 1, glm::value_ptr(Vec3(rs.ambientLight)));
-    glUniform3fv(lit_.loc("uSunDir"), 1, glm::value_ptr(toSun));
-    const Vec3 sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0);
-    glUniform3fv(lit_.loc("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1i(lit_.loc("uShadowOn"), shadowOn_ ? 1 : 0);
-    glUniformMatrix4fv(lit_.loc("uShadowVP"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
-    glUniform1f(lit_.loc("uShadowTexel"), shadowSize_ > 0 ? 1.0f / float(shadowSize_) : 0.0f);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
-    glUniform1i(lit_.loc("uFogOn"), rs.fog ? 1 : 0);
-    glUniform3fv(lit_.loc("uFogColor"), 1, glm::value_ptr(Vec3(rs.fogColor)));
-    glUniform1f(lit_.loc("uFogDensity"), rs.fogDensity);
-
+    cu_ = CameraUniforms{};
+    cu_.viewProj = viewProj;
+    cu_.cameraPos = cameraPos_;
+    cu_.ambient = Vec3(rs.ambientLight);
+    cu_.sunDir = toSun;
+    cu_.sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0);
+    cu_.shadow = shadowOn_;
+    cu_.shadowVP = shadowVP_;
+    cu_.fog = rs.fog;
+    cu_.fogColor = Vec3(rs.fogColor);
+    cu_.fogDensity = rs.fogDensity;
     // The lamps nearest the camera.
     std::vector<std::pair<float, Light*>> lamps;
     for (Light* l : world.lights())
         if (l->type != Light::Type::Directional && l->intensity > 0)
             lamps.push_back({glm::length(l->transform().position() - cameraPos_) - l->range, l});
     std::sort(lamps.begin(), lamps.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    const int nl = std::min<int>(int(lamps.size()), gl_shaders::kMaxLamps);
-    Vec4 lpos[gl_shaders::kMaxLamps], lcol[gl_shaders::kMaxLamps];
-    Vec3 ldir[gl_shaders::kMaxLamps];
-    for (int i = 0; i < nl; ++i) {
+    cu_.lampCount = std::min<int>(int(lamps.size()), gl_shaders::kMaxLamps);
+    for (int i = 0; i < cu_.lampCount; ++i) {
         Light* l = lamps[size_t(i)].second;
-        lpos[i] = Vec4(l->transform().position(), std::max(0.01f, l->range));
+        cu_.lampPos[i] = Vec4(l->transform().position(), std::max(0.01f, l->range));
         const float cone = l->type == Light::Type::Spot ? std::cos(glm::radians(l->spotAngleDeg * 0.5f)) : -2.0f;
-        lcol[i] = Vec4(Vec3(l->color) * l->intensity, cone);
-        ldir[i] = glm::normalize(l->direction());
+        cu_.lampColor[i] = Vec4(Vec3(l->color) * l->intensity, cone);
+        cu_.lampDir[i] = glm::normalize(l->direction());
     }
-    glUniform1i(lit_.loc("uLampCount"), nl);
-    if (nl > 0) {
-        glUniform4fv(lit_.loc("uLampPos"), nl, glm::value_ptr(lpos[0]));
-        glUniform4fv(lit_.loc("uLampColor"), nl, glm::value_ptr(lcol[0]));
-        glUniform3fv(lit_.loc("uLampDir"), nl, glm::value_ptr(ldir[0]));
-    }
-    Projector* pj = nullptr;
     for (Projector* p : world.projectors())
-        if (p->material && p->material->mainTexture()) { pj = p; break; }
-    glUniform1i(lit_.loc("uProjectorOn"), pj ? 1 : 0);
-    if (pj) {
-        const Mat4 pvp = pj->viewProjection();
-        glUniformMatrix4fv(lit_.loc("uProjectorVP"), 1, GL_FALSE, glm::value_ptr(pvp));
-        glUniform4fv(lit_.loc("uProjectorColor"), 1, glm::value_ptr(pj->material->color()));
+        if (p->material && p->material->mainTexture()) {
+            cu_.projector = true;
+            cu_.projectorVP = p->viewProjection();
+            cu_.projectorColor = p->material->color();
+            cu_.projectorTex = textureFor(p->material->mainTexture());
+            break;
+        }
+    ++pass_;
+    litCurrent_ = nullptr;
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
+    if (cu_.projector) {
         glActiveTexture(GL_TEXTURE5);
-        glBindTexture(GL_TEXTURE_2D, textureFor(pj->material->mainTexture()));
+        glBindTexture(GL_TEXTURE_2D, cu_.projectorTex);
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -547,6 +572,21 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     drawItems(opaque_, false);
+    if (sky) {
+        // After the opaque pass, at the far plane: only pixels no object covers are shaded.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_.use();
+        const Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(sky_.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform1i(sky_.loc("uSky"), int(rs.skybox->sky));
+        glUniform3fv(sky_.loc("uSunDir"), 1, glm::value_ptr(toSun));
+        glUniform4fv(sky_.loc("uTint"), 1, glm::value_ptr(rs.skybox->color()));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls++;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -559,35 +599,94 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     if (cam.postProcess) postProcess(cam, *cam.postProcess, vx, vy, vw, vh);
 }
 
-void GlRenderer::uploadMaterial(const Material& m) {
-    int mode = 0;
-    if (m.shading == Material::Shading::Unlit || m.shading == Material::Shading::Particle) mode = 1;
-    if (m.shading == Material::Shading::Terrain) mode = 2;
-    glUniform1i(lit_.loc("uMode"), mode);
-    glUniform4fv(lit_.loc("uColor"), 1, glm::value_ptr(m.color()));
-    glUniform3fv(lit_.loc("uEmission"), 1, glm::value_ptr(m.emission));
-    glUniform1f(lit_.loc("uSmoothness"), m.smoothness);
+int GlRenderer::modeOf(const Material& m) {
+    if (m.shading == Material::Shading::Unlit || m.shading == Material::Shading::Particle) return 1;
+    if (m.shading == Material::Shading::Terrain) return 2;
+    return 0;
+}
+
+int GlRenderer::litKey(int mode, bool lamps) const {
+    return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) | (lamps ? 32 : 0);
+}
+
+GlProgram& GlRenderer::litProgram(int key) {
+    LitVariant& v = lit_[key];
+    if (v.program) return *v.program;
+    v.program = std::make_unique<GlProgram>();
+    const std::string head = "#version 330 core\n#define MODE " + std::to_string(key & 3) +
+                             "\n#define PROJECTOR " + std::to_string((key >> 2) & 1) +
+                             "\n#define SHADOW " + std::to_string((key >> 3) & 1) +
+                             "\n#define FOG " + std::to_string((key >> 4) & 1) +
+                             "\n#define LAMPS " + std::to_string((key >> 5) & 1) + "\n";
+    const std::string vs = head + gl_shaders::kLitVertex, fs = head + gl_shaders::kLitFragment;
+    GlProgram& p = *v.program;
+    if (!p.build("lit", vs.c_str(), fs.c_str())) return p;
+    p.use();
+    glUniform1i(p.loc("uTex0"), 0);
+    glUniform1i(p.loc("uTex1"), 1);
+    glUniform1i(p.loc("uTex2"), 2);
+    glUniform1i(p.loc("uShadowMap"), 3);
+    glUniform1i(p.loc("uProjectorTex"), 5);
+    if (litCurrent_) litCurrent_->use();
+    return p;
+}
+
+GlProgram& GlRenderer::useLit(int mode) {
+    const int key = litKey(mode, cu_.lampCount > 0);
+    LitVariant& v = lit_[key];
+    GlProgram& p = litProgram(key);
+    if (&p == litCurrent_) return p;
+    p.use();
+    litCurrent_ = &p;
+    boundMaterial_ = nullptr;
+    if (v.pass == pass_) return p;
+    v.pass = pass_;
+    glUniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(cu_.viewProj));
+    glUniform3fv(p.loc("uCameraPos"), 1, glm::value_ptr(cu_.cameraPos));
+    glUniform3fv(p.loc("uAmbient"), 1, glm::value_ptr(cu_.ambient));
+    glUniform3fv(p.loc("uSunDir"), 1, glm::value_ptr(cu_.sunDir));
+    glUniform3fv(p.loc("uSunColor"), 1, glm::value_ptr(cu_.sunColor));
+    glUniformMatrix4fv(p.loc("uShadowVP"), 1, GL_FALSE, glm::value_ptr(cu_.shadowVP));
+    glUniform3fv(p.loc("uFogColor"), 1, glm::value_ptr(cu_.fogColor));
+    glUniform1f(p.loc("uFogDensity"), cu_.fogDensity);
+    glUniform1i(p.loc("uLampCount"), cu_.lampCount);
+    if (cu_.lampCount > 0) {
+        glUniform4fv(p.loc("uLampPos"), cu_.lampCount, glm::value_ptr(cu_.lampPos[0]));
+        glUniform4fv(p.loc("uLampColor"), cu_.lampCount, glm::value_ptr(cu_.lampColor[0]));
+        glUniform3fv(p.loc("uLampDir"), cu_.lampCount, glm::value_ptr(cu_.lampDir[0]));
+    }
+    if (cu_.projector) {
+        glUniformMatrix4fv(p.loc("uProjectorVP"), 1, GL_FALSE, glm::value_ptr(cu_.projectorVP));
+        glUniform4fv(p.loc("uProjectorColor"), 1, glm::value_ptr(cu_.projectorColor));
+    }
+    return p;
+}
+
+void GlRenderer::uploadMaterial(GlProgram& p, const Material& m) {
+    glUniform4fv(p.loc("uColor"), 1, glm::value_ptr(m.color()));
+    glUniform3fv(p.loc("uEmission"), 1, glm::value_ptr(m.emission));
+    glUniform1f(p.loc("uSmoothness"), m.smoothness);
     const Vec4 uvt(m.mainTextureScale, m.mainTextureOffset);
-    glUniform4fv(lit_.loc("uUvTransform"), 1, glm::value_ptr(uvt));
+    glUniform4fv(p.loc("uUvTransform"), 1, glm::value_ptr(uvt));
     const char* names[3] = {"_MainTex", "_Tex1", "_Tex2"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (m.shading == Material::Shading::Terrain ? 3 : 1); ++i) {
         glActiveTexture(GLenum(GL_TEXTURE0 + i));
         glBindTexture(GL_TEXTURE_2D, textureFor(m.getTexture(names[i])));
     }
 }
 
 void GlRenderer::drawItems(const std::vector<Item>& items, bool) {
-    boundMaterial_ = nullptr;
-    const GLint modelLoc = lit_.loc("uModel"), normalLoc = lit_.loc("uNormalMat");
+    litCurrent_ = nullptr;  // another program may have been used since
     for (const Item& it : items) {
         const Material* m = it.renderer->material.get();
+        GlProgram& p = useLit(modeOf(*m));
         if (m != boundMaterial_) {
-            uploadMaterial(*m);
+            uploadMaterial(p, *m);
             boundMaterial_ = m;
         }
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(it.model));
-        glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(p.loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         stats_.drawCalls++;

@@ -84,7 +84,7 @@ private:
 
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
     GLuint textureFor(const std::shared_ptr<Texture>& t);
-    void uploadMaterial(const Material& m);
+    void uploadMaterial(GlProgram& p, const Material& m);
     void ensureTargets();
     void makeTarget(Target& t, int w, int h, int samples, bool textures);
     void freeTarget(Target& t);
@@ -97,7 +97,35 @@ private:
     void collectGarbage();
 
     bool ok_ = false;
-    GlProgram lit_, shadow_, sky_, post_, particle_, ui_;
+    /// Everything the lit programs share for one camera, handed to each variant on first use.
+    struct CameraUniforms {
+        Mat4 viewProj{1.0f}, shadowVP{1.0f}, projectorVP{1.0f};
+        Vec3 cameraPos{0}, ambient{0}, sunDir{0, 1, 0}, sunColor{0}, fogColor{0};
+        Vec4 projectorColor{1};
+        float fogDensity = 0;
+        bool shadow = false, fog = false, projector = false;
+        int lampCount = 0;
+        Vec4 lampPos[8], lampColor[8];
+        Vec3 lampDir[8];
+        GLuint projectorTex = 0;
+    };
+    static int modeOf(const Material& m);
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps.
+    int litKey(int mode, bool lamps) const;
+    /// The lit program of that key, compiled on first request.
+    GlProgram& litProgram(int key);
+    GlProgram& useLit(int mode);
+
+    struct LitVariant {
+        std::unique_ptr<GlProgram> program;
+        long long pass = -1;
+    };
+    std::unordered_map<int, LitVariant> lit_;
+    GlProgram* litCurrent_ = nullptr;
+    std::vector<int> warmUp_;  ///< variants to build after the frame, one a frame
+    long long pass_ = 0;
+    CameraUniforms cu_;
+    GlProgram shadow_, sky_, post_, particle_, ui_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

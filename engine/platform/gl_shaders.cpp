@@ -2,7 +2,10 @@
 
 namespace engine::gl_shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+// The lit programs come in variants: MODE 0 lit, 1 unlit, 2 terrain; PROJECTOR, SHADOW, FOG
+// and LAMPS 0 or 1. The renderer puts "#version" and the defines in front. A software
+// rasteriser runs both sides of a branch, so what a frame does not use is compiled out.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -14,34 +17,59 @@ uniform mat4 uShadowVP;
 uniform mat4 uProjectorVP;
 uniform vec4 uUvTransform;  // scale xy, offset zw
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
+#if MODE != 1
+out vec3 vNormal;
+#endif
+#if MODE != 1 && SHADOW
+out vec4 vShadow;
+#endif
+#if MODE == 2
 out vec2 vWorldUv;
 out vec4 vColor;
-out vec4 vShadow;
+#endif
+#if PROJECTOR
 out vec4 vProj;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if MODE != 1
+    vNormal = uNormalMat * aNormal;
+#endif
+#if MODE != 1 && SHADOW
+    vShadow = uShadowVP * w;
+#endif
+#if MODE == 2
     vWorldUv = aUv;
     vColor = aColor;
-    vShadow = uShadowVP * w;
+#endif
+#if PROJECTOR
     vProj = uProjectorVP * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+#if MODE != 1
+in vec3 vNormal;
+#endif
+#if MODE != 1 && SHADOW
+in vec4 vShadow;
+#endif
+#if MODE == 2
 in vec2 vWorldUv;
 in vec4 vColor;
-in vec4 vShadow;
+#endif
+#if PROJECTOR
 in vec4 vProj;
-uniform int uMode;            // 0 lit, 1 unlit, 2 terrain
+uniform sampler2D uProjectorTex;
+uniform vec4 uProjectorColor;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
@@ -52,77 +80,74 @@ uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;         // towards the sun
 uniform vec3 uSunColor;
-uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform int uLampCount;
 uniform vec4 uLampPos[8];     // xyz, range
 uniform vec4 uLampColor[8];   // rgb * intensity, cos of half cone (or -2 for point)
 uniform vec3 uLampDir[8];
-uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uProjectorOn;
-uniform sampler2D uProjectorTex;
-uniform vec4 uProjectorColor;
 out vec4 fragColor;
 
+#if MODE != 1 && SHADOW
 float shadowAt() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s = 0.0;
-    for (int i = -1; i <= 1; i += 2)
-        for (int j = -1; j <= 1; j += 2)
-            s += texture(uShadowMap, vec3(p.xy + vec2(i, j) * 0.5 * uShadowTexel, p.z - 0.0015));
-    return s * 0.25;
+    // One lookup: the map's linear comparison filter already blends the four nearest texels.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
 }
+#endif
 
 void main() {
-    vec4 base;
-    if (uMode == 2) {
-        vec3 w = vColor.rgb / max(vColor.r + vColor.g + vColor.b, 1e-4);
-        base = texture(uTex0, vUv) * w.r + texture(uTex1, vUv) * w.g + texture(uTex2, vWorldUv) * w.b;
-        base *= uColor;
-    } else {
-        base = uColor * texture(uTex0, vUv);
+#if MODE == 2
+    vec3 w = vColor.rgb / max(vColor.r + vColor.g + vColor.b, 1e-4);
+    vec4 base = (texture(uTex0, vUv) * w.r + texture(uTex1, vUv) * w.g + texture(uTex2, vWorldUv) * w.b) * uColor;
+#else
+    vec4 base = uColor * texture(uTex0, vUv);
+#endif
+#if MODE == 1
+    vec3 rgb = base.rgb + uEmission;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#if SHADOW
+    float sh = shadowAt();
+#else
+    float sh = 1.0;
+#endif
+    float nl = max(dot(n, uSunDir), 0.0);
+    vec3 light = uAmbient + uSunColor * nl * sh;
+    if (uSmoothness > 0.0) {
+        vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
+        light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness * sh);
     }
-    vec3 rgb;
-    if (uMode == 1) {
-        rgb = base.rgb + uEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos - vWorld);
-        float sh = uShadowOn == 1 ? shadowAt() : 1.0;
-        float nl = max(dot(n, uSunDir), 0.0);
-        vec3 h = normalize(uSunDir + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness;
-        vec3 light = uAmbient + uSunColor * (nl + spec) * sh;
-        for (int i = 0; i < uLampCount; ++i) {
-            vec3 d = uLampPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-            att *= att;
-            if (uLampColor[i].w > -1.5) {
-                float c = dot(-l, uLampDir[i]);
-                att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
-            }
-            light += uLampColor[i].rgb * max(dot(n, l), 0.0) * att;
+#if LAMPS
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 d = uLampPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDir[i]);
+            att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
         }
-        rgb = base.rgb * light + uEmission;
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * att;
     }
-    if (uProjectorOn == 1) {
-        vec3 p = vProj.xyz / vProj.w;
-        if (all(lessThan(abs(p), vec3(1.0)))) {
-            vec4 d = texture(uProjectorTex, p.xy * 0.5 + 0.5) * uProjectorColor;
-            rgb = mix(rgb, d.rgb, d.a);
-        }
+#endif
+    vec3 rgb = base.rgb * light + uEmission;
+#endif
+#if PROJECTOR
+    vec3 p = vProj.xyz / vProj.w;
+    if (all(lessThan(abs(p), vec3(1.0)))) {
+        vec4 d = texture(uProjectorTex, p.xy * 0.5 + 0.5) * uProjectorColor;
+        rgb = mix(rgb, d.rgb, d.a);
     }
-    if (uFogOn == 1) {
-        float dist = length(uCameraPos - vWorld) * uFogDensity;
-        rgb = mix(uFogColor, rgb, clamp(exp(-dist * dist), 0.0, 1.0));
-    }
+#endif
+#if FOG
+    float fogDist = length(uCameraPos - vWorld) * uFogDensity;
+    rgb = mix(uFogColor, rgb, clamp(exp(-fogDist * fogDist), 0.0, 1.0));
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
