@@ -12,7 +12,10 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_run.h"
+#include "engine/render/quality_settings.h"
 #include "flow/game_constants.h"
+#include "scenes/demo_scene.h"
 #include "scenes/register_scenes.h"
 
 namespace {
@@ -73,19 +76,43 @@ int main(int argc, char** argv) {
     engine.store().open(dataDir + "/progress.json");
 
     game::registerScenes(engine);
-    const std::string first = o.scene.empty() ? std::string(game::scenes::kMainMenu) : o.scene;
+    // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
+    // with neither (no display, no screenshot) the run falls back to headless.
+    enum class Run { Headless, Window, Offscreen } run = Run::Headless;
+    if (!o.headless) {
+        if (!o.screenshot.empty())
+            run = Run::Offscreen;
+        else if (engine::haveDisplay())
+            run = Run::Window;
+        else
+            engine::logInfo("app", "no display: running headless (--screenshot renders off-screen)");
+    } else if (!o.screenshot.empty()) {
+        engine::logWarn("app", "--headless draws nothing: no screenshot written");
+    }
+    // Until the game's menus exist a rendered run opens the demo scene.
+    const std::string_view fallback = run == Run::Headless ? game::scenes::kMainMenu : game::kDemoScene;
+    const std::string first = o.scene.empty() ? std::string(fallback) : o.scene;
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
     }
 
-    bool headless = o.headless;
-    if (!headless) {
-        engine::logInfo("app", "no window backend in this build yet: running headless");
-        headless = true;
-    }
+    if (o.quality >= 0) engine::QualitySettings::setLevel(o.quality);
     engine.loadFirstScene(first);
-    const int rc = runHeadless(engine, o);
+    engine::RunConfig runConfig;
+    runConfig.width = o.width;
+    runConfig.height = o.height;
+    runConfig.frames = o.frames;
+    runConfig.seconds = o.seconds;
+    runConfig.screenshot = o.screenshot;
+    int rc = 0;
+    if (run == Run::Window) {
+        rc = engine::runWindowed(engine, runConfig);
+    } else if (run == Run::Offscreen) {
+        rc = engine::runOffscreen(engine, runConfig);
+    } else {
+        rc = runHeadless(engine, o);
+    }
 
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

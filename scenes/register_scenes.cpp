@@ -4,11 +4,13 @@
 
 #include "engine/core/engine.h"
 #include "flow/game_constants.h"
+#include "scenes/demo_scene.h"
 
 namespace game {
 
 void registerScenes(engine::Engine& engine) {
     auto& sm = engine.scenes();
+    sm.registerScene(std::string(kDemoScene), buildDemoScene);
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
     for (std::string_view name : {scenes::kMainMenu, scenes::kBusSelection, scenes::kLevelSelection,

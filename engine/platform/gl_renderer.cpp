@@ -1,0 +1,827 @@
+#include "engine/platform/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/gl_shaders.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/projector.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_world.h"
+
+// The UI toolkit's per-scene system hands over its draw list when it is part of the build.
+#if __has_include("engine/ui/ui_system.h")
+#include "engine/ui/ui_system.h"
+#define SWITCHBACK_HAS_UI_SYSTEM 1
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+
+// Six planes of a GL view-projection matrix, for sphere tests.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(const Vec3& c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+float maxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+Mat4 flipZ() { return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    namespace s = gl_shaders;
+    // The plain lit program must build; other variants are made as scenes need them.
+    ok_ = litProgram(litKey(0, false)).id() != 0 && shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
+          sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
+          post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
+          particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
+          ui_.build("ui", s::kUiVertex, s::kUiFragment);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(size_t(a) * 4 * sizeof(float)));
+        glVertexAttribDivisor(a, 1);
+    }
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    static_assert(sizeof(UiVertex) == 8 * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Samplers never change unit: set them once.
+    post_.use();
+    glUniform1i(post_.loc("uSource"), 0);
+    glUniform1i(post_.loc("uDepth"), 1);
+    glUniform1i(post_.loc("uOverlay"), 2);
+    particle_.use();
+    glUniform1i(particle_.loc("uTex"), 0);
+    ui_.use();
+    glUniform1i(ui_.loc("uTex"), 0);
+    glUseProgram(0);
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    freeTarget(scene_);
+    freeTarget(resolve_);
+    freeTarget(output_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &white_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &uiIbo_);
+}
+
+void GlRenderer::setWindowOutput(int w, int h) {
+    offscreen_ = false;
+    outW_ = std::max(1, w);
+    outH_ = std::max(1, h);
+    freeTarget(output_);
+}
+
+void GlRenderer::setOffscreenOutput(int w, int h) {
+    offscreen_ = true;
+    outW_ = std::max(1, w);
+    outH_ = std::max(1, h);
+    if (output_.w != outW_ || output_.h != outH_) makeTarget(output_, outW_, outH_, 0, false);
+}
+
+void GlRenderer::freeTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.textures) {
+        if (t.color) glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteTextures(1, &t.depth);
+    } else {
+        if (t.color) glDeleteRenderbuffers(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+    t = Target{};
+}
+
+void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures) {
+    freeTarget(t);
+    t.w = w, t.h = h, t.samples = samples, t.textures = textures;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (textures) {
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glGenTextures(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    } else {
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logError("gl", "render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
+}
+
+void GlRenderer::ensureTargets() {
+    const QualityPreset& q = QualitySettings::current();
+    const int w = std::max(1, int(std::lround(float(outW_) * q.renderScale)));
+    const int h = std::max(1, int(std::lround(float(outH_) * q.renderScale)));
+    const int samples = std::min(q.msaaSamples, maxSamples_);
+    // Without multisampling the scene target is textures already, and serves post passes.
+    const bool tex = samples == 0;
+    if (scene_.w != w || scene_.h != h || scene_.samples != samples || scene_.textures != tex)
+        makeTarget(scene_, w, h, samples, tex);
+    if (samples > 0 && (resolve_.w != w || resolve_.h != h)) makeTarget(resolve_, w, h, 0, true);
+    if (samples == 0 && resolve_.fbo) freeTarget(resolve_);
+
+    const int shadow = q.shadowResolution;
+    if (shadow != shadowSize_) {
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_), shadowTex_ = 0;
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), shadowFbo_ = 0;
+        shadowSize_ = shadow;
+        if (shadow > 0) {
+            glGenTextures(1, &shadowTex_);
+            glBindTexture(GL_TEXTURE_2D, shadowTex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow, shadow, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &shadowFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+    }
+    qualityVersion_ = QualitySettings::version();
+}
+
+GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
+    if (!m || m->indices.empty() || m->positions.empty()) return nullptr;
+    GpuMesh& g = meshes_[m.get()];
+    if (g.vao && g.version == m->version && g.owner.lock() == m) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.owner = m;
+    g.version = m->version;
+    const size_t n = m->positions.size();
+    scratch_.resize(n * kFloatsPerVertex);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &scratch_[i * kFloatsPerVertex];
+        const Vec3 p = m->positions[i];
+        const Vec3 nn = i < m->normals.size() ? m->normals[i] : kUp;
+        const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0);
+        const Vec4 c = i < m->colors.size() ? m->colors[i] : Vec4(1);
+        const float vals[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
+        std::memcpy(v, vals, sizeof vals);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)), m->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    size_t off = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+    }
+    glBindVertexArray(0);
+    g.indexCount = GLsizei(m->indices.size());
+    const Bounds b = m->bounds();
+    g.center = b.center();
+    g.radius = glm::length(b.extents());
+    return &g;
+}
+
+GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4) return white_;
+    GpuTexture& g = textures_[t.get()];
+    if (g.id && g.version == t->version && g.owner.lock() == t) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.owner = t;
+    g.version = t->version;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up as they are stored: texture coordinate v = 0 is the first (top) row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    const bool mips = t->filter == Texture::Filter::Mipmapped;
+    if (mips) {
+        // Box-filtered levels made here: the driver's own mipmap path may first have to
+        // compile a blit program, a stall we do not want while a scene loads.
+        std::vector<uint8_t> prev(t->rgba), next;
+        int w = t->width, h = t->height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            next.assign(size_t(nw) * size_t(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                        auto px = [&](int xx, int yy) { return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
+                        next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
+                            uint8_t((px(x0, y0) + px(x1, y0) + px(x0, y1) + px(x1, y1) + 2) / 4);
+                    }
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            prev.swap(next);
+            w = nw, h = nh;
+        }
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mips ? GL_LINEAR_MIPMAP_LINEAR : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
+    const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.id;
+}
+
+void GlRenderer::prepare(Scene& scene) {
+    auto* world = scene.findService<RenderWorld>();
+    if (!world) return;
+    // The variants this scene's materials need under its current fog, shadow, projector and
+    // lamps, before the first frame; the same with the lamps the other way round in the next
+    // frames, one a frame, so headlights switched on later never compile mid-drive.
+    const QualityPreset& q = QualitySettings::current();
+    Light* sun = world->sun();
+    cu_.shadow = q.shadowResolution > 0 && q.shadowDistance > 0 && sun && sun->shadows;
+    cu_.fog = world->settings.fog;
+    cu_.projector = false;
+    for (Projector* p : world->projectors()) cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
+    bool modes[3] = {false, false, false};
+    for (MeshRenderer* r : world->takeNewRenderers()) {
+        meshFor(r->mesh);
+        if (!r->material) continue;
+        for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
+        modes[modeOf(*r->material)] = true;
+    }
+    bool lampsOn = false;
+    for (Light* l : world->lights()) lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
+    for (int m = 0; m < 3; ++m)
+        if (modes[m]) {
+            litProgram(litKey(m, lampsOn));
+            const int other = litKey(m, !lampsOn);
+            if (!lit_.count(other)) warmUp_.push_back(other);
+        }
+}
+
+void GlRenderer::collectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::render(Scene& scene) {
+    stats_ = Stats{};
+    if (!ok_ || outW_ <= 0) return;
+    if (++frames_ % 600 == 0) collectGarbage();
+    ensureTargets();
+    prepare(scene);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, scene_.w, scene_.h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    auto* world = scene.findService<RenderWorld>();
+    const auto cams = world ? world->camerasInDepthOrder() : std::vector<Camera*>{};
+    // Black where no camera draws; skipped when the first camera covers and clears it all.
+    const bool covered = !cams.empty() && cams[0]->rect == Vec4(0, 0, 1, 1) &&
+                         (cams[0]->clearFlags == Camera::Clear::Skybox || cams[0]->clearFlags == Camera::Clear::SolidColor);
+    if (!covered) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    if (world) {
+        shadowOn_ = false;
+        if (!cams.empty()) renderShadow(*world, world->mainCamera() && world->mainCamera()->enabled() ? world->mainCamera() : cams.back());
+        for (Camera* c : cams) renderCamera(*world, *c);
+        stats_.cameras = int(cams.size());
+    }
+
+    // Scene image to the output, resolving multisamples and scaling on the way.
+    const GLuint out = offscreen_ ? output_.fbo : 0;
+    GLuint src = scene_.fbo;
+    glDisable(GL_SCISSOR_TEST);
+    const bool sameSize = scene_.w == outW_ && scene_.h == outH_;
+    if (scene_.samples > 0 && !sameSize) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+        glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, resolve_.w, resolve_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        src = resolve_.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    drawUi(scene);
+    if (!warmUp_.empty()) {
+        litProgram(warmUp_.back());
+        warmUp_.pop_back();
+    }
+}
+
+void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
+    const QualityPreset& q = QualitySettings::current();
+    Light* sun = world.sun();
+    if (!ref || !sun || !sun->shadows || shadowSize_ <= 0 || q.shadowDistance <= 0) return;
+    const float r = q.shadowDistance * 0.5f;
+    const Vec3 dir = glm::normalize(sun->direction());
+    Vec3 centre = ref->transform().position() + ref->transform().forward() * r;
+    // Snap the centre to whole shadow texels so the shadow edges do not crawl as we drive.
+    const Quat rot = lookRotation(dir, std::fabs(dir.y) > 0.99f ? kForward : kUp);
+    const float texel = 2 * r / float(shadowSize_);
+    Vec3 ls = glm::inverse(rot) * centre;
+    ls = glm::floor(ls / texel) * texel;
+    centre = rot * ls;
+    const Mat4 rigid = glm::translate(Mat4(1.0f), centre - dir * (r * 3)) * glm::mat4_cast(rot);
+    const Mat4 view = flipZ() * glm::inverse(rigid);
+    shadowVP_ = glm::ortho(-r, r, -r, r, 0.1f, r * 6) * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_.use();
+    const GLint mvp = shadow_.loc("uMVP");
+    const Frustum fr(shadowVP_);
+    for (MeshRenderer* mr : world.renderers()) {
+        if (!mr->castShadows || !mr->material || mr->material->transparent) continue;
+        if (mr->material->shading == Material::Shading::Unlit || mr->material->shading == Material::Shading::Sky) continue;
+        GpuMesh* g = meshFor(mr->mesh);
+        if (!g) continue;
+        const Mat4& model = mr->transform().localToWorldMatrix();
+        if (!fr.sees(Vec3(model * Vec4(g->center, 1)), g->radius * maxScale(model))) continue;
+        const Mat4 m = shadowVP_ * model;
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowOn_ = true;
+}
+
+void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
+    const RenderSettings& rs = world.settings;
+    const QualityPreset& q = QualitySettings::current();
+    const int vx = int(cam.rect.x * float(scene_.w)), vy = int(cam.rect.y * float(scene_.h));
+    const int vw = std::max(1, int(cam.rect.z * float(scene_.w))), vh = std::max(1, int(cam.rect.w * float(scene_.h)));
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+
+    const float aspect = float(vw) / float(vh);
+    const Mat4 view = cam.viewMatrix();
+    const Mat4 proj = cam.projectionMatrix(aspect);
+    const Mat4 viewProj = proj * view;
+    cameraPos_ = cam.transform().position();
+    Light* sun = world.sun();
+    const Vec3 toSun = sun ? -glm::normalize(sun->direction()) : Vec3(0, 1, 0);
+
+    const bool sky = cam.clearFlags == Camera::Clear::Skybox && rs.skybox && rs.skybox->shading == Material::Shading::Sky;
+    if (cam.clearFlags == Camera::Clear::SolidColor || (cam.clearFlags == Camera::Clear::Skybox && !sky)) {
+        glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, cam.backgroundColor.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clearFlags != Camera::Clear::Nothing) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    // Visible renderers: inside the frustum and the quality's draw distance.
+    opaque_.clear();
+    transparent_.clear();
+    const Frustum fr(viewProj);
+    const float far = std::min(cam.farClip, q.drawDistance);
+    for (MeshRenderer* mr : world.renderers()) {
+        if (!mr->material || mr->material->shading == Material::Shading::Sky) continue;
+        GpuMesh* g = meshFor(mr->mesh);
+        if (!g) continue;
+        const Mat4& model = mr->transform().localToWorldMatrix();
+        const Vec3 c = Vec3(model * Vec4(g->center, 1));
+        const float r = g->radius * maxScale(model);
+        const float d = glm::length(c - cameraPos_);
+        if (d - r > far || !fr.sees(c, r)) continue;
+        (mr->material->transparent ? transparent_ : opaque_).push_back({mr, g, model, d});
+    }
+    // Near to far, so the depth test rejects hidden fragments before they are shaded (state
+    // changes cost little next to shading on a software rasteriser).
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        const int ma = modeOf(*a.renderer->material), mb = modeOf(*b.renderer->material);
+        return ma != mb ? ma < mb : a.distance < b.distance;
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    cu_ = CameraUniforms{};
+    cu_.viewProj = viewProj;
+    cu_.cameraPos = cameraPos_;
+    cu_.ambient = Vec3(rs.ambientLight);
+    cu_.sunDir = toSun;
+    cu_.sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0);
+    cu_.shadow = shadowOn_;
+    cu_.shadowVP = shadowVP_;
+    cu_.fog = rs.fog;
+    cu_.fogColor = Vec3(rs.fogColor);
+    cu_.fogDensity = rs.fogDensity;
+    // The lamps nearest the camera.
+    std::vector<std::pair<float, Light*>> lamps;
+    for (Light* l : world.lights())
+        if (l->type != Light::Type::Directional && l->intensity > 0)
+            lamps.push_back({glm::length(l->transform().position() - cameraPos_) - l->range, l});
+    std::sort(lamps.begin(), lamps.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    cu_.lampCount = std::min<int>(int(lamps.size()), gl_shaders::kMaxLamps);
+    for (int i = 0; i < cu_.lampCount; ++i) {
+        Light* l = lamps[size_t(i)].second;
+        cu_.lampPos[i] = Vec4(l->transform().position(), std::max(0.01f, l->range));
+        const float cone = l->type == Light::Type::Spot ? std::cos(glm::radians(l->spotAngleDeg * 0.5f)) : -2.0f;
+        cu_.lampColor[i] = Vec4(Vec3(l->color) * l->intensity, cone);
+        cu_.lampDir[i] = glm::normalize(l->direction());
+    }
+    for (Projector* p : world.projectors())
+        if (p->material && p->material->mainTexture()) {
+            cu_.projector = true;
+            cu_.projectorVP = p->viewProjection();
+            cu_.projectorColor = p->material->color();
+            cu_.projectorTex = textureFor(p->material->mainTexture());
+            break;
+        }
+    ++pass_;
+    litCurrent_ = nullptr;
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
+    if (cu_.projector) {
+        glActiveTexture(GL_TEXTURE5);
+        glBindTexture(GL_TEXTURE_2D, cu_.projectorTex);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The Z flip of the view mirrors the engine's outward-facing triangles to clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    drawItems(opaque_, false);
+    if (sky) {
+        // After the opaque pass, at the far plane: only pixels no object covers are shaded.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_.use();
+        const Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(sky_.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform1i(sky_.loc("uSky"), int(rs.skybox->sky));
+        glUniform3fv(sky_.loc("uSunDir"), 1, glm::value_ptr(toSun));
+        glUniform4fv(sky_.loc("uTint"), 1, glm::value_ptr(rs.skybox->color()));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls++;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(transparent_, true);
+    drawParticles(world, cam, viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+
+    if (cam.postProcess) postProcess(cam, *cam.postProcess, vx, vy, vw, vh);
+}
+
+int GlRenderer::modeOf(const Material& m) {
+    if (m.shading == Material::Shading::Unlit || m.shading == Material::Shading::Particle) return 1;
+    if (m.shading == Material::Shading::Terrain) return 2;
+    return 0;
+}
+
+int GlRenderer::litKey(int mode, bool lamps) const {
+    return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) | (lamps ? 32 : 0);
+}
+
+GlProgram& GlRenderer::litProgram(int key) {
+    LitVariant& v = lit_[key];
+    if (v.program) return *v.program;
+    v.program = std::make_unique<GlProgram>();
+    const std::string head = "#version 330 core\n#define MODE " + std::to_string(key & 3) +
+                             "\n#define PROJECTOR " + std::to_string((key >> 2) & 1) +
+                             "\n#define SHADOW " + std::to_string((key >> 3) & 1) +
+                             "\n#define FOG " + std::to_string((key >> 4) & 1) +
+                             "\n#define LAMPS " + std::to_string((key >> 5) & 1) + "\n";
+    const std::string vs = head + gl_shaders::kLitVertex, fs = head + gl_shaders::kLitFragment;
+    GlProgram& p = *v.program;
+    if (!p.build("lit", vs.c_str(), fs.c_str())) return p;
+    p.use();
+    glUniform1i(p.loc("uTex0"), 0);
+    glUniform1i(p.loc("uTex1"), 1);
+    glUniform1i(p.loc("uTex2"), 2);
+    glUniform1i(p.loc("uShadowMap"), 3);
+    glUniform1i(p.loc("uProjectorTex"), 5);
+    if (litCurrent_) litCurrent_->use();
+    return p;
+}
+
+GlProgram& GlRenderer::useLit(int mode) {
+    const int key = litKey(mode, cu_.lampCount > 0);
+    LitVariant& v = lit_[key];
+    GlProgram& p = litProgram(key);
+    if (&p == litCurrent_) return p;
+    p.use();
+    litCurrent_ = &p;
+    boundMaterial_ = nullptr;
+    if (v.pass == pass_) return p;
+    v.pass = pass_;
+    glUniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(cu_.viewProj));
+    glUniform3fv(p.loc("uCameraPos"), 1, glm::value_ptr(cu_.cameraPos));
+    glUniform3fv(p.loc("uAmbient"), 1, glm::value_ptr(cu_.ambient));
+    glUniform3fv(p.loc("uSunDir"), 1, glm::value_ptr(cu_.sunDir));
+    glUniform3fv(p.loc("uSunColor"), 1, glm::value_ptr(cu_.sunColor));
+    glUniformMatrix4fv(p.loc("uShadowVP"), 1, GL_FALSE, glm::value_ptr(cu_.shadowVP));
+    glUniform3fv(p.loc("uFogColor"), 1, glm::value_ptr(cu_.fogColor));
+    glUniform1f(p.loc("uFogDensity"), cu_.fogDensity);
+    glUniform1i(p.loc("uLampCount"), cu_.lampCount);
+    if (cu_.lampCount > 0) {
+        glUniform4fv(p.loc("uLampPos"), cu_.lampCount, glm::value_ptr(cu_.lampPos[0]));
+        glUniform4fv(p.loc("uLampColor"), cu_.lampCount, glm::value_ptr(cu_.lampColor[0]));
+        glUniform3fv(p.loc("uLampDir"), cu_.lampCount, glm::value_ptr(cu_.lampDir[0]));
+    }
+    if (cu_.projector) {
+        glUniformMatrix4fv(p.loc("uProjectorVP"), 1, GL_FALSE, glm::value_ptr(cu_.projectorVP));
+        glUniform4fv(p.loc("uProjectorColor"), 1, glm::value_ptr(cu_.projectorColor));
+    }
+    return p;
+}
+
+void GlRenderer::uploadMaterial(GlProgram& p, const Material& m) {
+    glUniform4fv(p.loc("uColor"), 1, glm::value_ptr(m.color()));
+    glUniform3fv(p.loc("uEmission"), 1, glm::value_ptr(m.emission));
+    glUniform1f(p.loc("uSmoothness"), m.smoothness);
+    const Vec4 uvt(m.mainTextureScale, m.mainTextureOffset);
+    glUniform4fv(p.loc("uUvTransform"), 1, glm::value_ptr(uvt));
+    const char* names[3] = {"_MainTex", "_Tex1", "_Tex2"};
+    for (int i = 0; i < (m.shading == Material::Shading::Terrain ? 3 : 1); ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, textureFor(m.getTexture(names[i])));
+    }
+}
+
+void GlRenderer::drawItems(const std::vector<Item>& items, bool) {
+    litCurrent_ = nullptr;  // another program may have been used since
+    for (const Item& it : items) {
+        const Material* m = it.renderer->material.get();
+        GlProgram& p = useLit(modeOf(*m));
+        if (m != boundMaterial_) {
+            uploadMaterial(p, *m);
+            boundMaterial_ = m;
+        }
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(p.loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+        stats_.triangles += it.mesh->indexCount / 3;
+    }
+}
+
+void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj) {
+    if (world.particleSystems().empty()) return;
+    particle_.use();
+    glUniformMatrix4fv(particle_.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const Vec3 right = cam.transform().right(), up = cam.transform().up();
+    glUniform3fv(particle_.loc("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(particle_.loc("uUp"), 1, glm::value_ptr(up));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (ParticleSystem* ps : world.particleSystems()) {
+        const auto& parts = ps->particles();
+        if (parts.empty()) continue;
+        scratch_.resize(parts.size() * 12);
+        const float stretch = ps->stretched ? 0.05f : 0.0f;
+        Vec4 tint = ps->material ? ps->material->color() : Vec4(1);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Particle& p = parts[i];
+            const Vec4 c = p.color * tint;
+            const float v[12] = {p.position.x, p.position.y, p.position.z, p.size, c.x, c.y, c.z, c.w,
+                                 p.velocity.x, p.velocity.y, p.velocity.z, stretch};
+            std::memcpy(&scratch_[i * 12], v, sizeof v);
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        const auto tex = ps->material ? ps->material->mainTexture() : nullptr;
+        glUniform1i(particle_.loc("uHasTex"), tex ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textureFor(tex));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(parts.size()));
+        stats_.drawCalls++;
+        stats_.particles += int(parts.size());
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh) {
+    // Copy the image (and depth) aside, then draw the pass back over the camera's rectangle.
+    if (!resolve_.fbo || resolve_.w != scene_.w || resolve_.h != scene_.h) makeTarget(resolve_, scene_.w, scene_.h, 0, true);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+    glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, scene_.w, scene_.h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(vx, vy, vw, vh);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    post_.use();
+    const Vec4 rect(float(vx) / float(scene_.w), float(vy) / float(scene_.h), float(vw) / float(scene_.w), float(vh) / float(scene_.h));
+    glUniform4fv(post_.loc("uSourceRect"), 1, glm::value_ptr(rect));
+    glUniform4fv(post_.loc("uColor"), 1, glm::value_ptr(m.color()));
+    const float t = float(cam.engine().time().time);
+    const Vec2 off = m.mainTextureOffset + Vec2(0, t * m.getFloat("_Speed", 0) / 1000.0f);
+    glUniform2fv(post_.loc("uOverlayOffset"), 1, glm::value_ptr(off));
+    const auto overlay = m.mainTexture();
+    glUniform1f(post_.loc("uBlend"), overlay ? m.getFloat("_Blend", 1.0f) : 0.0f);
+    glUniform1f(post_.loc("uDepthFog"), m.getFloat("_DepthFog", 0.0f));
+    glUniform1i(post_.loc("uHasDepth"), cam.depthTexture ? 1 : 0);
+    glUniform2f(post_.loc("uClip"), cam.nearClip, cam.farClip);
+    glUniform1i(post_.loc("uOrtho"), cam.projection == Camera::Projection::Orthographic ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolve_.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, resolve_.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textureFor(overlay));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls++;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::drawUi(Scene& scene) {
+    ui_list_.clear();
+    const Vec2 size{float(outW_), float(outH_)};
+#ifdef SWITCHBACK_HAS_UI_SYSTEM
+    if (auto* uis = scene.findService<UiSystem>()) uis->buildDrawList(size, ui_list_);
+#endif
+    if (auto* world = scene.findService<RenderWorld>(); world && world->overlay) world->overlay(size, ui_list_);
+    if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
+    glViewport(0, 0, outW_, outH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    ui_.use();
+    glUniform2f(ui_.loc("uScreen"), size.x, size.y);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_list_.vertices.size() * sizeof(UiVertex)), ui_list_.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui_list_.indices.size() * sizeof(uint32_t)), ui_list_.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiDrawCommand& c : ui_list_.commands) {
+        if (c.indexCount == 0 || c.firstIndex + c.indexCount > ui_list_.indices.size()) continue;
+        const int x = std::max(0, int(c.clip.x)), y = std::max(0, int(c.clip.y));
+        const int w = int(std::min(c.clip.z, size.x - float(x))), h = int(std::min(c.clip.w, size.y - float(y)));
+        if (w <= 0 || h <= 0) continue;
+        glScissor(x, outH_ - (y + h), w, h);
+        glBindTexture(GL_TEXTURE_2D, textureFor(c.texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
+        stats_.drawCalls++;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {
+    if (outW_ <= 0 || outH_ <= 0) return false;
+    rgba.resize(size_t(outW_) * size_t(outH_) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? output_.fbo : 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's first row is the bottom one.
+    const size_t row = size_t(outW_) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < outH_ / 2; ++y) {
+        uint8_t* a = &rgba[size_t(y) * row];
+        uint8_t* b = &rgba[size_t(outH_ - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+// The OpenGL 3.3 core renderer: every enabled camera in depth order (sky, opaque pass with
+// the sun, lamps, ambient, fog and the sun shadow, transparent pass, particles, the camera's
+// post-process pass), then the screen-space UI list over the whole image. Meshes and
+// textures are uploaded as their renderers register, and again when their version changes.
+// Needs a current GL context for its whole life.
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/renderer.h"
+#include "engine/platform/gl_program.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class RenderWorld;
+
+class GlRenderer final : public Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        long long triangles = 0;
+        int particles = 0;
+        int cameras = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// False when a program failed to build (the log says which).
+    bool ok() const { return ok_; }
+    /// Frames go to the window's framebuffer of that many pixels.
+    void setWindowOutput(int width, int height);
+    /// Frames go to an image of the renderer's own (read back with readPixels).
+    void setOffscreenOutput(int width, int height);
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
+
+    void render(Scene& scene) override;
+    /// Uploads the meshes and textures of renderers registered since the last call; render
+    /// does this too, so a scene load can call it before the first frame.
+    void prepare(Scene& scene);
+    /// The last frame's pixels, RGBA8, first row at the top.
+    bool readPixels(std::vector<uint8_t>& rgba);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        uint64_t version = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vec3 center{0};
+        float radius = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        GLuint id = 0;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        bool textures = false;
+        int w = 0, h = 0, samples = 0;
+    };
+    struct Item {
+        const MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        Mat4 model;
+        float distance;
+    };
+
+    GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
+    GLuint textureFor(const std::shared_ptr<Texture>& t);
+    void uploadMaterial(GlProgram& p, const Material& m);
+    void ensureTargets();
+    void makeTarget(Target& t, int w, int h, int samples, bool textures);
+    void freeTarget(Target& t);
+    void renderShadow(RenderWorld& world, Camera* reference);
+    void renderCamera(RenderWorld& world, Camera& cam);
+    void drawItems(const std::vector<Item>& items, bool transparent);
+    void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
+    void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
+    void drawUi(Scene& scene);
+    void collectGarbage();
+
+    bool ok_ = false;
+    /// Everything the lit programs share for one camera, handed to each variant on first use.
+    struct CameraUniforms {
+        Mat4 viewProj{1.0f}, shadowVP{1.0f}, projectorVP{1.0f};
+        Vec3 cameraPos{0}, ambient{0}, sunDir{0, 1, 0}, sunColor{0}, fogColor{0};
+        Vec4 projectorColor{1};
+        float fogDensity = 0;
+        bool shadow = false, fog = false, projector = false;
+        int lampCount = 0;
+        Vec4 lampPos[8], lampColor[8];
+        Vec3 lampDir[8];
+        GLuint projectorTex = 0;
+    };
+    static int modeOf(const Material& m);
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps.
+    int litKey(int mode, bool lamps) const;
+    /// The lit program of that key, compiled on first request.
+    GlProgram& litProgram(int key);
+    GlProgram& useLit(int mode);
+
+    struct LitVariant {
+        std::unique_ptr<GlProgram> program;
+        long long pass = -1;
+    };
+    std::unordered_map<int, LitVariant> lit_;
+    GlProgram* litCurrent_ = nullptr;
+    std::vector<int> warmUp_;  ///< variants to build after the frame, one a frame
+    long long pass_ = 0;
+    CameraUniforms cu_;
+    GlProgram shadow_, sky_, post_, particle_, ui_;
+    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    GLuint white_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    Mat4 shadowVP_{1.0f};
+    bool shadowOn_ = false;
+    Target scene_, resolve_, output_;
+    bool offscreen_ = false;
+    int outW_ = 0, outH_ = 0;
+    int maxSamples_ = 0;
+    uint64_t qualityVersion_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::vector<Item> opaque_, transparent_;
+    std::vector<float> scratch_;
+    UiDrawList ui_list_;
+    const Material* boundMaterial_ = nullptr;
+    Stats stats_;
+    long long frames_ = 0;
+    Vec3 cameraPos_{0};
+};
+
+}  // namespace engine

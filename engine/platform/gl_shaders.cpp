@@ -1,0 +1,318 @@
+#include "engine/platform/gl_shaders.h"
+
+namespace engine::gl_shaders {
+
+// The lit programs come in variants: MODE 0 lit, 1 unlit, 2 terrain; PROJECTOR, SHADOW, FOG
+// and LAMPS 0 or 1. The renderer puts "#version" and the defines in front. A software
+// rasteriser runs both sides of a branch, so what a frame does not use is compiled out.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+uniform mat4 uProjectorVP;
+uniform vec4 uUvTransform;  // scale xy, offset zw
+out vec3 vWorld;
+out vec2 vUv;
+#if MODE != 1
+out vec3 vNormal;
+#endif
+#if MODE != 1 && SHADOW
+out vec4 vShadow;
+#endif
+#if MODE == 2
+out vec2 vWorldUv;
+out vec4 vColor;
+#endif
+#if PROJECTOR
+out vec4 vProj;
+#endif
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if MODE != 1
+    vNormal = uNormalMat * aNormal;
+#endif
+#if MODE != 1 && SHADOW
+    vShadow = uShadowVP * w;
+#endif
+#if MODE == 2
+    vWorldUv = aUv;
+    vColor = aColor;
+#endif
+#if PROJECTOR
+    vProj = uProjectorVP * w;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+#if MODE != 1
+in vec3 vNormal;
+#endif
+#if MODE != 1 && SHADOW
+in vec4 vShadow;
+#endif
+#if MODE == 2
+in vec2 vWorldUv;
+in vec4 vColor;
+#endif
+#if PROJECTOR
+in vec4 vProj;
+uniform sampler2D uProjectorTex;
+uniform vec4 uProjectorColor;
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;         // towards the sun
+uniform vec3 uSunColor;
+uniform sampler2DShadow uShadowMap;
+uniform int uLampCount;
+uniform vec4 uLampPos[8];     // xyz, range
+uniform vec4 uLampColor[8];   // rgb * intensity, cos of half cone (or -2 for point)
+uniform vec3 uLampDir[8];
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+
+#if MODE != 1 && SHADOW
+float shadowAt() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One lookup: the map's linear comparison filter already blends the four nearest texels.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+}
+#endif
+
+void main() {
+#if MODE == 2
+    vec3 w = vColor.rgb / max(vColor.r + vColor.g + vColor.b, 1e-4);
+    vec4 base = (texture(uTex0, vUv) * w.r + texture(uTex1, vUv) * w.g + texture(uTex2, vWorldUv) * w.b) * uColor;
+#else
+    vec4 base = uColor * texture(uTex0, vUv);
+#endif
+#if MODE == 1
+    vec3 rgb = base.rgb + uEmission;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#if SHADOW
+    float sh = shadowAt();
+#else
+    float sh = 1.0;
+#endif
+    float nl = max(dot(n, uSunDir), 0.0);
+    vec3 light = uAmbient + uSunColor * nl * sh;
+    if (uSmoothness > 0.0) {
+        vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
+        light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness * sh);
+    }
+#if LAMPS
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 d = uLampPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDir[i]);
+            att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
+        }
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * att;
+    }
+#endif
+    vec3 rgb = base.rgb * light + uEmission;
+#endif
+#if PROJECTOR
+    vec3 p = vProj.xyz / vProj.w;
+    if (all(lessThan(abs(p), vec3(1.0)))) {
+        vec4 d = texture(uProjectorTex, p.xy * 0.5 + 0.5) * uProjectorColor;
+        rgb = mix(rgb, d.rgb, d.a);
+    }
+#endif
+#if FOG
+    float fogDist = length(uCameraPos - vWorld) * uFogDensity;
+    rgb = mix(uFogColor, rgb, clamp(exp(-fogDist * fogDist), 0.0, 1.0));
+#endif
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole viewport; vNdc for the sky and uv for image passes.
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform int uSky;          // 0 day, 1 night, 2 overcast
+uniform vec3 uSunDir;
+uniform vec4 uTint;
+out vec4 fragColor;
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = d.y;
+    vec3 c;
+    if (uSky == 0) {
+        vec3 zenith = vec3(0.22, 0.45, 0.85), horizon = vec3(0.70, 0.82, 0.95), ground = vec3(0.42, 0.40, 0.38);
+        c = up >= 0.0 ? mix(horizon, zenith, pow(up, 0.6)) : mix(horizon, ground, min(-up * 4.0, 1.0));
+        float s = max(dot(d, uSunDir), 0.0);
+        c += vec3(1.0, 0.9, 0.7) * (pow(s, 800.0) * 4.0 + pow(s, 12.0) * 0.25);
+    } else if (uSky == 1) {
+        vec3 zenith = vec3(0.01, 0.015, 0.05), horizon = vec3(0.05, 0.07, 0.14);
+        c = mix(horizon, zenith, clamp(up, 0.0, 1.0));
+        if (up > 0.0) {
+            vec3 cell = floor(d * 180.0);
+            float h = hash(cell);
+            if (h > 0.996) c += vec3(0.9) * (h - 0.996) * 250.0 * smoothstep(0.0, 0.2, up);
+        }
+        float m = max(dot(d, uSunDir), 0.0);
+        c += vec3(0.8, 0.85, 0.95) * smoothstep(0.9995, 0.9997, m);
+    } else {
+        vec3 top = vec3(0.55, 0.57, 0.60), horizon = vec3(0.72, 0.73, 0.75);
+        c = mix(horizon, top, clamp(up, 0.0, 1.0));
+        c *= 0.9 + 0.1 * hash(floor(d * 12.0));
+    }
+    fragColor = vec4(c * uTint.rgb, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uSource;
+uniform sampler2D uDepth;
+uniform sampler2D uOverlay;
+uniform vec4 uSourceRect;   // uv of the camera's rect in the source: x, y, w, h
+uniform vec4 uColor;
+uniform vec2 uOverlayOffset;
+uniform float uBlend;
+uniform float uDepthFog;
+uniform int uHasDepth;
+uniform vec2 uClip;         // near, far
+uniform int uOrtho;
+out vec4 fragColor;
+void main() {
+    vec2 local = vNdc * 0.5 + 0.5;
+    vec2 uv = uSourceRect.xy + local * uSourceRect.zw;
+    vec4 src = texture(uSource, uv);
+    vec3 c = src.rgb * uColor.rgb;
+    vec4 o = texture(uOverlay, local + uOverlayOffset);
+    c = mix(c, o.rgb, o.a * uBlend);
+    if (uHasDepth == 1 && uDepthFog > 0.0) {
+        float z = texture(uDepth, uv).r * 2.0 - 1.0;
+        float n = uClip.x, f = uClip.y;
+        float dist = uOrtho == 1 ? (z + 1.0) * 0.5 * (f - n) + n : 2.0 * n * f / (f + n - z * (f - n));
+        c = mix(c, uColor.rgb, clamp(1.0 - exp(-dist * uDepthFog), 0.0, 1.0));
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iPosSize;    // xyz, size
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iVelocity;   // xyz, stretch seconds
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    float hs = iPosSize.w * 0.5;
+    vec3 right = uRight * hs, up = uUp * hs;
+    if (iVelocity.w > 0.0) {
+        // Streaks (rain): the long side follows the velocity, the short one faces the camera.
+        vec3 v = iVelocity.xyz * iVelocity.w;
+        if (length(v) > 1e-4) {
+            up = v * 0.5;
+            right = normalize(cross(v, cross(uRight, uUp))) * hs * 0.25;
+        }
+    }
+    vCorner = c;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(iPosSize.xyz + right * c.x + up * c.y, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    float a;
+    if (uHasTex == 1) {
+        a = texture(uTex, vCorner * 0.5 + 0.5).a;
+    } else {
+        float d = length(vCorner);
+        a = clamp(1.0 - d, 0.0, 1.0);
+        a = a * a * (3.0 - 2.0 * a);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+    if (fragColor.a < 0.004) discard;
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+}  // namespace engine::gl_shaders

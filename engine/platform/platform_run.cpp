@@ -1,0 +1,118 @@
+#include "engine/platform/platform_run.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/app_services.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/egl_offscreen.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/screenshot.h"
+#include "engine/platform/sdl_window.h"
+
+namespace engine {
+
+namespace {
+
+bool limitReached(Engine& e, const RunConfig& c, long long frames) {
+    if (c.frames > 0 && frames >= c.frames) return true;
+    if (c.seconds > 0 && e.time().time >= c.seconds - 1e-9) return true;
+    return false;
+}
+
+}  // namespace
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int runWindowed(Engine& engine, const RunConfig& c) {
+    SdlWindow window;
+    std::string error;
+    SdlWindow::Config wc;
+    wc.width = c.width;
+    wc.height = c.height;
+    if (!window.open(wc, error)) {
+        logError("platform", "no window: " + error);
+        return 1;
+    }
+    engine.service<AppServices>().opener = [](const std::string& url) { return openLink(url); };
+    auto owned = std::make_unique<GlRenderer>();
+    GlRenderer* gl = owned.get();
+    if (!gl->ok()) return 1;
+    Vec2 size = window.drawableSize();
+    gl->setWindowOutput(int(size.x), int(size.y));
+    engine.input().setScreenSize(size);
+    gl->prepare(engine.scene());
+    engine.setRenderer(std::move(owned));
+
+    using clock = std::chrono::steady_clock;
+    const auto minFrame = std::chrono::duration<double>(c.maxFps > 0 ? 1.0 / c.maxFps : 0.0);
+    auto last = clock::now();
+    long long frames = 0;
+    while (!engine.quitRequested() && !limitReached(engine, c, frames)) {
+        const auto now = clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!window.pumpEvents(engine.input(), float(dt))) break;
+        if (window.takeResized()) {
+            size = window.drawableSize();
+            gl->setWindowOutput(int(size.x), int(size.y));
+        }
+        engine.frame(dt);
+        window.swap();
+        ++frames;
+        // Vsync usually holds us to the display; sleep off the rest where it does not.
+        const auto spent = clock::now() - now;
+        if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
+    }
+    if (!c.screenshot.empty()) {
+        std::vector<uint8_t> px;
+        if (!gl->readPixels(px) || !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px)) return 1;
+    }
+    engine.setRenderer(nullptr);
+    return 0;
+}
+
+int runOffscreen(Engine& engine, const RunConfig& c) {
+    EglOffscreen ctx;
+    std::string error;
+    if (!ctx.create(error)) {
+        logError("platform", "no off-screen context: " + error);
+        return 1;
+    }
+    logInfo("platform", "off-screen on " + ctx.rendererName());
+    auto owned = std::make_unique<GlRenderer>();
+    GlRenderer* gl = owned.get();
+    if (!gl->ok()) return 1;
+    gl->setOffscreenOutput(c.width, c.height);
+    engine.input().setScreenSize(Vec2(float(c.width), float(c.height)));
+    gl->prepare(engine.scene());
+    engine.setRenderer(std::move(owned));
+
+    RunConfig limits = c;
+    if (limits.frames <= 0 && limits.seconds <= 0) limits.frames = 1;
+    constexpr double kFrame = 1.0 / 60.0;
+    long long frames = 0;
+    while (!engine.quitRequested() && !limitReached(engine, limits, frames)) {
+        engine.frame(kFrame);
+        ++frames;
+    }
+    int rc = 0;
+    if (!c.screenshot.empty()) {
+        std::vector<uint8_t> px;
+        if (!gl->readPixels(px) || !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px))
+            rc = 1;
+        else
+            logInfo("platform", "wrote " + c.screenshot);
+    }
+    engine.setRenderer(nullptr);
+    return rc;
+}
+
+}  // namespace engine

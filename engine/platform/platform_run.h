@@ -1,0 +1,30 @@
+#pragma once
+// The program's two rendered runs: a window driven by real time, or off-screen frames of 1/60 s
+// (a screenshot of the last one). Both load nothing: the engine has its first scene already.
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct RunConfig {
+    int width = 1280;           ///< window points, or image pixels off-screen
+    int height = 720;
+    long long frames = 0;       ///< stop after this many frames; 0: no limit
+    double seconds = 0;         ///< stop after this much game time; 0: no limit
+    std::string screenshot;     ///< PNG of the last frame; empty: none
+    /// Frames per second the windowed loop never exceeds (a still menu stays on one core).
+    double maxFps = 60.0;
+};
+
+/// Opens a window and runs until quit or a limit; returns the exit code (1 when no window
+/// could be opened).
+int runWindowed(Engine& engine, const RunConfig& config);
+/// Renders off-screen through EGL; without a frame or time limit renders one frame. Returns
+/// the exit code (1 when no context or the screenshot cannot be written).
+int runOffscreen(Engine& engine, const RunConfig& config);
+/// Whether a window can be shown: a display server is named in the environment.
+bool haveDisplay();
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The ordered list of graphics quality presets (0 lowest .. 5 highest) and the one in use.
+// Setting a level applies every value of its preset at once; the renderer and the particle
+// systems read the current preset each frame.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct QualityPreset {
+    std::string name;
+    float renderScale = 1.0f;        ///< fraction of the window's pixels rendered, 0.25..1
+    int shadowResolution = 1024;     ///< sun shadow map side in texels; 0: no shadows
+    float shadowDistance = 60.0f;    ///< metres from the camera that receive the sun shadow
+    int msaaSamples = 0;             ///< multisample anti-aliasing samples; 0: off
+    float drawDistance = 500.0f;     ///< metres beyond which objects are not drawn
+    float particleBudget = 1.0f;     ///< fraction of each particle system's maximum kept alive
+};
+
+class QualitySettings {
+public:
+    static constexpr int kLevels = 6;
+    static const std::array<QualityPreset, kLevels>& presets();
+    static int level() { return level_; }
+    static const QualityPreset& current() { return presets()[size_t(level_)]; }
+    /// Applies preset `level` (clamped to 0..5); a level out of range is logged.
+    static void setLevel(int level);
+    /// Changes on each setLevel, so caches (the shadow map) know to rebuild.
+    static uint64_t version() { return version_; }
+
+private:
+    static inline int level_ = 3;
+    static inline uint64_t version_ = 1;
+};
+
+}  // namespace engine

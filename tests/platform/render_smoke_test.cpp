@@ -1,0 +1,169 @@
+// Off-screen frames of a tiny scene through the GL renderer: the sky above, the ground below
+// and a red box in the middle must come out where they belong, at every quality level.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/egl_offscreen.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr int kW = 160, kH = 120;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new engine::EglOffscreen;
+        std::string error;
+        if (!context_->create(error)) {
+            skipReason_ = error;
+            delete context_;
+            context_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete context_;
+        context_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!context_) GTEST_SKIP() << "no EGL display: " << skipReason_;
+        engine::QualitySettings::setLevel(3);
+        auto gl = std::make_unique<engine::GlRenderer>();
+        ASSERT_TRUE(gl->ok());
+        gl->setOffscreenOutput(kW, kH);
+        gl_ = gl.get();
+        eng_.setRenderer(std::move(gl));
+        eng_.scenes().registerScene("Tiny", [](engine::Scene& s) { buildTiny(s); });
+        ASSERT_TRUE(eng_.loadFirstScene("Tiny"));
+    }
+    void TearDown() override { engine::QualitySettings::setLevel(3); }
+
+    // Sky, a green ground plane, a red box 5 m in front of a camera 1 m up, and the sun.
+    static void buildTiny(engine::Scene& s) {
+        auto& world = s.service<engine::RenderWorld>();
+        world.settings.skybox = engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
+        auto& cam = s.CreateGameObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition({0, 1, -5});
+        cam.AddComponent<engine::Camera>();
+        auto& sun = s.CreateGameObject("Sun");
+        sun.transform().setEulerAngles({50, 30, 0});
+        auto& l = sun.AddComponent<engine::Light>();
+        l.type = engine::Light::Type::Directional;
+        l.shadows = true;
+        auto& ground = s.CreateGameObject("Ground");
+        ground.AddComponent<engine::MeshRenderer>(engine::mesh_kit::plane(200, 200),
+                                                  engine::Material::make("grass", {0.2f, 0.6f, 0.15f, 1}));
+        auto& box = s.CreateGameObject("Box");
+        box.transform().setPosition({0, 1, 0});
+        box.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(Vec3(1.2f)),
+                                               engine::Material::make("red", {0.9f, 0.05f, 0.05f, 1}));
+    }
+
+    std::vector<uint8_t> frame() {
+        eng_.frame(1.0 / 60);
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(gl_->readPixels(px));
+        return px;
+    }
+    static Rgb at(const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static void expectSky(Rgb c) {
+        EXPECT_GT(c.b, c.r) << "sky " << c.r << "," << c.g << "," << c.b;
+        EXPECT_GT(c.b, 100);
+    }
+    static void expectGround(Rgb c) {
+        EXPECT_GT(c.g, c.r + 20) << "ground " << c.r << "," << c.g << "," << c.b;
+        EXPECT_GT(c.g, c.b + 20);
+    }
+    static void expectRed(Rgb c) {
+        EXPECT_GT(c.r, 2 * c.g + 20) << "box " << c.r << "," << c.g << "," << c.b;
+        EXPECT_GT(c.r, 2 * c.b + 20);
+    }
+
+    engine::Engine eng_;
+    engine::GlRenderer* gl_ = nullptr;
+    static inline engine::EglOffscreen* context_ = nullptr;
+    static inline std::string skipReason_;
+};
+
+TEST_F(RenderSmoke, SkyAboveGroundBelowRedBoxInTheMiddleAtEveryQuality) {
+    // Level 0 renders at half scale without shadows; 5 multisamples with the largest shadow map.
+    for (int level : {0, 3, 5}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        engine::QualitySettings::setLevel(level);
+        const auto px = frame();
+        ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
+        expectSky(at(px, kW / 2, 2));
+        expectGround(at(px, kW / 2, kH - 3));
+        expectRed(at(px, kW / 2, kH / 2));
+        // Off the box at mid height is the sky's horizon, not red.
+        const Rgb side = at(px, 4, kH / 2);
+        EXPECT_FALSE(side.r > 2 * side.g + 20) << "red leaked to the side";
+    }
+}
+
+TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) {
+    auto* box = eng_.scene().Find("Box");
+    ASSERT_NE(box, nullptr);
+    auto* mr = box->GetComponent<engine::MeshRenderer>();
+    mr->material->setColor({0.05f, 0.05f, 0.9f, 1});
+    Rgb c = at(frame(), kW / 2, kH / 2);
+    EXPECT_GT(c.b, 2 * c.r + 20) << c.r << "," << c.g << "," << c.b;
+    box->SetActive(false);
+    c = at(frame(), kW / 2, kH / 2);
+    // With the box gone the middle row shows the horizon of the sky.
+    EXPECT_GT(c.b, c.r);
+    EXPECT_LT(std::abs(c.b - at(frame(), 4, kH / 2).b), 30);
+}
+
+TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
+    auto& s = eng_.scene();
+    auto& o = s.CreateGameObject("Overlay Camera");
+    auto& cam = o.AddComponent<engine::Camera>();
+    cam.depth = 1;
+    cam.clearFlags = engine::Camera::Clear::SolidColor;
+    cam.backgroundColor = {1, 1, 0, 1};
+    cam.rect = {0, 0, 0.25f, 1};  // left quarter
+    // A white square at the top-right corner, 10 px wide.
+    s.service<engine::RenderWorld>().overlay = [](engine::Vec2 size, engine::UiDrawList& out) {
+        const uint32_t b = uint32_t(out.vertices.size());
+        const float x0 = size.x - 10, x1 = size.x;
+        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 10.0f}, {x0, 10.0f}})
+            out.vertices.push_back({{x, y}, {0, 0}, {1, 1, 1, 1}});
+        const uint32_t first = uint32_t(out.indices.size());
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
+        out.commands.push_back({nullptr, first, 6});
+    };
+    const auto px = frame();
+    const Rgb left = at(px, 5, kH / 2);
+    EXPECT_GT(left.r, 230);
+    EXPECT_GT(left.g, 230);
+    EXPECT_LT(left.b, 30);
+    expectRed(at(px, kW / 2, kH / 2));
+    const Rgb corner = at(px, kW - 3, 3);
+    EXPECT_GT(corner.r, 240);
+    EXPECT_GT(corner.g, 240);
+    EXPECT_GT(corner.b, 240);
+    expectSky(at(px, kW - 20, 3));
+}
+
+}  // namespace
