@@ -54,7 +54,7 @@ constexpr float kCockpitRowAboveSteering = 26;
 
 // Colours, linear RGBA.
 constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};   ///< backing of every block
-constexpr Vec4 kButton{0.13f, 0.15f, 0.18f, 0.92f};  ///< round-cornered control faces
+constexpr Vec4 kButton{0.2f, 0.23f, 0.27f, 0.95f};   ///< round-cornered control faces
 constexpr Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};        ///< icons and labels
 constexpr Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};       ///< amber: clock, cash, dial ring
 constexpr Vec4 kDriveLit{0.16f, 0.72f, 0.28f, 1};    ///< D selected
