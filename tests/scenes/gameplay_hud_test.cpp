@@ -321,6 +321,9 @@ struct Window {
     const char* name;
     Vec2 size;
 };
+void PrintTo(const Window& w, std::ostream* os) {
+    *os << w.name;
+}
 const Window kWindows[] = {
     {"phone_2340x1080", {2340, 1080}},
     {"hd_1280x720", {1280, 720}},
