@@ -1,0 +1,86 @@
+// The built-in driver on every level's real terrain: it presses the same controls a player does
+// and must reach the route's end within the level's time, without a reset and without tipping.
+
+#include <cmath>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "level/autopilot.h"
+#include "level/level_layout.h"
+#include "tests/support/headless_engine.h"
+#include "vehicle/bus_rig.h"
+#include "vehicle/vehicle_controller.h"
+#include "world/terrain.h"
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+class AutopilotOnLevel : public testing_support::HeadlessEngine, public ::testing::WithParamInterface<int> {
+protected:
+    // Terrain and bridge decks as colliders, one bus at the route's start facing along it.
+    void build(const game::LevelLayout& layout, const game::TerrainData& terrain) {
+        loadScene("Route", [](engine::Scene&) {});
+        GameObject& ground = scene().CreateGameObject("Terrain");
+        ground.transform().setPosition({terrain.origin.x, 0, terrain.origin.y});
+        auto& tc = ground.AddComponent<engine::TerrainCollider>();
+        tc.columns = terrain.resolutionX;
+        tc.rows = terrain.resolutionZ;
+        tc.spacing = terrain.spacingM;
+        tc.heights = terrain.heightsM;
+        for (const game::BridgeDeck& d : terrain.bridges) {
+            GameObject& deck = scene().CreateGameObject("Bridge");
+            const Vec3 along = d.end - d.start;
+            deck.transform().setPosition((d.start + d.end) * 0.5f - Vec3(0, 0.25f, 0));
+            deck.transform().setRotation(engine::lookRotation(along));
+            deck.AddComponent<engine::BoxCollider>().size = {d.widthM, 0.5f, glm::length(along)};
+        }
+        for (const engine::Vec2& p : layout.route)
+            route.push_back({p.x, terrain.surfaceHeightAt(p.x, p.y), p.y});
+        const Vec3 dir = route[1] - route[0];
+        GameObject& bus = engine::buildBusRig(scene(), route[0] + Vec3(0, 0.05f, 0),
+                                              engine::lookRotation({dir.x, 0, dir.z}));
+        vehicle = bus.GetComponent<engine::VehicleController>();
+        GameObject& mgr = scene().CreateGameObject("Manager");
+        controls = &mgr.AddComponent<game::VehicleStandardInput>();
+        controls->target = vehicle;
+        pilot = &mgr.AddComponent<game::Autopilot>();
+        pilot->controls = controls;
+        pilot->route = route;
+    }
+    std::vector<Vec3> route;
+    engine::VehicleController* vehicle = nullptr;
+    game::VehicleStandardInput* controls = nullptr;
+    game::Autopilot* pilot = nullptr;
+};
+
+TEST_P(AutopilotOnLevel, ReachesTheRouteEndWithinTheLevelTime) {
+    const int level = GetParam();
+    auto levels = game::loadAllLevels(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/levels");
+    ASSERT_TRUE(levels.ok()) << levels.error.message();
+    const game::LevelLayout& layout = (*levels.value)[size_t(level - 1)];
+    const game::TerrainData terrain = game::generateLevelTerrain(layout);
+    build(layout, terrain);
+
+    const double limit = layout.timeLimitS;
+    float minUp = 1.0f;
+    while (!pilot->arrived() && eng().time().time < limit) {
+        step(6);
+        minUp = std::min(minUp, vehicle->transform().up().y);
+        ASSERT_GT(minUp, 0.5f) << "tipped at " << pilot->progress() << " m";
+    }
+    ASSERT_TRUE(pilot->arrived()) << "stuck at " << pilot->progress() << " of " << pilot->routeLength()
+                                  << " m after " << eng().time().time << " s";
+    RecordProperty("route_seconds", std::to_string(eng().time().time));
+    std::printf("level %d: %.0f m in %.1f s (limit %.0f s)\n", level, double(pilot->routeLength()),
+                eng().time().time, limit);
+    int resets = 0;
+    for (auto& e : eng().events().recorded()) resets += e["event"] == "reset";
+    EXPECT_EQ(resets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotOnLevel, ::testing::Range(1, 11));
+
+}  // namespace
