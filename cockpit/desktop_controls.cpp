@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "level/vehicle_manager.h"
@@ -33,16 +34,19 @@ void DesktopControls::Update() {
         brake_ = brake;
     }
 
-    if (steerKeys) {
-        float steer = 0;
-        if (in.GetKey(Key::A) || in.GetKey(Key::Left)) steer -= 1;
-        if (in.GetKey(Key::D) || in.GetKey(Key::Right)) steer += 1;
-        if (std::fabs(in.padAxis(0)) > 0.01f) steer = in.padAxis(0);
-        if (steer != steer_) {
-            controls->SetSteerInput(steer);
-            steer_ = steer;
-        }
+    float steer = 0;
+    if (in.GetKey(Key::A) || in.GetKey(Key::Left)) steer -= 1;
+    if (in.GetKey(Key::D) || in.GetKey(Key::Right)) steer += 1;
+    if (std::fabs(in.padAxis(0)) > 0.01f) steer = in.padAxis(0);
+    if (wheel && wheel->gameObject().activeInHierarchy()) {
+        if (steer != 0)
+            wheel->holdAt(steer * wheel->maximumSteeringAngle, wheelKeySpeedDegPerS, time().deltaTime);
+        else if (steer_ != 0)
+            wheel->release();
+    } else if (steer != steer_) {
+        controls->SetSteerInput(steer);
     }
+    steer_ = steer;
 
     if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::Start)) controls->startEngine();
     if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();

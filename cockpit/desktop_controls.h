@@ -12,6 +12,7 @@
 
 namespace game {
 
+class SteeringWheel;
 class VehicleManager;
 class VehicleStandardInput;
 
@@ -19,9 +20,9 @@ class DesktopControls final : public engine::Component {
 public:
     VehicleStandardInput* controls = nullptr;
     VehicleManager* manager = nullptr;
-    /// Whether the steer keys drive the steering; off while the on-screen wheel or tilt steers,
-    /// so that releasing nothing does not fight them.
-    bool steerKeys = true;
+    /// The on-screen wheel: while it is shown the steer keys turn it, as a hand would.
+    SteeringWheel* wheel = nullptr;
+    float wheelKeySpeedDegPerS = 360.0f;  ///< how fast a held steer key turns the wheel
 
     void Update() override;
 

@@ -1,5 +1,7 @@
 #include "cockpit/steering_wheel.h"
 
+#include <algorithm>
+
 #include "cockpit/drive_rules.h"
 #include "engine/core/engine.h"
 #include "engine/ui/event_trigger.h"
@@ -52,8 +54,15 @@ void SteeringWheel::ReleaseEvent(const engine::PointerEventData& e) {
     wheelBeingHeld = false;
 }
 
+void SteeringWheel::holdAt(float targetDeg, float speedDegPerS, float dt) {
+    if (wheelBeingHeld) return;
+    heldByHand = true;
+    targetDeg = std::clamp(targetDeg, -maximumSteeringAngle, maximumSteeringAngle);
+    wheelAngle = engine::moveTowards(wheelAngle, targetDeg, speedDegPerS * dt);
+}
+
 void SteeringWheel::Update() {
-    if (!wheelBeingHeld) wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
+    if (!wheelBeingHeld && !heldByHand) wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
     if (UI_Element) UI_Element->transform().setLocalEulerAngles({0, 0, -wheelAngle});
     if (InputController) InputController->SendMessage("SetSteerInput", wheelAngle / maximumSteeringAngle);
 }

@@ -30,14 +30,21 @@ public:
     void DragEvent(const engine::PointerEventData& e);
     void ReleaseEvent(const engine::PointerEventData& e);
 
+    /// Turns the wheel by another hand than a finger on the screen (the steer keys, the pad
+    /// stick, the built-in driver): towards `targetDeg` at `speedDegPerS`, held there until
+    /// release(). A finger on the wheel wins.
+    void holdAt(float targetDeg, float speedDegPerS, float dt);
+    void release() { heldByHand = false; }
+
     engine::Vec2 centre() const { return centerPoint; }
-    bool held() const { return wheelBeingHeld; }
+    bool held() const { return wheelBeingHeld || heldByHand; }
 
 private:
     engine::Vec2 toScreenUp(engine::Vec2 windowPixels) const;
     engine::Vec2 centerPoint{0, 0};  ///< screen pixels, y up
     float wheelPrevAngle = 0;
     bool wheelBeingHeld = false;
+    bool heldByHand = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "flow/game_constants.h"
@@ -111,7 +112,13 @@ void Autopilot::Update() {
         const float angle = std::atan2(sinA, glm::dot(fwd, to));
         steer = std::clamp(angle / glm::radians(32.0f), -1.0f, 1.0f);
     }
-    controls->SetSteerInput(steer);
+    if (engine().store().getInt(keys::kTiltEnabled, 0) == 1) {
+        // Tilt steering: lean the device as a player would.
+        engine().input().setAcceleration({steer, -std::sqrt(1.0f - steer * steer), 0.0f});
+    } else if (wheel && wheel->gameObject().activeInHierarchy())
+        wheel->holdAt(steer * wheel->maximumSteeringAngle, 600.0f, time().deltaTime);
+    else
+        controls->SetSteerInput(steer);
 
     const float target = targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
     const float err = target - speed;

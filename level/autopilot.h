@@ -10,6 +10,7 @@
 
 namespace game {
 
+class SteeringWheel;
 class VehicleManager;
 class VehicleStandardInput;
 
@@ -18,6 +19,8 @@ public:
     std::vector<engine::Vec3> route;   ///< the level's route, spawn to finish
     VehicleStandardInput* controls = nullptr;
     VehicleManager* manager = nullptr;
+    /// The on-screen wheel: while it is shown the driver steers by turning it.
+    SteeringWheel* wheel = nullptr;
     float cruiseSpeed = 11.0f;         ///< m/s on straight, level road
     float lateralAccel = 2.2f;         ///< m/s^2 allowed in bends (a bus, with standing passengers)
     float arriveRadius = 6.0f;         ///< metres from the last point that count as arrived
