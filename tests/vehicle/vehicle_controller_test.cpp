@@ -97,6 +97,8 @@ struct HandlingCase {
     double tolerance;
 };
 
+void PrintTo(const HandlingCase& c, std::ostream* os) { *os << c.name; }
+
 class Handling : public VehicleTest, public ::testing::WithParamInterface<HandlingCase> {};
 
 TEST_P(Handling, FigureHolds) {
@@ -414,6 +416,9 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
     const uint64_t first = run("A");
     const uint64_t second = run("B");
     EXPECT_EQ(first, second);
+    // The golden trajectory of the default bus rig (same in Debug and Release builds).
+    // Restate it only with the reason: a tyre, suspension, rig or step-order change.
+    EXPECT_EQ(first, 7223978909419088280ull) << "the bus now drives a different path";
 }
 
 }  // namespace
