@@ -163,8 +163,9 @@ struct PhysicsWorld::Impl {
     void attach(Slot& s) {
         RigidBody* rb = findBody(*s.collider);
         if (rb && !s.collider->isTrigger) {
-            if (s.collider->shape().kind == ShapeDesc::Kind::TriangleMesh) {
-                logWarn("physics", "a triangle-mesh collider cannot move with a body; it is left out");
+            const ShapeDesc::Kind kind = s.collider->shape().kind;
+            if (kind == ShapeDesc::Kind::TriangleMesh || kind == ShapeDesc::Kind::Heightfield) {
+                logWarn("physics", "a triangle-mesh or terrain collider cannot move with a body; it is left out");
                 return;
             }
             s.body = rb->slot_;

@@ -175,6 +175,24 @@ TEST_F(PhysicsWorldTest, PartGivenItsOwnBodyLeavesTheCompoundAndFliesOff) {
     EXPECT_EQ(hit.collider->gameObject().name(), "BodyShell") << "the car's compound lost the panel";
 }
 
+TEST_F(PhysicsWorldTest, KinematicWalkerMovedByItsTransformEntersTheEndVolume) {
+    // A passenger walked along a path by script: kinematic, moved through its transform.
+    ground();
+    auto& endLog = triggerVolume({0, 1, 10}, {2, 2, 2}).AddComponent<PhysicsEventLog>();
+    GameObject& walker = scene().CreateGameObject("Passenger");
+    walker.setTag("Passenger");
+    walker.transform().setPosition({0, 1, 0});
+    walker.AddComponent<RigidBody>().setKinematic(true);
+    walker.AddComponent<engine::CapsuleCollider>().radius = 0.3f;
+    for (int i = 1; i <= 100 && endLog.count("enter") == 0; ++i) {
+        walker.transform().setPosition({0, 1, 0.1f * float(i)});
+        step(1, kStep);
+    }
+    ASSERT_EQ(endLog.count("enter"), 1);
+    EXPECT_EQ(endLog.entries[0].tag, "Passenger");
+    EXPECT_NEAR(walker.transform().position().z, 10 - 1 - 0.3f, 0.15f) << "fires as the capsule reaches the volume";
+}
+
 TEST_F(PhysicsWorldTest, ReenteringAfterReactivationGivesANewEnter) {
     world().setGravity({0, 0, 0});
     auto& zoneLog = triggerVolume({0, 1, 0}, {10, 4, 10}).AddComponent<PhysicsEventLog>();
