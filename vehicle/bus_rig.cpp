@@ -1,5 +1,7 @@
 #include "vehicle/bus_rig.h"
 
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -52,19 +54,33 @@ GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation
     vc.topSpeed = t.topSpeed;
     vc.setMaxDriveForce(t.maxDriveForce);
 
-    // Mount points sit where the wheels rest with the static load on the springs.
-    const float sag = t.mass * 9.81f / 4.0f / t.spring;
-    const float mountY = t.wheelRadius + t.suspensionDistance - sag;
+    // Mount points sit where the wheels rest with the static load on the springs. The centre
+    // of mass is midway between the front axle and the rear one (or the middle of a tandem,
+    // whose axles stand either side of it): half the weight on each end.
+    const bool tandem = t.tandemSpacing > 0;
+    const float halfWeight = t.mass * 9.81f * 0.5f;
+    const float mountFront = t.wheelRadius + t.suspensionDistance - halfWeight / 2 / t.spring;
+    const float mountRear = t.wheelRadius + t.suspensionDistance - halfWeight / (tandem ? 4 : 2) / t.spring;
     struct Spot {
         const char* name;
         float x, z;
         bool front;
     };
-    const Spot spots[] = {{"Wheel FL", -1, 1, true}, {"Wheel FR", 1, 1, true},
-                          {"Wheel RL", -1, -1, false}, {"Wheel RR", 1, -1, false}};
+    const float half = t.wheelBase * 0.5f;
+    std::vector<Spot> spots = {{"Wheel FL", -1, half, true}, {"Wheel FR", 1, half, true}};
+    if (tandem) {
+        const float rear = -half + t.tandemSpacing * 0.5f;
+        spots.push_back({"Wheel RL", -1, rear, false});
+        spots.push_back({"Wheel RR", 1, rear, false});
+        spots.push_back({"Wheel RL2", -1, rear - t.tandemSpacing, false});
+        spots.push_back({"Wheel RR2", 1, rear - t.tandemSpacing, false});
+    } else {
+        spots.push_back({"Wheel RL", -1, -half, false});
+        spots.push_back({"Wheel RR", 1, -half, false});
+    }
     for (const Spot& s : spots) {
         GameObject& w = scene.CreateGameObject(s.name, &root.transform());
-        w.transform().setLocalPosition({s.x * t.track * 0.5f, mountY, s.z * t.wheelBase * 0.5f});
+        w.transform().setLocalPosition({s.x * t.track * 0.5f, s.front ? mountFront : mountRear, s.z});
         auto& wc = w.AddComponent<WheelCollider>();
         wc.radius = t.wheelRadius;
         wc.mass = t.wheelMass;

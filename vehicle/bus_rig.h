@@ -1,7 +1,8 @@
 #pragma once
 // Builds a drivable bus from a tuning: the root carries the rigid body and the vehicle
 // component, a child "Body" (tagged "Player") the shell collider, and one child per wheel
-// with its wheel collider and a visual child. The level scenes and the tests share it.
+// with its wheel collider and a visual child (four wheels, or six with a tandem rear axle).
+// The level scenes and the tests share it.
 
 #include <string>
 
@@ -32,6 +33,7 @@ struct BusRigTuning {
     float maxDriveForce = 30000.0f;  ///< N at full throttle, all driven wheels together
     float topSpeed = 25.0f;          ///< m/s
     bool rearWheelDrive = true;      ///< else front-wheel drive
+    float tandemSpacing = 0.0f;      ///< metres behind the rear axle of a second, driven rear axle; 0 = none
 
     /// A 1.3 t hatchback on the same rig, for checking the tyre model at the light end.
     static BusRigTuning car();

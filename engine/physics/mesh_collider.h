@@ -1,6 +1,6 @@
 #pragma once
 // A shape from mesh data: the convex hull of the points (may move with a body), or the exact
-// triangles (static scenery only; a body ignores a triangle-mesh child).
+// triangles (static scenery only: under a rigid body it is left out, with a warning).
 
 #include <cstdint>
 #include <vector>

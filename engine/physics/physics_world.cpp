@@ -163,8 +163,9 @@ struct PhysicsWorld::Impl {
     void attach(Slot& s) {
         RigidBody* rb = findBody(*s.collider);
         if (rb && !s.collider->isTrigger) {
-            if (s.collider->shape().kind == ShapeDesc::Kind::TriangleMesh) {
-                logWarn("physics", "a triangle-mesh collider cannot move with a body; it is left out");
+            const ShapeDesc::Kind kind = s.collider->shape().kind;
+            if (kind == ShapeDesc::Kind::TriangleMesh || kind == ShapeDesc::Kind::Heightfield) {
+                logWarn("physics", "a triangle-mesh or terrain collider cannot move with a body; it is left out");
                 return;
             }
             s.body = rb->slot_;
@@ -257,7 +258,13 @@ struct PhysicsWorld::Impl {
             body.setFriction(b.children.front()->collider->friction);
             body.setRestitution(b.children.front()->collider->restitution);
         }
-        world.addRigidBody(&body);
+        if (rb.isKinematic()) {
+            // Not in the static group: a frozen bus must still be seen by the trigger it stands in.
+            world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter,
+                               btBroadphaseProxy::AllFilter);
+        } else {
+            world.addRigidBody(&body);
+        }
         b.inWorld = true;
     }
 
@@ -393,7 +400,7 @@ struct PhysicsWorld::Impl {
         return b->children[size_t(childIndex)];
     }
 
-    static BodySlot* bodyOf(const Slot* s) { return s->body; }
+    static bool dynamic(const Slot* s) { return s->body && !s->follows && !s->body->rb->isKinematic(); }
 
     Vec3 pointVelocity(const Slot* s, const btVector3& p) const {
         const BodySlot* b = s->body;
@@ -418,6 +425,8 @@ struct PhysicsWorld::Impl {
                 if (!sa || !sb || sa == sb) continue;
                 if (sa->body && sa->body == sb->body) continue;
                 if (sa->collider->isTrigger && sb->collider->isTrigger) continue;
+                // Kinematic against static or kinematic: no collision, only trigger events.
+                if (!sa->collider->isTrigger && !sb->collider->isTrigger && !dynamic(sa) && !dynamic(sb)) continue;
                 Contact c;
                 const btVector3 p = pt.getPositionWorldOnB();
                 const Vec3 rel = pointVelocity(sa, p) - pointVelocity(sb, p);

@@ -80,7 +80,6 @@ public:
     void bodyChanged(RigidBody& b);
 
     struct Impl;
-    Impl& impl() { return *impl_; }
 
 private:
     Scene& scene_;

@@ -47,6 +47,7 @@ public:
     /// Local offset of the centre of mass from the object's origin, metres (default 0).
     Vec3 centerOfMass() const { return com_; }
     void setCenterOfMass(const Vec3& local);
+    // Read when the body joins the world and whenever mass, kinematic or constraints change.
     float linearDamping = 0.0f;   ///< fraction of velocity lost per second, 0..1
     float angularDamping = 0.05f; ///< fraction of angular velocity lost per second, 0..1
 

@@ -128,6 +128,71 @@ TEST_F(PhysicsWorldTest, LeavingTheWorldInsideAVolumeGivesTheExit) {
     }
 }
 
+TEST_F(PhysicsWorldTest, BodyFrozenInsideAVolumeStaysInsideUntilMovedOut) {
+    // A bus snapped and frozen at a stop must not look as if it drove off.
+    ground();
+    auto& zoneLog = triggerVolume({0, 1, 0}, {10, 4, 10}).AddComponent<PhysicsEventLog>();
+    GameObject& bus = busLike({0, 0.05f, 0});
+    auto& busLog = bus.AddComponent<PhysicsEventLog>();
+    step(10, kStep);
+    ASSERT_EQ(zoneLog.count("enter"), 1);
+    const int groundHits = busLog.count("hit");
+    bus.GetComponent<RigidBody>()->setKinematic(true);
+    step(10, kStep);
+    EXPECT_EQ(zoneLog.count("exit"), 0);
+    bus.transform().setPosition({0, 0.05f, 20});
+    step(2, kStep);
+    EXPECT_EQ(zoneLog.count("exit"), 1) << "moved out by its transform";
+    EXPECT_EQ(busLog.count("hit"), groundHits) << "frozen on the ground: no collision with it";
+}
+
+TEST_F(PhysicsWorldTest, PartGivenItsOwnBodyLeavesTheCompoundAndFliesOff) {
+    // A car breaking up: a panel is detached, given a rigid body, and the blast throws it.
+    GameObject& car = busLike({0, 5, 0});
+    RigidBody& carBody = *car.GetComponent<RigidBody>();
+    carBody.setKinematic(true);
+    GameObject& panel = scene().CreateGameObject("Panel", &car.transform());
+    panel.transform().setLocalPosition({0, 1, 2.5f});
+    panel.AddComponent<BoxCollider>().size = {2, 1, 0.2f};
+    step(1, kStep);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(world().raycast({0, 6, 10}, {0, 0, -1}, 20, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Panel");
+    EXPECT_EQ(hit.rigidbody, &carBody) << "part of the car's compound";
+
+    panel.transform().SetParent(nullptr);
+    RigidBody& own = panel.AddComponent<RigidBody>();
+    own.setMass(20);
+    GameObject& blast = scene().CreateGameObject("Blast");
+    blast.transform().setPosition({0, 5, 0});
+    blast.AddComponent<engine::ExplosionForce>().impulse = 400;
+    ASSERT_TRUE(world().raycast({0, 6, 10}, {0, 0, -1}, 20, hit));
+    EXPECT_EQ(hit.rigidbody, &own) << "now its own body";
+    step(25, kStep);
+    EXPECT_GT(panel.transform().position().z, 4.0f) << "thrown away from the blast";
+    EXPECT_NEAR(glm::length(car.transform().position() - Vec3(0, 5, 0)), 0.0f, 1e-5f) << "the frozen car stays";
+    ASSERT_TRUE(world().raycast({0, 6, 10}, {0, 0, -1}, 20, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "BodyShell") << "the car's compound lost the panel";
+}
+
+TEST_F(PhysicsWorldTest, KinematicWalkerMovedByItsTransformEntersTheEndVolume) {
+    // A passenger walked along a path by script: kinematic, moved through its transform.
+    ground();
+    auto& endLog = triggerVolume({0, 1, 10}, {2, 2, 2}).AddComponent<PhysicsEventLog>();
+    GameObject& walker = scene().CreateGameObject("Passenger");
+    walker.setTag("Passenger");
+    walker.transform().setPosition({0, 1, 0});
+    walker.AddComponent<RigidBody>().setKinematic(true);
+    walker.AddComponent<engine::CapsuleCollider>().radius = 0.3f;
+    for (int i = 1; i <= 100 && endLog.count("enter") == 0; ++i) {
+        walker.transform().setPosition({0, 1, 0.1f * float(i)});
+        step(1, kStep);
+    }
+    ASSERT_EQ(endLog.count("enter"), 1);
+    EXPECT_EQ(endLog.entries[0].tag, "Passenger");
+    EXPECT_NEAR(walker.transform().position().z, 10 - 1 - 0.3f, 0.15f) << "fires as the capsule reaches the volume";
+}
+
 TEST_F(PhysicsWorldTest, ReenteringAfterReactivationGivesANewEnter) {
     world().setGravity({0, 0, 0});
     auto& zoneLog = triggerVolume({0, 1, 0}, {10, 4, 10}).AddComponent<PhysicsEventLog>();

@@ -97,6 +97,8 @@ struct HandlingCase {
     double tolerance;
 };
 
+void PrintTo(const HandlingCase& c, std::ostream* os) { *os << c.name; }
+
 class Handling : public VehicleTest, public ::testing::WithParamInterface<HandlingCase> {};
 
 TEST_P(Handling, FigureHolds) {
@@ -392,6 +394,29 @@ TEST_F(VehicleTest, TelemetryShowsEachWheelsSignedRpmAndTheVisualsFollow) {
     for (const auto& w : vc_->wheels) EXPECT_LT(w.collider->rpm(), -10) << "reverse spins backwards";
 }
 
+TEST_F(VehicleTest, TandemBusStandsLevelOnSixWheelsAndDrivesStraight) {
+    ground();
+    BusRigTuning t;
+    t.tandemSpacing = 1.4f;
+    bus(t);
+    ASSERT_EQ(vc_->wheels.size(), 6u);
+    settle(1.5);
+    EXPECT_EQ(groundedWheels(), 6);
+    EXPECT_GT(bus_->transform().up().y, 0.9999f) << "stands level";
+    EXPECT_NEAR(bus_->transform().position().y, 0.0f, 0.02f) << "at its ride height";
+    // Half the weight on the front pair, the other half over the four tandem wheels.
+    const float weight = t.mass * 9.81f;
+    for (const auto& w : vc_->wheels) {
+        const bool front = w.steers;
+        const float share = front ? weight / 4 : weight / 8;
+        EXPECT_NEAR(w.collider->load(), share, 0.15f * share) << w.collider->gameObject().name();
+    }
+    vc_->setInputs(0, 1, 0, 0);
+    advance(4, kStep);
+    EXPECT_GT(bus_->transform().position().z, 10.0f);
+    EXPECT_NEAR(bus_->transform().position().x, 0.0f, 0.2f) << "no pull to one side";
+}
+
 TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
     auto run = [&](const std::string& name) {
         fresh(name);
@@ -414,6 +439,9 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
     const uint64_t first = run("A");
     const uint64_t second = run("B");
     EXPECT_EQ(first, second);
+    // The golden trajectory of the default bus rig (same in Debug and Release builds).
+    // Restate it only with the reason: a tyre, suspension, rig or step-order change.
+    EXPECT_EQ(first, 7223978909419088280ull) << "the bus now drives a different path";
 }
 
 }  // namespace
