@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -257,6 +258,8 @@ bool SdlWindow::pumpEvents(Input& input, float dt) {
         }
     }
     input.setScreenSize(px);
+    const std::string_view os = SDL_GetPlatform();
+    input.setPlatform(os == "Android" ? Platform::Android : os == "iOS" ? Platform::IPhone : Platform::Desktop);
 
     if (s_->accel) {
         float d[3] = {0, 0, 0};
