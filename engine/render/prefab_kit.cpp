@@ -14,7 +14,8 @@ namespace engine::prefab_kit {
 
 namespace {
 
-// Shared meshes and materials: built once, used by every copy of a prefab.
+// Shared meshes and materials: built once, used by every copy of a prefab in every scene
+// (tinting one of these tints them all; a prefab's own paint, like a bus body, is its own).
 const MeshPtr& unitBox() {
     static const MeshPtr m = mesh_kit::box(Vec3(1));
     return m;
@@ -94,8 +95,7 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
     auto rim = shared("rim", {0.7f, 0.7f, 0.72f, 1});
 
     const float w = 2.5f, len = 12.0f, floorY = 0.4f, h = 2.8f;
-    GameObject& bodyObj = part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
-    (void)bodyObj;
+    part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
     part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.05f}, {w + 0.05f, 0.4f, 0.2f});
     part(s, "Roof", unitBox(), trim, r, {0, floorY + h + 0.1f, -0.5f}, {w - 0.4f, 0.2f, len * 0.6f});
 
@@ -177,14 +177,12 @@ GameObject& tree(Scene& s, float height, uint32_t seed) {
 GameObject& rock(Scene& s, float size, uint32_t seed) {
     // Each rock is its own lumpy sphere, so no two look the same.
     auto mesh = mesh_kit::sphere(0.5f, 10, 6);
-    uint32_t st = seed * 7919u + 1u;
-    std::vector<float> lump(mesh->positions.size());
-    for (size_t i = 0; i < mesh->positions.size(); ++i) {
-        const Vec3 n = glm::normalize(mesh->positions[i]);
-        // Same displacement for vertices at the same place (the texture seam and the poles).
+    for (Vec3& p : mesh->positions) {
+        const Vec3 n = glm::normalize(p);
+        // Displacement by direction, so vertices at the same place (the texture seam, the
+        // poles) move together and the surface stays closed.
         const float k = 0.75f + 0.5f * textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
-        mesh->positions[i] = n * 0.5f * k;
-        (void)rnd(st);
+        p = n * 0.5f * k;
     }
     for (Vec3& p : mesh->positions) p.y = std::max(p.y * 0.7f, -0.15f);
     mesh->recalculateNormals();

@@ -35,7 +35,7 @@ GameObject& tree(Scene& scene, float height = 6.0f, uint32_t seed = 1);
 GameObject& rock(Scene& scene, float size = 1.0f, uint32_t seed = 1);
 /// A post-and-rail fence of `length` metres along +Z.
 GameObject& fence(Scene& scene, float length = 10.0f);
-/// A bus-stop shelter: back wall, roof, bench and a sign post, open towards +Z... the road.
+/// A bus-stop shelter: glass back wall, roof, bench and a sign post; its open side faces +Z.
 GameObject& busStopShelter(Scene& scene);
 /// A person 1.75 m tall facing +Z. Children "Body", "Head", "LeftArm", "RightArm", "LeftLeg",
 /// "RightLeg"; the limbs pivot at shoulder and hip (see swingLimbs).
