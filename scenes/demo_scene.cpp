@@ -49,7 +49,7 @@ float roadX(float z) { return 8.0f * std::sin(z * 0.02f); }
 
 void buildDemoScene(engine::Scene& s) {
     auto& world = s.service<engine::RenderWorld>();
-    world.settings.skybox = engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
+    world.settings.skybox = s.engine().resources().load<engine::Material>("day");
     world.settings.ambientLight = {0.42f, 0.45f, 0.52f, 1};
     world.settings.fog = true;
     world.settings.fogColor = {0.70f, 0.80f, 0.92f, 1};
@@ -97,20 +97,9 @@ void buildDemoScene(engine::Scene& s) {
     bus.transform().setPosition({roadX(busZ) + 1.8f, 0, busZ});
     bus.transform().setEulerAngles({0, glm::degrees(std::atan(8.0f * 0.02f * std::cos(busZ * 0.02f))), 0});
     if (auto* door = bus.transform().Find("FrontDoor")) kit::setDoorOpen(door->gameObject(), 1.0f);
-    auto& smoke = s.CreateGameObject("Exhaust", &bus.transform());
+    auto& smoke = kit::exhaustSmoke(s, &bus.transform());
     smoke.transform().setLocalPosition({-0.9f, 0.35f, -6.1f});
     smoke.transform().setLocalEulerAngles({-160, 0, 0});
-    auto& ps = smoke.AddComponent<engine::ParticleSystem>();
-    ps.startSpeed = 1.2f;
-    ps.startColor = {0.35f, 0.35f, 0.36f, 0.5f};
-    ps.startSize = 0.35f;
-    ps.startLifetime = 2.5f;
-    ps.rateOverTime = 14;
-    ps.gravityModifier = -0.03f;
-    ps.endSizeScale = 4.0f;
-    ps.endAlphaScale = 0.0f;
-    ps.coneAngleDeg = 20;
-    ps.maxParticles = 80;
 
     auto& shelter = kit::busStopShelter(s);
     shelter.transform().setPosition({roadX(busZ + 4) + 8.0f, 0, busZ + 4});

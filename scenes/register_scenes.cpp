@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
 
@@ -10,6 +11,7 @@ namespace game {
 
 void registerScenes(engine::Engine& engine) {
     auto& sm = engine.scenes();
+    engine::addSkyboxResources(engine.resources());
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.

@@ -701,6 +701,8 @@ void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& view
     const Vec3 right = cam.transform().right(), up = cam.transform().up();
     glUniform3fv(particle_.loc("uRight"), 1, glm::value_ptr(right));
     glUniform3fv(particle_.loc("uUp"), 1, glm::value_ptr(up));
+    const Vec3 light = glm::min(Vec3(1.0f), cu_.ambient + cu_.sunColor * 0.6f + Vec3(0.05f));
+    glUniform3fv(particle_.loc("uLight"), 1, glm::value_ptr(light));
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);

@@ -208,7 +208,19 @@ void main() {
     } else {
         vec3 top = vec3(0.55, 0.57, 0.60), horizon = vec3(0.72, 0.73, 0.75);
         c = mix(horizon, top, clamp(up, 0.0, 1.0));
-        c *= 0.9 + 0.1 * hash(floor(d * 12.0));
+        // Soft banks of cloud: smoothed value noise over the direction, two octaves.
+        float n = 0.0, amp = 0.6;
+        vec3 q = d * 4.0;
+        for (int o = 0; o < 2; ++o) {
+            vec3 i = floor(q), f = fract(q);
+            f = f * f * (3.0 - 2.0 * f);
+            float a = mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y);
+            float b = mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y);
+            n += amp * mix(a, b, f.z);
+            amp *= 0.4;
+            q *= 2.3;
+        }
+        c *= 0.88 + 0.14 * n;
     }
     fragColor = vec4(c * uTint.rgb, 1.0);
 }
@@ -277,7 +289,7 @@ in vec2 vCorner;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uHasTex;
-uniform vec3 uFogColor;
+uniform vec3 uLight;   // ambient plus some of the sun: smoke is dark at night
 out vec4 fragColor;
 void main() {
     float a;
@@ -288,7 +300,7 @@ void main() {
         a = clamp(1.0 - d, 0.0, 1.0);
         a = a * a * (3.0 - 2.0 * a);
     }
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    fragColor = vec4(vColor.rgb * uLight, vColor.a * a);
     if (fragColor.a < 0.004) discard;
 }
 )";

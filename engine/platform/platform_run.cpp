@@ -71,10 +71,6 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         const auto spent = clock::now() - now;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
     }
-    if (!c.screenshot.empty()) {
-        std::vector<uint8_t> px;
-        if (!gl->readPixels(px) || !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px)) return 1;
-    }
     engine.setRenderer(nullptr);
     return 0;
 }

@@ -13,7 +13,7 @@ struct RunConfig {
     int height = 720;
     long long frames = 0;       ///< stop after this many frames; 0: no limit
     double seconds = 0;         ///< stop after this much game time; 0: no limit
-    std::string screenshot;     ///< PNG of the last frame; empty: none
+    std::string screenshot;     ///< off-screen runs: PNG of the last frame; empty: none
     /// Frames per second the windowed loop never exceeds (a still menu stays on one core).
     double maxFps = 60.0;
 };

@@ -7,13 +7,15 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/textures.h"
 
 namespace engine::prefab_kit {
 
 namespace {
 
-// Shared meshes and materials: built once, used by every copy of a prefab.
+// Shared meshes and materials: built once, used by every copy of a prefab in every scene
+// (tinting one of these tints them all; a prefab's own paint, like a bus body, is its own).
 const MeshPtr& unitBox() {
     static const MeshPtr m = mesh_kit::box(Vec3(1));
     return m;
@@ -93,8 +95,7 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
     auto rim = shared("rim", {0.7f, 0.7f, 0.72f, 1});
 
     const float w = 2.5f, len = 12.0f, floorY = 0.4f, h = 2.8f;
-    GameObject& bodyObj = part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
-    (void)bodyObj;
+    part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
     part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.05f}, {w + 0.05f, 0.4f, 0.2f});
     part(s, "Roof", unitBox(), trim, r, {0, floorY + h + 0.1f, -0.5f}, {w - 0.4f, 0.2f, len * 0.6f});
 
@@ -176,14 +177,12 @@ GameObject& tree(Scene& s, float height, uint32_t seed) {
 GameObject& rock(Scene& s, float size, uint32_t seed) {
     // Each rock is its own lumpy sphere, so no two look the same.
     auto mesh = mesh_kit::sphere(0.5f, 10, 6);
-    uint32_t st = seed * 7919u + 1u;
-    std::vector<float> lump(mesh->positions.size());
-    for (size_t i = 0; i < mesh->positions.size(); ++i) {
-        const Vec3 n = glm::normalize(mesh->positions[i]);
-        // Same displacement for vertices at the same place (the texture seam and the poles).
+    for (Vec3& p : mesh->positions) {
+        const Vec3 n = glm::normalize(p);
+        // Displacement by direction, so vertices at the same place (the texture seam, the
+        // poles) move together and the surface stays closed.
         const float k = 0.75f + 0.5f * textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
-        mesh->positions[i] = n * 0.5f * k;
-        (void)rnd(st);
+        p = n * 0.5f * k;
     }
     for (Vec3& p : mesh->positions) p.y = std::max(p.y * 0.7f, -0.15f);
     mesh->recalculateNormals();
@@ -292,6 +291,90 @@ GameObject& crossingBarrier(Scene& s, float armLength) {
 void setBarrier(GameObject& barrier, float lowered) {
     if (Transform* arm = barrier.transform().Find("Arm"))
         arm->setLocalEulerAngles({0, 0, 85.0f * (1.0f - std::clamp(lowered, 0.0f, 1.0f))});
+}
+
+namespace {
+
+ParticleSystem& emitter(Scene& s, const char* name, Transform* parent) {
+    return s.CreateGameObject(name, parent).AddComponent<ParticleSystem>();
+}
+
+}  // namespace
+
+ParticleSystem& rain(Scene& s, Vec3 area, Transform* parent) {
+    ParticleSystem& p = emitter(s, "Rain", parent);
+    p.transform().setLocalPosition({0, 10, 0});
+    p.transform().setLocalEulerAngles({90, 0, 0});  // forward points down
+    p.shape = ParticleSystem::Shape::Box;
+    p.boxSize = {area.x, area.z, area.y * 0.1f};      // the box turns with the emitter
+    p.startSpeed = 12;
+    p.startColor = {0.75f, 0.8f, 0.9f, 0.55f};
+    p.startSize = 0.4f;
+    p.startLifetime = 1.6f;
+    p.rateOverTime = 1500;
+    p.maxParticles = 3000;
+    p.gravityModifier = 0.3f;
+    p.stretched = true;
+    return p;
+}
+
+ParticleSystem& snow(Scene& s, Vec3 area, Transform* parent) {
+    ParticleSystem& p = emitter(s, "Snow", parent);
+    p.transform().setLocalPosition({0, 10, 0});
+    p.transform().setLocalEulerAngles({90, 0, 0});
+    p.shape = ParticleSystem::Shape::Box;
+    p.boxSize = {area.x, area.z, area.y * 0.1f};
+    p.startSpeed = 1.2f;
+    p.startColor = {1, 1, 1, 0.9f};
+    p.startSize = 0.12f;
+    p.startLifetime = 8.0f;
+    p.rateOverTime = 300;
+    p.maxParticles = 2500;
+    return p;
+}
+
+ParticleSystem& exhaustSmoke(Scene& s, Transform* parent) {
+    ParticleSystem& p = emitter(s, "Exhaust", parent);
+    p.startSpeed = 1.2f;
+    p.startColor = {0.35f, 0.35f, 0.36f, 0.5f};
+    p.startSize = 0.35f;
+    p.startLifetime = 2.5f;
+    p.rateOverTime = 14;
+    p.gravityModifier = -0.03f;
+    p.endSizeScale = 4.0f;
+    p.endAlphaScale = 0.0f;
+    p.coneAngleDeg = 20;
+    p.maxParticles = 80;
+    return p;
+}
+
+ParticleSystem& dust(Scene& s, Transform* parent) {
+    ParticleSystem& p = emitter(s, "Dust", parent);
+    p.startSpeed = 2.0f;
+    p.startColor = {0.55f, 0.45f, 0.32f, 0.45f};
+    p.startSize = 0.6f;
+    p.startLifetime = 1.5f;
+    p.rateOverTime = 25;
+    p.gravityModifier = 0.05f;
+    p.endSizeScale = 3.0f;
+    p.endAlphaScale = 0.0f;
+    p.coneAngleDeg = 35;
+    p.maxParticles = 120;
+    return p;
+}
+
+ParticleSystem& sparks(Scene& s, Transform* parent) {
+    ParticleSystem& p = emitter(s, "Sparks", parent);
+    p.startSpeed = 6.0f;
+    p.startColor = {1, 0.75f, 0.3f, 1};
+    p.startSize = 0.06f;
+    p.startLifetime = 0.4f;
+    p.rateOverTime = 60;
+    p.gravityModifier = 1.0f;
+    p.coneAngleDeg = 40;
+    p.maxParticles = 100;
+    p.stretched = true;
+    return p;
 }
 
 }  // namespace engine::prefab_kit

@@ -10,6 +10,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace engine::prefab_kit {
 
 /// An object with a MeshRenderer, under `parent` (or a root) at a local position.
@@ -31,7 +35,7 @@ GameObject& tree(Scene& scene, float height = 6.0f, uint32_t seed = 1);
 GameObject& rock(Scene& scene, float size = 1.0f, uint32_t seed = 1);
 /// A post-and-rail fence of `length` metres along +Z.
 GameObject& fence(Scene& scene, float length = 10.0f);
-/// A bus-stop shelter: back wall, roof, bench and a sign post, open towards +Z... the road.
+/// A bus-stop shelter: glass back wall, roof, bench and a sign post; its open side faces +Z.
 GameObject& busStopShelter(Scene& scene);
 /// A person 1.75 m tall facing +Z. Children "Body", "Head", "LeftArm", "RightArm", "LeftLeg",
 /// "RightLeg"; the limbs pivot at shoulder and hip (see swingLimbs).
@@ -45,5 +49,17 @@ GameObject& train(Scene& scene, int cars = 2);
 GameObject& crossingBarrier(Scene& scene, float armLength = 6.0f);
 /// 0 raised (arm up), 1 lowered (arm across the road).
 void setBarrier(GameObject& barrier, float lowered);
+
+// Particle effects, each a new object (under `parent` when given) with its ParticleSystem.
+/// Rain falling through a box of `area` metres centred 10 m above the object.
+ParticleSystem& rain(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
+/// Slow drifting snow through a box of `area` metres.
+ParticleSystem& snow(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
+/// Grey exhaust smoke that grows and fades, blown out along the object's forward.
+ParticleSystem& exhaustSmoke(Scene& scene, Transform* parent = nullptr);
+/// Brown dust kicked up behind a wheel.
+ParticleSystem& dust(Scene& scene, Transform* parent = nullptr);
+/// Short bright sparks (a scrape), falling fast.
+ParticleSystem& sparks(Scene& scene, Transform* parent = nullptr);
 
 }  // namespace engine::prefab_kit

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
@@ -10,6 +13,9 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/projector.h"
+#include "engine/render/skyboxes.h"
+#include "engine/render/textures.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_draw_list.h"
@@ -164,6 +170,66 @@ TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     EXPECT_GT(corner.g, 240);
     EXPECT_GT(corner.b, 240);
     expectSky(at(px, kW - 20, 3));
+}
+
+TEST_F(RenderSmoke, EachBuiltInSkyHasItsLook) {
+    engine::Resources res;
+    engine::addSkyboxResources(res);
+    auto& world = eng_.scene().service<engine::RenderWorld>();
+    const struct {
+        const char* name;
+        std::function<void(Rgb)> check;
+    } cases[] = {
+        {"day", [](Rgb c) { EXPECT_GT(c.b, c.r + 40); EXPECT_GT(c.b, 150); }},
+        {"night", [](Rgb c) { EXPECT_LT(std::max({c.r, c.g, c.b}), 50); EXPECT_GE(c.b, c.r); }},
+        {"cloud", [](Rgb c) { EXPECT_LT(std::abs(c.r - c.b), 30); EXPECT_GT(c.r, 110); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.settings.skybox = res.load<engine::Material>(c.name);
+        ASSERT_TRUE(world.settings.skybox);
+        const auto px = frame();
+        const Rgb top = at(px, kW / 4, 3);
+        SCOPED_TRACE(testing::Message() << "top " << top.r << "," << top.g << "," << top.b);
+        c.check(top);
+        expectRed(at(px, kW / 2, kH / 2));
+    }
+}
+
+TEST_F(RenderSmoke, PostProcessPassAndProjectedDecalChangeTheImage) {
+    auto& s = eng_.scene();
+    auto* cam = s.Find("Main Camera")->GetComponent<engine::Camera>();
+    // A pass keeping only the red channel: the green ground turns black, the box stays red.
+    cam->postProcess = engine::Material::make("red only", {1, 0, 0, 1});
+    auto px = frame();
+    const Rgb ground = at(px, kW / 2, kH - 3), box = at(px, kW / 2, kH / 2);
+    EXPECT_LT(ground.g, 5);
+    EXPECT_LT(ground.b, 5);
+    EXPECT_GT(box.r, 150);
+    // With the depth texture, "_DepthFog" pulls far pixels (the horizon) to the pass colour
+    // more than near ones (the box).
+    cam->postProcess = engine::Material::make("depth fog", {1, 1, 1, 1});
+    cam->postProcess->setFloat("_DepthFog", 0.05f);
+    cam->depthTexture = true;
+    px = frame();
+    EXPECT_GT(at(px, 4, kH / 2 + 2).g, 200);  // ground at the horizon: fogged white
+    expectRed(at(px, kW / 2, kH / 2));         // the box 5 m away: still red
+    cam->postProcess = nullptr;
+
+    // A white decal cast straight down onto the ground just in front of the camera.
+    auto& p = s.CreateGameObject("Decal");
+    p.transform().setPosition({0, 3, -3});
+    p.transform().setEulerAngles({90, 0, 0});
+    auto& proj = p.AddComponent<engine::Projector>();
+    proj.orthographicSize = 0.5f;
+    proj.farClip = 5;
+    proj.material = engine::Material::make("decal", {1, 1, 1, 1});
+    proj.material->setMainTexture(engine::textures::checker(8, 1, {1, 1, 1, 1}, {1, 1, 1, 1}));
+    px = frame();
+    const Rgb decal = at(px, kW / 2, kH - 3);
+    EXPECT_GT(decal.r, 150) << decal.r << "," << decal.g << "," << decal.b;
+    EXPECT_GT(decal.b, 150);
+    expectGround(at(px, 4, kH - 3));  // outside the decal: still grass
 }
 
 }  // namespace
