@@ -23,7 +23,8 @@ float BusEngineSound::targetPitch() const {
     if (driven > 0) speed /= float(driven);
     const float top = std::max(vehicle->topSpeed, 1.0f);
     const float revs = std::clamp(speed / top, 0.0f, 1.0f);
-    return idlePitch + (maxPitch - idlePitch) * revs + throttlePitch * std::fabs(vehicle->throttleInput());
+    return idlePitch + (maxPitch - idlePitch) * revs +
+           throttlePitch * std::fabs(vehicle->throttleInput());
 }
 
 void BusEngineSound::Update() {

@@ -41,25 +41,26 @@ constexpr float kModelWheelRadius = 0.5f;
 struct Row {
     const char* title;
     Vec4 color;
-    float mass;            // kg
-    Vec3 size;             // shell width, height, length, m
-    float clearance;       // m
-    float comHeight;       // m above the ground
-    float wheelBase;       // m
-    float track;           // m
-    float wheelRadius;     // m
-    float travel;          // suspension, m
-    float spring;          // N/m per wheel
-    float damper;          // N·s/m per wheel
-    float grip;            // tyre friction
-    float steerDeg;        // full lock, degrees
-    float brakeTorque;     // N·m per wheel
-    float driveScale;      // × 30 kN
-    float topSpeed;        // m/s
+    float mass;         // kg
+    Vec3 size;          // shell width, height, length, m
+    float clearance;    // m
+    float comHeight;    // m above the ground
+    float wheelBase;    // m
+    float track;        // m
+    float wheelRadius;  // m
+    float travel;       // suspension, m
+    float spring;       // N/m per wheel
+    float damper;       // N·s/m per wheel
+    float grip;         // tyre friction
+    float steerDeg;     // full lock, degrees
+    float brakeTorque;  // N·m per wheel
+    float driveScale;   // × 30 kN
+    float topSpeed;     // m/s
 };
 
 // Every bus pushes at least 2.4 N per kg, enough for a 20 % grade with a margin, and keeps its
 // track wide against its centre of mass (track / 2h above its grip) so it slides before it rolls.
+// clang-format off
 constexpr Row kRows[kBusCount] = {
     // A short nimble minibus: light, sharp steering, soft springs.
     {"Minibus", {0.95f, 0.75f, 0.15f, 1}, 7000, {2.2f, 2.5f, 7.5f}, 0.5f, 0.8f, 4.2f, 2.0f, 0.42f, 0.28f,
@@ -77,6 +78,7 @@ constexpr Row kRows[kBusCount] = {
     {"Heavy bus", {0.9f, 0.9f, 0.88f, 1}, 16000, {2.55f, 2.9f, 15.5f}, 0.55f, 1.0f, 8.5f, 2.25f, 0.5f, 0.3f,
      400000, 40000, 1.05f, 30, 20000, 1.3f, 21},
 };
+// clang-format on
 
 std::shared_ptr<const engine::AudioClip> clip(engine::Scene& scene, const char* name) {
     auto& res = scene.engine().resources();
@@ -84,8 +86,8 @@ std::shared_ptr<const engine::AudioClip> clip(engine::Scene& scene, const char* 
     return res.load<engine::AudioClip>(name);
 }
 
-engine::AudioSource& sound(engine::Scene& scene, Transform& parent, std::string name, const char* clipName,
-                           bool loop, Vec3 at, bool switchedOn) {
+engine::AudioSource& sound(engine::Scene& scene, Transform& parent, std::string name,
+                           const char* clipName, bool loop, Vec3 at, bool switchedOn) {
     GameObject& g = scene.CreateGameObject(std::move(name), &parent);
     g.transform().setLocalPosition(at);
     // Built inactive, so a source that starts switched off never sounds on being added.
@@ -157,13 +159,21 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
     // The visual body, stretched so its shell matches the collider box.
     GameObject& body = kit::bus(scene, model.bodyColor);
     body.setName("Model");
-    const Vec3 scale{t.bodySize.x / kModelWidth, t.bodySize.y / kModelHeight, t.bodySize.z / kModelLength};
+    const Vec3 scale{t.bodySize.x / kModelWidth, t.bodySize.y / kModelHeight,
+                     t.bodySize.z / kModelLength};
     const float lift = t.bodyClearance - kModelFloor * scale.y;
     body.transform().SetParent(&rt, false);
     body.transform().setLocalPosition({0, lift, 0});
     body.transform().setLocalScale(scale);
     parts.model = &body;
     Transform& bt = body.transform();
+    if (t.bodySize.z > 14.0f) {
+        // The double-length bus looks articulated: a dark bellows ring round its middle.
+        auto bellows = engine::Material::make("bellows", {0.08f, 0.08f, 0.09f, 1});
+        GameObject& ring = kit::meshObject(scene, "Bellows", engine::mesh_kit::box(Vec3(1)),
+                                           bellows, &bt, {0, kModelFloor + kModelHeight * 0.5f, 0});
+        ring.transform().setLocalScale({kModelWidth + 0.06f, kModelHeight - 0.1f, 0.5f / scale.z});
+    }
 
     // The prefab's wheels ride on the rig's wheel visuals, which the vehicle turns and spins.
     for (const auto& w : parts.vehicle->wheels) {
@@ -203,15 +213,17 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
     // Rear-view mirror on a stalk off the front corner, on the driver's side.
     {
         GameObject& mirror = scene.CreateGameObject("Mirror", &rt);
-        mirror.transform().setLocalPosition({-halfWid - 0.25f, floorY + t.bodySize.y * 0.7f, halfLen - 0.25f});
+        mirror.transform().setLocalPosition(
+            {-halfWid - 0.25f, floorY + t.bodySize.y * 0.7f, halfLen - 0.25f});
         auto glass = engine::Material::make("mirror glass", {0.75f, 0.8f, 0.85f, 1});
         glass->smoothness = 1.0f;
         glass->emission = Vec3(0.15f, 0.17f, 0.2f);
         auto frame = engine::Material::make("mirror frame", {0.1f, 0.1f, 0.1f, 1});
-        kit::meshObject(scene, "Frame", engine::mesh_kit::box({0.34f, 0.5f, 0.04f}), frame, &mirror.transform());
+        kit::meshObject(scene, "Frame", engine::mesh_kit::box({0.34f, 0.5f, 0.04f}), frame,
+                        &mirror.transform());
         // A quad facing the driver (back along -Z), just proud of the frame.
-        GameObject& quad = kit::meshObject(scene, "Glass", engine::mesh_kit::plane(0.3f, 0.45f), glass,
-                                           &mirror.transform(), {0, 0, -0.025f});
+        GameObject& quad = kit::meshObject(scene, "Glass", engine::mesh_kit::plane(0.3f, 0.45f),
+                                           glass, &mirror.transform(), {0, 0, -0.025f});
         quad.transform().setLocalEulerAngles({-90, 0, 0});
         mirror.SetActive(false);
         parts.mirror = &mirror;
@@ -238,11 +250,14 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
 
     // Sounds: the starter plays once when switched on; the rest loop while switched on.
     const Vec3 enginePos{0, floorY + 0.5f, -halfLen + 1.0f};
-    parts.startEngineSound = &sound(scene, rt, "StartEngineSound", engine::synth::kStartEngine, false, enginePos, false);
-    parts.engineSound = &sound(scene, rt, "EngineSound", engine::synth::kEngineLoop, true, enginePos, false);
-    parts.horn = &sound(scene, rt, "Horn", engine::synth::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
-    parts.indicatorSound =
-        &sound(scene, rt, "IndicatorSound", engine::synth::kIndicator, true, {driverX, floorY + 1.2f, halfLen - 1}, false);
+    parts.startEngineSound =
+        &sound(scene, rt, "StartEngineSound", engine::synth::kStartEngine, false, enginePos, false);
+    parts.engineSound =
+        &sound(scene, rt, "EngineSound", engine::synth::kEngineLoop, true, enginePos, false);
+    parts.horn =
+        &sound(scene, rt, "Horn", engine::synth::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
+    parts.indicatorSound = &sound(scene, rt, "IndicatorSound", engine::synth::kIndicator, true,
+                                  {driverX, floorY + 1.2f, halfLen - 1}, false);
     auto& driver = root.AddComponent<BusEngineSound>();
     driver.vehicle = parts.vehicle;
     driver.startEngineSound = parts.startEngineSound;
@@ -255,20 +270,26 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
         GameObject& siren = scene.CreateGameObject("Siren", &rt);
         siren.SetActive(false);
         siren.transform().setLocalPosition({0, roofY + 0.12f, halfLen - 1.0f});
-        const struct { const char* name; float x; Vec4 c; } lamps[] = {
-            {"Red", -0.35f, {1, 0.05f, 0.05f, 1}}, {"Blue", 0.35f, {0.1f, 0.25f, 1, 1}}};
+        const struct {
+            const char* name;
+            float x;
+            Vec4 c;
+        } lamps[] = {{"Red", -0.35f, {1, 0.05f, 0.05f, 1}}, {"Blue", 0.35f, {0.1f, 0.25f, 1, 1}}};
         for (const auto& l : lamps) {
-            auto mat = engine::Material::make(std::string("siren ") + l.name, l.c, engine::Material::Shading::Unlit);
+            auto mat = engine::Material::make(std::string("siren ") + l.name, l.c,
+                                              engine::Material::Shading::Unlit);
             mat->emission = Vec3(l.c);
-            GameObject& g = kit::meshObject(scene, l.name, engine::mesh_kit::box({0.4f, 0.2f, 0.3f}), mat,
-                                            &siren.transform(), {l.x, 0, 0});
+            GameObject& g =
+                kit::meshObject(scene, l.name, engine::mesh_kit::box({0.4f, 0.2f, 0.3f}), mat,
+                                &siren.transform(), {l.x, 0, 0});
             auto& light = g.AddComponent<engine::Light>();
             light.type = engine::Light::Type::Point;
             light.color = l.c;
             light.intensity = 1.5f;
             light.range = 12.0f;
         }
-        parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", engine::synth::kSiren, true, Vec3(0), true);
+        parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", engine::synth::kSiren,
+                                  true, Vec3(0), true);
         parts.siren = &siren;
     }
 
@@ -279,7 +300,11 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
         look.transform().setLocalPosition({0, roofY * 0.7f, 0});
         auto& view = root.AddComponent<engine::VehicleViewConfig>();
         view.lookAtPoint = &look.transform();
-        struct Point { const char* name; Vec3 at; Vec3 eulerDeg; };
+        struct Point {
+            const char* name;
+            Vec3 at;
+            Vec3 eulerDeg;
+        };
         const Point points[3] = {
             {"DriverView", {driverX, floorY + 1.6f, halfLen - 0.9f}, {8, 0, 0}},
             {"BumperView", {0, floorY + 0.4f, halfLen + 0.3f}, {3, 0, 0}},

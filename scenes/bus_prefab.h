@@ -26,10 +26,10 @@ class BusEngineSound;
 
 /// How one of the five buses is built: its rig tuning and its paint.
 struct BusModel {
-    const char* title = "City bus";            ///< shown in the garage
-    engine::BusRigTuning rig;                  ///< physics shell, wheels, drive
+    const char* title = "City bus";                  ///< shown in the garage
+    engine::BusRigTuning rig;                        ///< physics shell, wheels, drive
     engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};  ///< paint, linear RGBA 0..1
-    float driveForceScale = 1.0f;              ///< drive force relative to the 30 kN standard
+    float driveForceScale = 1.0f;                    ///< drive force relative to the 30 kN standard
 };
 
 /// Number of playable buses.
@@ -40,7 +40,7 @@ inline constexpr int kBusCount = 5;
 BusModel busModel(int busNumber);
 
 struct BusParts {
-    engine::GameObject* root = nullptr;               ///< "Bus<N>", tagged "Bus", rigid body here
+    engine::GameObject* root = nullptr;  ///< "Bus<N>", tagged "Bus", rigid body here
     engine::VehicleController* vehicle = nullptr;
     engine::GameObject* model = nullptr;              ///< the visual body, "Model"
     engine::GameObject* mirror = nullptr;             ///< rear-view mirror, hidden at start
@@ -48,14 +48,14 @@ struct BusParts {
     engine::AudioSource* startEngineSound = nullptr;  ///< switched off at start; on = it plays
     engine::AudioSource* engineSound = nullptr;       ///< engine loop, run by engineSoundDriver
     BusEngineSound* engineSoundDriver = nullptr;
-    engine::GameObject* frontDoor = nullptr;          ///< hinge pivot (prefab_kit::setDoorOpen)
+    engine::GameObject* frontDoor = nullptr;  ///< hinge pivot (prefab_kit::setDoorOpen)
     engine::GameObject* backDoor = nullptr;
-    engine::GameObject* headlights = nullptr;         ///< "Headlight"
-    engine::GameObject* leftIndicator = nullptr;      ///< "Left-Ind"
-    engine::GameObject* rightIndicator = nullptr;     ///< "right-ind"
-    engine::AudioSource* horn = nullptr;              ///< loops while switched on
-    engine::AudioSource* indicatorSound = nullptr;    ///< ticking, loops while switched on
-    engine::GameObject* siren = nullptr;              ///< lamps and sound, hidden at start
+    engine::GameObject* headlights = nullptr;       ///< "Headlight"
+    engine::GameObject* leftIndicator = nullptr;    ///< "Left-Ind"
+    engine::GameObject* rightIndicator = nullptr;   ///< "right-ind"
+    engine::AudioSource* horn = nullptr;            ///< loops while switched on
+    engine::AudioSource* indicatorSound = nullptr;  ///< ticking, loops while switched on
+    engine::GameObject* siren = nullptr;            ///< lamps and sound, hidden at start
     engine::AudioSource* sirenSound = nullptr;
     engine::ParticleSystem* exhaust = nullptr;
     engine::VehicleViewConfig* viewConfig = nullptr;

@@ -3,6 +3,8 @@
 // upright under full throttle, up a 20 % grade, different from one another, and an engine
 // note that stays silent until the starter and then rises with speed.
 
+#include "scenes/bus_prefab.h"
+
 #include <cmath>
 #include <functional>
 #include <set>
@@ -14,7 +16,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "scenes/bus_engine_sound.h"
-#include "scenes/bus_prefab.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
@@ -29,7 +30,8 @@ namespace {
 
 constexpr double kStep = 0.02;  // one physics step per frame
 
-class BusPrefab : public testing_support::HeadlessEngine, public ::testing::WithParamInterface<int> {
+class BusPrefab : public testing_support::HeadlessEngine,
+                  public ::testing::WithParamInterface<int> {
 protected:
     /// A fresh scene with ground rising `grade` (rise over run) towards +Z through the origin,
     /// and bus `number` on it.
@@ -44,7 +46,9 @@ protected:
     }
     engine::RigidBody& body() const { return *bus.root->GetComponent<engine::RigidBody>(); }
     float speed() const { return bus.vehicle->forwardSpeed(); }
-    bool upright() const { return glm::dot(bus.root->transform().up(), tilt_ * engine::kUp) > 0.9f; }
+    bool upright() const {
+        return glm::dot(bus.root->transform().up(), tilt_ * engine::kUp) > 0.9f;
+    }
 
     /// The engine-start step of the drive controls: constraints off, starter switched on.
     void startEngine() {
@@ -75,7 +79,8 @@ protected:
 
 void collectColliders(Transform& t, std::vector<GameObject*>& out) {
     GameObject& g = t.gameObject();
-    if (g.GetComponent<engine::Collider>() || g.GetComponent<engine::WheelCollider>()) out.push_back(&g);
+    if (g.GetComponent<engine::Collider>() || g.GetComponent<engine::WheelCollider>())
+        out.push_back(&g);
     for (Transform* c : t.children()) collectColliders(*c, out);
 }
 
@@ -95,7 +100,8 @@ TEST_P(BusPrefab, NamesTagsAndStartingState) {
     for (GameObject* c : colliders) {
         SCOPED_TRACE(c->name());
         EXPECT_EQ(c->tag(), "Player");
-        EXPECT_EQ(c->transform().parent(), &root.transform()) << "the bus root is the collider's parent";
+        EXPECT_EQ(c->transform().parent(), &root.transform())
+            << "the bus root is the collider's parent";
     }
 
     // Lamps the cockpit looks up by name when the level starts must be there and shown.
@@ -108,6 +114,16 @@ TEST_P(BusPrefab, NamesTagsAndStartingState) {
     EXPECT_EQ(&root.transform().Find("FrontDoor")->gameObject(), bus.frontDoor);
     EXPECT_EQ(&root.transform().Find("BackDoor")->gameObject(), bus.backDoor);
 
+    // The body's wheels ride on the rig's wheel visuals, which the vehicle spins.
+    for (const auto& w : bus.vehicle->wheels) {
+        SCOPED_TRACE(w.collider->gameObject().name());
+        ASSERT_NE(w.visual, nullptr);
+        ASSERT_EQ(w.visual->childCount(), 1);
+        EXPECT_NE(w.visual->GetChild(0)->Find("Tyre"), nullptr);
+        EXPECT_NEAR(glm::length(w.visual->GetChild(0)->position() - w.visual->position()), 0.0f,
+                    1e-4f);
+    }
+
     ASSERT_NE(bus.mirror, nullptr);
     EXPECT_FALSE(bus.mirror->activeSelf());
     ASSERT_FALSE(bus.brakeLights.empty());
@@ -115,9 +131,14 @@ TEST_P(BusPrefab, NamesTagsAndStartingState) {
     ASSERT_NE(bus.siren, nullptr);
     EXPECT_FALSE(bus.siren->activeSelf());
 
-    struct Src { const char* what; engine::AudioSource* s; bool loop; };
-    for (const Src& s : {Src{"starter", bus.startEngineSound, false}, Src{"engine", bus.engineSound, true},
-                         Src{"horn", bus.horn, true}, Src{"indicator", bus.indicatorSound, true}}) {
+    struct Src {
+        const char* what;
+        engine::AudioSource* s;
+        bool loop;
+    };
+    for (const Src& s :
+         {Src{"starter", bus.startEngineSound, false}, Src{"engine", bus.engineSound, true},
+          Src{"horn", bus.horn, true}, Src{"indicator", bus.indicatorSound, true}}) {
         SCOPED_TRACE(s.what);
         ASSERT_NE(s.s, nullptr);
         EXPECT_NE(s.s->clip, nullptr);
@@ -159,10 +180,17 @@ TEST_P(BusPrefab, ReachesEightMetresPerSecondAndStaysUpright) {
     bus.vehicle->setInputs(0, 1, 0, 0);
     const double t = runUntil([&] { return speed() >= 8.0f; }, 8.0, "8 m/s");
     EXPECT_LT(t, 8.0);
+    // At 8 m/s a wheel turns a sixth of a radian or more per step.
+    Transform& tyre = *bus.vehicle->wheels.back().visual->GetChild(0);
+    auto spin = [&] { return glm::inverse(bus.root->transform().rotation()) * tyre.rotation(); };
+    const Quat before = spin();
+    step(1, kStep);
+    EXPECT_LT(std::fabs(glm::dot(before, spin())), 0.999f) << "the wheel turns as it rolls";
     // Full lock at speed: it turns, and stays on its wheels.
     bus.vehicle->setInputs(1, 1, 0, 0);
     const Vec3 heading = bus.root->transform().forward();
-    runUntil([&] { return glm::dot(bus.root->transform().forward(), heading) < 0.0f; }, 20.0, "a half turn");
+    runUntil([&] { return glm::dot(bus.root->transform().forward(), heading) < 0.0f; }, 20.0,
+             "a half turn");
 }
 
 TEST_P(BusPrefab, ClimbsATwentyPercentGrade) {
@@ -171,8 +199,13 @@ TEST_P(BusPrefab, ClimbsATwentyPercentGrade) {
     settle();
     const float startAlong = glm::dot(bus.root->transform().position(), tilt_ * engine::kForward);
     bus.vehicle->setInputs(0, 1, 0, 0);
-    runUntil([&] { return glm::dot(bus.root->transform().position(), tilt_ * engine::kForward) - startAlong > 30.0f; },
-             30.0, "30 m up the slope");
+    runUntil(
+        [&] {
+            return glm::dot(bus.root->transform().position(), tilt_ * engine::kForward) -
+                       startAlong >
+                   30.0f;
+        },
+        30.0, "30 m up the slope");
 }
 
 TEST_P(BusPrefab, EngineNoteSilentUntilStartedThenRisesWithSpeed) {
@@ -207,14 +240,18 @@ TEST_P(BusPrefab, EngineNoteSilentUntilStartedThenRisesWithSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveBuses, BusPrefab, ::testing::Range(1, game::kBusCount + 1),
-                         [](const ::testing::TestParamInfo<int>& i) { return "Bus" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Bus" + std::to_string(i.param);
+                         });
 
 // The garage sells five different buses: each has its own mass and length, and on the flat
 // each tops out at its own speed, in the order its tuning says.
 class BusLineup : public BusPrefab {};
 
 TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
-    struct Figures { float mass, length, tuned, measured; };
+    struct Figures {
+        float mass, length, tuned, measured;
+    };
     std::vector<Figures> fig;
     for (int n = 1; n <= game::kBusCount; ++n) {
         SCOPED_TRACE("bus " + std::to_string(n));
@@ -233,9 +270,9 @@ TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
             ASSERT_TRUE(upright());
         }
         ASSERT_LE(best - lastBest, 0.02f) << "still accelerating after 90 s";
-        const auto* shell = bus.root->transform().Find("Body")->gameObject().GetComponent<engine::BoxCollider>();
+        const auto* shell =
+            bus.root->transform().Find("Body")->gameObject().GetComponent<engine::BoxCollider>();
         fig.push_back({body().mass(), shell->size.z, bus.vehicle->topSpeed, best});
-
     }
     std::set<float> masses, lengths;
     for (size_t i = 0; i < fig.size(); ++i) {
@@ -247,8 +284,10 @@ TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
         EXPECT_GT(fig[i].measured, 0.8f * fig[i].tuned);
         EXPECT_LE(fig[i].measured, fig[i].tuned);
         for (size_t j = 0; j < i; ++j) {
-            EXPECT_GT(std::fabs(fig[i].measured - fig[j].measured), 0.3f) << "same top speed as bus " << j + 1;
-            EXPECT_EQ(fig[i].measured > fig[j].measured, fig[i].tuned > fig[j].tuned) << "against bus " << j + 1;
+            EXPECT_GT(std::fabs(fig[i].measured - fig[j].measured), 0.3f)
+                << "same top speed as bus " << j + 1;
+            EXPECT_EQ(fig[i].measured > fig[j].measured, fig[i].tuned > fig[j].tuned)
+                << "against bus " << j + 1;
         }
     }
     EXPECT_EQ(masses.size(), fig.size());
