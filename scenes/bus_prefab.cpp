@@ -1,0 +1,340 @@
+#include "scenes/bus_prefab.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/prefab_kit.h"
+#include "scenes/bus_engine_sound.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_damage.h"
+#include "vehicle/vehicle_view_config.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec3;
+using engine::Vec4;
+namespace kit = engine::prefab_kit;
+
+constexpr float kStandardDriveForce = 30000.0f;  // N, the city bus's full throttle
+
+// Size of the prefab body the shells are matched to.
+constexpr float kModelWidth = 2.5f, kModelLength = 12.0f, kModelFloor = 0.4f, kModelHeight = 2.8f;
+constexpr float kModelWheelRadius = 0.5f;
+
+struct Row {
+    const char* title;
+    Vec4 color;
+    float mass;         // kg
+    Vec3 size;          // shell width, height, length, m
+    float clearance;    // m
+    float comHeight;    // m above the ground
+    float wheelBase;    // m
+    float track;        // m
+    float wheelRadius;  // m
+    float travel;       // suspension, m
+    float spring;       // N/m per wheel
+    float damper;       // N·s/m per wheel
+    float grip;         // tyre friction
+    float steerDeg;     // full lock, degrees
+    float brakeTorque;  // N·m per wheel
+    float driveScale;   // × 30 kN
+    float topSpeed;     // m/s
+};
+
+// Every bus pushes at least 2.4 N per kg, enough for a 20 % grade with a margin, and keeps its
+// track wide against its centre of mass (track / 2h above its grip) so it slides before it rolls.
+// clang-format off
+constexpr Row kRows[kBusCount] = {
+    // A short nimble minibus: light, sharp steering, soft springs.
+    {"Minibus", {0.95f, 0.75f, 0.15f, 1}, 7000, {2.2f, 2.5f, 7.5f}, 0.5f, 0.8f, 4.2f, 2.0f, 0.42f, 0.28f,
+     180000, 18000, 1.05f, 40, 11000, 0.75f, 27},
+    // The standard city bus.
+    {"City bus", {0.85f, 0.18f, 0.12f, 1}, 12000, {2.5f, 2.8f, 11.5f}, 0.55f, 1.0f, 6.0f, 2.2f, 0.5f, 0.3f,
+     300000, 30000, 1.0f, 35, 16000, 1.0f, 25},
+    // A long touring coach: tall, fast on the straight, slow to turn.
+    {"Coach", {0.15f, 0.35f, 0.75f, 1}, 14000, {2.55f, 3.3f, 13.0f}, 0.6f, 1.0f, 7.2f, 2.25f, 0.52f, 0.3f,
+     340000, 34000, 1.0f, 32, 18000, 1.2f, 30},
+    // The rugged offroad bus: big wheels, high clearance, long travel and the most grip.
+    {"Offroad bus", {0.3f, 0.45f, 0.2f, 1}, 10000, {2.45f, 3.0f, 9.5f}, 0.9f, 0.95f, 5.2f, 2.4f, 0.62f, 0.42f,
+     220000, 26000, 1.15f, 36, 15000, 1.1f, 22},
+    // The double-length heavy bus: the heaviest and slowest, the widest turn.
+    {"Heavy bus", {0.9f, 0.9f, 0.88f, 1}, 16000, {2.55f, 2.9f, 15.5f}, 0.55f, 1.0f, 8.5f, 2.25f, 0.5f, 0.3f,
+     400000, 40000, 1.05f, 30, 20000, 1.3f, 21},
+};
+// clang-format on
+
+std::shared_ptr<const engine::AudioClip> clip(engine::Scene& scene, const char* name) {
+    auto& res = scene.engine().resources();
+    if (!res.load<engine::AudioClip>(engine::synth::kClick)) engine::registerSynthClips(res);
+    return res.load<engine::AudioClip>(name);
+}
+
+engine::AudioSource& sound(engine::Scene& scene, Transform& parent, std::string name,
+                           const char* clipName, bool loop, Vec3 at, bool switchedOn) {
+    GameObject& g = scene.CreateGameObject(std::move(name), &parent);
+    g.transform().setLocalPosition(at);
+    // Built inactive, so a source that starts switched off never sounds on being added.
+    g.SetActive(false);
+    auto& s = g.AddComponent<engine::AudioSource>();
+    s.clip = clip(scene, clipName);
+    s.loop = loop;
+    s.playOnAwake = true;  // switching the source on is what plays it
+    s.spatialBlend = 0.6f;
+    s.minDistance = 4.0f;
+    s.setEnabled(switchedOn);
+    g.SetActive(true);
+    return s;
+}
+
+/// Moves a part of the scaled model to sit under the bus root with the same place and shape,
+/// so that turning it (a door) does not shear it.
+void unscaleChild(Transform& part, Transform& root, const Vec3& modelScale, float modelLift) {
+    const Vec3 p = part.localPosition();
+    part.SetParent(&root, false);
+    part.setLocalPosition({p.x * modelScale.x, p.y * modelScale.y + modelLift, p.z * modelScale.z});
+    part.setLocalScale(modelScale);
+}
+
+}  // namespace
+
+BusModel busModel(int busNumber) {
+    assert(busNumber >= 1 && busNumber <= kBusCount);
+    const Row& r = kRows[busNumber - 1];
+    BusModel m;
+    m.title = r.title;
+    m.bodyColor = r.color;
+    m.driveForceScale = r.driveScale;
+    engine::BusRigTuning& t = m.rig;
+    t.name = "Bus" + std::to_string(busNumber);
+    t.tag = "Bus";
+    t.mass = r.mass;
+    t.bodySize = r.size;
+    t.bodyClearance = r.clearance;
+    t.centerOfMassHeight = r.comHeight;
+    t.wheelBase = r.wheelBase;
+    t.track = r.track;
+    t.wheelRadius = r.wheelRadius;
+    t.wheelMass = 100.0f * r.wheelRadius / 0.5f;
+    t.suspensionDistance = r.travel;
+    t.spring = r.spring;
+    t.damper = r.damper;
+    t.grip = r.grip;
+    t.maxSteerAngleDeg = r.steerDeg;
+    t.maxBrakeTorque = r.brakeTorque;
+    t.maxDriveForce = kStandardDriveForce * r.driveScale;
+    t.topSpeed = r.topSpeed;
+    t.rearWheelDrive = true;
+    return m;
+}
+
+BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
+    const BusModel model = busModel(busNumber);
+    const engine::BusRigTuning& t = model.rig;
+    BusParts parts;
+    GameObject& root = engine::buildBusRig(scene, Vec3(0), engine::Quat(1, 0, 0, 0), t);
+    Transform& rt = root.transform();
+    parts.root = &root;
+    parts.vehicle = root.GetComponent<engine::VehicleController>();
+    // Frozen where it stands until the drive controls start the engine.
+    root.GetComponent<engine::RigidBody>()->setConstraints(engine::kFreezeAll);
+    for (const auto& w : parts.vehicle->wheels) w.collider->gameObject().setTag("Player");
+
+    // The visual body, stretched so its shell matches the collider box.
+    GameObject& body = kit::bus(scene, model.bodyColor);
+    body.setName("Model");
+    const Vec3 scale{t.bodySize.x / kModelWidth, t.bodySize.y / kModelHeight,
+                     t.bodySize.z / kModelLength};
+    const float lift = t.bodyClearance - kModelFloor * scale.y;
+    body.transform().SetParent(&rt, false);
+    body.transform().setLocalPosition({0, lift, 0});
+    body.transform().setLocalScale(scale);
+    parts.model = &body;
+    Transform& bt = body.transform();
+    if (t.bodySize.z > 14.0f) {
+        // The double-length bus looks articulated: a dark bellows ring round its middle.
+        auto bellows = engine::Material::make("bellows", {0.08f, 0.08f, 0.09f, 1});
+        GameObject& ring = kit::meshObject(scene, "Bellows", engine::mesh_kit::box(Vec3(1)),
+                                           bellows, &bt, {0, kModelFloor + kModelHeight * 0.5f, 0});
+        ring.transform().setLocalScale({kModelWidth + 0.06f, kModelHeight - 0.1f, 0.5f / scale.z});
+    }
+
+    // The prefab's wheels ride on the rig's wheel visuals, which the vehicle turns and spins.
+    for (const auto& w : parts.vehicle->wheels) {
+        Transform* hub = bt.Find(w.collider->gameObject().name());
+        if (!hub || !w.visual) continue;
+        hub->SetParent(w.visual, false);
+        hub->setLocalPosition(Vec3(0));
+        hub->setLocalRotation(engine::Quat(1, 0, 0, 0));
+        hub->setLocalScale(Vec3(t.wheelRadius / kModelWheelRadius));
+    }
+    for (const char* door : {"FrontDoor", "BackDoor"})
+        if (Transform* d = bt.Find(door)) unscaleChild(*d, rt, scale, lift);
+    parts.frontDoor = rt.Find("FrontDoor") ? &rt.Find("FrontDoor")->gameObject() : nullptr;
+    parts.backDoor = rt.Find("BackDoor") ? &rt.Find("BackDoor")->gameObject() : nullptr;
+
+    // Lamps the cockpit finds by name sit directly under the bus root.
+    auto lampGroup = [&](const char* name) -> GameObject* {
+        Transform* l = bt.Find(name);
+        if (!l) return nullptr;
+        unscaleChild(*l, rt, scale, lift);
+        return &l->gameObject();
+    };
+    parts.headlights = lampGroup("Headlight");
+    parts.leftIndicator = lampGroup("Left-Ind");
+    parts.rightIndicator = lampGroup("right-ind");
+    if (GameObject* brake = lampGroup("BrakeLights")) {
+        brake->SetActive(false);
+        parts.brakeLights.push_back(brake);
+    }
+
+    const float halfLen = t.bodySize.z * 0.5f;
+    const float halfWid = t.bodySize.x * 0.5f;
+    const float floorY = t.bodyClearance;
+    const float roofY = t.bodyClearance + t.bodySize.y;
+    const float driverX = -halfWid + 0.6f;  // the driver sits on the left
+
+    // Rear-view mirror on a stalk off the front corner, on the driver's side.
+    {
+        GameObject& mirror = scene.CreateGameObject("Mirror", &rt);
+        mirror.transform().setLocalPosition(
+            {-halfWid - 0.25f, floorY + t.bodySize.y * 0.7f, halfLen - 0.25f});
+        auto glass = engine::Material::make("mirror glass", {0.75f, 0.8f, 0.85f, 1});
+        glass->smoothness = 1.0f;
+        glass->emission = Vec3(0.15f, 0.17f, 0.2f);
+        auto frame = engine::Material::make("mirror frame", {0.1f, 0.1f, 0.1f, 1});
+        kit::meshObject(scene, "Frame", engine::mesh_kit::box({0.34f, 0.5f, 0.04f}), frame,
+                        &mirror.transform());
+        // A quad facing the driver (back along -Z), just proud of the frame.
+        GameObject& quad = kit::meshObject(scene, "Glass", engine::mesh_kit::plane(0.3f, 0.45f),
+                                           glass, &mirror.transform(), {0, 0, -0.025f});
+        quad.transform().setLocalEulerAngles({-90, 0, 0});
+        mirror.SetActive(false);
+        parts.mirror = &mirror;
+    }
+
+    // Exhaust at the back on the left, pointing down and back.
+    {
+        GameObject& smoke = scene.CreateGameObject("Exhaust", &rt);
+        smoke.transform().setLocalPosition({-halfWid + 0.35f, floorY - 0.15f, -halfLen - 0.1f});
+        smoke.transform().setLocalEulerAngles({-160, 0, 0});
+        auto& ps = smoke.AddComponent<engine::ParticleSystem>();
+        ps.startSpeed = 1.2f;
+        ps.startColor = {0.35f, 0.35f, 0.36f, 0.5f};
+        ps.startSize = 0.3f;
+        ps.startLifetime = 2.0f;
+        ps.rateOverTime = 12;
+        ps.gravityModifier = -0.03f;
+        ps.endSizeScale = 4.0f;
+        ps.endAlphaScale = 0.0f;
+        ps.coneAngleDeg = 20;
+        ps.maxParticles = 60;
+        parts.exhaust = &ps;
+    }
+
+    // Sounds: the starter plays once when switched on; the rest loop while switched on.
+    const Vec3 enginePos{0, floorY + 0.5f, -halfLen + 1.0f};
+    parts.startEngineSound =
+        &sound(scene, rt, "StartEngineSound", engine::synth::kStartEngine, false, enginePos, false);
+    parts.engineSound =
+        &sound(scene, rt, "EngineSound", engine::synth::kEngineLoop, true, enginePos, false);
+    parts.horn =
+        &sound(scene, rt, "Horn", engine::synth::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
+    parts.indicatorSound = &sound(scene, rt, "IndicatorSound", engine::synth::kIndicator, true,
+                                  {driverX, floorY + 1.2f, halfLen - 1}, false);
+    auto& driver = root.AddComponent<BusEngineSound>();
+    driver.vehicle = parts.vehicle;
+    driver.startEngineSound = parts.startEngineSound;
+    driver.engineSound = parts.engineSound;
+    driver.maxPitch = 2.2f;
+    parts.engineSoundDriver = &driver;
+
+    // Siren: a red and a blue lamp on the roof and its wail, all shown together.
+    {
+        GameObject& siren = scene.CreateGameObject("Siren", &rt);
+        siren.SetActive(false);
+        siren.transform().setLocalPosition({0, roofY + 0.12f, halfLen - 1.0f});
+        const struct {
+            const char* name;
+            float x;
+            Vec4 c;
+        } lamps[] = {{"Red", -0.35f, {1, 0.05f, 0.05f, 1}}, {"Blue", 0.35f, {0.1f, 0.25f, 1, 1}}};
+        for (const auto& l : lamps) {
+            auto mat = engine::Material::make(std::string("siren ") + l.name, l.c,
+                                              engine::Material::Shading::Unlit);
+            mat->emission = Vec3(l.c);
+            GameObject& g =
+                kit::meshObject(scene, l.name, engine::mesh_kit::box({0.4f, 0.2f, 0.3f}), mat,
+                                &siren.transform(), {l.x, 0, 0});
+            auto& light = g.AddComponent<engine::Light>();
+            light.type = engine::Light::Type::Point;
+            light.color = l.c;
+            light.intensity = 1.5f;
+            light.range = 12.0f;
+        }
+        parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", engine::synth::kSiren,
+                                  true, Vec3(0), true);
+        parts.siren = &siren;
+    }
+
+    // Camera points: the chase camera aims above the middle; the three driver views are the
+    // cab, the front bumper and a look back along the side.
+    {
+        GameObject& look = scene.CreateGameObject("LookAt", &rt);
+        look.transform().setLocalPosition({0, roofY * 0.7f, 0});
+        auto& view = root.AddComponent<engine::VehicleViewConfig>();
+        view.lookAtPoint = &look.transform();
+        struct Point {
+            const char* name;
+            Vec3 at;
+            Vec3 eulerDeg;
+        };
+        const Point points[3] = {
+            {"DriverView", {driverX, floorY + 1.6f, halfLen - 0.9f}, {8, 0, 0}},
+            {"BumperView", {0, floorY + 0.4f, halfLen + 0.3f}, {3, 0, 0}},
+            {"RearView", {halfWid + 1.2f, roofY + 0.6f, -halfLen - 0.5f}, {12, -15, 0}},
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            GameObject& p = scene.CreateGameObject(points[i].name, &rt);
+            p.transform().setLocalPosition(points[i].at);
+            p.transform().setLocalEulerAngles(points[i].eulerDeg);
+            view.driverViewPoints[i] = &p.transform();
+        }
+        // Sized to the bus: the standard 11.5 m bus keeps the camera zones' resting values.
+        const float k = t.bodySize.z / 11.5f;
+        view.viewDistance = 9.28f * k;
+        view.viewHeight = 5.3f * (t.bodySize.y + t.bodyClearance) / 3.35f;
+        view.viewDamping = 3.0f / std::max(k, 0.5f);
+        view.viewMinDistance = halfLen + 1.5f;
+        parts.viewConfig = &view;
+    }
+
+    // Dents go into the body panels; Home repairs (R is the reverse gear).
+    {
+        auto& damage = root.AddComponent<engine::VehicleDamage>();
+        damage.repairByKey = true;
+        damage.repairKey = engine::Key::Home;
+        for (const char* p : {"Body", "Bumper", "Roof"})
+            if (Transform* part = bt.Find(p)) damage.parts.push_back(part);
+        parts.damage = &damage;
+    }
+    return parts;
+}
+
+}  // namespace game

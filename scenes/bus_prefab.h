@@ -1,0 +1,68 @@
+#pragma once
+// The five buses the player can drive: each is the physics rig of its own tuning dressed with
+// the low-poly body, lamps, doors, mirror, exhaust and sounds. The bus stands frozen (every
+// movement constraint set) until the drive controls start its engine; mirror, brake lights and
+// siren start hidden, the start-engine, engine, horn and indicator sounds switched off.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "vehicle/bus_rig.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class ParticleSystem;
+class Scene;
+class VehicleController;
+class VehicleDamage;
+class VehicleViewConfig;
+}  // namespace engine
+
+namespace game {
+
+class BusEngineSound;
+
+/// How one of the five buses is built: its rig tuning and its paint.
+struct BusModel {
+    const char* title = "City bus";                  ///< shown in the garage
+    engine::BusRigTuning rig;                        ///< physics shell, wheels, drive
+    engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};  ///< paint, linear RGBA 0..1
+    float driveForceScale = 1.0f;                    ///< drive force relative to the 30 kN standard
+};
+
+/// Number of playable buses.
+inline constexpr int kBusCount = 5;
+
+/// The model of bus `busNumber` (1..5, asserted): 1 minibus, 2 city bus, 3 coach, 4 offroad
+/// bus, 5 double-length heavy bus.
+BusModel busModel(int busNumber);
+
+struct BusParts {
+    engine::GameObject* root = nullptr;  ///< "Bus<N>", tagged "Bus", rigid body here
+    engine::VehicleController* vehicle = nullptr;
+    engine::GameObject* model = nullptr;              ///< the visual body, "Model"
+    engine::GameObject* mirror = nullptr;             ///< rear-view mirror, hidden at start
+    std::vector<engine::GameObject*> brakeLights;     ///< hidden at start
+    engine::AudioSource* startEngineSound = nullptr;  ///< switched off at start; on = it plays
+    engine::AudioSource* engineSound = nullptr;       ///< engine loop, run by engineSoundDriver
+    BusEngineSound* engineSoundDriver = nullptr;
+    engine::GameObject* frontDoor = nullptr;  ///< hinge pivot (prefab_kit::setDoorOpen)
+    engine::GameObject* backDoor = nullptr;
+    engine::GameObject* headlights = nullptr;       ///< "Headlight"
+    engine::GameObject* leftIndicator = nullptr;    ///< "Left-Ind"
+    engine::GameObject* rightIndicator = nullptr;   ///< "right-ind"
+    engine::AudioSource* horn = nullptr;            ///< loops while switched on
+    engine::AudioSource* indicatorSound = nullptr;  ///< ticking, loops while switched on
+    engine::GameObject* siren = nullptr;            ///< lamps and sound, hidden at start
+    engine::AudioSource* sirenSound = nullptr;
+    engine::ParticleSystem* exhaust = nullptr;
+    engine::VehicleViewConfig* viewConfig = nullptr;
+    engine::VehicleDamage* damage = nullptr;
+};
+
+/// Builds bus `busNumber` (1..5) at the origin facing +Z, its wheels on the ground.
+BusParts buildGameplayBus(engine::Scene& scene, int busNumber);
+
+}  // namespace game

@@ -1,0 +1,297 @@
+// The five playable buses on flat ground in a real physics world: how each is tagged and
+// which parts start hidden or switched off, frozen until the engine starts, drivable and
+// upright under full throttle, up a 20 % grade, different from one another, and an engine
+// note that stays silent until the starter and then rises with speed.
+
+#include "scenes/bus_prefab.h"
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "scenes/bus_engine_sound.h"
+#include "tests/support/headless_engine.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_damage.h"
+#include "vehicle/vehicle_view_config.h"
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Transform;
+using engine::Vec3;
+
+namespace {
+
+constexpr double kStep = 0.02;  // one physics step per frame
+
+class BusPrefab : public testing_support::HeadlessEngine,
+                  public ::testing::WithParamInterface<int> {
+protected:
+    /// A fresh scene with ground rising `grade` (rise over run) towards +Z through the origin,
+    /// and bus `number` on it.
+    void build(int number, float grade = 0) {
+        loadScene("Bus", [](engine::Scene&) {});
+        tilt_ = glm::angleAxis(-std::atan(grade), engine::kRight);
+        GameObject& g = scene().CreateGameObject("Ground");
+        g.transform().setPositionAndRotation(tilt_ * Vec3(0, -0.5f, 0), tilt_);
+        g.AddComponent<engine::BoxCollider>().size = {400, 1, 1200};
+        bus = game::buildGameplayBus(scene(), number);
+        if (grade != 0) body().teleport(Vec3(0), tilt_);
+    }
+    engine::RigidBody& body() const { return *bus.root->GetComponent<engine::RigidBody>(); }
+    float speed() const { return bus.vehicle->forwardSpeed(); }
+    bool upright() const {
+        return glm::dot(bus.root->transform().up(), tilt_ * engine::kUp) > 0.9f;
+    }
+
+    /// The engine-start step of the drive controls: constraints off, starter switched on.
+    void startEngine() {
+        body().setConstraints(engine::kConstraintsNone);
+        bus.startEngineSound->setEnabled(true);
+    }
+    void settle() {
+        bus.vehicle->setInputs(0, 0, 1, 0);
+        advance(1.0, kStep);
+    }
+    /// Steps until `done`; fails at the limit and whenever the bus tips. Seconds taken.
+    double runUntil(const std::function<bool()>& done, double maxSeconds, const char* what) {
+        for (int i = 0; i < int(maxSeconds / kStep); ++i) {
+            if (done()) return double(i) * kStep;
+            step(1, kStep);
+            if (!upright()) {
+                ADD_FAILURE() << "tipped over waiting for " << what;
+                return maxSeconds;
+            }
+        }
+        ADD_FAILURE() << "timed out waiting for " << what;
+        return maxSeconds;
+    }
+
+    game::BusParts bus;
+    Quat tilt_{1, 0, 0, 0};
+};
+
+void collectColliders(Transform& t, std::vector<GameObject*>& out) {
+    GameObject& g = t.gameObject();
+    if (g.GetComponent<engine::Collider>() || g.GetComponent<engine::WheelCollider>())
+        out.push_back(&g);
+    for (Transform* c : t.children()) collectColliders(*c, out);
+}
+
+TEST_P(BusPrefab, NamesTagsAndStartingState) {
+    const int n = GetParam();
+    build(n);
+    step();
+    GameObject& root = *bus.root;
+    EXPECT_EQ(root.name(), "Bus" + std::to_string(n));
+    EXPECT_EQ(root.tag(), "Bus");
+    EXPECT_EQ(root.transform().position(), Vec3(0));
+    EXPECT_EQ(body().constraints(), uint32_t(engine::kFreezeAll));
+
+    std::vector<GameObject*> colliders;
+    collectColliders(root.transform(), colliders);
+    EXPECT_GE(colliders.size(), 5u) << "shell and four wheels";
+    for (GameObject* c : colliders) {
+        SCOPED_TRACE(c->name());
+        EXPECT_EQ(c->tag(), "Player");
+        EXPECT_EQ(c->transform().parent(), &root.transform())
+            << "the bus root is the collider's parent";
+    }
+
+    // Lamps the cockpit looks up by name when the level starts must be there and shown.
+    for (const char* name : {"Headlight", "Left-Ind", "right-ind", "FrontDoor", "BackDoor"}) {
+        SCOPED_TRACE(name);
+        Transform* t = root.transform().Find(name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->gameObject().activeInHierarchy());
+    }
+    EXPECT_EQ(&root.transform().Find("FrontDoor")->gameObject(), bus.frontDoor);
+    EXPECT_EQ(&root.transform().Find("BackDoor")->gameObject(), bus.backDoor);
+
+    // The body's wheels ride on the rig's wheel visuals, which the vehicle spins.
+    for (const auto& w : bus.vehicle->wheels) {
+        SCOPED_TRACE(w.collider->gameObject().name());
+        ASSERT_NE(w.visual, nullptr);
+        ASSERT_EQ(w.visual->childCount(), 1);
+        EXPECT_NE(w.visual->GetChild(0)->Find("Tyre"), nullptr);
+        EXPECT_NEAR(glm::length(w.visual->GetChild(0)->position() - w.visual->position()), 0.0f,
+                    1e-4f);
+    }
+
+    ASSERT_NE(bus.mirror, nullptr);
+    EXPECT_FALSE(bus.mirror->activeSelf());
+    ASSERT_FALSE(bus.brakeLights.empty());
+    for (GameObject* b : bus.brakeLights) EXPECT_FALSE(b->activeSelf());
+    ASSERT_NE(bus.siren, nullptr);
+    EXPECT_FALSE(bus.siren->activeSelf());
+
+    struct Src {
+        const char* what;
+        engine::AudioSource* s;
+        bool loop;
+    };
+    for (const Src& s :
+         {Src{"starter", bus.startEngineSound, false}, Src{"engine", bus.engineSound, true},
+          Src{"horn", bus.horn, true}, Src{"indicator", bus.indicatorSound, true}}) {
+        SCOPED_TRACE(s.what);
+        ASSERT_NE(s.s, nullptr);
+        EXPECT_NE(s.s->clip, nullptr);
+        EXPECT_FALSE(s.s->enabled());
+        EXPECT_FALSE(s.s->isPlaying());
+        EXPECT_TRUE(s.s->playOnAwake) << "switching it on plays it";
+        EXPECT_EQ(s.s->loop, s.loop);
+    }
+    ASSERT_NE(bus.sirenSound, nullptr);
+    EXPECT_NE(bus.sirenSound->clip, nullptr);
+    EXPECT_FALSE(bus.sirenSound->isPlaying());
+
+    ASSERT_NE(bus.viewConfig, nullptr);
+    EXPECT_NE(bus.viewConfig->lookAtPoint, nullptr);
+    for (Transform* p : bus.viewConfig->driverViewPoints) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->isChildOf(root.transform()));
+    }
+    ASSERT_NE(bus.damage, nullptr);
+    EXPECT_TRUE(bus.damage->repairByKey);
+    EXPECT_EQ(bus.damage->repairKey, engine::Key::Home) << "R is the reverse gear";
+}
+
+TEST_P(BusPrefab, StaysPutUnderThrottleUntilTheEngineStarts) {
+    build(GetParam());
+    step();
+    const Vec3 start = bus.root->transform().position();
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    advance(3.0, kStep);
+    EXPECT_LT(glm::length(bus.root->transform().position() - start), 0.01f);
+    EXPECT_LT(std::fabs(speed()), 0.01f);
+}
+
+TEST_P(BusPrefab, ReachesEightMetresPerSecondAndStaysUpright) {
+    build(GetParam());
+    startEngine();
+    settle();
+    ASSERT_TRUE(upright());
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    const double t = runUntil([&] { return speed() >= 8.0f; }, 8.0, "8 m/s");
+    EXPECT_LT(t, 8.0);
+    // At 8 m/s a wheel turns a sixth of a radian or more per step.
+    Transform& tyre = *bus.vehicle->wheels.back().visual->GetChild(0);
+    auto spin = [&] { return glm::inverse(bus.root->transform().rotation()) * tyre.rotation(); };
+    const Quat before = spin();
+    step(1, kStep);
+    EXPECT_LT(std::fabs(glm::dot(before, spin())), 0.999f) << "the wheel turns as it rolls";
+    // Full lock at speed: it turns, and stays on its wheels.
+    bus.vehicle->setInputs(1, 1, 0, 0);
+    const Vec3 heading = bus.root->transform().forward();
+    runUntil([&] { return glm::dot(bus.root->transform().forward(), heading) < 0.0f; }, 20.0,
+             "a half turn");
+}
+
+TEST_P(BusPrefab, ClimbsATwentyPercentGrade) {
+    build(GetParam(), 0.2f);
+    startEngine();
+    settle();
+    const float startAlong = glm::dot(bus.root->transform().position(), tilt_ * engine::kForward);
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    runUntil(
+        [&] {
+            return glm::dot(bus.root->transform().position(), tilt_ * engine::kForward) -
+                       startAlong >
+                   30.0f;
+        },
+        30.0, "30 m up the slope");
+}
+
+TEST_P(BusPrefab, EngineNoteSilentUntilStartedThenRisesWithSpeed) {
+    build(GetParam());
+    body().setConstraints(engine::kConstraintsNone);
+    settle();
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    advance(1.0, kStep);
+    EXPECT_FALSE(bus.engineSound->enabled()) << "no note before the starter";
+    EXPECT_FALSE(bus.engineSound->isPlaying());
+
+    bus.vehicle->setInputs(0, 0, 1, 0);
+    runUntil([&] { return std::fabs(speed()) < 0.05f; }, 15.0, "stopped");
+    bus.vehicle->setInputs(0, 0, 0, 0);
+    bus.startEngineSound->setEnabled(true);
+    EXPECT_TRUE(bus.startEngineSound->isPlaying());
+    runUntil([&] { return bus.engineSoundDriver->running(); }, 3.0, "the engine to catch");
+    EXPECT_TRUE(bus.engineSound->enabled());
+    EXPECT_TRUE(bus.engineSound->isPlaying());
+    advance(1.0, kStep);
+    const float idle = bus.engineSound->pitch;
+
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    runUntil([&] { return speed() > 4.0f; }, 10.0, "4 m/s");
+    advance(0.5, kStep);
+    const float slow = bus.engineSound->pitch;
+    runUntil([&] { return speed() > 12.0f; }, 20.0, "12 m/s");
+    advance(0.5, kStep);
+    const float fast = bus.engineSound->pitch;
+    EXPECT_GT(slow, idle + 0.05f);
+    EXPECT_GT(fast, slow + 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveBuses, BusPrefab, ::testing::Range(1, game::kBusCount + 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Bus" + std::to_string(i.param);
+                         });
+
+// The garage sells five different buses: each has its own mass and length, and on the flat
+// each tops out at its own speed, in the order its tuning says.
+class BusLineup : public BusPrefab {};
+
+TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
+    struct Figures {
+        float mass, length, tuned, measured;
+    };
+    std::vector<Figures> fig;
+    for (int n = 1; n <= game::kBusCount; ++n) {
+        SCOPED_TRACE("bus " + std::to_string(n));
+        build(n);
+        startEngine();
+        settle();
+        bus.vehicle->setInputs(0, 1, 0, 0);
+        // Full throttle until the speed stops climbing.
+        float best = 0, lastBest = -1;
+        for (int second = 0; second < 90 && best - lastBest > 0.02f; ++second) {
+            lastBest = best;
+            for (int i = 0; i < int(1.0 / kStep); ++i) {
+                step(1, kStep);
+                best = std::max(best, speed());
+            }
+            ASSERT_TRUE(upright());
+        }
+        ASSERT_LE(best - lastBest, 0.02f) << "still accelerating after 90 s";
+        const auto* shell =
+            bus.root->transform().Find("Body")->gameObject().GetComponent<engine::BoxCollider>();
+        fig.push_back({body().mass(), shell->size.z, bus.vehicle->topSpeed, best});
+    }
+    std::set<float> masses, lengths;
+    for (size_t i = 0; i < fig.size(); ++i) {
+        SCOPED_TRACE("bus " + std::to_string(i + 1));
+        masses.insert(fig[i].mass);
+        lengths.insert(fig[i].length);
+        EXPECT_GE(fig[i].mass, 7000.0f);
+        EXPECT_LE(fig[i].mass, 16000.0f);
+        EXPECT_GT(fig[i].measured, 0.8f * fig[i].tuned);
+        EXPECT_LE(fig[i].measured, fig[i].tuned);
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_GT(std::fabs(fig[i].measured - fig[j].measured), 0.3f)
+                << "same top speed as bus " << j + 1;
+            EXPECT_EQ(fig[i].measured > fig[j].measured, fig[i].tuned > fig[j].tuned)
+                << "against bus " << j + 1;
+        }
+    }
+    EXPECT_EQ(masses.size(), fig.size());
+    EXPECT_EQ(lengths.size(), fig.size());
+}
+
+}  // namespace
