@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
+#include "flow/run_state.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
@@ -71,6 +72,9 @@ void VehicleManager::levelStart() {
     }
     if (cameraController) cameraController->setEnabled(true);
     started_ = true;
+    engine().emit("level_started", {{"level", currentLevel},
+                                    {"bus", defaultVehicle + 1},
+                                    {"mode", runState().timeMode ? "career" : "free"}});
 }
 
 void VehicleManager::Update() {

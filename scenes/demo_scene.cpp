@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
@@ -142,6 +145,27 @@ void buildDemoScene(engine::Scene& s) {
             r.transform().setPosition({rx, field.heightAt(rx, z + 2), z + 2});
         }
     }
+
+    // A HUD button that clicks: the horn of the parked bus.
+    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kClick))
+        engine::registerSynthClips(s.engine().resources());
+    auto& click = s.CreateGameObject("buttonclick");
+    auto& clickSource = click.AddComponent<engine::AudioSource>();
+    clickSource.playOnAwake = false;
+    clickSource.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kClick);
+    auto& horn = bus.AddComponent<engine::AudioSource>();
+    horn.playOnAwake = false;
+    horn.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kHorn);
+    auto& canvas = engine::ui::makeCanvas(s, "HUD");
+    engine::ui::makeText(canvas, "Title", engine::ui::Layout::at(engine::ui::kTopLeft, {24, -20}, {520, 48}),
+                         "Switchback", 40.0f, {1, 0.85f, 0.3f, 1}, engine::TextAnchor::MiddleLeft)
+        .outline = true;
+    auto& hornButton = engine::ui::makeButton(
+        canvas, "HornButton", engine::ui::Layout::at(engine::ui::kBottomRight, {-40, 40}, {200, 90}), "HORN");
+    hornButton.onClick.addListener([&clickSource, &horn] {
+        clickSource.Play();
+        horn.PlayOneShot(horn.clip, 1.0f);
+    });
 
     auto& cam = s.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");

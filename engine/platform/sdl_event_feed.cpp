@@ -157,8 +157,8 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
 
 void SdlEventFeed::emulateTilt(Input& input, float dt) {
     float target = std::fabs(rightStickX_) > 0.15f ? rightStickX_ : 0.0f;
-    if (input.GetKey(Key::Q)) target -= 1;
-    if (input.GetKey(Key::E)) target += 1;
+    if (input.GetKey(Key::Z)) target -= 1;
+    if (input.GetKey(Key::X)) target += 1;
     target = std::clamp(target, -1.0f, 1.0f) * kMaxTiltDeg;
     tiltDeg_ = moveTowards(tiltDeg_, target, kTiltRateDegPerS * dt);
     const float r = glm::radians(tiltDeg_);

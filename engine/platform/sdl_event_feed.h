@@ -2,7 +2,7 @@
 // Turns SDL events into engine::Input: keys, the mouse as pointer 0 (in framebuffer pixels),
 // each touch finger as its own pointer (the lowest id from 1 not held by another finger),
 // gamepad buttons and axes; and, without an accelerometer, the emulated desktop tilt (the
-// right stick's x, or holding Q / E, leans the device up to 35 degrees at 90 degrees a second).
+// right stick's x, or holding Z / X, leans the device up to 35 degrees at 90 degrees a second).
 
 #include <SDL.h>
 

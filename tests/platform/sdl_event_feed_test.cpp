@@ -145,19 +145,19 @@ TEST_F(EventFeed, GamepadFeedsTheNamedAxesAndButtons) {
 }
 
 TEST_F(EventFeed, DesktopTiltLeansWithTheKeysAndComesBack) {
-    key(SDL_KEYDOWN, SDLK_e);
+    key(SDL_KEYDOWN, SDLK_x);
     for (int i = 0; i < 60; ++i) feed.emulateTilt(input, 1.0f / 60);  // 1 s: past the 35-degree limit
     const float s = std::sin(glm::radians(35.0f));
     EXPECT_TRUE(input.hasAccelerometer());
     EXPECT_NEAR(input.acceleration().x, s, 1e-4);
     EXPECT_NEAR(input.acceleration().y, -std::cos(glm::radians(35.0f)), 1e-4);
     EXPECT_NEAR(glm::length(input.acceleration()), 1.0f, 1e-5);  // always one g
-    key(SDL_KEYUP, SDLK_e);
+    key(SDL_KEYUP, SDLK_x);
     feed.emulateTilt(input, 0.1f);  // eases back: 9 degrees in a tenth of a second
     EXPECT_NEAR(input.acceleration().x, std::sin(glm::radians(26.0f)), 1e-4);
     for (int i = 0; i < 60; ++i) feed.emulateTilt(input, 1.0f / 60);
     EXPECT_NEAR(input.acceleration().x, 0.0f, 1e-5);
-    key(SDL_KEYDOWN, SDLK_q);
+    key(SDL_KEYDOWN, SDLK_z);
     feed.emulateTilt(input, 1.0f);
     EXPECT_NEAR(input.acceleration().x, -s, 1e-4);
 }
