@@ -1,0 +1,640 @@
+#include "scenes/level_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <utility>
+
+#include "engine/anim/anim_presets.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/prefab_kit.h"
+#include "engine/render/textures.h"
+#include "vehicle/path_mover.h"
+#include "world/scenery_scatter.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::MeshPtr;
+using engine::Quat;
+using engine::Scene;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+namespace kit = engine::prefab_kit;
+namespace mk = engine::mesh_kit;
+
+Quat headingRotation(float headingDeg) { return engine::quatFromEulerDeg({0, headingDeg, 0}); }
+
+Vec3 surfacePoint(const TerrainData& t, Vec2 xz) { return {xz.x, t.surfaceHeightAt(xz.x, xz.y), xz.y}; }
+
+GameObject& child(Scene& s, const std::string& name, GameObject& parent) {
+    return s.CreateGameObject(name, &parent.transform());
+}
+
+// Places an object at a world pose (its parents sit at the origin, but this stays right if not).
+void placeAt(GameObject& g, Vec3 position, float headingDeg) {
+    g.transform().setPositionAndRotation(position, headingRotation(headingDeg));
+}
+
+// A trigger box resting on the ground under its centre.
+engine::BoxCollider& triggerBox(GameObject& g, Vec3 size) {
+    auto& box = g.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = size;
+    box.center = {0, size.y * 0.5f, 0};
+    return box;
+}
+
+GameObject& groundTrigger(Scene& s, const std::string& name, GameObject& parent, const GroundBox& area,
+                          const TerrainData& t) {
+    GameObject& g = child(s, name, parent);
+    placeAt(g, surfacePoint(t, area.centre), area.headingDeg);
+    triggerBox(g, area.size);
+    return g;
+}
+
+const char* failTag(FailZoneKind k) {
+    switch (k) {
+    case FailZoneKind::Delayed: return "FailDelayed";
+    case FailZoneKind::Immediate: return "FailImmediate";
+    case FailZoneKind::ImmediateFollow: return "FailImmediateFollow";
+    }
+    return "FailDelayed";
+}
+
+// Shelter and bay materials, shared by every stop of a level.
+struct StopLook {
+    MaterialPtr bay = [] {
+        auto m = engine::Material::make("stop bay", {0.95f, 0.8f, 0.15f, 0.55f});
+        m->transparent = true;
+        return m;
+    }();
+};
+
+const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1}, {0.75f, 0.25f, 0.2f, 1}, {0.25f, 0.6f, 0.3f, 1},
+                        {0.7f, 0.6f, 0.2f, 1}, {0.5f, 0.3f, 0.6f, 1}};
+
+void buildStop(Scene& s, GameObject& parent, const std::string& name, const StopLayout& stop,
+               const std::shared_ptr<const TerrainData>& terrain, const StopLook& look, bool alighting,
+               int colourSeed) {
+    const TerrainData& t = *terrain;
+    GameObject& root = child(s, name, parent);
+    placeAt(root, surfacePoint(t, stop.area.centre), stop.area.headingDeg);
+
+    GameObject& marker = kit::meshObject(s, "Marker", mk::plane(stop.area.size.x, stop.area.size.z), look.bay,
+                                         &root.transform());
+    marker.transform().setLocalPosition({0, 0.04f, 0});
+    marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
+
+    GameObject& area = child(s, "StopArea", root);
+    triggerBox(area, stop.area.size);
+
+    GameObject& shelter = kit::busStopShelter(s);
+    shelter.transform().SetParent(&root.transform());
+    placeAt(shelter, t.groundPoint(stop.shelter.position), stop.shelter.headingDeg);
+
+    GameObject& group = child(s, "Characters", root);
+    const Vec2 road = stop.area.centre;
+    for (size_t i = 0; i < stop.passengers.size(); ++i) {
+        const PassengerPath& p = stop.passengers[i];
+        GameObject& person = kit::person(s, kShirts[size_t(colourSeed + int(i)) % std::size(kShirts)]);
+        person.setName("Passenger" + std::to_string(i + 1));
+        person.setTag("passengers");
+        person.transform().SetParent(&group.transform());
+        const Vec2 look2 = road - p.spawn;
+        const float heading = glm::length(look2) > 1e-3f ? glm::degrees(std::atan2(look2.x, look2.y)) : 0.0f;
+        placeAt(person, t.groundPoint(p.spawn), heading);
+        auto& body = person.AddComponent<engine::BoxCollider>();
+        body.isTrigger = true;
+        body.size = {0.6f, 1.8f, 0.4f};
+        body.center = {0, 0.9f, 0};
+        auto& anim = person.AddComponent<engine::Animator>();
+        engine::anim::setupWalker(anim);
+        auto& mover = person.AddComponent<engine::PathMover>();
+        mover.points.push_back(t.groundPoint(p.spawn));
+        for (Vec2 w : p.walk) mover.points.push_back(t.groundPoint(w));
+        mover.speed = p.walkSpeedMps;
+        mover.groundHeight = [terrain](Vec3 q) -> std::optional<float> {
+            return terrain->surfaceHeightAt(q.x, q.z);
+        };
+        mover.setEnabled(false);
+    }
+    if (alighting) group.SetActive(false);
+}
+
+// ---- heavy content -------------------------------------------------------------------------
+
+// Meshes and materials every instance of a kind shares.
+struct WorldKit {
+    MaterialPtr bark = engine::Material::make("bark", {0.35f, 0.24f, 0.14f, 1});
+    MaterialPtr leavesDark = engine::Material::make("leaves dark", {0.13f, 0.33f, 0.11f, 1});
+    MaterialPtr leavesLight = engine::Material::make("leaves light", {0.2f, 0.42f, 0.12f, 1});
+    MaterialPtr wood = engine::Material::make("fence wood", {0.55f, 0.42f, 0.28f, 1});
+    MaterialPtr rockMat;
+    MaterialPtr water;
+    MaterialPtr concrete = engine::Material::make("concrete", {0.62f, 0.6f, 0.57f, 1});
+    MaterialPtr steel = engine::Material::make("rail steel", {0.45f, 0.42f, 0.4f, 1});
+    MaterialPtr sleeper = engine::Material::make("sleeper", {0.32f, 0.24f, 0.18f, 1});
+    MaterialPtr crate = engine::Material::make("crate", {0.6f, 0.45f, 0.25f, 1});
+    MaterialPtr barrel = engine::Material::make("barrel", {0.2f, 0.35f, 0.6f, 1});
+    MaterialPtr cone = engine::Material::make("cone", {0.95f, 0.45f, 0.1f, 1});
+    MaterialPtr signBoard = engine::Material::make("sign board", {0.1f, 0.45f, 0.2f, 1});
+    MaterialPtr post = engine::Material::make("post", {0.4f, 0.4f, 0.42f, 1});
+    MaterialPtr banner = engine::Material::make("finish banner", {0.9f, 0.9f, 0.9f, 1});
+    MaterialPtr flagA = engine::Material::make("flag red", {0.85f, 0.12f, 0.1f, 1});
+    MaterialPtr flagB = engine::Material::make("flag yellow", {0.95f, 0.8f, 0.1f, 1});
+
+    MeshPtr trunk, leaves, fenceSection;
+    std::vector<MeshPtr> rocks;
+    std::map<std::string, MeshPtr> boxes;
+
+    WorldKit() {
+        rockMat = engine::Material::make("rock", {0.75f, 0.73f, 0.7f, 1});
+        rockMat->setMainTexture(engine::textures::rock(64));
+        water = engine::Material::make("water", {0.18f, 0.38f, 0.5f, 0.6f});
+        water->transparent = true;
+        water->smoothness = 0.9f;
+        banner->setMainTexture(engine::textures::checker(64, 8, {0.05f, 0.05f, 0.05f, 1}, {0.95f, 0.95f, 0.95f, 1}));
+
+        trunk = mk::cylinder(0.5f, 1.0f, 6);
+        trunk->name = "tree trunk";
+        // Two stacked cones of leaves made from narrowing cylinders: a low-poly tree crown.
+        leaves = std::make_shared<engine::Mesh>();
+        leaves->name = "tree leaves";
+        auto layer = mk::cylinder(0.5f, 1.0f, 7);
+        for (auto [y, w, h] : {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
+            leaves->append(*layer, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+
+        fenceSection = std::make_shared<engine::Mesh>();
+        fenceSection->name = "fence section";
+        auto unit = mk::box(Vec3(1));
+        fenceSection->append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, 0.6f, 0}), {0.12f, 1.2f, 0.12f}));
+        for (float y : {0.5f, 1.0f})
+            fenceSection->append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {0.06f, 0.12f, 4.0f}));
+
+        // A handful of rock shapes shared by every rock instance.
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            auto m = mk::sphere(0.5f, 8, 5);
+            for (Vec3& p : m->positions) {
+                const Vec3 n = glm::length(p) > 1e-6f ? glm::normalize(p) : Vec3(0, 1, 0);
+                const float k = 0.75f + 0.5f * engine::textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
+                p = n * 0.5f * k;
+                p.y = std::max(p.y * 0.7f, -0.15f);
+            }
+            m->recalculateNormals();
+            m->name = "rock " + std::to_string(seed);
+            rocks.push_back(m);
+        }
+    }
+
+    MeshPtr box(Vec3 size) {
+        const std::string key = std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z);
+        auto& m = boxes[key];
+        if (!m) m = mk::box(size);
+        return m;
+    }
+};
+
+void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCells) {
+    GameObject& root = child(s, "Terrain", world);
+    root.transform().setPosition({t.origin.x, 0, t.origin.y});
+    auto& collider = root.AddComponent<engine::TerrainCollider>();
+    collider.columns = t.resolutionX;
+    collider.rows = t.resolutionZ;
+    collider.spacing = t.spacingM;
+    collider.heights = t.heightsM;
+
+    auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
+    ground->setTexture("_MainTex", engine::textures::grass());
+    ground->setTexture("_Tex1", engine::textures::rock());
+    ground->setTexture("_Tex2", engine::textures::dirt());
+
+    const int cells = std::max(1, chunkCells);
+    for (int z0 = 0; z0 < t.resolutionZ - 1; z0 += cells)
+        for (int x0 = 0; x0 < t.resolutionX - 1; x0 += cells) {
+            engine::Heightfield f;
+            f.columns = std::min(cells, t.resolutionX - 1 - x0) + 1;
+            f.rows = std::min(cells, t.resolutionZ - 1 - z0) + 1;
+            f.cellSize = t.spacingM;
+            f.heights.resize(size_t(f.columns) * size_t(f.rows));
+            f.roadMask.resize(f.heights.size());
+            std::vector<float> mud(f.heights.size());
+            for (int z = 0; z < f.rows; ++z)
+                for (int x = 0; x < f.columns; ++x) {
+                    const size_t src = size_t(z0 + z) * size_t(t.resolutionX) + size_t(x0 + x);
+                    const size_t dst = size_t(z) * size_t(f.columns) + size_t(x);
+                    f.heights[dst] = t.heightsM[src];
+                    f.roadMask[dst] = src < t.roadMask.size() ? float(t.roadMask[src]) / 255.0f : 0.0f;
+                    mud[dst] = src < t.mudMask.size() ? float(t.mudMask[src]) / 255.0f : 0.0f;
+                }
+            MeshPtr mesh = mk::terrain(f, 0.12f, 0.22f);
+            // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
+            if (mesh->colors.size() == mud.size())
+                for (size_t i = 0; i < mud.size(); ++i) {
+                    if (mud[i] <= 0) continue;
+                    Vec4& c = mesh->colors[i];
+                    const float k = mud[i] * 0.85f;
+                    c = Vec4(c.x * (1 - k), c.y * (1 - k), c.z + (c.x + c.y) * k, c.w);
+                }
+            mesh->name = "terrain chunk";
+            GameObject& chunk = kit::meshObject(s, "Chunk " + std::to_string(x0 / cells) + "," + std::to_string(z0 / cells),
+                                                mesh, ground, &root.transform(),
+                                                {float(x0) * t.spacingM, 0, float(z0) * t.spacingM});
+            chunk.GetComponent<engine::MeshRenderer>()->castShadows = false;
+        }
+}
+
+void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+    const RiverLayout& r = L.features.river;
+    if (r.points.size() < 2) return;
+    GameObject& root = child(s, "Water", world);
+    // Densify the centre line so the strip follows the water level along the valley.
+    std::vector<Vec3> path;
+    for (size_t i = 0; i + 1 < r.points.size(); ++i) {
+        const Vec2 a = r.points[i], b = r.points[i + 1];
+        const int n = std::max(1, int(glm::length(b - a) / 8.0f));
+        for (int j = 0; j < n; ++j) {
+            const Vec2 p = a + (b - a) * (float(j) / float(n));
+            path.push_back({p.x, 0, p.y});
+        }
+    }
+    path.push_back({r.points.back().x, 0, r.points.back().y});
+    // The water level at a point is the highest surface found across the channel there.
+    for (Vec3& p : path) {
+        float level = -1e9f;
+        for (float off : {-0.25f, 0.0f, 0.25f}) {
+            const float x = p.x + off * r.widthM, z = p.z + off * r.widthM;
+            if (t.waterDepthAt(x, z) > 0) level = std::max(level, t.heightAt(x, z) + t.waterDepthAt(x, z));
+        }
+        p.y = level > -1e8f ? level : t.heightAt(p.x, p.z);
+    }
+    auto& g = kit::meshObject(s, "River", mk::ribbon(path, r.widthM + 2.0f, 0.05f, 0.0f), k.water, &root.transform());
+    g.GetComponent<engine::MeshRenderer>()->castShadows = false;
+}
+
+void buildBridges(Scene& s, GameObject& world, const TerrainData& t, WorldKit& k) {
+    if (t.bridges.empty()) return;
+    GameObject& root = child(s, "Bridges", world);
+    for (size_t i = 0; i < t.bridges.size(); ++i) {
+        const BridgeDeck& d = t.bridges[i];
+        const Vec3 along = d.end - d.start;
+        const float length = glm::length(Vec2(along.x, along.z));
+        const float heading = glm::degrees(std::atan2(along.x, along.z));
+        const float thickness = 0.6f;
+        GameObject& bridge = child(s, "Bridge" + std::to_string(i), root);
+        const Vec3 mid = (d.start + d.end) * 0.5f;
+        bridge.transform().setPositionAndRotation(mid, headingRotation(heading));
+        const Vec3 deckSize{d.widthM, thickness, length + 2.0f};
+        auto& deck = kit::meshObject(s, "Deck", k.box(deckSize), k.concrete, &bridge.transform(),
+                                     {0, -thickness * 0.5f, 0});
+        auto& box = deck.AddComponent<engine::BoxCollider>();
+        box.size = deckSize;
+        for (float side : {-1.0f, 1.0f}) {
+            auto& rail = kit::meshObject(s, "Railing", k.box({0.15f, 1.0f, length + 2.0f}), k.steel,
+                                         &bridge.transform(), {side * (d.widthM * 0.5f - 0.1f), 0.5f, 0});
+            auto& rc = rail.AddComponent<engine::BoxCollider>();
+            rc.size = {0.15f, 1.0f, length + 2.0f};
+        }
+    }
+}
+
+// Points of a polyline every `stepM` metres, with their direction.
+struct PathSample {
+    Vec2 p;
+    Vec2 dir;
+};
+std::vector<PathSample> samplePolyline(const std::vector<Vec2>& pts, float stepM) {
+    std::vector<PathSample> out;
+    float carry = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const Vec2 a = pts[i], b = pts[i + 1];
+        const float len = glm::length(b - a);
+        if (len < 1e-4f) continue;
+        const Vec2 dir = (b - a) / len;
+        for (float d = carry; d < len; d += stepM) out.push_back({a + dir * d, dir});
+        carry = std::fmod(carry - len, stepM);
+        if (carry < 0) carry += stepM;
+    }
+    return out;
+}
+
+bool insideField(const TerrainData& t, Vec2 p, float margin = 0) {
+    const Vec2 e = t.extent();
+    return p.x >= t.origin.x + margin && p.y >= t.origin.y + margin && p.x <= t.origin.x + e.x - margin &&
+           p.y <= t.origin.y + e.y - margin;
+}
+
+void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k,
+                  float sleeperSpacingM) {
+    const RailwayLayout& r = L.features.railway;
+    if (r.points.size() < 2) return;
+    GameObject& root = child(s, "Railway", world);
+
+    // Rails and sleepers in pieces of about 100 m so the renderer can cull the far ones.
+    const std::vector<PathSample> samples = samplePolyline(r.points, std::max(0.3f, sleeperSpacingM));
+    GameObject& rails = child(s, "Rails", root);
+    GameObject& sleepers = child(s, "Sleepers", root);
+    const int perPiece = std::max(2, int(100.0f / std::max(0.3f, sleeperSpacingM)));
+    auto sleeperMesh = mk::box({2.4f, 0.16f, 0.25f});
+    for (size_t begin = 0; begin < samples.size(); begin += size_t(perPiece)) {
+        const size_t end = std::min(samples.size(), begin + size_t(perPiece) + 1);
+        std::vector<Vec3> left, right;
+        auto piece = std::make_shared<engine::Mesh>();
+        piece->name = "sleepers";
+        for (size_t i = begin; i < end; ++i) {
+            const PathSample& q = samples[i];
+            if (!insideField(t, q.p)) continue;
+            const Vec2 side{q.dir.y, -q.dir.x};
+            const float y = t.heightAt(q.p.x, q.p.y);
+            left.push_back({q.p.x - side.x * 0.72f, y + 0.2f, q.p.y - side.y * 0.72f});
+            right.push_back({q.p.x + side.x * 0.72f, y + 0.2f, q.p.y + side.y * 0.72f});
+            const float heading = std::atan2(q.dir.x, q.dir.y);
+            engine::Mat4 m = glm::translate(engine::Mat4(1), {q.p.x, y + 0.08f, q.p.y});
+            m = glm::rotate(m, heading, Vec3(0, 1, 0));
+            piece->append(*sleeperMesh, m);
+        }
+        if (left.size() < 2) continue;
+        for (auto* line : {&left, &right})
+            kit::meshObject(s, "Rail", mk::ribbon(*line, 0.1f, 1.0f, 0.0f), k.steel, &rails.transform())
+                .GetComponent<engine::MeshRenderer>()
+                ->castShadows = false;
+        kit::meshObject(s, "Sleeper run", piece, k.sleeper, &sleepers.transform())
+            .GetComponent<engine::MeshRenderer>()
+            ->castShadows = false;
+    }
+
+    // Barriers either side of the road, their arms lowering across it; raised for now.
+    GameObject& crossing = child(s, "Crossing", root);
+    const Vec2 c = r.crossing.position;
+    crossing.transform().setPosition(t.groundPoint(c));
+    const RouteProjection at = L.closestPoint(c);
+    const Vec2 tan = at.tangent, right{tan.y, -tan.x};
+    const float armLength = L.road.widthM * 0.5f + 0.5f;
+    const float ahead = r.bedWidthM * 0.5f + 2.0f, aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.5f;
+    const float roadHeading = glm::degrees(std::atan2(tan.x, tan.y));
+    for (int i = 0; i < 2; ++i) {
+        const float sgn = i == 0 ? 1.0f : -1.0f;
+        // Barrier 1 stands before the track on the right, barrier 2 after it on the left; each
+        // arm lowers across its own half of the road (+X of the barrier points over the road).
+        const Vec2 p = c - tan * (sgn * ahead) + right * (sgn * aside);
+        GameObject& b = kit::crossingBarrier(s, armLength);
+        b.setName("Barrier" + std::to_string(i + 1));
+        b.transform().SetParent(&crossing.transform());
+        placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 0.0f : 180.0f));
+    }
+
+    // The train waits down the line, well clear of the road.
+    const float trackLen = [&] {
+        float len = 0;
+        for (size_t i = 0; i + 1 < r.points.size(); ++i) len += glm::length(r.points[i + 1] - r.points[i]);
+        return len;
+    }();
+    float crossingAt = 0, best = 1e30f, walked = 0;
+    for (size_t i = 0; i + 1 < r.points.size(); ++i) {
+        const Vec2 a = r.points[i], b = r.points[i + 1];
+        const float len = glm::length(b - a);
+        const float u = len > 0 ? std::clamp(glm::dot(c - a, b - a) / (len * len), 0.0f, 1.0f) : 0.0f;
+        const float d = glm::length(a + (b - a) * u - c);
+        if (d < best) best = d, crossingAt = walked + u * len;
+        walked += len;
+    }
+    const float parkFrom = std::min(160.0f, std::max(crossingAt, trackLen - crossingAt) - 20.0f);
+    const bool before = crossingAt >= trackLen - crossingAt;
+    const float parkAt = before ? crossingAt - parkFrom : crossingAt + parkFrom;
+    Vec2 parkPoint = r.points.front(), parkDir{0, 1};
+    walked = 0;
+    for (size_t i = 0; i + 1 < r.points.size(); ++i) {
+        const Vec2 a = r.points[i], b = r.points[i + 1];
+        const float len = glm::length(b - a);
+        if (len <= 0) continue;
+        if (walked + len >= parkAt || i + 2 == r.points.size()) {
+            parkDir = (b - a) / len;
+            parkPoint = a + parkDir * std::clamp(parkAt - walked, 0.0f, len);
+            break;
+        }
+        walked += len;
+    }
+    // Facing the crossing, so a run towards it goes forwards.
+    const Vec2 facing = before ? parkDir : -parkDir;
+    GameObject& train = kit::train(s, 2);
+    train.transform().SetParent(&root.transform());
+    placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0), glm::degrees(std::atan2(facing.x, facing.y)));
+}
+
+struct PlacedScenery {
+    const SceneryInstance* inst;
+    float distance;
+};
+
+void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k,
+                  int maxInstances) {
+    GameObject& root = child(s, "Scenery", world);
+    const std::vector<SceneryInstance> all = scatterScenery(L, t);
+    std::vector<PlacedScenery> order;
+    order.reserve(all.size());
+    for (const SceneryInstance& i : all)
+        order.push_back({&i, std::fabs(L.closestPoint({i.position.x, i.position.z}).lateralM)});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PlacedScenery& a, const PlacedScenery& b) { return a.distance < b.distance; });
+    if (int(order.size()) > std::max(0, maxInstances)) order.resize(size_t(std::max(0, maxInstances)));
+
+    uint32_t n = 0;
+    for (const PlacedScenery& p : order) {
+        const SceneryInstance& i = *p.inst;
+        ++n;
+        if (i.type == "tree") {
+            const float h = 6.0f * i.scale;
+            GameObject& tree = kit::meshObject(s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight,
+                                               &root.transform());
+            placeAt(tree, i.position, i.headingDeg);
+            tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
+            GameObject& trunk = kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
+            trunk.transform().setLocalScale({0.14f, 0.4f, 0.14f});
+            auto& c = trunk.AddComponent<engine::BoxCollider>();
+            c.size = Vec3(1.0f);
+        } else if (i.type == "fence") {
+            GameObject& f = kit::meshObject(s, "Fence", k.fenceSection, k.wood, &root.transform());
+            placeAt(f, i.position, i.headingDeg);
+            f.transform().setLocalScale({1, i.scale, 1});
+        } else {
+            // Rocks, and any other kind the designers add, show as rocks.
+            GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat, &root.transform());
+            placeAt(r, i.position, i.headingDeg);
+            r.transform().setLocalScale(Vec3(1.2f * i.scale));
+        }
+    }
+}
+
+void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+    if (L.props.empty()) return;
+    GameObject& root = child(s, "Props", world);
+    for (const PropLayout& p : L.props) {
+        Vec3 size{1, 1, 1};
+        float mass = 20;
+        MaterialPtr mat = k.crate;
+        MeshPtr mesh;
+        if (p.type == "barrel") {
+            size = {0.7f, 0.95f, 0.7f}, mass = 30, mat = k.barrel;
+            static MeshPtr barrelMesh;  // shared by every barrel of every level
+            if (!barrelMesh) barrelMesh = mk::cylinder(0.35f, 0.95f, 10);
+            mesh = barrelMesh;
+        } else if (p.type == "cone") {
+            size = {0.4f, 0.7f, 0.4f}, mass = 2, mat = k.cone;
+            static MeshPtr coneMesh;
+            if (!coneMesh) {
+                coneMesh = std::make_shared<engine::Mesh>();
+                auto c = mk::cylinder(0.5f, 1.0f, 8);
+                coneMesh->append(*c, glm::scale(engine::Mat4(1), {0.4f, 0.06f, 0.4f}));
+                coneMesh->append(*c, glm::scale(glm::translate(engine::Mat4(1), {0, 0.3f, 0}), {0.2f, 0.6f, 0.2f}));
+            }
+            mesh = coneMesh;
+        } else if (p.type == "sign") {
+            size = {0.9f, 2.0f, 0.15f}, mass = 10, mat = k.signBoard;
+        } else {
+            mesh = k.box(size);
+        }
+        GameObject& g = child(s, p.type.empty() ? std::string("Prop") : p.type, root);
+        g.setTag(p.tag);
+        placeAt(g, t.groundPoint(p.pose.position), p.pose.headingDeg);
+        if (p.type == "sign") {
+            kit::meshObject(s, "Post", k.box({0.1f, 1.6f, 0.1f}), k.post, &g.transform(), {0, 0.8f, 0});
+            kit::meshObject(s, "Board", k.box({0.9f, 0.5f, 0.05f}), k.signBoard, &g.transform(), {0, 1.7f, 0});
+        } else {
+            // Box and barrel meshes are centred; the cone stands on its base plate.
+            kit::meshObject(s, "Mesh", mesh, mat, &g.transform(), {0, p.type == "cone" ? 0.03f : size.y * 0.5f, 0});
+        }
+        auto& box = g.AddComponent<engine::BoxCollider>();
+        box.size = size;
+        box.center = {0, size.y * 0.5f, 0};
+        if (p.falls) {
+            auto& rb = g.AddComponent<engine::RigidBody>();
+            rb.setMass(mass);
+            rb.setKinematic(true);
+        }
+    }
+}
+
+void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+    GameObject& root = child(s, "Details", world);
+    const float length = L.routeLength();
+    const float edge = L.road.widthM * 0.5f + L.road.shoulderM + 1.0f;
+    // A direction sign every 400 m on the right verge, facing oncoming traffic.
+    for (float d = 150.0f; d < length - 100.0f; d += 400.0f) {
+        const Vec2 p = L.pointAtDistance(d), tan = L.tangentAtDistance(d);
+        const Vec2 right{tan.y, -tan.x};
+        const Vec2 at = p + right * edge;
+        GameObject& sign = child(s, "DirectionSign", root);
+        placeAt(sign, t.groundPoint(at), glm::degrees(std::atan2(-tan.x, -tan.y)));
+        kit::meshObject(s, "Post", k.box({0.12f, 2.4f, 0.12f}), k.post, &sign.transform(), {0, 1.2f, 0});
+        kit::meshObject(s, "Board", k.box({1.6f, 0.6f, 0.06f}), k.signBoard, &sign.transform(), {0, 2.3f, 0});
+    }
+
+    // The finish arch spans the road at the finish, with a flag on each post.
+    const GroundBox& f = L.finish;
+    GameObject& arch = child(s, "FinishArch", root);
+    placeAt(arch, surfacePoint(t, f.centre), f.headingDeg);
+    const float span = std::max(f.size.x, L.road.widthM + 2.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * span * 0.5f;
+        kit::meshObject(s, "Post", k.box({0.3f, 5.5f, 0.3f}), k.post, &arch.transform(), {x, 2.75f, 0});
+        kit::meshObject(s, "Flag", k.box({0.05f, 0.8f, 1.2f}), side < 0 ? k.flagA : k.flagB, &arch.transform(),
+                        {x, 6.0f, 0.6f});
+    }
+    kit::meshObject(s, "Banner", k.box({span, 1.0f, 0.1f}), k.banner, &arch.transform(), {0, 5.0f, 0});
+}
+
+}  // namespace
+
+LevelWorld::LevelWorld(LevelLayout layout, std::shared_ptr<const TerrainData> terrain)
+    : layout_(std::move(layout)), terrain_(std::move(terrain)) {}
+
+void LevelWorld::OnEnable() {
+    if (built_ || !terrain_) return;
+    built_ = true;
+    build();
+}
+
+void LevelWorld::build() {
+    Scene& s = scene();
+    GameObject& world = gameObject();
+    const TerrainData& t = *terrain_;
+    WorldKit k;
+    buildTerrain(s, world, t, chunkCells);
+    buildWater(s, world, layout_, t, k);
+    buildBridges(s, world, t, k);
+    buildRailway(s, world, layout_, t, k, sleeperSpacingM);
+    buildScenery(s, world, layout_, t, k, maxSceneryInstances);
+    buildProps(s, world, layout_, t, k);
+    buildDetails(s, world, layout_, t, k);
+}
+
+GameObject& buildLevelRoot(Scene& s, const LevelLayout& L, std::shared_ptr<const TerrainData> terrain) {
+    GameObject& level = s.CreateGameObject("Level" + std::to_string(L.level));
+    level.SetActive(false);
+    const TerrainData& t = *terrain;
+
+    GameObject& world = child(s, "World", level);
+    world.AddComponent<LevelWorld>(L, terrain);
+
+    GameObject& zones = child(s, "Zones", level);
+    groundTrigger(s, "FinishZone", zones, L.finish, t);
+    for (size_t i = 0; i < L.failZones.size(); ++i)
+        groundTrigger(s, "FailZone" + std::to_string(i), zones, L.failZones[i].area, t)
+            .setTag(failTag(L.failZones[i].kind));
+    for (size_t i = 0; i < L.powerZones.size(); ++i)
+        groundTrigger(s, "PowerZone" + std::to_string(i), zones, L.powerZones[i].area, t);
+    for (size_t i = 0; i < L.cameraZones.size(); ++i)
+        groundTrigger(s, "CameraZone" + std::to_string(i), zones, L.cameraZones[i].area, t);
+    // A checkpoint is a gate across the road, a little wider than it.
+    for (size_t i = 0; i < L.checkpoints.size(); ++i) {
+        GroundBox gate;
+        gate.centre = L.checkpoints[i].position;
+        gate.headingDeg = L.checkpoints[i].headingDeg;
+        gate.size = {L.road.widthM + 2.0f * L.road.shoulderM + 4.0f, 6.0f, 4.0f};
+        groundTrigger(s, "Checkpoint" + std::to_string(i), zones, gate, t);
+    }
+    if (L.features.railway.points.size() >= 2)
+        groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t);
+
+    GameObject& perBus = child(s, "PerBus", level);
+    const StopLook look;
+    for (int b = 0; b < kBusCount; ++b) {
+        GameObject& bus = child(s, "Bus" + std::to_string(b + 1), perBus);
+        bus.SetActive(false);
+        if (size_t(b) >= L.buses.size()) continue;
+        const BusContent& content = L.buses[size_t(b)];
+        int colour = b;
+        for (const StopLayout& stop : content.stops) buildStop(s, bus, stop.name, stop, terrain, look, false, colour++);
+        buildStop(s, bus, "FinalStop", content.finalStop, terrain, look, true, colour);
+        // Only the first stop waits from the start; each finished stop switches on the next.
+        for (int i = 1; i < bus.transform().childCount(); ++i) bus.transform().GetChild(i)->gameObject().SetActive(false);
+    }
+    return level;
+}
+
+SpawnPose levelSpawnPose(const LevelLayout& L, const TerrainData& t) {
+    return {surfacePoint(t, L.spawn.position), headingRotation(L.spawn.headingDeg)};
+}
+
+std::vector<Vec3> routePoints3d(const LevelLayout& L, const TerrainData& t) {
+    std::vector<Vec3> out;
+    out.reserve(L.route.size());
+    for (Vec2 p : L.route) out.push_back(surfacePoint(t, p));
+    return out;
+}
+
+}  // namespace game

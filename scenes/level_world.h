@@ -1,0 +1,81 @@
+#pragma once
+// The scene objects of one career level, made from its layout and terrain. The light part
+// (trigger volumes, stops and their figures) exists from the start so the level's logic can
+// find it by name; the heavy part (ground meshes, water, bridges, railway, scenery, props) is
+// built by LevelWorld the first time the level is switched on.
+//
+// Object tree under "Level<N>" (authored inactive):
+//   [0] "World"     LevelWorld; once active: "Terrain" (one TerrainCollider, children
+//                   "Chunk <cx>,<cz>" with a MeshRenderer each), "Water" (surface strips),
+//                   "Bridges" ("Bridge<i>": BoxCollider deck, railings), "Railway" ("Rails",
+//                   "Sleepers", "Crossing" with "Barrier1"/"Barrier2" whose "Arm" pivots,
+//                   "Train" parked down the line), "Scenery" (shared meshes and materials),
+//                   "Props" (each: BoxCollider on an object tagged as authored, a kinematic
+//                   RigidBody when it falls once hit), "Details" (direction signs,
+//                   "FinishArch").
+//   [1] "Zones"     trigger boxes standing on the ground: "FinishZone", "FailZone<i>"
+//                   (tag FailDelayed / FailImmediate / FailImmediateFollow), "PowerZone<i>",
+//                   "CameraZone<i>", "Checkpoint<i>", "TrainTrigger" when there is a railway.
+//   [2] "PerBus"    "Bus1".."Bus5", all inactive. Each holds its bus's stops in driving order,
+//                   then "FinalStop". Only the first of them is active: the stop logic switches
+//                   on the next one. A stop's children:
+//                     [0] "Marker"     painted bay on the road (hidden once parked)
+//                         "StopArea"   BoxCollider trigger of the stop area
+//                         "Shelter"    shelter at the authored pose
+//                         "Characters" "Passenger1".."Passenger3", standing at their spawn
+//                                      points facing the road, tagged "passengers", each with
+//                                      a trigger BoxCollider, a disabled PathMover along its
+//                                      authored walk and an Animator with bool "walk". The
+//                                      final stop's group is inactive until its doors open.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "level/level_layout.h"
+#include "world/terrain.h"
+
+namespace game {
+
+/// Where and how the bus starts a level.
+struct SpawnPose {
+    engine::Vec3 position{0, 0, 0};     ///< on the road surface, metres
+    engine::Quat rotation{1, 0, 0, 0};  ///< the spawn heading about +Y
+};
+
+/// Builds the heavy content of a level once, when the level is first switched on.
+class LevelWorld final : public engine::Component {
+public:
+    LevelWorld(LevelLayout layout, std::shared_ptr<const TerrainData> terrain);
+
+    int maxSceneryInstances = 1500;  ///< trees, rocks and fence sections kept, nearest the route first
+    int chunkCells = 64;             ///< terrain cells along each side of a render chunk
+    float sleeperSpacingM = 1.2f;    ///< distance between railway sleepers, metres
+
+    /// True once the content has been made.
+    bool built() const { return built_; }
+    const LevelLayout& layout() const { return layout_; }
+    const TerrainData& terrain() const { return *terrain_; }
+
+    void OnEnable() override;
+
+private:
+    void build();
+    LevelLayout layout_;
+    std::shared_ptr<const TerrainData> terrain_;
+    bool built_ = false;
+};
+
+/// Creates "Level<N>" (inactive) with its World, Zones and PerBus children; see the tree above.
+engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
+                                   std::shared_ptr<const TerrainData> terrain);
+
+/// The bus's start: the layout's spawn point on the road surface, turned to its heading.
+SpawnPose levelSpawnPose(const LevelLayout& layout, const TerrainData& terrain);
+
+/// The route's points at road-surface height (bridge decks included), for the autopilot.
+std::vector<engine::Vec3> routePoints3d(const LevelLayout& layout, const TerrainData& terrain);
+
+}  // namespace game

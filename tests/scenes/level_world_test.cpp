@@ -1,0 +1,360 @@
+// A level's scene objects: the tree the level logic finds by name, heavy content made once on
+// first activation, ground that physics and rendering both cover, props held until hit, the
+// scenery cap, and the bus's start on the road.
+
+#include "scenes/level_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "tests/support/headless_engine.h"
+#include "vehicle/path_mover.h"
+#include "world/scenery_scatter.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+
+StopLayout stopAt(const std::string& name, float z) {
+    StopLayout s;
+    s.name = name;
+    s.area.centre = {1.5f, z};
+    s.area.size = {4, 4, 14};
+    s.shelter = {{9, z}, -90};
+    for (int i = 0; i < kPassengersPerStop; ++i) {
+        PassengerPath p;
+        p.spawn = {8, z - 2 + 2.0f * float(i)};
+        p.walk = {{4, z}, {2.5f, z}};
+        s.passengers.push_back(p);
+    }
+    return s;
+}
+
+// A short straight level: two stops per bus, a fail zone, zones, props and one scatter rule.
+LevelLayout smallLayout() {
+    LevelLayout L;
+    L.level = 3;
+    L.route = {{0, 0}, {0, 150}, {0, 300}};
+    L.spawn = {{0, 10}, 0};
+    L.terrain.marginM = 40;
+    L.terrain.hillHeightM = 6;
+    for (int b = 0; b < kBusCount; ++b) {
+        BusContent c;
+        c.stops = {stopAt("Stop A", 80), stopAt("Stop B", 160)};
+        c.finalStop = stopAt("Terminus", 260);
+        L.buses.push_back(c);
+    }
+    L.finish = {{0, 290}, {12, 6, 6}, 0};
+    L.failZones.push_back({"cliff", FailZoneKind::Immediate, {{30, 120}, {10, 5, 40}, 15}});
+    L.powerZones.push_back({{{0, 200}, {12, 6, 30}, 0}, 15, 3});
+    L.cameraZones.push_back({{{0, 230}, {12, 6, 20}, 0}, 8, 11});
+    L.checkpoints = {{{0, 100}, 0}, {{0, 200}, 0}};
+    L.props = {{"crate", {{6, 50}, 10}, "crash", true},
+               {"barrel", {{-6, 60}, 0}, "crash", true},
+               {"sign", {{7, 70}, 0}, "roadside", false}};
+    ScatterRule trees;
+    trees.type = "tree";
+    trees.count = 120;
+    trees.minOffsetM = 10;
+    trees.maxOffsetM = 35;
+    trees.spacingM = 2;
+    L.scenery.push_back(trees);
+    return L;
+}
+
+class LevelWorldTest : public testing_support::HeadlessEngine {
+protected:
+    LevelWorldTest() : layout_(smallLayout()), terrain_(std::make_shared<TerrainData>(generateLevelTerrain(layout_))) {}
+
+    GameObject& build() { return buildLevelRoot(scene(), layout_, terrain_); }
+    static GameObject& at(GameObject& g, int i) { return g.transform().GetChild(i)->gameObject(); }
+    static GameObject* named(GameObject& g, const std::string& path) {
+        Transform* t = g.transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+
+    LevelLayout layout_;
+    std::shared_ptr<TerrainData> terrain_;
+};
+
+TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrder) {
+    GameObject& level = build();
+    EXPECT_EQ(level.name(), "Level3");
+    EXPECT_FALSE(level.activeSelf());
+    ASSERT_EQ(level.transform().childCount(), 3);
+    EXPECT_EQ(at(level, 0).name(), "World");
+    EXPECT_NE(at(level, 0).GetComponent<LevelWorld>(), nullptr);
+    EXPECT_EQ(at(level, 1).name(), "Zones");
+    GameObject& perBus = at(level, 2);
+    EXPECT_EQ(perBus.name(), "PerBus");
+    ASSERT_EQ(perBus.transform().childCount(), kBusCount);
+
+    for (int b = 0; b < kBusCount; ++b) {
+        SCOPED_TRACE(b);
+        GameObject& bus = at(perBus, b);
+        EXPECT_EQ(bus.name(), "Bus" + std::to_string(b + 1));
+        EXPECT_FALSE(bus.activeSelf());
+        ASSERT_EQ(bus.transform().childCount(), 3);
+        const char* names[] = {"Stop A", "Stop B", "FinalStop"};
+        for (int i = 0; i < 3; ++i) {
+            GameObject& stop = at(bus, i);
+            EXPECT_EQ(stop.name(), names[i]);
+            // The first stop waits from the start; the others are switched on in turn.
+            EXPECT_EQ(stop.activeSelf(), i == 0);
+            EXPECT_EQ(at(stop, 0).name(), "Marker");
+            GameObject* area = named(stop, "StopArea");
+            ASSERT_NE(area, nullptr);
+            auto* box = area->GetComponent<engine::BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isTrigger);
+            EXPECT_EQ(box->size, Vec3(4, 4, 14));
+            EXPECT_NE(named(stop, "Shelter"), nullptr);
+            GameObject* chars = named(stop, "Characters");
+            ASSERT_NE(chars, nullptr);
+            EXPECT_EQ(chars->activeSelf(), i != 2) << "alighting figures appear when the doors open";
+            ASSERT_EQ(chars->transform().childCount(), kPassengersPerStop);
+        }
+    }
+}
+
+TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady) {
+    GameObject& level = build();
+    GameObject& stop = *named(level, "PerBus/Bus2/Stop B");
+    const StopLayout& want = layout_.buses[1].stops[1];
+    for (int i = 0; i < kPassengersPerStop; ++i) {
+        SCOPED_TRACE(i);
+        GameObject* p = named(stop, "Characters/Passenger" + std::to_string(i + 1));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->CompareTag("passengers"));
+        const Vec2 spawn = want.passengers[size_t(i)].spawn;
+        const Vec3 pos = p->transform().position();
+        EXPECT_NEAR(pos.x, spawn.x, 1e-3f);
+        EXPECT_NEAR(pos.z, spawn.y, 1e-3f);
+        EXPECT_NEAR(pos.y, terrain_->heightAt(spawn.x, spawn.y), 1e-3f);
+        const Vec3 toRoad = glm::normalize(Vec3(want.area.centre.x, pos.y, want.area.centre.y) - pos);
+        EXPECT_GT(glm::dot(p->transform().forward(), toRoad), 0.99f);
+        auto* mover = p->GetComponent<engine::PathMover>();
+        ASSERT_NE(mover, nullptr);
+        EXPECT_FALSE(mover->enabled());
+        ASSERT_EQ(mover->points.size(), want.passengers[size_t(i)].walk.size() + 1);
+        EXPECT_NEAR(mover->points.back().x, want.passengers[size_t(i)].walk.back().x, 1e-3f);
+    }
+}
+
+TEST_F(LevelWorldTest, ZonesAreNamedTriggersStandingOnTheGround) {
+    GameObject& zones = *named(build(), "Zones");
+    struct Case {
+        const char* name;
+        GroundBox box;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"FinishZone", layout_.finish, "Untagged"},
+        {"FailZone0", layout_.failZones[0].area, "FailImmediate"},
+        {"PowerZone0", layout_.powerZones[0].area, "Untagged"},
+        {"CameraZone0", layout_.cameraZones[0].area, "Untagged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* z = named(zones, c.name);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->tag(), c.tag);
+        auto* box = z->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isTrigger);
+        EXPECT_EQ(box->size, c.box.size);
+        EXPECT_FLOAT_EQ(box->center.y, c.box.size.y * 0.5f);
+        const Vec3 p = z->transform().position();
+        EXPECT_NEAR(p.y, terrain_->surfaceHeightAt(c.box.centre.x, c.box.centre.y), 1e-3f);
+        EXPECT_NEAR(z->transform().eulerAngles().y, c.box.headingDeg, 0.01f);
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_NE(named(zones, "Checkpoint" + std::to_string(i)), nullptr);
+}
+
+TEST_F(LevelWorldTest, HeavyContentIsMadeOnFirstActivationOnly) {
+    GameObject& level = build();
+    GameObject& world = *named(level, "World");
+    auto* lw = world.GetComponent<LevelWorld>();
+    step(2);
+    EXPECT_FALSE(lw->built());
+    EXPECT_EQ(world.transform().childCount(), 0);
+    EXPECT_EQ(world.GetComponentInChildren<engine::MeshRenderer>(true), nullptr);
+
+    level.SetActive(true);
+    EXPECT_TRUE(lw->built());
+    EXPECT_NE(named(world, "Terrain"), nullptr);
+    const size_t objects = scene().objects().size();
+    const int children = world.transform().childCount();
+
+    level.SetActive(false);
+    level.SetActive(true);
+    step(1);
+    EXPECT_EQ(scene().objects().size(), objects);
+    EXPECT_EQ(world.transform().childCount(), children);
+    std::vector<engine::TerrainCollider*> ground;
+    world.GetComponentsInChildren(ground);
+    EXPECT_EQ(ground.size(), 1u);
+}
+
+TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
+    GameObject& level = build();
+    level.SetActive(true);
+    step(1);
+    const TerrainData& t = *terrain_;
+    const Vec2 e = t.extent();
+    const Vec2 pts[] = {{0, 10},                                      // on the road
+                        {25, 120},                                    // a hillside
+                        t.origin + Vec2(3, 5),                        // near the first sample
+                        t.origin + e - Vec2(3, 3),                    // near the last one
+                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};   // between samples
+    auto& physics = scene().service<engine::PhysicsWorld>();
+    for (Vec2 p : pts) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(physics.raycast({p.x, 200, p.y}, {0, -1, 0}, 400, hit));
+        EXPECT_NEAR(hit.point.y, t.heightAt(p.x, p.y), 0.05f);
+    }
+
+    std::vector<engine::MeshRenderer*> chunks;
+    named(level, "World/Terrain")->GetComponentsInChildren(chunks);
+    const int cellsX = t.resolutionX - 1, cellsZ = t.resolutionZ - 1;
+    EXPECT_EQ(int(chunks.size()), ((cellsX + 63) / 64) * ((cellsZ + 63) / 64));
+    Vec3 lo(1e9f), hi(-1e9f);
+    size_t triangles = 0;
+    for (auto* r : chunks) {
+        const engine::Bounds b = r->mesh->bounds();
+        lo = glm::min(lo, r->transform().transformPoint(b.min));
+        hi = glm::max(hi, r->transform().transformPoint(b.max));
+        triangles += r->mesh->triangleCount();
+    }
+    EXPECT_NEAR(lo.x, t.origin.x, 1e-3f);
+    EXPECT_NEAR(lo.z, t.origin.y, 1e-3f);
+    EXPECT_NEAR(hi.x, t.origin.x + e.x, 1e-3f);
+    EXPECT_NEAR(hi.z, t.origin.y + e.y, 1e-3f);
+    EXPECT_EQ(triangles, size_t(cellsX) * size_t(cellsZ) * 2) << "chunks share edges, no cell twice";
+}
+
+TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
+    GameObject& level = build();
+    level.SetActive(true);
+    GameObject& props = *named(level, "World/Props");
+    ASSERT_EQ(props.transform().childCount(), int(layout_.props.size()));
+    std::vector<Vec3> start;
+    for (int i = 0; i < props.transform().childCount(); ++i) start.push_back(at(props, i).transform().position());
+    step(60);  // a second of physics: gravity must not move a held prop
+    for (size_t i = 0; i < layout_.props.size(); ++i) {
+        const PropLayout& want = layout_.props[i];
+        SCOPED_TRACE(want.type);
+        GameObject& p = at(props, int(i));
+        EXPECT_EQ(p.tag(), want.tag);
+        EXPECT_NE(p.GetComponent<engine::BoxCollider>(), nullptr);
+        auto* rb = p.GetComponent<engine::RigidBody>();
+        if (want.falls) {
+            ASSERT_NE(rb, nullptr);
+            EXPECT_TRUE(rb->isKinematic());
+        } else {
+            EXPECT_EQ(rb, nullptr);
+        }
+        EXPECT_NEAR(start[i].y, terrain_->heightAt(want.pose.position.x, want.pose.position.y), 1e-3f);
+        EXPECT_LT(glm::length(p.transform().position() - start[i]), 1e-4f);
+    }
+}
+
+TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
+    const std::vector<SceneryInstance> all = scatterScenery(layout_, *terrain_);
+    ASSERT_GT(all.size(), 40u);
+    struct Case {
+        int cap;
+        size_t expected;
+    };
+    const Case cases[] = {{25, 25}, {100000, all.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        GameObject& level = build();
+        auto* lw = named(level, "World")->GetComponent<LevelWorld>();
+        lw->maxSceneryInstances = c.cap;
+        level.SetActive(true);
+        GameObject& scenery = *named(level, "World/Scenery");
+        ASSERT_EQ(size_t(scenery.transform().childCount()), c.expected);
+
+        float farthestKept = 0;
+        std::set<const engine::Mesh*> meshes;
+        for (int i = 0; i < scenery.transform().childCount(); ++i) {
+            const Vec3 p = at(scenery, i).transform().position();
+            farthestKept = std::max(farthestKept, std::fabs(layout_.closestPoint({p.x, p.z}).lateralM));
+            std::vector<engine::MeshRenderer*> rs;
+            at(scenery, i).GetComponentsInChildren(rs);
+            for (auto* r : rs) meshes.insert(r->mesh.get());
+        }
+        EXPECT_LE(meshes.size(), 2u) << "trees share one crown and one trunk mesh";
+        int nearerDropped = 0;
+        for (const SceneryInstance& s : all)
+            if (std::fabs(layout_.closestPoint({s.position.x, s.position.z}).lateralM) < farthestKept - 1e-3f)
+                ++nearerDropped;
+        EXPECT_LE(size_t(nearerDropped), c.expected) << "only the nearest are kept";
+        level.SetActive(false);
+    }
+}
+
+TEST_F(LevelWorldTest, BusStartsOnTheRoadAtRoadHeightFacingAlongTheRoute) {
+    const SpawnPose pose = levelSpawnPose(layout_, *terrain_);
+    EXPECT_NEAR(pose.position.x, layout_.spawn.position.x, 1e-4f);
+    EXPECT_NEAR(pose.position.z, layout_.spawn.position.y, 1e-4f);
+    EXPECT_NEAR(pose.position.y, terrain_->surfaceHeightAt(pose.position.x, pose.position.z), 1e-4f);
+    EXPECT_EQ(terrain_->surfaceAt(pose.position.x, pose.position.z), SurfaceType::Road);
+    const Vec2 tan = layout_.closestPoint({pose.position.x, pose.position.z}).tangent;
+    EXPECT_GT(glm::dot(pose.rotation * Vec3(0, 0, 1), Vec3(tan.x, 0, tan.y)), 0.99f);
+
+    const std::vector<Vec3> route = routePoints3d(layout_, *terrain_);
+    ASSERT_EQ(route.size(), layout_.route.size());
+    for (size_t i = 0; i < route.size(); ++i) {
+        EXPECT_EQ(Vec2(route[i].x, route[i].z), layout_.route[i]);
+        EXPECT_NEAR(route[i].y, terrain_->surfaceHeightAt(route[i].x, route[i].z), 1e-4f);
+    }
+}
+
+// The last career level has a bridge, a river and a railway crossing.
+class LastLevelWorld : public testing_support::HeadlessEngine {};
+
+TEST_F(LastLevelWorld, BridgeDeckCarriesTheBusAndTheTrainWaitsClearOfTheRoad) {
+    auto L = loadLevelLayout(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/levels/level10.json");
+    ASSERT_TRUE(L) << L.error.message();
+    auto terrain = std::make_shared<TerrainData>(generateLevelTerrain(*L.value));
+    ASSERT_FALSE(terrain->bridges.empty());
+    GameObject& level = buildLevelRoot(scene(), *L.value, terrain);
+    level.SetActive(true);
+    step(1);
+
+    GameObject& world = level.transform().GetChild(0)->gameObject();
+    ASSERT_NE(world.transform().Find("Water/River"), nullptr);
+    ASSERT_NE(world.transform().Find("Bridges/Bridge0/Deck"), nullptr);
+    const BridgeDeck& deck = terrain->bridges[0];
+    const Vec3 mid = (deck.start + deck.end) * 0.5f;
+    engine::RaycastHit hit;
+    ASSERT_TRUE(scene().service<engine::PhysicsWorld>().raycast(mid + Vec3(0, 30, 0), {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Deck");
+    EXPECT_NEAR(hit.point.y, terrain->surfaceHeightAt(mid.x, mid.z), 0.05f);
+
+    for (const char* b : {"Railway/Crossing/Barrier1/Arm", "Railway/Crossing/Barrier2/Arm"})
+        EXPECT_NE(world.transform().Find(b), nullptr) << b;
+    Transform* train = world.transform().Find("Railway/Train");
+    ASSERT_NE(train, nullptr);
+    const Vec3 tp = train->position();
+    EXPECT_GT(std::fabs(L.value->closestPoint({tp.x, tp.z}).lateralM), 60.0f);
+    EXPECT_LE(world.transform().Find("Scenery")->childCount(), 1500) << "the default cap holds";
+}
+
+}  // namespace
+}  // namespace game
