@@ -13,9 +13,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_run.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/synth.h"
+#include "flow/run_state.h"
+#include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
 namespace {
@@ -28,6 +33,9 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
+// Game time at which the built-in driver reached the end of its route; negative before.
+double autoplayDoneAt = -1;
+
 int runHeadless(engine::Engine& engine, const app::Options& o) {
     // Without a limit a headless run stops when the game asks to quit, or after an hour of
     // game time so that a stuck run cannot go on for ever.
@@ -39,6 +47,7 @@ int runHeadless(engine::Engine& engine, const app::Options& o) {
         if (maxSeconds > 0 && engine.time().time >= maxSeconds - 1e-9) break;
         engine.frame(kFrame);
         ++frames;
+        if (autoplayDoneAt >= 0 && engine.time().time > autoplayDoneAt + 1.0) break;
         // Game time stands still at time scale 0 (a paused game): count real frame time too.
         if (maxSeconds > 0 && engine.time().unscaledTime >= maxSeconds * 1000) break;
     }
@@ -75,7 +84,29 @@ int main(int argc, char** argv) {
     if (ec) engine::logWarn("app", "cannot create data directory " + dataDir + ": " + ec.message());
     engine.store().open(dataDir + "/progress.json");
 
-    game::registerScenes(engine);
+    game::GameContent content;
+    std::string contentError;
+    if (!content.load(game::findAssetsDir(argv[0]), contentError)) {
+        std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
+        return 2;
+    }
+    content.launch.level = o.level;
+    content.launch.bus = o.bus;
+    content.launch.autoplay = o.autoplay;
+    // Career unless free drive was asked for, as the main menu's buttons would set it.
+    game::runState().timeMode = o.mode != "free";
+    if (!o.mode.empty())
+        engine.store().setInt(game::keys::kSelectedMode, o.mode == "free" ? game::codes::kModeFree
+                                                                           : game::codes::kModeCareer);
+    engine::registerSynthClips(engine.resources());
+    game::registerScenes(engine, content);
+
+    // A headless autoplay run ends shortly after the built-in driver reports the route's end.
+    if (o.autoplay) {
+        engine.events().listener = [&engine](const engine::EventLog::Json& e) {
+            if (e["event"] == "route_end") autoplayDoneAt = engine.time().time;
+        };
+    }
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
     enum class Run { Headless, Window, Offscreen } run = Run::Headless;
@@ -90,7 +121,9 @@ int main(int argc, char** argv) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
     // Until the game's menus exist a rendered run opens the demo scene.
-    const std::string_view fallback = run == Run::Headless ? game::scenes::kMainMenu : game::kDemoScene;
+    const std::string_view fallback = o.level || o.autoplay ? game::scenes::kGameplay
+                                      : run == Run::Headless ? game::scenes::kMainMenu
+                                                             : game::kDemoScene;
     const std::string first = o.scene.empty() ? std::string(fallback) : o.scene;
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
@@ -107,6 +140,8 @@ int main(int argc, char** argv) {
     runConfig.screenshot = o.screenshot;
     int rc = 0;
     if (run == Run::Window) {
+        if (auto device = engine::SdlAudioDevice::open())
+            engine.service<engine::AudioMixer>().setDevice(std::move(device));
         rc = engine::runWindowed(engine, runConfig);
     } else if (run == Run::Offscreen) {
         rc = engine::runOffscreen(engine, runConfig);

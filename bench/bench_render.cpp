@@ -28,6 +28,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/textures.h"
 #include "scenes/demo_scene.h"
+#include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
 namespace {
@@ -366,7 +367,8 @@ void startup_first_frame_ms(benchmark::State& state) {
             r->setOffscreenOutput(kW, kH);
             engine::GlRenderer* gl = r.get();
             eng.setRenderer(std::move(r));
-            game::registerScenes(eng);
+            game::GameContent content;
+            game::registerScenes(eng, content);
             eng.loadFirstScene(game::kDemoScene);
             gl->prepare(eng.scene());
             eng.frame(1.0 / 60);

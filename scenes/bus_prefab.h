@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/level_layout.h"  // kBusCount
+
 #include "engine/core/math.h"
 #include "vehicle/bus_rig.h"
 
@@ -31,9 +33,6 @@ struct BusModel {
     engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};  ///< paint, linear RGBA 0..1
     float driveForceScale = 1.0f;                    ///< drive force relative to the 30 kN standard
 };
-
-/// Number of playable buses.
-inline constexpr int kBusCount = 5;
 
 /// The model of bus `busNumber` (1..5, asserted): 1 minibus, 2 city bus, 3 coach, 4 offroad
 /// bus, 5 double-length heavy bus.

@@ -6,13 +6,17 @@
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
+#include "scenes/gameplay_scene.h"
 
 namespace game {
 
-void registerScenes(engine::Engine& engine) {
+void registerScenes(engine::Engine& engine, GameContent& content) {
     auto& sm = engine.scenes();
     engine::addSkyboxResources(engine.resources());
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
+    GameContent* c = &content;
+    for (std::string_view name : {scenes::kGameplay, scenes::kFreeMode})
+        sm.registerScene(std::string(name), [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
     for (std::string_view name : {scenes::kMainMenu, scenes::kBusSelection, scenes::kLevelSelection,

@@ -7,6 +7,10 @@ class Engine;
 
 namespace game {
 
-void registerScenes(engine::Engine& engine);
+class GameContent;
+
+/// Registers every scene; the driving scenes are built from `content`, which must outlive
+/// the engine's scene loads.
+void registerScenes(engine::Engine& engine, GameContent& content);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "scenes/demo_scene.h"
+#include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
 
@@ -18,7 +19,8 @@ namespace {
 class DemoScene : public testing_support::HeadlessEngine {};
 
 TEST_F(DemoScene, BuildsAValidLitWorldThatMoves) {
-    game::registerScenes(eng());
+    game::GameContent content;
+    game::registerScenes(eng(), content);
     ASSERT_TRUE(eng().loadFirstScene(game::kDemoScene));
     auto& world = scene().service<engine::RenderWorld>();
     ASSERT_GT(world.renderers().size(), 100u);

@@ -1,0 +1,196 @@
+#include "scenes/gameplay_scene.h"
+
+#include <algorithm>
+
+#include "cockpit/desktop_controls.h"
+#include "cockpit/speed_meter.h"
+#include "cockpit/steering_wheel.h"
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "flow/game_constants.h"
+#include "level/autopilot.h"
+#include "level/vehicle_manager.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/gameplay_hud.h"
+#include "scenes/level_world.h"
+#include "vehicle/vehicle_camera_rig.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_telemetry.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::Vec4;
+
+void buildSkyAndSun(engine::Scene& s) {
+    auto& world = s.service<engine::RenderWorld>();
+    world.settings.skybox = engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
+    world.settings.ambientLight = {0.42f, 0.45f, 0.52f, 1};
+    world.settings.fog = true;
+    world.settings.fogColor = {0.70f, 0.80f, 0.92f, 1};
+    world.settings.fogDensity = 0.0035f;
+
+    GameObject& sun = s.CreateGameObject("Directional Light");
+    sun.transform().setEulerAngles({45, 30, 0});
+    auto& light = sun.AddComponent<engine::Light>();
+    light.type = engine::Light::Type::Directional;
+    light.color = {1, 0.96f, 0.88f, 1};
+    light.intensity = 1.0f;
+    light.shadows = true;
+}
+
+// A level that cannot be shown in this scene (the scene is built for one level) still gets
+// the object tree the level setup indexes: World, Zones, and one content object per bus.
+GameObject& bareLevelRoot(engine::Scene& s, int number) {
+    GameObject& root = s.CreateGameObject("Level" + std::to_string(number));
+    root.SetActive(false);
+    s.CreateGameObject("World", &root.transform());
+    s.CreateGameObject("Zones", &root.transform());
+    GameObject& perBus = s.CreateGameObject("PerBus", &root.transform());
+    for (int b = 1; b <= kBusCount; ++b)
+        s.CreateGameObject("Bus" + std::to_string(b), &perBus.transform()).SetActive(false);
+    return root;
+}
+
+GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
+    GameObject& cam = s.CreateGameObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 10, -20});
+    auto& c = cam.AddComponent<engine::Camera>();
+    c.fieldOfViewDeg = 55;
+    c.farClip = 900;
+    cam.AddComponent<engine::AudioListener>();
+    auto& rig = cam.AddComponent<engine::VehicleCameraRig>();
+    rig.setEnabled(false);  // the level setup switches it on
+    engine::Scene* scene = &s;
+    rig.groundHeight = [scene](Vec3 p) -> std::optional<float> {
+        auto* physics = scene->findService<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        if (physics && physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit)) return hit.point.y;
+        return std::nullopt;
+    };
+    // A finger on the pedals or the wheel must not also swing the orbit view.
+    rig.acceptPointer = [scene](const engine::Pointer& p) {
+        auto* ui = scene->findService<engine::UiSystem>();
+        return !ui || !ui->raycast(p.position, scene->engine().input().screenSize());
+    };
+    rigOut = &rig;
+    return cam;
+}
+
+// The steering controls the stored scheme shows: steer buttons, the wheel, or neither (tilt).
+void showControlScheme(const GameplayHud& hud, int controls) {
+    for (GameObject* g : hud.gameButtons) g->SetActive(true);
+    auto hide = [&](size_t i) {
+        if (i < hud.gameButtons.size()) hud.gameButtons[i]->SetActive(false);
+    };
+    if (controls == codes::kControlsButtons) {
+        hide(2);
+    } else if (controls == codes::kControlsWheel) {
+        hide(1), hide(0);
+    } else if (controls == codes::kControlsTilt) {
+        hide(1), hide(0), hide(2);
+    }
+}
+
+}  // namespace
+
+void buildGameplayScene(engine::Scene& s, GameContent& content) {
+    engine::Engine& eng = s.engine();
+    engine::ProgressStore& store = eng.store();
+    const LaunchOptions& launch = content.launch;
+    const auto& layouts = content.levels();
+
+    // The level and bus this scene will show: what the level setup will read on its first
+    // frame (the launch's numbers are written first, as a test level does).
+    const int levelCount = int(layouts.size());
+    int levelNo = launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1);
+    int busNo = launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1);
+    levelNo = std::clamp(levelNo, 1, std::max(1, levelCount));
+    busNo = std::clamp(busNo, 1, kBusCount);
+
+    buildSkyAndSun(s);
+
+    // Managers first, so the level setup's first frame runs before the rest start.
+    GameObject& mgrObj = s.CreateGameObject("VehicleManager");
+    auto& input = mgrObj.AddComponent<VehicleStandardInput>();
+    auto& manager = mgrObj.AddComponent<VehicleManager>();
+    auto& telemetry = mgrObj.AddComponent<engine::VehicleTelemetry>();
+    telemetry.setEnabled(false);
+    auto& keys = mgrObj.AddComponent<DesktopControls>();
+    keys.controls = &input;
+    keys.manager = &manager;
+
+    std::vector<GameObject*> levelRoots;
+    for (int i = 0; i < levelCount; ++i) {
+        if (i == levelNo - 1) {
+            auto terrain = content.terrain(size_t(i));
+            levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain));
+            const SpawnPose spawn = levelSpawnPose(layouts[size_t(i)], *terrain);
+            manager.spawnP.push_back({spawn.position, spawn.rotation});
+        } else {
+            levelRoots.push_back(&bareLevelRoot(s, i + 1));
+            // Never used in this scene: the level setup only places the bus for its own level.
+            const LevelLayout& l = layouts[size_t(i)];
+            const Vec3 p{l.spawn.position.x, naturalHeight(l.terrain, l.spawn.position.x, l.spawn.position.y),
+                         l.spawn.position.y};
+            manager.spawnP.push_back({p, engine::quatFromEulerDeg({0, l.spawn.headingDeg, 0})});
+        }
+    }
+
+    std::vector<BusParts> buses;
+    for (int b = 1; b <= kBusCount; ++b) {
+        BusParts parts = buildGameplayBus(s, b);
+        parts.root->SetActive(false);  // the level setup activates the chosen one
+        buses.push_back(parts);
+        manager.vehicles.push_back(parts.vehicle);
+    }
+    const BusParts& chosen = buses[size_t(busNo - 1)];
+
+    engine::VehicleCameraRig* rig = nullptr;
+    buildCamera(s, rig);
+
+    GameplayHud hud = buildGameplayHud(s, input, manager);
+    auto& meter = hud.speedText->gameObject().AddComponent<SpeedMeter>();
+    meter.busSpeedText = hud.speedText;
+    auto& wheel = hud.steeringWheel->gameObject().AddComponent<SteeringWheel>();
+    wheel.UI_Element = &hud.steeringWheel->gameObject();
+    wheel.InputController = &mgrObj;
+    keys.wheel = &wheel;
+    showControlScheme(hud, store.getInt(keys::kControls, codes::kControlsButtons));
+
+    input.mirror = chosen.mirror;
+    input.brakelight = chosen.brakeLights;
+    input.StartEngineSound = chosen.startEngineSound;
+    input.StartEngineButton = &hud.startEngineButton->gameObject();
+
+    manager.Scenemode = launch.level ? VehicleManager::TestMode : VehicleManager::BuildMode;
+    manager.TestingLevelNo = levelNo;
+    manager.TestingCarNo = busNo;
+    manager.levels = levelRoots;
+    manager.LevelText = hud.levelText;
+    manager.cameraController = rig;
+
+    if (launch.autoplay) {
+        auto& pilot = mgrObj.AddComponent<Autopilot>();
+        pilot.controls = &input;
+        pilot.manager = &manager;
+        pilot.wheel = &wheel;
+        const auto& layout = layouts[size_t(levelNo - 1)];
+        pilot.route = routePoints3d(layout, *content.terrain(size_t(levelNo - 1)));
+    }
+}
+
+}  // namespace game

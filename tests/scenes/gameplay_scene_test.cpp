@@ -1,0 +1,73 @@
+// The Gameplay scene as the program builds it: the chosen level and bus, the HUD, and the
+// built-in driver taking level 1 to its route's end through the player's controls.
+
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
+#include "scenes/game_content.h"
+#include "scenes/gameplay_scene.h"
+#include "tests/support/headless_engine.h"
+#include "engine/ui/text.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace {
+
+class GameplayScene : public testing_support::HeadlessEngine {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) << error;
+    }
+    void start(int level, int bus, bool autoplay) {
+        content.launch = {level, bus, autoplay};
+        game::runState().timeMode = true;
+        loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
+        step();
+    }
+    const engine::EventLog::Json* firstEvent(const std::string& name) {
+        for (auto& e : eng().events().recorded())
+            if (e["event"] == name) return &e;
+        return nullptr;
+    }
+    game::GameContent content;
+};
+
+TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
+    start(2, 3, false);
+    const auto* started = firstEvent("level_started");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ((*started)["level"], 2);
+    EXPECT_EQ((*started)["bus"], 3);
+    EXPECT_EQ((*started)["mode"], "career");
+    EXPECT_EQ(store().getInt(game::keys::kCurrentLevel, 0), 2) << "written as a test level does";
+    EXPECT_EQ(store().getInt(game::keys::kSelectedBus, 0), 3);
+
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("Bus").size(), 1u) << "only the chosen bus is out";
+    auto* level = scene().Find("Level2");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(scene().Find("Level1"), nullptr);
+    EXPECT_TRUE(level->transform().GetChild(2)->GetChild(2)->gameObject().activeInHierarchy());
+    for (const char* name : {"SliderBrake", "Drive5", "lightBack", "buttonclick", "BackSound",
+                             "StartEngineButton", "Main Camera", "LevelText"})
+        EXPECT_NE(scene().Find(name), nullptr) << name;
+    EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 2");
+    // It stands on the ground: after settling it neither sinks nor floats away.
+    advance(3.0);
+    EXPECT_GT(bus->transform().up().y, 0.95f);
+    EXPECT_LT(std::fabs(bus->GetComponent<engine::VehicleController>()->forwardSpeed()), 0.2f);
+}
+
+TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheRouteEnd) {
+    start(1, 1, true);
+    for (int i = 0; i < 60 * 200 && !firstEvent("route_end"); ++i) step();
+    const auto* end = firstEvent("route_end");
+    ASSERT_NE(end, nullptr) << "no route end within 200 s";
+    EXPECT_EQ((*end)["level"], 1);
+    EXPECT_EQ((*end)["bus"], 1);
+    EXPECT_LT((*end)["t"].get<double>(), 120.0) << "level 1's route takes well under two minutes";
+    EXPECT_EQ(firstEvent("reset"), nullptr);
+    EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+}  // namespace
