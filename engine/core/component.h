@@ -3,6 +3,7 @@
 // order written down in engine.cpp; a disabled component, or one on an inactive object, gets
 // no Start/FixedUpdate/Update/LateUpdate and no physics events.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -68,10 +69,14 @@ public:
     /// Calls a registered operation of this component now; false when it has none of that name.
     bool call(std::string_view op, const Arg& arg = {});
 
+    /// The frame passes a class takes part in: those whose hooks it overrides.
+    enum Pass : uint8_t { kFixedPass = 1, kUpdatePass = 2, kLatePass = 4 };
+
 private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    uint8_t passes_ = kFixedPass | kUpdatePass | kLatePass;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -48,6 +48,7 @@ public:
         registerType<T>();
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->passes_ = passesOf<T>();
         attach(std::move(owned));
         return ref;
     }
@@ -91,6 +92,17 @@ public:
     int SendMessage(std::string_view op, const Arg& arg = {});
 
 private:
+    // A hook found on Component itself (not overridden by T or a base between) needs no pass.
+    template <class T>
+    static constexpr uint8_t passesOf() {
+        using Hook = void (Component::*)();
+        uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) m |= Component::kFixedPass;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) m |= Component::kUpdatePass;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) m |= Component::kLatePass;
+        return m;
+    }
+
     friend class Scene;
     friend class Transform;
     friend class Component;

@@ -71,34 +71,42 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 }
 
 void Scene::startPending() {
-    if (!pendingAdd_.empty()) {
-        behaviours_.insert(behaviours_.end(), pendingAdd_.begin(), pendingAdd_.end());
-        pendingAdd_.clear();
+    for (Component* c : pendingAdd_) {
+        if (c->passes_ & Component::kFixedPass) fixedPass_.push_back(c);
+        if (c->passes_ & Component::kUpdatePass) updatePass_.push_back(c);
+        if (c->passes_ & Component::kLatePass) latePass_.push_back(c);
+        unstarted_.push_back(c);
     }
-    // Start before the first Update, for every running component not yet started. A Start
-    // that adds components puts them in pendingAdd_, started next frame.
-    const size_t n = behaviours_.size();
+    pendingAdd_.clear();
+    // Start before the first Update, for every running component not yet started; the rest
+    // wait until they are enabled. A Start that adds components puts them in pendingAdd_,
+    // started next frame.
+    size_t kept = 0;
+    const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && !c->started_ && c->isActiveAndEnabled()) {
+        Component* c = unstarted_[i];
+        if (!c->destroyed_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
+        } else if (!c->destroyed_) {
+            unstarted_[kept++] = c;
         }
     }
+    // Anything a Start appended stays for the next frame.
+    unstarted_.erase(unstarted_.begin() + long(kept), unstarted_.begin() + long(n));
 }
 
 template <class Fn>
-void Scene::forEachRunning(Fn&& fn) {
-    const size_t n = behaviours_.size();
+void Scene::forEachRunning(std::vector<Component*>& list, Fn&& fn) {
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_)
-            fn(*c);
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) fn(*c);
     }
 }
 
 void Scene::fixedUpdate() {
-    forEachRunning([](Component& c) { c.FixedUpdate(); });
+    forEachRunning(fixedPass_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::stepServices(float dt) {
@@ -106,11 +114,11 @@ void Scene::stepServices(float dt) {
 }
 
 void Scene::update() {
-    forEachRunning([](Component& c) { c.Update(); });
+    forEachRunning(updatePass_, [](Component& c) { c.Update(); });
 }
 
 void Scene::lateUpdate() {
-    forEachRunning([](Component& c) { c.LateUpdate(); });
+    forEachRunning(latePass_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::destroyNow(GameObject& object) {
@@ -150,8 +158,8 @@ void Scene::flushDestroyed() {
     for (auto& o : objects_)
         if (o->destroyed_) o->transform_.detachFromParent();
     auto deadComponent = [](Component* c) { return c == nullptr || c->destroyed_; };
-    std::erase_if(behaviours_, deadComponent);
-    std::erase_if(pendingAdd_, deadComponent);
+    for (auto* list : {&fixedPass_, &updatePass_, &latePass_, &unstarted_, &pendingAdd_})
+        std::erase_if(*list, deadComponent);
     for (auto& o : objects_)
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });

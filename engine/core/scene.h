@@ -87,6 +87,16 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    /// Watched transforms (Transform::addWatcher) that moved since the last call, each at
+    /// least once; read each one's pose to re-arm it. May hold transforms destroyed since:
+    /// compare the pointers, do not follow them blindly.
+    std::vector<Transform*> takeMovedTransforms() {
+        std::vector<Transform*> out;
+        out.swap(moved_);
+        return out;
+    }
+    void noteMoved(Transform& t) { moved_.push_back(&t); }
+
     // Driven by the engine loop.
     void startPending();
     void fixedUpdate();
@@ -104,18 +114,21 @@ private:
     void track(Component* component) { pendingAdd_.push_back(component); }
     void destroyNow(GameObject& object);
     template <class Fn>
-    void forEachRunning(Fn&& fn);
+    void forEachRunning(std::vector<Component*>& list, Fn&& fn);
 
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;   ///< components in the frame passes
+    std::vector<Component*> fixedPass_;    ///< components that override FixedUpdate
+    std::vector<Component*> updatePass_;   ///< ... Update
+    std::vector<Component*> latePass_;     ///< ... LateUpdate
+    std::vector<Component*> unstarted_;    ///< not yet started (disabled or inactive so far)
     std::vector<Component*> pendingAdd_;   ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
     std::vector<SceneService*> serviceOrder_;
-    bool hasNullBehaviours_ = false;
+    std::vector<Transform*> moved_;
 };
 
 }  // namespace engine

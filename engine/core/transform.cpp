@@ -5,12 +5,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
 void Transform::markDirty() {
-    if (dirty_) return;  // descendants of a dirty transform are dirty already
+    // Descendants of a dirty transform are dirty already, and a watched one among them was
+    // listed as moved when it became dirty: nobody has read its pose since.
+    if (dirty_) return;
     dirty_ = true;
+    if (watchers_) owner_.scene().noteMoved(*this);
     for (Transform* c : children_) c->markDirty();
 }
 

@@ -2,6 +2,7 @@
 // Position, rotation and scale of one object, relative to its parent; the parent/child tree of
 // the scene. World values are derived from the parent chain and cached until something moves.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,14 @@ public:
     bool isChildOf(const Transform& other) const;
     int siblingIndex() const;
 
+    /// Asks to hear of moves: while watched, every change of this transform's world pose (its
+    /// own or an ancestor's) lists it in its scene's moved list (Scene::takeMovedTransforms).
+    /// Counted: each addWatcher needs its removeWatcher.
+    void addWatcher() { ++watchers_; }
+    void removeWatcher() {
+        if (watchers_) --watchers_;
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -87,6 +96,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    uint16_t watchers_ = 0;
 };
 
 }  // namespace engine

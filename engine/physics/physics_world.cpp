@@ -64,6 +64,10 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;
     std::vector<PhysicsStepListener*> listeners;
     std::unordered_map<uint32_t, Slot*> byId;
+    /// Standalone static colliders by their transform: checked only when the scene lists the
+    /// transform as moved, so a level's thousands of trunks cost nothing per step.
+    std::unordered_map<const Transform*, std::vector<Slot*>> watched;
+    std::vector<Slot*> followers;  ///< triggers riding on bodies: moved every step
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
     std::vector<Contact> previous, current;
@@ -73,7 +77,12 @@ struct PhysicsWorld::Impl {
     bool jointsPending = false;
     bool collidersPending = false;
 
-    Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Static colliders refresh their bounds themselves when moved (syncIn): a level's
+        // thousands of trunks and props cost nothing per step.
+        world.setForceUpdateAllAabbs(false);
+    }
 
     ~Impl() {
         for (auto& j : joints)
@@ -190,15 +199,36 @@ struct PhysicsWorld::Impl {
             s.object->setActivationState(DISABLE_DEACTIVATION);
             world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
                                      btBroadphaseProxy::AllFilter);
+            followers.push_back(&s);
         } else {
             s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-            world.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            s.object->setActivationState(ISLAND_SLEEPING);
+            // Static triggers are a group of their own, so that kinematic bodies (a frozen bus,
+            // props held until hit) meet them without meeting the static ground and walls.
+            const int group = s.collider->isTrigger ? int(btBroadphaseProxy::SensorTrigger)
+                                                    : int(btBroadphaseProxy::StaticFilter);
+            world.addCollisionObject(s.object.get(), group,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                         btBroadphaseProxy::SensorTrigger);
+            Transform& t = s.collider->transform();
+            t.addWatcher();
+            watched[&t].push_back(&s);
         }
     }
 
     void detach(Slot& s) {
         if (s.object) {
+            if (s.follows) {
+                followers.erase(std::remove(followers.begin(), followers.end(), &s), followers.end());
+            } else {
+                Transform& t = s.collider->transform();
+                t.removeWatcher();
+                auto it = watched.find(&t);
+                if (it != watched.end()) {
+                    std::erase(it->second, &s);
+                    if (it->second.empty()) watched.erase(it);
+                }
+            }
             world.removeCollisionObject(s.object.get());
             s.object.reset();
         } else if (s.body) {
@@ -260,8 +290,9 @@ struct PhysicsWorld::Impl {
         }
         if (rb.isKinematic()) {
             // Not in the static group: a frozen bus must still be seen by the trigger it stands in.
+            // Kinematic against static solids gives nothing but contact work, so they never pair.
             world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter,
-                               btBroadphaseProxy::AllFilter);
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         } else {
             world.addRigidBody(&body);
         }
@@ -567,7 +598,7 @@ struct PhysicsWorld::Impl {
 
     // --- The step ---------------------------------------------------------------------
 
-    void syncIn(float dt) {
+    void syncIn(float dt, const std::vector<Transform*>& movedTransforms) {
         for (auto& bp : bodies) {
             BodySlot& b = *bp;
             if (!b.inWorld) continue;
@@ -597,15 +628,23 @@ struct PhysicsWorld::Impl {
             b.preW = body.getAngularVelocity();
             b.preCom = body.getWorldTransform().getOrigin();
         }
-        for (auto& sp : colliders) {
-            Slot& s = *sp;
-            if (!s.object) continue;
-            const Transform& t = s.collider->transform();
+        for (const Transform* moved : movedTransforms) {
+            auto it = watched.find(moved);
+            if (it == watched.end()) continue;  // not ours, or gone
+            const Mat4& m = moved->localToWorldMatrix();  // re-arms the watch
+            for (Slot* s : it->second) {
+                if (sameMatrix(m, s->lastPose)) continue;
+                s->lastPose = m;
+                s->object->setWorldTransform(poseOf(*moved) * s->offset);
+                world.updateSingleAabb(s->object.get());
+            }
+        }
+        for (Slot* s : followers) {
+            const Transform& t = s->collider->transform();
             const Mat4& m = t.localToWorldMatrix();
-            if (sameMatrix(m, s.lastPose)) continue;
-            s.lastPose = m;
-            s.object->setWorldTransform(poseOf(t) * s.offset);
-            if (!s.follows) world.updateSingleAabb(s.object.get());
+            if (sameMatrix(m, s->lastPose)) continue;
+            s->lastPose = m;
+            s->object->setWorldTransform(poseOf(t) * s->offset);
         }
     }
 
@@ -649,7 +688,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::fixedStep(float dt) {
     Impl& m = *impl_;
     m.flush();
-    m.syncIn(dt);
+    m.syncIn(dt, scene_.takeMovedTransforms());
     m.runWheels(dt);
     m.world.stepSimulation(dt, 0, dt);
     ++steps_;
