@@ -42,9 +42,11 @@ void NullAudioDevice::advance(double seconds) {
     owedFrames_ += seconds * double(sampleRate());
     int frames = int(owedFrames_);
     owedFrames_ -= double(frames);
+    // Nobody hears this device: voices move on, clips end and loops wrap, nothing is mixed.
     while (frames > 0) {
         const int n = std::min(frames, kBlockFrames);
-        render(scratch_.data(), n);
+        renderer_.skip(n);
+        ended_.insert(ended_.end(), renderer_.ended(), renderer_.ended() + renderer_.endedCount());
         frames -= n;
     }
 }

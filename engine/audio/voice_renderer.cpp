@@ -149,6 +149,31 @@ void VoiceRenderer::render(float* out, int frames) {
     master_ = targetMaster_;
 }
 
+void VoiceRenderer::skip(int frames) {
+    endedCount_ = 0;
+    if (frames <= 0) return;
+    for (int k = 0; k < count_; ++k) {
+        Voice& v = voices_[size_t(k)];
+        if (v.ended || v.paused) continue;
+        const int length = v.loop ? v.clip->loopEnd() : v.clip->frames();
+        const double step = double(v.pitch) * double(v.clip->sampleRate()) / double(sampleRate_);
+        double cursor = v.cursor + step * double(frames);
+        if (cursor >= double(length)) {
+            if (!v.loop) {
+                v.ended = true;
+                ended_[size_t(endedCount_++)] = v.id;
+                cursor = double(length);
+            } else {
+                cursor = wrap(cursor, v.clip->loopStart(), length);
+            }
+        }
+        v.cursor = cursor;
+        v.gainLeft = v.targetLeft;
+        v.gainRight = v.targetRight;
+    }
+    master_ = targetMaster_;
+}
+
 int VoiceRenderer::soundingVoices() const {
     int n = 0;
     for (int k = 0; k < count_; ++k) n += !voices_[size_t(k)].ended && !voices_[size_t(k)].paused;

@@ -22,6 +22,9 @@ public:
     /// Writes `frames` interleaved stereo frames to `out` (overwriting it) and moves every
     /// voice on. Voices that reach the end of a non-looping clip are listed in ended().
     void render(float* out, int frames);
+    /// Moves every voice on by `frames` without mixing them: the same ends and loops as
+    /// render, for a device nobody listens to.
+    void skip(int frames);
 
     /// Ids of the voices that ended during the last render.
     const uint32_t* ended() const { return ended_.data(); }
