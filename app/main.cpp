@@ -130,7 +130,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (o.quality >= 0) engine::QualitySettings::setLevel(o.quality);
+    // The stored graphics setting (a fresh install plays on low) unless the command line says.
+    engine::QualitySettings::setLevel(
+        o.quality >= 0 ? o.quality
+                       : game::qualityLevelForGraphic(engine.store().getInt(game::keys::kGraphic, game::codes::kGraphicLow)));
     engine.loadFirstScene(first);
     engine::RunConfig runConfig;
     runConfig.width = o.width;

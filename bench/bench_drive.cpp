@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/render/quality_settings.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
@@ -102,17 +104,25 @@ int main() {
         std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
         return 1;
     }
-    // A third of the route is plenty of frames for the figures and keeps the run short.
-    const Run r = drive(content, true, 20.0);
-    if (r.frameMs.size() < 300) {
-        std::fprintf(stderr, "rendered drive: only %zu frames\n", r.frameMs.size());
-        return 1;
+    // A quarter of the route is plenty of frames. First at the quality a fresh install plays
+    // at (graphics low), then at medium.
+    struct Pass {
+        int quality;
+        const char* prefix;
+    };
+    for (const Pass& pass : {Pass{game::qualityLevelForGraphic(game::codes::kGraphicLow), "drive"},
+                             Pass{game::qualityLevelForGraphic(game::codes::kGraphicMedium), "drive_medium"}}) {
+        engine::QualitySettings::setLevel(pass.quality);
+        const Run r = drive(content, true, 14.0);
+        if (r.frameMs.size() < 300) {
+            std::fprintf(stderr, "rendered drive: only %zu frames\n", r.frameMs.size());
+            return 1;
+        }
+        const std::string p = pass.prefix;
+        bench::printFigure(p + "_frame_ms_median", percentile(r.frameMs, 0.5), "ms");
+        bench::printFigure(p + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
+        bench::printFigure(p + "_frame_ms_max", *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
     }
-    const double median = percentile(r.frameMs, 0.5), p99 = percentile(r.frameMs, 0.99);
-    const double worst = *std::max_element(r.frameMs.begin(), r.frameMs.end());
-    bench::printFigure("drive_frame_ms_median", median, "ms");
-    bench::printFigure("drive_frame_ms_p99", p99, "ms");
-    bench::printFigure("drive_frame_ms_max", worst, "ms");
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     bench::printFigure("drive_rss_mb", double(ru.ru_maxrss) / 1024.0, "MB");
