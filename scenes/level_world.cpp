@@ -209,7 +209,7 @@ struct WorldKit {
     }
 };
 
-void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCells) {
+void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCells, int farStep) {
     GameObject& root = child(s, "Terrain", world);
     root.transform().setPosition({t.origin.x, 0, t.origin.y});
     auto& collider = root.AddComponent<engine::TerrainCollider>();
@@ -224,23 +224,66 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
     ground->setTexture("_Tex2", engine::textures::dirt());
 
     const int cells = std::max(1, chunkCells);
-    for (int z0 = 0; z0 < t.resolutionZ - 1; z0 += cells)
-        for (int x0 = 0; x0 < t.resolutionX - 1; x0 += cells) {
+    const int chunksX = (t.resolutionX - 2) / cells + 1, chunksZ = (t.resolutionZ - 2) / cells + 1;
+    auto span = [&](int c, int res) { return std::min(cells, res - 1 - c * cells); };
+    // Chunks the road runs through keep every sample; the rest may be coarser, where the step
+    // divides the chunk.
+    std::vector<int> steps(size_t(chunksX) * size_t(chunksZ), 1);
+    for (int cz = 0; cz < chunksZ; ++cz)
+        for (int cx = 0; cx < chunksX; ++cx) {
+            const int sx = span(cx, t.resolutionX), sz = span(cz, t.resolutionZ);
+            if (farStep <= 1 || sx % farStep != 0 || sz % farStep != 0) continue;
+            bool road = false;
+            for (int z = cz * cells; z <= cz * cells + sz && !road; ++z)
+                for (int x = cx * cells; x <= cx * cells + sx && !road; ++x)
+                    road = t.roadMask[size_t(z) * size_t(t.resolutionX) + size_t(x)] > 0;
+            if (!road) steps[size_t(cz) * size_t(chunksX) + size_t(cx)] = farStep;
+        }
+    auto stepOf = [&](int cx, int cz) {
+        if (cx < 0 || cz < 0 || cx >= chunksX || cz >= chunksZ) return 1;
+        return steps[size_t(cz) * size_t(chunksX) + size_t(cx)];
+    };
+
+    for (int cz = 0; cz < chunksZ; ++cz)
+        for (int cx = 0; cx < chunksX; ++cx) {
+            const int x0 = cx * cells, z0 = cz * cells;
+            const int spanX = span(cx, t.resolutionX), spanZ = span(cz, t.resolutionZ);
+            const int step = stepOf(cx, cz);
             engine::Heightfield f;
-            f.columns = std::min(cells, t.resolutionX - 1 - x0) + 1;
-            f.rows = std::min(cells, t.resolutionZ - 1 - z0) + 1;
-            f.cellSize = t.spacingM;
+            f.columns = spanX / step + 1;
+            f.rows = spanZ / step + 1;
+            f.cellSize = t.spacingM * float(step);
             f.heights.resize(size_t(f.columns) * size_t(f.rows));
             f.roadMask.resize(f.heights.size());
             std::vector<float> mud(f.heights.size());
             for (int z = 0; z < f.rows; ++z)
                 for (int x = 0; x < f.columns; ++x) {
-                    const size_t src = size_t(z0 + z) * size_t(t.resolutionX) + size_t(x0 + x);
+                    const size_t src = size_t(z0 + z * step) * size_t(t.resolutionX) + size_t(x0 + x * step);
                     const size_t dst = size_t(z) * size_t(f.columns) + size_t(x);
                     f.heights[dst] = t.heightsM[src];
-                    f.roadMask[dst] = src < t.roadMask.size() ? float(t.roadMask[src]) / 255.0f : 0.0f;
+                    f.roadMask[dst] = float(t.roadMask[src]) / 255.0f;
                     mud[dst] = src < t.mudMask.size() ? float(t.mudMask[src]) / 255.0f : 0.0f;
                 }
+            // Where a coarser neighbour meets this chunk, the edge follows the neighbour's
+            // straight segments so no crack opens between them.
+            const auto snapEdge = [&](bool alongX, int fixed, int neighbourStep) {
+                if (neighbourStep <= step) return;
+                const int n = alongX ? f.columns : f.rows;
+                const int k = neighbourStep / step;
+                for (int i = 0; i + k < n; i += k)
+                    for (int j = 1; j < k; ++j) {
+                        auto at = [&](int v) -> float& {
+                            return alongX ? f.heights[size_t(fixed) * size_t(f.columns) + size_t(v)]
+                                          : f.heights[size_t(v) * size_t(f.columns) + size_t(fixed)];
+                        };
+                        const float u = float(j) / float(k);
+                        at(i + j) = at(i) * (1 - u) + at(i + k) * u;
+                    }
+            };
+            snapEdge(true, 0, stepOf(cx, cz - 1));
+            snapEdge(true, f.rows - 1, stepOf(cx, cz + 1));
+            snapEdge(false, 0, stepOf(cx - 1, cz));
+            snapEdge(false, f.columns - 1, stepOf(cx + 1, cz));
             MeshPtr mesh = mk::terrain(f, 0.12f, 0.22f);
             // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
             if (mesh->colors.size() == mud.size())
@@ -251,8 +294,8 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
                     c = Vec4(c.x * (1 - k), c.y * (1 - k), c.z + (c.x + c.y) * k, c.w);
                 }
             mesh->name = "terrain chunk";
-            GameObject& chunk = kit::meshObject(s, "Chunk " + std::to_string(x0 / cells) + "," + std::to_string(z0 / cells),
-                                                mesh, ground, &root.transform(),
+            GameObject& chunk = kit::meshObject(s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh,
+                                                ground, &root.transform(),
                                                 {float(x0) * t.spacingM, 0, float(z0) * t.spacingM});
             chunk.GetComponent<engine::MeshRenderer>()->castShadows = false;
         }
@@ -573,7 +616,7 @@ void LevelWorld::build() {
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
     WorldKit k;
-    buildTerrain(s, world, t, chunkCells);
+    buildTerrain(s, world, t, chunkCells, terrainFarStep);
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);
