@@ -209,7 +209,8 @@ struct WorldKit {
     }
 };
 
-void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCells, int farStep) {
+void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const RailwayLayout& railway, int chunkCells,
+                  int farStep) {
     GameObject& root = child(s, "Terrain", world);
     root.transform().setPosition({t.origin.x, 0, t.origin.y});
     auto& collider = root.AddComponent<engine::TerrainCollider>();
@@ -226,8 +227,8 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
     const int cells = std::max(1, chunkCells);
     const int chunksX = (t.resolutionX - 2) / cells + 1, chunksZ = (t.resolutionZ - 2) / cells + 1;
     auto span = [&](int c, int res) { return std::min(cells, res - 1 - c * cells); };
-    // Chunks the road runs through keep every sample; the rest may be coarser, where the step
-    // divides the chunk.
+    // Chunks the road, the river or the railway bed run through keep every sample; the rest may
+    // be coarser, where the step divides the chunk.
     std::vector<int> steps(size_t(chunksX) * size_t(chunksZ), 1);
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
@@ -236,7 +237,20 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
             bool road = false;
             for (int z = cz * cells; z <= cz * cells + sz && !road; ++z)
                 for (int x = cx * cells; x <= cx * cells + sx && !road; ++x)
-                    road = t.roadMask[size_t(z) * size_t(t.resolutionX) + size_t(x)] > 0;
+                {
+                    const size_t i = size_t(z) * size_t(t.resolutionX) + size_t(x);
+                    road = t.roadMask[i] > 0 || (i < t.waterLevelM.size() && t.waterLevelM[i] > t.heightsM[i] + 1e-3f);
+                }
+            const Vec2 lo = t.origin + Vec2(float(cx * cells), float(cz * cells)) * t.spacingM;
+            const Vec2 hi = lo + Vec2(float(sx), float(sz)) * t.spacingM;
+            const Vec2 mid = (lo + hi) * 0.5f;
+            const float reach = glm::length(hi - lo) * 0.5f + railway.bedWidthM + 10.0f;
+            for (size_t i = 0; i + 1 < railway.points.size() && !road; ++i) {
+                const Vec2 a = railway.points[i], b = railway.points[i + 1];
+                const float len2 = glm::dot(b - a, b - a);
+                const float u = len2 > 0 ? std::clamp(glm::dot(mid - a, b - a) / len2, 0.0f, 1.0f) : 0.0f;
+                road = glm::length(a + (b - a) * u - mid) < reach;
+            }
             if (!road) steps[size_t(cz) * size_t(chunksX) + size_t(cx)] = farStep;
         }
     auto stepOf = [&](int cx, int cz) {
@@ -616,7 +630,7 @@ void LevelWorld::build() {
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
     WorldKit k;
-    buildTerrain(s, world, t, chunkCells, terrainFarStep);
+    buildTerrain(s, world, t, layout_.features.railway, chunkCells, terrainFarStep);
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);

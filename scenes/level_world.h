@@ -51,8 +51,8 @@ public:
     LevelWorld(LevelLayout layout, std::shared_ptr<const TerrainData> terrain);
 
     int maxSceneryInstances = 1500;  ///< trees, rocks and fence sections kept, nearest the route first
-    int chunkCells = 64;             ///< terrain cells along each side of a render chunk
-    int terrainFarStep = 2;          ///< samples per render-mesh cell in chunks off the road; 1: all
+    int chunkCells = 32;             ///< terrain cells along each side of a render chunk
+    int terrainFarStep = 4;          ///< samples per render-mesh cell in chunks off the road; 1: all
     float sleeperSpacingM = 1.2f;    ///< distance between railway sleepers, metres
 
     /// True once the content has been made.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -227,23 +229,77 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
         EXPECT_NEAR(hit.point.y, t.heightAt(p.x, p.y), 0.05f);
     }
 
+    const int cells = named(level, "World")->GetComponent<LevelWorld>()->chunkCells;
+    std::map<std::pair<int, int>, engine::MeshRenderer*> byCell;
     std::vector<engine::MeshRenderer*> chunks;
     named(level, "World/Terrain")->GetComponentsInChildren(chunks);
     const int cellsX = t.resolutionX - 1, cellsZ = t.resolutionZ - 1;
-    EXPECT_EQ(int(chunks.size()), ((cellsX + 63) / 64) * ((cellsZ + 63) / 64));
+    const int chunksX = (cellsX + cells - 1) / cells, chunksZ = (cellsZ + cells - 1) / cells;
+    ASSERT_EQ(int(chunks.size()), chunksX * chunksZ);
     Vec3 lo(1e9f), hi(-1e9f);
-    size_t triangles = 0;
+    int coarse = 0;
     for (auto* r : chunks) {
         const engine::Bounds b = r->mesh->bounds();
-        lo = glm::min(lo, r->transform().transformPoint(b.min));
-        hi = glm::max(hi, r->transform().transformPoint(b.max));
-        triangles += r->mesh->triangleCount();
+        const Vec3 o = r->transform().position();
+        lo = glm::min(lo, o + b.min);
+        hi = glm::max(hi, o + b.max);
+        byCell[{int(std::lround((o.x - t.origin.x) / t.spacingM)) / cells,
+                int(std::lround((o.z - t.origin.y) / t.spacingM)) / cells}] = r;
+        bool coarseMesh = true;  // no vertex between every other sample
+        for (const Vec3& v : r->mesh->positions) {
+            const Vec3 w = o + v;
+            // Wherever the road runs the mesh keeps the ground's own heights.
+            if (t.roadWeightAt(w.x, w.z) > 0) {
+                EXPECT_NEAR(w.y, t.heightAt(w.x, w.z), 1e-3f);
+            }
+            coarseMesh = coarseMesh && std::fabs(std::remainder(v.x, t.spacingM * 2)) < 1e-3f;
+        }
+        coarse += coarseMesh ? 1 : 0;
     }
+    EXPECT_GT(coarse, 0) << "the off-road chunk is drawn coarser";
+    EXPECT_LT(coarse, int(chunks.size()));
     EXPECT_NEAR(lo.x, t.origin.x, 1e-3f);
     EXPECT_NEAR(lo.z, t.origin.y, 1e-3f);
     EXPECT_NEAR(hi.x, t.origin.x + e.x, 1e-3f);
     EXPECT_NEAR(hi.z, t.origin.y + e.y, 1e-3f);
-    EXPECT_EQ(triangles, size_t(cellsX) * size_t(cellsZ) * 2) << "chunks share edges, no cell twice";
+
+    // No crack between neighbours: every vertex on a shared edge lies on the other chunk's edge.
+    // Edge of a chunk as (position along the edge, height), sorted; `alongX` picks the axis.
+    auto edge = [](engine::MeshRenderer* r, bool alongX, float fixed) {
+        std::vector<Vec2> out;
+        const Vec3 o = r->transform().position();
+        for (const Vec3& v : r->mesh->positions) {
+            const Vec3 w = o + v;
+            if (std::fabs((alongX ? w.z : w.x) - fixed) < 1e-3f) out.push_back({alongX ? w.x : w.z, w.y});
+        }
+        std::sort(out.begin(), out.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+        return out;
+    };
+    auto heightOn = [](const std::vector<Vec2>& line, float at) {
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (at >= line[i].x - 1e-3f && at <= line[i + 1].x + 1e-3f) {
+                const float u = (at - line[i].x) / std::max(1e-6f, line[i + 1].x - line[i].x);
+                return line[i].y + (line[i + 1].y - line[i].y) * std::clamp(u, 0.0f, 1.0f);
+            }
+        return 1e9f;
+    };
+    int checked = 0;
+    float worstGapM = 0;
+    for (auto& [cell, a] : byCell)
+        for (bool alongX : {true, false}) {
+            auto it = byCell.find(alongX ? std::pair{cell.first, cell.second + 1} : std::pair{cell.first + 1, cell.second});
+            if (it == byCell.end()) continue;
+            const Vec3 o = it->second->transform().position();
+            const float fixed = alongX ? o.z : o.x;
+            const auto ea = edge(a, alongX, fixed), eb = edge(it->second, alongX, fixed);
+            for (const auto& [mine, other] : {std::pair{&ea, &eb}, std::pair{&eb, &ea}})
+                for (Vec2 v : *mine) {
+                    worstGapM = std::max(worstGapM, std::fabs(v.y - heightOn(*other, v.x)));
+                    ++checked;
+                }
+        }
+    EXPECT_GT(checked, 0);
+    EXPECT_LT(worstGapM, 1e-3f);
 }
 
 TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
