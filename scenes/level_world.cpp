@@ -451,7 +451,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         GameObject& b = kit::crossingBarrier(s, armLength);
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
-        placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 0.0f : 180.0f));
+        placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
     }
 
     // The train waits down the line, well clear of the road.
@@ -469,7 +469,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         if (d < best) best = d, crossingAt = walked + u * len;
         walked += len;
     }
-    const float parkFrom = std::min(160.0f, std::max(crossingAt, trackLen - crossingAt) - 20.0f);
+    const float parkFrom = std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, 160.0f);
     const bool before = crossingAt >= trackLen - crossingAt;
     const float parkAt = before ? crossingAt - parkFrom : crossingAt + parkFrom;
     Vec2 parkPoint = r.points.front(), parkDir{0, 1};

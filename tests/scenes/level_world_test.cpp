@@ -403,8 +403,18 @@ TEST_F(LastLevelWorld, BridgeDeckCarriesTheBusAndTheTrainWaitsClearOfTheRoad) {
     EXPECT_EQ(hit.gameObject->name(), "Deck");
     EXPECT_NEAR(hit.point.y, terrain->surfaceHeightAt(mid.x, mid.z), 0.05f);
 
-    for (const char* b : {"Railway/Crossing/Barrier1/Arm", "Railway/Crossing/Barrier2/Arm"})
-        EXPECT_NE(world.transform().Find(b), nullptr) << b;
+    // Each barrier stands beside the road and its arm lowers over it (along the barrier's +X).
+    const Vec2 crossing = L.value->features.railway.crossing.position;
+    for (const char* name : {"Railway/Crossing/Barrier1", "Railway/Crossing/Barrier2"}) {
+        SCOPED_TRACE(name);
+        Transform* b = world.transform().Find(name);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->Find("Arm"), nullptr);
+        const Vec3 p = b->position();
+        const float off = std::fabs(L.value->closestPoint({p.x, p.z}).lateralM);
+        EXPECT_GT(off, L.value->road.widthM * 0.5f);
+        EXPECT_GT(glm::dot(b->right(), Vec3(crossing.x, p.y, crossing.y) - p), 0.0f);
+    }
     Transform* train = world.transform().Find("Railway/Train");
     ASSERT_NE(train, nullptr);
     const Vec3 tp = train->position();
