@@ -77,7 +77,8 @@ void level_world_frame_ms(benchmark::State& state) {
     eng->setRenderer(std::move(renderer));
     eng->scenes().registerScene("Level", [&](engine::Scene& s) {
         auto& world = s.service<engine::RenderWorld>();
-        world.settings.skybox = engine::Material::make("day", engine::Vec4(1), engine::Material::Shading::Sky);
+        world.settings.skybox =
+            engine::Material::make("day", engine::Vec4(1), engine::Material::Shading::Sky);
         world.settings.fog = true;
         auto& sun = s.CreateGameObject("Sun");
         sun.transform().setEulerAngles({45, 30, 0});

@@ -50,10 +50,11 @@ class LevelWorld final : public engine::Component {
 public:
     LevelWorld(LevelLayout layout, std::shared_ptr<const TerrainData> terrain);
 
-    int maxSceneryInstances = 1500;  ///< trees, rocks and fence sections kept, nearest the route first
-    int chunkCells = 32;             ///< terrain cells along each side of a render chunk
-    int terrainFarStep = 4;          ///< samples per render-mesh cell in chunks off the road; 1: all
-    float sleeperSpacingM = 1.2f;    ///< distance between railway sleepers, metres
+    int maxSceneryInstances =
+        1500;                ///< trees, rocks and fence sections kept, nearest the route first
+    int chunkCells = 32;     ///< terrain cells along each side of a render chunk
+    int terrainFarStep = 4;  ///< samples per render-mesh cell in chunks off the road; 1: all
+    float sleeperSpacingM = 1.2f;  ///< distance between railway sleepers, metres
 
     /// True once the content has been made.
     bool built() const { return built_; }

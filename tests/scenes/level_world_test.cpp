@@ -78,7 +78,9 @@ LevelLayout smallLayout() {
 
 class LevelWorldTest : public testing_support::HeadlessEngine {
 protected:
-    LevelWorldTest() : layout_(smallLayout()), terrain_(std::make_shared<TerrainData>(generateLevelTerrain(layout_))) {}
+    LevelWorldTest()
+        : layout_(smallLayout()),
+          terrain_(std::make_shared<TerrainData>(generateLevelTerrain(layout_))) {}
 
     GameObject& build() { return buildLevelRoot(scene(), layout_, terrain_); }
     static GameObject& at(GameObject& g, int i) { return g.transform().GetChild(i)->gameObject(); }
@@ -125,7 +127,8 @@ TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrde
             EXPECT_NE(named(stop, "Shelter"), nullptr);
             GameObject* chars = named(stop, "Characters");
             ASSERT_NE(chars, nullptr);
-            EXPECT_EQ(chars->activeSelf(), i != 2) << "alighting figures appear when the doors open";
+            EXPECT_EQ(chars->activeSelf(), i != 2)
+                << "alighting figures appear when the doors open";
             ASSERT_EQ(chars->transform().childCount(), kPassengersPerStop);
         }
     }
@@ -145,7 +148,8 @@ TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady)
         EXPECT_NEAR(pos.x, spawn.x, 1e-3f);
         EXPECT_NEAR(pos.z, spawn.y, 1e-3f);
         EXPECT_NEAR(pos.y, terrain_->heightAt(spawn.x, spawn.y), 1e-3f);
-        const Vec3 toRoad = glm::normalize(Vec3(want.area.centre.x, pos.y, want.area.centre.y) - pos);
+        const Vec3 toRoad =
+            glm::normalize(Vec3(want.area.centre.x, pos.y, want.area.centre.y) - pos);
         EXPECT_GT(glm::dot(p->transform().forward(), toRoad), 0.99f);
         auto* mover = p->GetComponent<engine::PathMover>();
         ASSERT_NE(mover, nullptr);
@@ -216,11 +220,11 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
     step(1);
     const TerrainData& t = *terrain_;
     const Vec2 e = t.extent();
-    const Vec2 pts[] = {{0, 10},                                      // on the road
-                        {25, 120},                                    // a hillside
-                        t.origin + Vec2(3, 5),                        // near the first sample
-                        t.origin + e - Vec2(3, 3),                    // near the last one
-                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};   // between samples
+    const Vec2 pts[] = {{0, 10},                                     // on the road
+                        {25, 120},                                   // a hillside
+                        t.origin + Vec2(3, 5),                       // near the first sample
+                        t.origin + e - Vec2(3, 3),                   // near the last one
+                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};  // between samples
     auto& physics = scene().service<engine::PhysicsWorld>();
     for (Vec2 p : pts) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -270,7 +274,8 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
         const Vec3 o = r->transform().position();
         for (const Vec3& v : r->mesh->positions) {
             const Vec3 w = o + v;
-            if (std::fabs((alongX ? w.z : w.x) - fixed) < 1e-3f) out.push_back({alongX ? w.x : w.z, w.y});
+            if (std::fabs((alongX ? w.z : w.x) - fixed) < 1e-3f)
+                out.push_back({alongX ? w.x : w.z, w.y});
         }
         std::sort(out.begin(), out.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
         return out;
@@ -287,7 +292,8 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
     float worstGapM = 0;
     for (auto& [cell, a] : byCell)
         for (bool alongX : {true, false}) {
-            auto it = byCell.find(alongX ? std::pair{cell.first, cell.second + 1} : std::pair{cell.first + 1, cell.second});
+            auto it = byCell.find(alongX ? std::pair{cell.first, cell.second + 1}
+                                         : std::pair{cell.first + 1, cell.second});
             if (it == byCell.end()) continue;
             const Vec3 o = it->second->transform().position();
             const float fixed = alongX ? o.z : o.x;
@@ -308,7 +314,8 @@ TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
     GameObject& props = *named(level, "World/Props");
     ASSERT_EQ(props.transform().childCount(), int(layout_.props.size()));
     std::vector<Vec3> start;
-    for (int i = 0; i < props.transform().childCount(); ++i) start.push_back(at(props, i).transform().position());
+    for (int i = 0; i < props.transform().childCount(); ++i)
+        start.push_back(at(props, i).transform().position());
     step(60);  // a second of physics: gravity must not move a held prop
     for (size_t i = 0; i < layout_.props.size(); ++i) {
         const PropLayout& want = layout_.props[i];
@@ -323,7 +330,8 @@ TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
         } else {
             EXPECT_EQ(rb, nullptr);
         }
-        EXPECT_NEAR(start[i].y, terrain_->heightAt(want.pose.position.x, want.pose.position.y), 1e-3f);
+        EXPECT_NEAR(start[i].y, terrain_->heightAt(want.pose.position.x, want.pose.position.y),
+                    1e-3f);
         EXPECT_LT(glm::length(p.transform().position() - start[i]), 1e-4f);
     }
 }
@@ -349,7 +357,8 @@ TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
         std::set<const engine::Mesh*> meshes;
         for (int i = 0; i < scenery.transform().childCount(); ++i) {
             const Vec3 p = at(scenery, i).transform().position();
-            farthestKept = std::max(farthestKept, std::fabs(layout_.closestPoint({p.x, p.z}).lateralM));
+            farthestKept =
+                std::max(farthestKept, std::fabs(layout_.closestPoint({p.x, p.z}).lateralM));
             std::vector<engine::MeshRenderer*> rs;
             at(scenery, i).GetComponentsInChildren(rs);
             for (auto* r : rs) meshes.insert(r->mesh.get());
@@ -357,7 +366,8 @@ TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
         EXPECT_LE(meshes.size(), 2u) << "trees share one crown and one trunk mesh";
         int nearerDropped = 0;
         for (const SceneryInstance& s : all)
-            if (std::fabs(layout_.closestPoint({s.position.x, s.position.z}).lateralM) < farthestKept - 1e-3f)
+            if (std::fabs(layout_.closestPoint({s.position.x, s.position.z}).lateralM) <
+                farthestKept - 1e-3f)
                 ++nearerDropped;
         EXPECT_LE(size_t(nearerDropped), c.expected) << "only the nearest are kept";
         level.SetActive(false);
@@ -368,7 +378,8 @@ TEST_F(LevelWorldTest, BusStartsOnTheRoadAtRoadHeightFacingAlongTheRoute) {
     const SpawnPose pose = levelSpawnPose(layout_, *terrain_);
     EXPECT_NEAR(pose.position.x, layout_.spawn.position.x, 1e-4f);
     EXPECT_NEAR(pose.position.z, layout_.spawn.position.y, 1e-4f);
-    EXPECT_NEAR(pose.position.y, terrain_->surfaceHeightAt(pose.position.x, pose.position.z), 1e-4f);
+    EXPECT_NEAR(pose.position.y, terrain_->surfaceHeightAt(pose.position.x, pose.position.z),
+                1e-4f);
     EXPECT_EQ(terrain_->surfaceAt(pose.position.x, pose.position.z), SurfaceType::Road);
     const Vec2 tan = layout_.closestPoint({pose.position.x, pose.position.z}).tangent;
     EXPECT_GT(glm::dot(pose.rotation * Vec3(0, 0, 1), Vec3(tan.x, 0, tan.y)), 0.99f);
@@ -399,7 +410,8 @@ TEST_F(LastLevelWorld, BridgeDeckCarriesTheBusAndTheTrainWaitsClearOfTheRoad) {
     const BridgeDeck& deck = terrain->bridges[0];
     const Vec3 mid = (deck.start + deck.end) * 0.5f;
     engine::RaycastHit hit;
-    ASSERT_TRUE(scene().service<engine::PhysicsWorld>().raycast(mid + Vec3(0, 30, 0), {0, -1, 0}, 100, hit));
+    ASSERT_TRUE(scene().service<engine::PhysicsWorld>().raycast(mid + Vec3(0, 30, 0), {0, -1, 0},
+                                                                100, hit));
     EXPECT_EQ(hit.gameObject->name(), "Deck");
     EXPECT_NEAR(hit.point.y, terrain->surfaceHeightAt(mid.x, mid.z), 0.05f);
 
