@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/anim/anim_presets.h"
@@ -37,9 +37,13 @@ using engine::Vec4;
 namespace kit = engine::prefab_kit;
 namespace mk = engine::mesh_kit;
 
-Quat headingRotation(float headingDeg) { return engine::quatFromEulerDeg({0, headingDeg, 0}); }
+Quat headingRotation(float headingDeg) {
+    return engine::quatFromEulerDeg({0, headingDeg, 0});
+}
 
-Vec3 surfacePoint(const TerrainData& t, Vec2 xz) { return {xz.x, t.surfaceHeightAt(xz.x, xz.y), xz.y}; }
+Vec3 surfacePoint(const TerrainData& t, Vec2 xz) {
+    return {xz.x, t.surfaceHeightAt(xz.x, xz.y), xz.y};
+}
 
 GameObject& child(Scene& s, const std::string& name, GameObject& parent) {
     return s.CreateGameObject(name, &parent.transform());
@@ -59,8 +63,8 @@ engine::BoxCollider& triggerBox(GameObject& g, Vec3 size) {
     return box;
 }
 
-GameObject& groundTrigger(Scene& s, const std::string& name, GameObject& parent, const GroundBox& area,
-                          const TerrainData& t) {
+GameObject& groundTrigger(Scene& s, const std::string& name, GameObject& parent,
+                          const GroundBox& area, const TerrainData& t) {
     GameObject& g = child(s, name, parent);
     placeAt(g, surfacePoint(t, area.centre), area.headingDeg);
     triggerBox(g, area.size);
@@ -69,9 +73,12 @@ GameObject& groundTrigger(Scene& s, const std::string& name, GameObject& parent,
 
 const char* failTag(FailZoneKind k) {
     switch (k) {
-    case FailZoneKind::Delayed: return "FailDelayed";
-    case FailZoneKind::Immediate: return "FailImmediate";
-    case FailZoneKind::ImmediateFollow: return "FailImmediateFollow";
+        case FailZoneKind::Delayed:
+            return "FailDelayed";
+        case FailZoneKind::Immediate:
+            return "FailImmediate";
+        case FailZoneKind::ImmediateFollow:
+            return "FailImmediateFollow";
     }
     return "FailDelayed";
 }
@@ -85,18 +92,21 @@ struct StopLook {
     }();
 };
 
-const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1}, {0.75f, 0.25f, 0.2f, 1}, {0.25f, 0.6f, 0.3f, 1},
-                        {0.7f, 0.6f, 0.2f, 1}, {0.5f, 0.3f, 0.6f, 1}};
+const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1},
+                        {0.75f, 0.25f, 0.2f, 1},
+                        {0.25f, 0.6f, 0.3f, 1},
+                        {0.7f, 0.6f, 0.2f, 1},
+                        {0.5f, 0.3f, 0.6f, 1}};
 
 void buildStop(Scene& s, GameObject& parent, const std::string& name, const StopLayout& stop,
-               const std::shared_ptr<const TerrainData>& terrain, const StopLook& look, bool alighting,
-               int colourSeed) {
+               const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
+               bool alighting, int colourSeed) {
     const TerrainData& t = *terrain;
     GameObject& root = child(s, name, parent);
     placeAt(root, surfacePoint(t, stop.area.centre), stop.area.headingDeg);
 
-    GameObject& marker = kit::meshObject(s, "Marker", mk::plane(stop.area.size.x, stop.area.size.z), look.bay,
-                                         &root.transform());
+    GameObject& marker = kit::meshObject(s, "Marker", mk::plane(stop.area.size.x, stop.area.size.z),
+                                         look.bay, &root.transform());
     marker.transform().setLocalPosition({0, 0.04f, 0});
     marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
@@ -111,12 +121,14 @@ void buildStop(Scene& s, GameObject& parent, const std::string& name, const Stop
     const Vec2 road = stop.area.centre;
     for (size_t i = 0; i < stop.passengers.size(); ++i) {
         const PassengerPath& p = stop.passengers[i];
-        GameObject& person = kit::person(s, kShirts[size_t(colourSeed + int(i)) % std::size(kShirts)]);
+        GameObject& person =
+            kit::person(s, kShirts[size_t(colourSeed + int(i)) % std::size(kShirts)]);
         person.setName("Passenger" + std::to_string(i + 1));
         person.setTag("passengers");
         person.transform().SetParent(&group.transform());
         const Vec2 look2 = road - p.spawn;
-        const float heading = glm::length(look2) > 1e-3f ? glm::degrees(std::atan2(look2.x, look2.y)) : 0.0f;
+        const float heading =
+            glm::length(look2) > 1e-3f ? glm::degrees(std::atan2(look2.x, look2.y)) : 0.0f;
         placeAt(person, t.groundPoint(p.spawn), heading);
         auto& body = person.AddComponent<engine::BoxCollider>();
         body.isTrigger = true;
@@ -168,7 +180,8 @@ struct WorldKit {
         water = engine::Material::make("water", {0.18f, 0.38f, 0.5f, 0.6f});
         water->transparent = true;
         water->smoothness = 0.9f;
-        banner->setMainTexture(engine::textures::checker(64, 8, {0.05f, 0.05f, 0.05f, 1}, {0.95f, 0.95f, 0.95f, 1}));
+        banner->setMainTexture(
+            engine::textures::checker(64, 8, {0.05f, 0.05f, 0.05f, 1}, {0.95f, 0.95f, 0.95f, 1}));
 
         trunk = mk::cylinder(0.5f, 1.0f, 6);
         trunk->name = "tree trunk";
@@ -176,22 +189,27 @@ struct WorldKit {
         leaves = std::make_shared<engine::Mesh>();
         leaves->name = "tree leaves";
         auto layer = mk::cylinder(0.5f, 1.0f, 7);
-        for (auto [y, w, h] : {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
-            leaves->append(*layer, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+        for (auto [y, w, h] :
+             {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
+            leaves->append(*layer,
+                           glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
         auto unit = mk::box(Vec3(1));
-        fenceSection->append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, 0.6f, 0}), {0.12f, 1.2f, 0.12f}));
+        fenceSection->append(
+            *unit, glm::scale(glm::translate(engine::Mat4(1), {0, 0.6f, 0}), {0.12f, 1.2f, 0.12f}));
         for (float y : {0.5f, 1.0f})
-            fenceSection->append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {0.06f, 0.12f, 4.0f}));
+            fenceSection->append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}),
+                                                   {0.06f, 0.12f, 4.0f}));
 
         // A handful of rock shapes shared by every rock instance.
         for (uint32_t seed = 1; seed <= 4; ++seed) {
             auto m = mk::sphere(0.5f, 8, 5);
             for (Vec3& p : m->positions) {
                 const Vec3 n = glm::length(p) > 1e-6f ? glm::normalize(p) : Vec3(0, 1, 0);
-                const float k = 0.75f + 0.5f * engine::textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
+                const float k = 0.75f + 0.5f * engine::textures::valueNoise(
+                                                   n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
                 p = n * 0.5f * k;
                 p.y = std::max(p.y * 0.7f, -0.15f);
             }
@@ -202,14 +220,16 @@ struct WorldKit {
     }
 
     MeshPtr box(Vec3 size) {
-        const std::string key = std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z);
+        const std::string key =
+            std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z);
         auto& m = boxes[key];
         if (!m) m = mk::box(size);
         return m;
     }
 };
 
-void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCells) {
+void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const RailwayLayout& railway,
+                  int chunkCells, int farStep) {
     GameObject& root = child(s, "Terrain", world);
     root.transform().setPosition({t.origin.x, 0, t.origin.y});
     auto& collider = root.AddComponent<engine::TerrainCollider>();
@@ -224,23 +244,82 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
     ground->setTexture("_Tex2", engine::textures::dirt());
 
     const int cells = std::max(1, chunkCells);
-    for (int z0 = 0; z0 < t.resolutionZ - 1; z0 += cells)
-        for (int x0 = 0; x0 < t.resolutionX - 1; x0 += cells) {
+    const int chunksX = (t.resolutionX - 2) / cells + 1, chunksZ = (t.resolutionZ - 2) / cells + 1;
+    auto span = [&](int c, int res) { return std::min(cells, res - 1 - c * cells); };
+    // Chunks the road, the river or the railway bed run through keep every sample; the rest may
+    // be coarser, where the step divides the chunk.
+    std::vector<int> steps(size_t(chunksX) * size_t(chunksZ), 1);
+    for (int cz = 0; cz < chunksZ; ++cz)
+        for (int cx = 0; cx < chunksX; ++cx) {
+            const int sx = span(cx, t.resolutionX), sz = span(cz, t.resolutionZ);
+            if (farStep <= 1 || sx % farStep != 0 || sz % farStep != 0) continue;
+            bool road = false;
+            for (int z = cz * cells; z <= cz * cells + sz && !road; ++z)
+                for (int x = cx * cells; x <= cx * cells + sx && !road; ++x) {
+                    const size_t i = size_t(z) * size_t(t.resolutionX) + size_t(x);
+                    road = t.roadMask[i] > 0 ||
+                           (i < t.waterLevelM.size() && t.waterLevelM[i] > t.heightsM[i] + 1e-3f);
+                }
+            const Vec2 lo = t.origin + Vec2(float(cx * cells), float(cz * cells)) * t.spacingM;
+            const Vec2 hi = lo + Vec2(float(sx), float(sz)) * t.spacingM;
+            const Vec2 mid = (lo + hi) * 0.5f;
+            const float reach = glm::length(hi - lo) * 0.5f + railway.bedWidthM + 10.0f;
+            for (size_t i = 0; i + 1 < railway.points.size() && !road; ++i) {
+                const Vec2 a = railway.points[i], b = railway.points[i + 1];
+                const float len2 = glm::dot(b - a, b - a);
+                const float u =
+                    len2 > 0 ? std::clamp(glm::dot(mid - a, b - a) / len2, 0.0f, 1.0f) : 0.0f;
+                road = glm::length(a + (b - a) * u - mid) < reach;
+            }
+            if (!road) steps[size_t(cz) * size_t(chunksX) + size_t(cx)] = farStep;
+        }
+    auto stepOf = [&](int cx, int cz) {
+        if (cx < 0 || cz < 0 || cx >= chunksX || cz >= chunksZ) return 1;
+        return steps[size_t(cz) * size_t(chunksX) + size_t(cx)];
+    };
+
+    for (int cz = 0; cz < chunksZ; ++cz)
+        for (int cx = 0; cx < chunksX; ++cx) {
+            const int x0 = cx * cells, z0 = cz * cells;
+            const int spanX = span(cx, t.resolutionX), spanZ = span(cz, t.resolutionZ);
+            const int step = stepOf(cx, cz);
             engine::Heightfield f;
-            f.columns = std::min(cells, t.resolutionX - 1 - x0) + 1;
-            f.rows = std::min(cells, t.resolutionZ - 1 - z0) + 1;
-            f.cellSize = t.spacingM;
+            f.columns = spanX / step + 1;
+            f.rows = spanZ / step + 1;
+            f.cellSize = t.spacingM * float(step);
             f.heights.resize(size_t(f.columns) * size_t(f.rows));
             f.roadMask.resize(f.heights.size());
             std::vector<float> mud(f.heights.size());
             for (int z = 0; z < f.rows; ++z)
                 for (int x = 0; x < f.columns; ++x) {
-                    const size_t src = size_t(z0 + z) * size_t(t.resolutionX) + size_t(x0 + x);
+                    const size_t src =
+                        size_t(z0 + z * step) * size_t(t.resolutionX) + size_t(x0 + x * step);
                     const size_t dst = size_t(z) * size_t(f.columns) + size_t(x);
                     f.heights[dst] = t.heightsM[src];
-                    f.roadMask[dst] = src < t.roadMask.size() ? float(t.roadMask[src]) / 255.0f : 0.0f;
+                    f.roadMask[dst] = float(t.roadMask[src]) / 255.0f;
                     mud[dst] = src < t.mudMask.size() ? float(t.mudMask[src]) / 255.0f : 0.0f;
                 }
+            // Where a coarser neighbour meets this chunk, the edge follows the neighbour's
+            // straight segments so no crack opens between them.
+            const auto snapEdge = [&](bool alongX, int fixed, int neighbourStep) {
+                if (neighbourStep <= step) return;
+                const int n = alongX ? f.columns : f.rows;
+                const int k = neighbourStep / step;
+                for (int i = 0; i + k < n; i += k)
+                    for (int j = 1; j < k; ++j) {
+                        auto at = [&](int v) -> float& {
+                            return alongX
+                                       ? f.heights[size_t(fixed) * size_t(f.columns) + size_t(v)]
+                                       : f.heights[size_t(v) * size_t(f.columns) + size_t(fixed)];
+                        };
+                        const float u = float(j) / float(k);
+                        at(i + j) = at(i) * (1 - u) + at(i + k) * u;
+                    }
+            };
+            snapEdge(true, 0, stepOf(cx, cz - 1));
+            snapEdge(true, f.rows - 1, stepOf(cx, cz + 1));
+            snapEdge(false, 0, stepOf(cx - 1, cz));
+            snapEdge(false, f.columns - 1, stepOf(cx + 1, cz));
             MeshPtr mesh = mk::terrain(f, 0.12f, 0.22f);
             // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
             if (mesh->colors.size() == mud.size())
@@ -251,14 +330,15 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, int chunkCe
                     c = Vec4(c.x * (1 - k), c.y * (1 - k), c.z + (c.x + c.y) * k, c.w);
                 }
             mesh->name = "terrain chunk";
-            GameObject& chunk = kit::meshObject(s, "Chunk " + std::to_string(x0 / cells) + "," + std::to_string(z0 / cells),
-                                                mesh, ground, &root.transform(),
-                                                {float(x0) * t.spacingM, 0, float(z0) * t.spacingM});
+            GameObject& chunk = kit::meshObject(
+                s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh, ground,
+                &root.transform(), {float(x0) * t.spacingM, 0, float(z0) * t.spacingM});
             chunk.GetComponent<engine::MeshRenderer>()->castShadows = false;
         }
 }
 
-void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
+                WorldKit& k) {
     const RiverLayout& r = L.features.river;
     if (r.points.size() < 2) return;
     GameObject& root = child(s, "Water", world);
@@ -278,11 +358,13 @@ void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
         float level = -1e9f;
         for (float off : {-0.25f, 0.0f, 0.25f}) {
             const float x = p.x + off * r.widthM, z = p.z + off * r.widthM;
-            if (t.waterDepthAt(x, z) > 0) level = std::max(level, t.heightAt(x, z) + t.waterDepthAt(x, z));
+            if (t.waterDepthAt(x, z) > 0)
+                level = std::max(level, t.heightAt(x, z) + t.waterDepthAt(x, z));
         }
         p.y = level > -1e8f ? level : t.heightAt(p.x, p.z);
     }
-    auto& g = kit::meshObject(s, "River", mk::ribbon(path, r.widthM + 2.0f, 0.05f, 0.0f), k.water, &root.transform());
+    auto& g = kit::meshObject(s, "River", mk::ribbon(path, r.widthM + 2.0f, 0.05f, 0.0f), k.water,
+                              &root.transform());
     g.GetComponent<engine::MeshRenderer>()->castShadows = false;
 }
 
@@ -304,8 +386,9 @@ void buildBridges(Scene& s, GameObject& world, const TerrainData& t, WorldKit& k
         auto& box = deck.AddComponent<engine::BoxCollider>();
         box.size = deckSize;
         for (float side : {-1.0f, 1.0f}) {
-            auto& rail = kit::meshObject(s, "Railing", k.box({0.15f, 1.0f, length + 2.0f}), k.steel,
-                                         &bridge.transform(), {side * (d.widthM * 0.5f - 0.1f), 0.5f, 0});
+            auto& rail =
+                kit::meshObject(s, "Railing", k.box({0.15f, 1.0f, length + 2.0f}), k.steel,
+                                &bridge.transform(), {side * (d.widthM * 0.5f - 0.1f), 0.5f, 0});
             auto& rc = rail.AddComponent<engine::BoxCollider>();
             rc.size = {0.15f, 1.0f, length + 2.0f};
         }
@@ -334,18 +417,19 @@ std::vector<PathSample> samplePolyline(const std::vector<Vec2>& pts, float stepM
 
 bool insideField(const TerrainData& t, Vec2 p, float margin = 0) {
     const Vec2 e = t.extent();
-    return p.x >= t.origin.x + margin && p.y >= t.origin.y + margin && p.x <= t.origin.x + e.x - margin &&
-           p.y <= t.origin.y + e.y - margin;
+    return p.x >= t.origin.x + margin && p.y >= t.origin.y + margin &&
+           p.x <= t.origin.x + e.x - margin && p.y <= t.origin.y + e.y - margin;
 }
 
-void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k,
-                  float sleeperSpacingM) {
+void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
+                  WorldKit& k, float sleeperSpacingM) {
     const RailwayLayout& r = L.features.railway;
     if (r.points.size() < 2) return;
     GameObject& root = child(s, "Railway", world);
 
     // Rails and sleepers in pieces of about 100 m so the renderer can cull the far ones.
-    const std::vector<PathSample> samples = samplePolyline(r.points, std::max(0.3f, sleeperSpacingM));
+    const std::vector<PathSample> samples =
+        samplePolyline(r.points, std::max(0.3f, sleeperSpacingM));
     GameObject& rails = child(s, "Rails", root);
     GameObject& sleepers = child(s, "Sleepers", root);
     const int perPiece = std::max(2, int(100.0f / std::max(0.3f, sleeperSpacingM)));
@@ -369,7 +453,8 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         }
         if (left.size() < 2) continue;
         for (auto* line : {&left, &right})
-            kit::meshObject(s, "Rail", mk::ribbon(*line, 0.1f, 1.0f, 0.0f), k.steel, &rails.transform())
+            kit::meshObject(s, "Rail", mk::ribbon(*line, 0.1f, 1.0f, 0.0f), k.steel,
+                            &rails.transform())
                 .GetComponent<engine::MeshRenderer>()
                 ->castShadows = false;
         kit::meshObject(s, "Sleeper run", piece, k.sleeper, &sleepers.transform())
@@ -384,7 +469,8 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const RouteProjection at = L.closestPoint(c);
     const Vec2 tan = at.tangent, right{tan.y, -tan.x};
     const float armLength = L.road.widthM * 0.5f + 0.5f;
-    const float ahead = r.bedWidthM * 0.5f + 2.0f, aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.5f;
+    const float ahead = r.bedWidthM * 0.5f + 2.0f,
+                aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.5f;
     const float roadHeading = glm::degrees(std::atan2(tan.x, tan.y));
     for (int i = 0; i < 2; ++i) {
         const float sgn = i == 0 ? 1.0f : -1.0f;
@@ -394,25 +480,28 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         GameObject& b = kit::crossingBarrier(s, armLength);
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
-        placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 0.0f : 180.0f));
+        placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
     }
 
     // The train waits down the line, well clear of the road.
     const float trackLen = [&] {
         float len = 0;
-        for (size_t i = 0; i + 1 < r.points.size(); ++i) len += glm::length(r.points[i + 1] - r.points[i]);
+        for (size_t i = 0; i + 1 < r.points.size(); ++i)
+            len += glm::length(r.points[i + 1] - r.points[i]);
         return len;
     }();
     float crossingAt = 0, best = 1e30f, walked = 0;
     for (size_t i = 0; i + 1 < r.points.size(); ++i) {
         const Vec2 a = r.points[i], b = r.points[i + 1];
         const float len = glm::length(b - a);
-        const float u = len > 0 ? std::clamp(glm::dot(c - a, b - a) / (len * len), 0.0f, 1.0f) : 0.0f;
+        const float u =
+            len > 0 ? std::clamp(glm::dot(c - a, b - a) / (len * len), 0.0f, 1.0f) : 0.0f;
         const float d = glm::length(a + (b - a) * u - c);
         if (d < best) best = d, crossingAt = walked + u * len;
         walked += len;
     }
-    const float parkFrom = std::min(160.0f, std::max(crossingAt, trackLen - crossingAt) - 20.0f);
+    const float parkFrom =
+        std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, 160.0f);
     const bool before = crossingAt >= trackLen - crossingAt;
     const float parkAt = before ? crossingAt - parkFrom : crossingAt + parkFrom;
     Vec2 parkPoint = r.points.front(), parkDir{0, 1};
@@ -432,7 +521,8 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const Vec2 facing = before ? parkDir : -parkDir;
     GameObject& train = kit::train(s, 2);
     train.transform().SetParent(&root.transform());
-    placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0), glm::degrees(std::atan2(facing.x, facing.y)));
+    placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0),
+            glm::degrees(std::atan2(facing.x, facing.y)));
 }
 
 struct PlacedScenery {
@@ -440,17 +530,19 @@ struct PlacedScenery {
     float distance;
 };
 
-void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k,
-                  int maxInstances) {
+void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
+                  WorldKit& k, int maxInstances) {
     GameObject& root = child(s, "Scenery", world);
     const std::vector<SceneryInstance> all = scatterScenery(L, t);
     std::vector<PlacedScenery> order;
     order.reserve(all.size());
     for (const SceneryInstance& i : all)
         order.push_back({&i, std::fabs(L.closestPoint({i.position.x, i.position.z}).lateralM)});
-    std::stable_sort(order.begin(), order.end(),
-                     [](const PlacedScenery& a, const PlacedScenery& b) { return a.distance < b.distance; });
-    if (int(order.size()) > std::max(0, maxInstances)) order.resize(size_t(std::max(0, maxInstances)));
+    std::stable_sort(
+        order.begin(), order.end(),
+        [](const PlacedScenery& a, const PlacedScenery& b) { return a.distance < b.distance; });
+    if (int(order.size()) > std::max(0, maxInstances))
+        order.resize(size_t(std::max(0, maxInstances)));
 
     uint32_t n = 0;
     for (const PlacedScenery& p : order) {
@@ -458,11 +550,12 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         ++n;
         if (i.type == "tree") {
             const float h = 6.0f * i.scale;
-            GameObject& tree = kit::meshObject(s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight,
-                                               &root.transform());
+            GameObject& tree = kit::meshObject(
+                s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
-            GameObject& trunk = kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
+            GameObject& trunk =
+                kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
             trunk.transform().setLocalScale({0.14f, 0.4f, 0.14f});
             auto& c = trunk.AddComponent<engine::BoxCollider>();
             c.size = Vec3(1.0f);
@@ -472,14 +565,16 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
             f.transform().setLocalScale({1, i.scale, 1});
         } else {
             // Rocks, and any other kind the designers add, show as rocks.
-            GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat, &root.transform());
+            GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat,
+                                            &root.transform());
             placeAt(r, i.position, i.headingDeg);
             r.transform().setLocalScale(Vec3(1.2f * i.scale));
         }
     }
 }
 
-void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
+                WorldKit& k) {
     if (L.props.empty()) return;
     GameObject& root = child(s, "Props", world);
     for (const PropLayout& p : L.props) {
@@ -499,7 +594,8 @@ void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
                 coneMesh = std::make_shared<engine::Mesh>();
                 auto c = mk::cylinder(0.5f, 1.0f, 8);
                 coneMesh->append(*c, glm::scale(engine::Mat4(1), {0.4f, 0.06f, 0.4f}));
-                coneMesh->append(*c, glm::scale(glm::translate(engine::Mat4(1), {0, 0.3f, 0}), {0.2f, 0.6f, 0.2f}));
+                coneMesh->append(*c, glm::scale(glm::translate(engine::Mat4(1), {0, 0.3f, 0}),
+                                                {0.2f, 0.6f, 0.2f}));
             }
             mesh = coneMesh;
         } else if (p.type == "sign") {
@@ -511,11 +607,14 @@ void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
         g.setTag(p.tag);
         placeAt(g, t.groundPoint(p.pose.position), p.pose.headingDeg);
         if (p.type == "sign") {
-            kit::meshObject(s, "Post", k.box({0.1f, 1.6f, 0.1f}), k.post, &g.transform(), {0, 0.8f, 0});
-            kit::meshObject(s, "Board", k.box({0.9f, 0.5f, 0.05f}), k.signBoard, &g.transform(), {0, 1.7f, 0});
+            kit::meshObject(s, "Post", k.box({0.1f, 1.6f, 0.1f}), k.post, &g.transform(),
+                            {0, 0.8f, 0});
+            kit::meshObject(s, "Board", k.box({0.9f, 0.5f, 0.05f}), k.signBoard, &g.transform(),
+                            {0, 1.7f, 0});
         } else {
             // Box and barrel meshes are centred; the cone stands on its base plate.
-            kit::meshObject(s, "Mesh", mesh, mat, &g.transform(), {0, p.type == "cone" ? 0.03f : size.y * 0.5f, 0});
+            kit::meshObject(s, "Mesh", mesh, mat, &g.transform(),
+                            {0, p.type == "cone" ? 0.03f : size.y * 0.5f, 0});
         }
         auto& box = g.AddComponent<engine::BoxCollider>();
         box.size = size;
@@ -528,7 +627,8 @@ void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
     }
 }
 
-void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t, WorldKit& k) {
+void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
+                  WorldKit& k) {
     GameObject& root = child(s, "Details", world);
     const float length = L.routeLength();
     const float edge = L.road.widthM * 0.5f + L.road.shoulderM + 1.0f;
@@ -539,8 +639,10 @@ void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         const Vec2 at = p + right * edge;
         GameObject& sign = child(s, "DirectionSign", root);
         placeAt(sign, t.groundPoint(at), glm::degrees(std::atan2(-tan.x, -tan.y)));
-        kit::meshObject(s, "Post", k.box({0.12f, 2.4f, 0.12f}), k.post, &sign.transform(), {0, 1.2f, 0});
-        kit::meshObject(s, "Board", k.box({1.6f, 0.6f, 0.06f}), k.signBoard, &sign.transform(), {0, 2.3f, 0});
+        kit::meshObject(s, "Post", k.box({0.12f, 2.4f, 0.12f}), k.post, &sign.transform(),
+                        {0, 1.2f, 0});
+        kit::meshObject(s, "Board", k.box({1.6f, 0.6f, 0.06f}), k.signBoard, &sign.transform(),
+                        {0, 2.3f, 0});
     }
 
     // The finish arch spans the road at the finish, with a flag on each post.
@@ -550,11 +652,13 @@ void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const float span = std::max(f.size.x, L.road.widthM + 2.0f);
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * span * 0.5f;
-        kit::meshObject(s, "Post", k.box({0.3f, 5.5f, 0.3f}), k.post, &arch.transform(), {x, 2.75f, 0});
-        kit::meshObject(s, "Flag", k.box({0.05f, 0.8f, 1.2f}), side < 0 ? k.flagA : k.flagB, &arch.transform(),
-                        {x, 6.0f, 0.6f});
+        kit::meshObject(s, "Post", k.box({0.3f, 5.5f, 0.3f}), k.post, &arch.transform(),
+                        {x, 2.75f, 0});
+        kit::meshObject(s, "Flag", k.box({0.05f, 0.8f, 1.2f}), side < 0 ? k.flagA : k.flagB,
+                        &arch.transform(), {x, 6.0f, 0.6f});
     }
-    kit::meshObject(s, "Banner", k.box({span, 1.0f, 0.1f}), k.banner, &arch.transform(), {0, 5.0f, 0});
+    kit::meshObject(s, "Banner", k.box({span, 1.0f, 0.1f}), k.banner, &arch.transform(),
+                    {0, 5.0f, 0});
 }
 
 }  // namespace
@@ -573,7 +677,7 @@ void LevelWorld::build() {
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
     WorldKit k;
-    buildTerrain(s, world, t, chunkCells);
+    buildTerrain(s, world, t, layout_.features.railway, chunkCells, terrainFarStep);
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);
@@ -582,7 +686,8 @@ void LevelWorld::build() {
     buildDetails(s, world, layout_, t, k);
 }
 
-GameObject& buildLevelRoot(Scene& s, const LevelLayout& L, std::shared_ptr<const TerrainData> terrain) {
+GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
+                           std::shared_ptr<const TerrainData> terrain) {
     GameObject& level = s.CreateGameObject("Level" + std::to_string(L.level));
     level.SetActive(false);
     const TerrainData& t = *terrain;
@@ -618,10 +723,12 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L, std::shared_ptr<const
         if (size_t(b) >= L.buses.size()) continue;
         const BusContent& content = L.buses[size_t(b)];
         int colour = b;
-        for (const StopLayout& stop : content.stops) buildStop(s, bus, stop.name, stop, terrain, look, false, colour++);
+        for (const StopLayout& stop : content.stops)
+            buildStop(s, bus, stop.name, stop, terrain, look, false, colour++);
         buildStop(s, bus, "FinalStop", content.finalStop, terrain, look, true, colour);
         // Only the first stop waits from the start; each finished stop switches on the next.
-        for (int i = 1; i < bus.transform().childCount(); ++i) bus.transform().GetChild(i)->gameObject().SetActive(false);
+        for (int i = 1; i < bus.transform().childCount(); ++i)
+            bus.transform().GetChild(i)->gameObject().SetActive(false);
     }
     return level;
 }

@@ -5,11 +5,13 @@
 // built by LevelWorld the first time the level is switched on.
 //
 // Object tree under "Level<N>" (authored inactive):
-//   [0] "World"     LevelWorld; once active: "Terrain" (one TerrainCollider, children
-//                   "Chunk <cx>,<cz>" with a MeshRenderer each), "Water" (surface strips),
+//   [0] "World"     LevelWorld; once active: "Terrain" (one TerrainCollider for the whole
+//                   field, children "Chunk <cx>,<cz>" with a MeshRenderer each; chunks away
+//                   from road, river and railway are drawn coarser), "Water" ("River"),
 //                   "Bridges" ("Bridge<i>": BoxCollider deck, railings), "Railway" ("Rails",
 //                   "Sleepers", "Crossing" with "Barrier1"/"Barrier2" whose "Arm" pivots,
-//                   "Train" parked down the line), "Scenery" (shared meshes and materials),
+//                   "Train" parked down the line facing the crossing), "Scenery" (shared
+//                   meshes and materials; tree trunks carry static BoxColliders),
 //                   "Props" (each: BoxCollider on an object tagged as authored, a kinematic
 //                   RigidBody when it falls once hit), "Details" (direction signs,
 //                   "FinishArch").
@@ -50,9 +52,11 @@ class LevelWorld final : public engine::Component {
 public:
     LevelWorld(LevelLayout layout, std::shared_ptr<const TerrainData> terrain);
 
-    int maxSceneryInstances = 1500;  ///< trees, rocks and fence sections kept, nearest the route first
-    int chunkCells = 64;             ///< terrain cells along each side of a render chunk
-    float sleeperSpacingM = 1.2f;    ///< distance between railway sleepers, metres
+    /// Trees, rocks and fence sections kept, nearest the route first (default 1500 instances).
+    int maxSceneryInstances = 1500;
+    int chunkCells = 32;           ///< terrain cells along each side of a render chunk
+    int terrainFarStep = 4;        ///< samples per render-mesh cell in chunks off the road; 1: all
+    float sleeperSpacingM = 1.2f;  ///< distance between railway sleepers, metres
 
     /// True once the content has been made.
     bool built() const { return built_; }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -76,7 +78,9 @@ LevelLayout smallLayout() {
 
 class LevelWorldTest : public testing_support::HeadlessEngine {
 protected:
-    LevelWorldTest() : layout_(smallLayout()), terrain_(std::make_shared<TerrainData>(generateLevelTerrain(layout_))) {}
+    LevelWorldTest()
+        : layout_(smallLayout()),
+          terrain_(std::make_shared<TerrainData>(generateLevelTerrain(layout_))) {}
 
     GameObject& build() { return buildLevelRoot(scene(), layout_, terrain_); }
     static GameObject& at(GameObject& g, int i) { return g.transform().GetChild(i)->gameObject(); }
@@ -123,7 +127,8 @@ TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrde
             EXPECT_NE(named(stop, "Shelter"), nullptr);
             GameObject* chars = named(stop, "Characters");
             ASSERT_NE(chars, nullptr);
-            EXPECT_EQ(chars->activeSelf(), i != 2) << "alighting figures appear when the doors open";
+            EXPECT_EQ(chars->activeSelf(), i != 2)
+                << "alighting figures appear when the doors open";
             ASSERT_EQ(chars->transform().childCount(), kPassengersPerStop);
         }
     }
@@ -143,7 +148,8 @@ TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady)
         EXPECT_NEAR(pos.x, spawn.x, 1e-3f);
         EXPECT_NEAR(pos.z, spawn.y, 1e-3f);
         EXPECT_NEAR(pos.y, terrain_->heightAt(spawn.x, spawn.y), 1e-3f);
-        const Vec3 toRoad = glm::normalize(Vec3(want.area.centre.x, pos.y, want.area.centre.y) - pos);
+        const Vec3 toRoad =
+            glm::normalize(Vec3(want.area.centre.x, pos.y, want.area.centre.y) - pos);
         EXPECT_GT(glm::dot(p->transform().forward(), toRoad), 0.99f);
         auto* mover = p->GetComponent<engine::PathMover>();
         ASSERT_NE(mover, nullptr);
@@ -214,11 +220,11 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
     step(1);
     const TerrainData& t = *terrain_;
     const Vec2 e = t.extent();
-    const Vec2 pts[] = {{0, 10},                                      // on the road
-                        {25, 120},                                    // a hillside
-                        t.origin + Vec2(3, 5),                        // near the first sample
-                        t.origin + e - Vec2(3, 3),                    // near the last one
-                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};   // between samples
+    const Vec2 pts[] = {{0, 10},                                     // on the road
+                        {25, 120},                                   // a hillside
+                        t.origin + Vec2(3, 5),                       // near the first sample
+                        t.origin + e - Vec2(3, 3),                   // near the last one
+                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};  // between samples
     auto& physics = scene().service<engine::PhysicsWorld>();
     for (Vec2 p : pts) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -227,23 +233,79 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
         EXPECT_NEAR(hit.point.y, t.heightAt(p.x, p.y), 0.05f);
     }
 
+    const int cells = named(level, "World")->GetComponent<LevelWorld>()->chunkCells;
+    std::map<std::pair<int, int>, engine::MeshRenderer*> byCell;
     std::vector<engine::MeshRenderer*> chunks;
     named(level, "World/Terrain")->GetComponentsInChildren(chunks);
     const int cellsX = t.resolutionX - 1, cellsZ = t.resolutionZ - 1;
-    EXPECT_EQ(int(chunks.size()), ((cellsX + 63) / 64) * ((cellsZ + 63) / 64));
+    const int chunksX = (cellsX + cells - 1) / cells, chunksZ = (cellsZ + cells - 1) / cells;
+    ASSERT_EQ(int(chunks.size()), chunksX * chunksZ);
     Vec3 lo(1e9f), hi(-1e9f);
-    size_t triangles = 0;
+    int coarse = 0;
     for (auto* r : chunks) {
         const engine::Bounds b = r->mesh->bounds();
-        lo = glm::min(lo, r->transform().transformPoint(b.min));
-        hi = glm::max(hi, r->transform().transformPoint(b.max));
-        triangles += r->mesh->triangleCount();
+        const Vec3 o = r->transform().position();
+        lo = glm::min(lo, o + b.min);
+        hi = glm::max(hi, o + b.max);
+        byCell[{int(std::lround((o.x - t.origin.x) / t.spacingM)) / cells,
+                int(std::lround((o.z - t.origin.y) / t.spacingM)) / cells}] = r;
+        bool coarseMesh = true;  // no vertex between every other sample
+        for (const Vec3& v : r->mesh->positions) {
+            const Vec3 w = o + v;
+            // Wherever the road runs the mesh keeps the ground's own heights.
+            if (t.roadWeightAt(w.x, w.z) > 0) {
+                EXPECT_NEAR(w.y, t.heightAt(w.x, w.z), 1e-3f);
+            }
+            coarseMesh = coarseMesh && std::fabs(std::remainder(v.x, t.spacingM * 2)) < 1e-3f;
+        }
+        coarse += coarseMesh ? 1 : 0;
     }
+    EXPECT_GT(coarse, 0) << "the off-road chunk is drawn coarser";
+    EXPECT_LT(coarse, int(chunks.size()));
     EXPECT_NEAR(lo.x, t.origin.x, 1e-3f);
     EXPECT_NEAR(lo.z, t.origin.y, 1e-3f);
     EXPECT_NEAR(hi.x, t.origin.x + e.x, 1e-3f);
     EXPECT_NEAR(hi.z, t.origin.y + e.y, 1e-3f);
-    EXPECT_EQ(triangles, size_t(cellsX) * size_t(cellsZ) * 2) << "chunks share edges, no cell twice";
+
+    // No crack between neighbours: every vertex on a shared edge lies on the other chunk's edge.
+    // Edge of a chunk as (position along the edge, height), sorted; `alongX` picks the axis.
+    auto edge = [](engine::MeshRenderer* r, bool alongX, float fixed) {
+        std::vector<Vec2> out;
+        const Vec3 o = r->transform().position();
+        for (const Vec3& v : r->mesh->positions) {
+            const Vec3 w = o + v;
+            if (std::fabs((alongX ? w.z : w.x) - fixed) < 1e-3f)
+                out.push_back({alongX ? w.x : w.z, w.y});
+        }
+        std::sort(out.begin(), out.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+        return out;
+    };
+    auto heightOn = [](const std::vector<Vec2>& line, float at) {
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (at >= line[i].x - 1e-3f && at <= line[i + 1].x + 1e-3f) {
+                const float u = (at - line[i].x) / std::max(1e-6f, line[i + 1].x - line[i].x);
+                return line[i].y + (line[i + 1].y - line[i].y) * std::clamp(u, 0.0f, 1.0f);
+            }
+        return 1e9f;
+    };
+    int checked = 0;
+    float worstGapM = 0;
+    for (auto& [cell, a] : byCell)
+        for (bool alongX : {true, false}) {
+            auto it = byCell.find(alongX ? std::pair{cell.first, cell.second + 1}
+                                         : std::pair{cell.first + 1, cell.second});
+            if (it == byCell.end()) continue;
+            const Vec3 o = it->second->transform().position();
+            const float fixed = alongX ? o.z : o.x;
+            const auto ea = edge(a, alongX, fixed), eb = edge(it->second, alongX, fixed);
+            for (const auto& [mine, other] : {std::pair{&ea, &eb}, std::pair{&eb, &ea}})
+                for (Vec2 v : *mine) {
+                    worstGapM = std::max(worstGapM, std::fabs(v.y - heightOn(*other, v.x)));
+                    ++checked;
+                }
+        }
+    EXPECT_GT(checked, 0);
+    EXPECT_LT(worstGapM, 1e-3f);
 }
 
 TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
@@ -252,7 +314,8 @@ TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
     GameObject& props = *named(level, "World/Props");
     ASSERT_EQ(props.transform().childCount(), int(layout_.props.size()));
     std::vector<Vec3> start;
-    for (int i = 0; i < props.transform().childCount(); ++i) start.push_back(at(props, i).transform().position());
+    for (int i = 0; i < props.transform().childCount(); ++i)
+        start.push_back(at(props, i).transform().position());
     step(60);  // a second of physics: gravity must not move a held prop
     for (size_t i = 0; i < layout_.props.size(); ++i) {
         const PropLayout& want = layout_.props[i];
@@ -267,7 +330,8 @@ TEST_F(LevelWorldTest, PropsCarryTheirTagAndFallingOnesAreHeldUntilHit) {
         } else {
             EXPECT_EQ(rb, nullptr);
         }
-        EXPECT_NEAR(start[i].y, terrain_->heightAt(want.pose.position.x, want.pose.position.y), 1e-3f);
+        EXPECT_NEAR(start[i].y, terrain_->heightAt(want.pose.position.x, want.pose.position.y),
+                    1e-3f);
         EXPECT_LT(glm::length(p.transform().position() - start[i]), 1e-4f);
     }
 }
@@ -293,7 +357,8 @@ TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
         std::set<const engine::Mesh*> meshes;
         for (int i = 0; i < scenery.transform().childCount(); ++i) {
             const Vec3 p = at(scenery, i).transform().position();
-            farthestKept = std::max(farthestKept, std::fabs(layout_.closestPoint({p.x, p.z}).lateralM));
+            farthestKept =
+                std::max(farthestKept, std::fabs(layout_.closestPoint({p.x, p.z}).lateralM));
             std::vector<engine::MeshRenderer*> rs;
             at(scenery, i).GetComponentsInChildren(rs);
             for (auto* r : rs) meshes.insert(r->mesh.get());
@@ -301,7 +366,8 @@ TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
         EXPECT_LE(meshes.size(), 2u) << "trees share one crown and one trunk mesh";
         int nearerDropped = 0;
         for (const SceneryInstance& s : all)
-            if (std::fabs(layout_.closestPoint({s.position.x, s.position.z}).lateralM) < farthestKept - 1e-3f)
+            if (std::fabs(layout_.closestPoint({s.position.x, s.position.z}).lateralM) <
+                farthestKept - 1e-3f)
                 ++nearerDropped;
         EXPECT_LE(size_t(nearerDropped), c.expected) << "only the nearest are kept";
         level.SetActive(false);
@@ -312,7 +378,8 @@ TEST_F(LevelWorldTest, BusStartsOnTheRoadAtRoadHeightFacingAlongTheRoute) {
     const SpawnPose pose = levelSpawnPose(layout_, *terrain_);
     EXPECT_NEAR(pose.position.x, layout_.spawn.position.x, 1e-4f);
     EXPECT_NEAR(pose.position.z, layout_.spawn.position.y, 1e-4f);
-    EXPECT_NEAR(pose.position.y, terrain_->surfaceHeightAt(pose.position.x, pose.position.z), 1e-4f);
+    EXPECT_NEAR(pose.position.y, terrain_->surfaceHeightAt(pose.position.x, pose.position.z),
+                1e-4f);
     EXPECT_EQ(terrain_->surfaceAt(pose.position.x, pose.position.z), SurfaceType::Road);
     const Vec2 tan = layout_.closestPoint({pose.position.x, pose.position.z}).tangent;
     EXPECT_GT(glm::dot(pose.rotation * Vec3(0, 0, 1), Vec3(tan.x, 0, tan.y)), 0.99f);
@@ -343,12 +410,23 @@ TEST_F(LastLevelWorld, BridgeDeckCarriesTheBusAndTheTrainWaitsClearOfTheRoad) {
     const BridgeDeck& deck = terrain->bridges[0];
     const Vec3 mid = (deck.start + deck.end) * 0.5f;
     engine::RaycastHit hit;
-    ASSERT_TRUE(scene().service<engine::PhysicsWorld>().raycast(mid + Vec3(0, 30, 0), {0, -1, 0}, 100, hit));
+    ASSERT_TRUE(scene().service<engine::PhysicsWorld>().raycast(mid + Vec3(0, 30, 0), {0, -1, 0},
+                                                                100, hit));
     EXPECT_EQ(hit.gameObject->name(), "Deck");
     EXPECT_NEAR(hit.point.y, terrain->surfaceHeightAt(mid.x, mid.z), 0.05f);
 
-    for (const char* b : {"Railway/Crossing/Barrier1/Arm", "Railway/Crossing/Barrier2/Arm"})
-        EXPECT_NE(world.transform().Find(b), nullptr) << b;
+    // Each barrier stands beside the road and its arm lowers over it (along the barrier's +X).
+    const Vec2 crossing = L.value->features.railway.crossing.position;
+    for (const char* name : {"Railway/Crossing/Barrier1", "Railway/Crossing/Barrier2"}) {
+        SCOPED_TRACE(name);
+        Transform* b = world.transform().Find(name);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->Find("Arm"), nullptr);
+        const Vec3 p = b->position();
+        const float off = std::fabs(L.value->closestPoint({p.x, p.z}).lateralM);
+        EXPECT_GT(off, L.value->road.widthM * 0.5f);
+        EXPECT_GT(glm::dot(b->right(), Vec3(crossing.x, p.y, crossing.y) - p), 0.0f);
+    }
     Transform* train = world.transform().Find("Railway/Train");
     ASSERT_NE(train, nullptr);
     const Vec3 tp = train->position();
