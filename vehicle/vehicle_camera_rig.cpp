@@ -57,7 +57,14 @@ void VehicleCameraRig::ResetFollow() {
     orbitZoom_ = orbitDistance;
     orbitIdle_ = 0.0f;
     clampOrbit();
-    if (isActiveAndEnabled()) place();
+    resetPending_ = !isActiveAndEnabled();
+    if (!resetPending_) place();
+}
+
+// A reset asked for while switched off (a level hands over its bus before the rig comes on,
+// and moves the bus after that) starts from where the target is when the rig comes on.
+void VehicleCameraRig::OnEnable() {
+    if (resetPending_) ResetFollow();
 }
 
 void VehicleCameraRig::applyViewConfig(const VehicleViewConfig& config, Transform& bus) {

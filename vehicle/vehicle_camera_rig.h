@@ -94,6 +94,7 @@ public:
     /// else just target := the bus (the distances stay as they were); then ResetFollow.
     void followVehicle(Transform& bus);
 
+    void OnEnable() override;
     void LateUpdate() override;
     static void Describe(TypeInfo&);  ///< "ResetFollow"
 
@@ -115,6 +116,7 @@ private:
     void clampOrbit();
 
     Transform* followed_ = nullptr;  ///< target the follow state belongs to
+    bool resetPending_ = false;      ///< a reset came while switched off: redo it on enable
     Mode lastMode_ = Mode::SmoothFollow;
     float followHeadingDeg_ = 0.0f;
     float followHeight_ = 0.0f;

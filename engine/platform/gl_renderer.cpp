@@ -282,7 +282,8 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
 }
 
 GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4) return white_;
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
+        return white_;
     GpuTexture& g = textures_[t.get()];
     if (g.id && g.version == t->version && g.owner.lock() == t) return g.id;
     if (!g.id) glGenTextures(1, &g.id);

@@ -4,6 +4,7 @@
 // `version` changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,10 +16,37 @@ struct Texture {
 
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;     ///< width * height * 4 bytes, first row at the top
+    /// width * height * 4 bytes, first row at the top; read through pixels() when a generator
+    /// may still be pending.
+    mutable std::vector<uint8_t> rgba;
     Filter filter = Filter::Mipmapped;
     Wrap wrap = Wrap::Repeat;
     uint64_t version = 1;          ///< bump after changing the pixels
+
+    /// Makes the pixels on first use, when set: a run that draws nothing never pays for them.
+    mutable std::function<void(Texture&)> generator;
+
+    /// The pixels, made now if they were left to the generator.
+    const std::vector<uint8_t>& pixels() const {
+        if (generator) {
+            auto fill = std::move(generator);
+            generator = nullptr;
+            fill(const_cast<Texture&>(*this));
+        }
+        return rgba;
+    }
+
+    /// A `w` x `h` texture whose pixels `fill` paints (on white) the first time they are read.
+    static std::shared_ptr<Texture> makeLazy(int w, int h, std::function<void(Texture&)> fill) {
+        auto t = std::make_shared<Texture>();
+        t->width = w;
+        t->height = h;
+        t->generator = [fill = std::move(fill)](Texture& self) {
+            self.rgba.assign(size_t(self.width) * size_t(self.height) * 4, 255);
+            fill(self);
+        };
+        return t;
+    }
 
     static std::shared_ptr<Texture> make(int w, int h) {
         auto t = std::make_shared<Texture>();

@@ -13,29 +13,30 @@ constexpr int kSamples = 4;  // per axis, for smooth edges
 
 /// Fills a texture by supersampling: shade(x, y) returns (grey 0..1, covered) at a point in
 /// pixel units (y down).
-std::shared_ptr<Texture> raster(int w, int h,
-                                const std::function<bool(float, float, float&)>& shade) {
-    auto t = Texture::make(w, h);
+std::shared_ptr<Texture> raster(int w, int h, std::function<bool(float, float, float&)> shade) {
+    // Painted when first drawn: headless runs never rasterise the HUD's shapes.
+    auto t = Texture::makeLazy(w, h, [shade = std::move(shade)](Texture& t) {
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                int covered = 0;
+                float grey = 0;
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        const float px = float(x) + (float(sx) + 0.5f) / kSamples;
+                        const float py = float(y) + (float(sy) + 0.5f) / kSamples;
+                        float g = 1;
+                        if (shade(px, py, g)) covered++, grey += g;
+                    }
+                }
+                const float a = float(covered) / float(kSamples * kSamples);
+                const float g = covered ? grey / float(covered) : 1.0f;
+                const auto v = uint8_t(std::lround(g * 255.0f));
+                t.setPixel(x, y, v, v, v, uint8_t(std::lround(a * 255.0f)));
+            }
+        }
+    });
     t->filter = Texture::Filter::Linear;
     t->wrap = Texture::Wrap::Clamp;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int covered = 0;
-            float grey = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float px = float(x) + (float(sx) + 0.5f) / kSamples;
-                    const float py = float(y) + (float(sy) + 0.5f) / kSamples;
-                    float g = 1;
-                    if (shade(px, py, g)) covered++, grey += g;
-                }
-            }
-            const float a = float(covered) / float(kSamples * kSamples);
-            const float g = covered ? grey / float(covered) : 1.0f;
-            const auto v = uint8_t(std::lround(g * 255.0f));
-            t->setPixel(x, y, v, v, v, uint8_t(std::lround(a * 255.0f)));
-        }
-    }
     return t;
 }
 
@@ -80,7 +81,7 @@ Sprite UiSprites::roundedRect(int radius) {
         const int size = radius * 2 + 4;
         const float r = float(radius);
         s = whole(raster(size, size,
-                         [&](float x, float y, float&) {
+                         [=](float x, float y, float&) {
                              return inRoundedRect(x, y, float(size), float(size), r);
                          }),
                   Vec4(float(radius + 1)));
@@ -92,7 +93,7 @@ Sprite UiSprites::circle(int d) {
     auto& s = cache_["circle" + std::to_string(d)];
     if (!s.valid()) {
         const float r = float(d) * 0.5f;
-        s = whole(raster(d, d, [&](float x, float y, float&) {
+        s = whole(raster(d, d, [=](float x, float y, float&) {
             return (x - r) * (x - r) + (y - r) * (y - r) <= r * r;
         }));
     }
@@ -103,7 +104,7 @@ Sprite UiSprites::ring(int d, int thickness) {
     auto& s = cache_["ring" + std::to_string(d) + "_" + std::to_string(thickness)];
     if (!s.valid()) {
         const float r = float(d) * 0.5f, inner = r - float(thickness);
-        s = whole(raster(d, d, [&](float x, float y, float&) {
+        s = whole(raster(d, d, [=](float x, float y, float&) {
             const float q = (x - r) * (x - r) + (y - r) * (y - r);
             return q <= r * r && q >= inner * inner;
         }));
@@ -132,7 +133,7 @@ Sprite UiSprites::arrow(ArrowDirection dir) {
                     break;
             }
         }
-        s = whole(raster(128, 128, [&](float x, float y, float&) { return inPolygon(x, y, p); }));
+        s = whole(raster(128, 128, [=](float x, float y, float&) { return inPolygon(x, y, p); }));
     }
     return s;
 }
@@ -147,7 +148,7 @@ Sprite UiSprites::star(int size) {
             const float r = (i % 2 == 0) ? outer : inner;
             p.push_back({c + r * std::cos(a), c + 0.06f * c + r * std::sin(a)});
         }
-        s = whole(raster(size, size, [&](float x, float y, float&) { return inPolygon(x, y, p); }));
+        s = whole(raster(size, size, [=](float x, float y, float&) { return inPolygon(x, y, p); }));
     }
     return s;
 }
@@ -156,7 +157,7 @@ Sprite UiSprites::pedal() {
     auto& s = cache_["pedal"];
     if (!s.valid()) {
         const float w = 96, h = 160;
-        s = whole(raster(96, 160, [&](float x, float y, float& grey) {
+        s = whole(raster(96, 160, [=](float x, float y, float& grey) {
             if (!inRoundedRect(x, y, w, h, 18)) return false;
             // Ribs: darker bands across the plate, inset from its edge.
             const bool rib = x > 14 && x < w - 14 && y > 18 && y < h - 18 && int(y - 18) % 20 < 8;
@@ -172,7 +173,7 @@ Sprite UiSprites::wheel(int d) {
     if (!s.valid()) {
         const float r = float(d) * 0.5f;
         const float rim = r * 0.14f, hub = r * 0.22f, spoke = r * 0.09f;
-        s = whole(raster(d, d, [&](float x, float y, float& grey) {
+        s = whole(raster(d, d, [=](float x, float y, float& grey) {
             const float dx = x - r, dy = y - r;
             const float q = std::sqrt(dx * dx + dy * dy);
             if (q > r) return false;
