@@ -177,7 +177,8 @@ TEST_F(CameraRig, DisabledRigLeavesTheCameraWhereItIs) {
     const Quat facing = camera->transform().rotation();
     bus->transform().setPositionAndRotation({40, 0, -30}, heading(135));
     step(30);
-    rig->ResetFollow();  // the level setup may reset a switched-off rig
+    rig->ResetFollow();  // the level setup may reset a switched-off rig...
+    bus->transform().setPositionAndRotation({-60, 5, 80}, heading(45));  // ...then move the bus
     step(30);
     EXPECT_EQ(cameraPos(), parked);
     EXPECT_GT(std::fabs(glm::dot(camera->transform().rotation(), facing)), 0.99999f);
@@ -185,7 +186,7 @@ TEST_F(CameraRig, DisabledRigLeavesTheCameraWhereItIs) {
     rig->setEnabled(true);
     step();
     EXPECT_LT(glm::distance(cameraPos(), chasePose()), 1e-3f)
-        << "reset while off: back on, it starts straight behind the bus's new pose";
+        << "reset while off: back on, it starts straight behind where the bus is now";
 }
 
 TEST_F(CameraRig, EachViewModeTakesItsOwnPose) {
