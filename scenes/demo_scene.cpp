@@ -1,5 +1,7 @@
 #include "scenes/demo_scene.h"
 
+#include "scenes/daylight.h"
+
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -51,20 +53,7 @@ float roadX(float z) { return 8.0f * std::sin(z * 0.02f); }
 }  // namespace
 
 void buildDemoScene(engine::Scene& s) {
-    auto& world = s.service<engine::RenderWorld>();
-    world.settings.skybox = s.engine().resources().load<engine::Material>("day");
-    world.settings.ambientLight = {0.42f, 0.45f, 0.52f, 1};
-    world.settings.fog = true;
-    world.settings.fogColor = {0.70f, 0.80f, 0.92f, 1};
-    world.settings.fogDensity = 0.004f;
-
-    auto& sun = s.CreateGameObject("Directional Light");
-    sun.transform().setEulerAngles({42, 35, 0});
-    auto& light = sun.AddComponent<engine::Light>();
-    light.type = engine::Light::Type::Directional;
-    light.color = {1, 0.96f, 0.88f, 1};
-    light.intensity = 1.0f;
-    light.shadows = true;
+    addDaylight(s);
 
     // Hills either side of a flat valley floor with the road pressed into it.
     auto field = engine::Heightfield::flat(97, 97, 5.0f);

@@ -20,6 +20,7 @@
 #include "level/autopilot.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_world.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -33,23 +34,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 using engine::Vec4;
-
-void buildSkyAndSun(engine::Scene& s) {
-    auto& world = s.service<engine::RenderWorld>();
-    world.settings.skybox = engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
-    world.settings.ambientLight = {0.42f, 0.45f, 0.52f, 1};
-    world.settings.fog = true;
-    world.settings.fogColor = {0.70f, 0.80f, 0.92f, 1};
-    world.settings.fogDensity = 0.0035f;
-
-    GameObject& sun = s.CreateGameObject("Directional Light");
-    sun.transform().setEulerAngles({45, 30, 0});
-    auto& light = sun.AddComponent<engine::Light>();
-    light.type = engine::Light::Type::Directional;
-    light.color = {1, 0.96f, 0.88f, 1};
-    light.intensity = 1.0f;
-    light.shadows = true;
-}
 
 // A level that cannot be shown in this scene (the scene is built for one level) still gets
 // the object tree the level setup indexes: World, Zones, and one content object per bus.
@@ -121,7 +105,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     levelNo = std::clamp(levelNo, 1, std::max(1, levelCount));
     busNo = std::clamp(busNo, 1, kBusCount);
 
-    buildSkyAndSun(s);
+    addDaylight(s, 0.0035f);
 
     // Managers first, so the level setup's first frame runs before the rest start.
     GameObject& mgrObj = s.CreateGameObject("VehicleManager");
