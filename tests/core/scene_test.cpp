@@ -24,17 +24,18 @@ protected:
 };
 
 TEST_F(Scenes, LoadHappensAtTheEndOfTheFrame) {
+    // The loader is gone with its scene: it reports through a flag that outlives it.
     struct Loader : engine::Component {
-        bool sawOldScene = false;
+        bool* sawOldScene = nullptr;
         void Update() override {
             engine().scenes().LoadScene("B");
-            sawOldScene = scene().Find("inA") != nullptr;
+            *sawOldScene = scene().Find("inA") != nullptr;
         }
     };
-    auto& loader = scene().CreateGameObject("loader").AddComponent<Loader>();
-    step();  // Start only
+    bool sawOldScene = false;
+    scene().CreateGameObject("loader").AddComponent<Loader>().sawOldScene = &sawOldScene;
     step();
-    EXPECT_TRUE(loader.sawOldScene) << "the old scene lasts the rest of the frame";
+    EXPECT_TRUE(sawOldScene) << "the old scene lasts the rest of the frame";
     EXPECT_EQ(eng().scenes().activeSceneName(), "B");
     EXPECT_EQ(scene().Find("inA"), nullptr);
     EXPECT_NE(scene().Find("inB"), nullptr);
