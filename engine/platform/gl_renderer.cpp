@@ -28,10 +28,6 @@
 
 namespace engine {
 
-namespace {
-
-constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
-
 // Six planes of a GL view-projection matrix, for sphere tests.
 struct Frustum {
     Vec4 planes[6];
@@ -51,6 +47,13 @@ struct Frustum {
         return true;
     }
 };
+
+namespace {
+
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+// Meshes of more triangles than this are split into patches culled one by one.
+constexpr size_t kClusterMinTriangles = 2048;
+constexpr size_t kClusterTriangles = 512;  // aimed-for triangles in a patch
 
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -263,8 +266,45 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STATIC_DRAW);
+    // Large meshes: triangles regrouped by where their centres fall on a grid over the two
+    // longest sides of the bounds, each cell one cluster with its own bounding sphere.
+    const Bounds b = m->bounds();
+    g.clusters.clear();
+    const size_t tris = m->indices.size() / 3;
+    const std::vector<uint32_t>* indices = &m->indices;
+    std::vector<uint32_t> sorted;
+    if (tris > kClusterMinTriangles) {
+        const Vec3 size = b.max - b.min;
+        const int thin = size.x <= size.y && size.x <= size.z ? 0 : size.y <= size.z ? 1 : 2;
+        const int ax = thin == 0 ? 1 : 0, az = thin == 2 ? 1 : 2;  // the two longest axes
+        const int side = std::max(1, int(std::lround(std::sqrt(double(tris) / double(kClusterTriangles)))));
+        auto cellOf = [&](size_t t) {
+            Vec3 c(0);
+            for (int k = 0; k < 3; ++k) c += m->positions[m->indices[t * 3 + size_t(k)]];
+            c /= 3.0f;
+            auto slot = [&](int a) {
+                const float span = std::max(size[a], 1e-6f);
+                return std::clamp(int((c[a] - b.min[a]) / span * float(side)), 0, side - 1);
+            };
+            return slot(az) * side + slot(ax);
+        };
+        std::vector<std::vector<uint32_t>> cells(size_t(side) * size_t(side));
+        for (size_t t = 0; t < tris; ++t) {
+            auto& cell = cells[size_t(cellOf(t))];
+            for (int k = 0; k < 3; ++k) cell.push_back(m->indices[t * 3 + size_t(k)]);
+        }
+        sorted.reserve(m->indices.size());
+        for (const auto& cell : cells) {
+            if (cell.empty()) continue;
+            Vec3 lo(1e30f), hi(-1e30f);
+            for (uint32_t i : cell) lo = glm::min(lo, m->positions[i]), hi = glm::max(hi, m->positions[i]);
+            g.clusters.push_back({GLsizei(sorted.size()), GLsizei(cell.size()), (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
+            sorted.insert(sorted.end(), cell.begin(), cell.end());
+        }
+        indices = &sorted;
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)), m->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)), indices->data(), GL_STATIC_DRAW);
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
     const int sizes[4] = {3, 3, 2, 4};
     size_t off = 0;
@@ -275,10 +315,30 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     }
     glBindVertexArray(0);
     g.indexCount = GLsizei(m->indices.size());
-    const Bounds b = m->bounds();
     g.center = b.center();
     g.radius = glm::length(b.extents());
     return &g;
+}
+
+size_t GlRenderer::visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from, float maxDistance) {
+    const size_t before = ranges_.size();
+    if (g.clusters.empty()) {
+        ranges_.push_back({0, g.indexCount});
+        return 1;
+    }
+    const float scale = maxScale(model);
+    for (const Cluster& c : g.clusters) {
+        const Vec3 centre = Vec3(model * Vec4(c.center, 1));
+        const float r = c.radius * scale;
+        if (maxDistance > 0 && glm::length(centre - from) - r > maxDistance) continue;
+        if (!fr.sees(centre, r)) continue;
+        // Neighbours in the buffer draw as one call.
+        if (ranges_.size() > before && ranges_.back().first + ranges_.back().count == c.first)
+            ranges_.back().count += c.count;
+        else
+            ranges_.push_back({c.first, c.count});
+    }
+    return ranges_.size() - before;
 }
 
 GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
@@ -463,11 +523,15 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         if (!g) continue;
         const Mat4& model = mr->transform().localToWorldMatrix();
         if (!fr.sees(Vec3(model * Vec4(g->center, 1)), g->radius * maxScale(model))) continue;
+        ranges_.clear();
+        if (visibleRanges(*g, model, fr, Vec3(0), 0) == 0) continue;
         const Mat4 m = shadowVP_ * model;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        stats_.drawCalls++;
+        for (const Range& rg : ranges_) {
+            glDrawElements(GL_TRIANGLES, rg.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(rg.first) * sizeof(uint32_t)));
+            stats_.drawCalls++;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowOn_ = true;
@@ -502,6 +566,7 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     // Visible renderers: inside the frustum and the quality's draw distance.
     opaque_.clear();
     transparent_.clear();
+    ranges_.clear();
     const Frustum fr(viewProj);
     const float far = std::min(cam.farClip, q.drawDistance);
     for (MeshRenderer* mr : world.renderers()) {
@@ -513,7 +578,9 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         const float r = g->radius * maxScale(model);
         const float d = glm::length(c - cameraPos_);
         if (d - r > far || !fr.sees(c, r)) continue;
-        (mr->material->transparent ? transparent_ : opaque_).push_back({mr, g, model, d});
+        Item item{mr, g, model, d, ranges_.size(), 0};
+        item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
+        if (item.rangeCount > 0) (mr->material->transparent ? transparent_ : opaque_).push_back(item);
     }
     // Near to far, so the depth test rejects hidden fragments before they are shaded (state
     // changes cost little next to shading on a software rasteriser).
@@ -689,9 +756,12 @@ void GlRenderer::drawItems(const std::vector<Item>& items, bool) {
         glUniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(p.loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
         glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        stats_.drawCalls++;
-        stats_.triangles += it.mesh->indexCount / 3;
+        for (size_t i = it.firstRange; i < it.firstRange + it.rangeCount; ++i) {
+            const Range& r = ranges_[i];
+            glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));
+            stats_.drawCalls++;
+            stats_.triangles += r.count / 3;
+        }
     }
 }
 

@@ -24,6 +24,7 @@ class Camera;
 class Material;
 class MeshRenderer;
 class RenderWorld;
+struct Frustum;
 
 class GlRenderer final : public Renderer {
 public:
@@ -57,6 +58,13 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    /// A run of a large mesh's index buffer whose triangles lie in one patch of the mesh,
+    /// culled on its own so a half-seen ground chunk draws only the half in view.
+    struct Cluster {
+        GLsizei first = 0, count = 0;  ///< indices
+        Vec3 center{0};
+        float radius = 0;
+    };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
         uint64_t version = 0;
@@ -64,6 +72,7 @@ private:
         GLsizei indexCount = 0;
         Vec3 center{0};
         float radius = 0;
+        std::vector<Cluster> clusters;  ///< empty for meshes small enough to draw whole
     };
     struct GpuTexture {
         std::weak_ptr<Texture> owner;
@@ -75,14 +84,22 @@ private:
         bool textures = false;
         int w = 0, h = 0, samples = 0;
     };
+    /// Indices [first, first + count) of a mesh to draw.
+    struct Range {
+        GLsizei first, count;
+    };
     struct Item {
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
         float distance;
+        size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
     };
 
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
+    /// Appends to ranges_ the parts of g (placed by model) inside the frustum and, when
+    /// maxDistance > 0, within that many metres of from; returns how many were added.
+    size_t visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from, float maxDistance);
     GLuint textureFor(const std::shared_ptr<Texture>& t);
     void uploadMaterial(GlProgram& p, const Material& m);
     void ensureTargets();
@@ -140,6 +157,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Range> ranges_;
     std::vector<float> scratch_;
     UiDrawList ui_list_;
     const Material* boundMaterial_ = nullptr;

@@ -141,6 +141,29 @@ TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) 
     EXPECT_LT(std::abs(c.b - at(frame(), 4, kH / 2).b), 30);
 }
 
+TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
+    // 64 x 64 quads: split into patches; the half behind the camera and the far side beyond
+    // the draw distance are left out, and what is in view is whole.
+    auto* ground = eng_.scene().Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    auto* mr = ground->GetComponent<engine::MeshRenderer>();
+    mr->mesh = engine::mesh_kit::plane(2000, 2000, 64);
+    const auto whole = static_cast<long long>(mr->mesh->indices.size() / 3);
+    eng_.scene().Find("Box")->SetActive(false);
+    for (int level : {0, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        engine::QualitySettings::setLevel(level);
+        const auto px = frame();
+        EXPECT_GT(gl_->stats().triangles, 0);
+        EXPECT_LT(gl_->stats().triangles, whole / 2);
+        for (int y : {kH / 2 + 8, kH - 3})
+            for (int x = 0; x < kW; x += 4) {
+                SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+                expectGround(at(px, x, y));
+            }
+    }
+}
+
 TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     auto& s = eng_.scene();
     auto& o = s.CreateGameObject("Overlay Camera");
