@@ -424,38 +424,35 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
 
 // ---------------------------------------------------------------------------------------------
 
-float TerrainData::sampleBilinear(const std::vector<float>& field, float x, float z) const {
-    if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
+namespace {
+
+// Bilinear sample of a per-sample field, clamped to the grid; `scale` turns a stored value
+// into the field's unit (1 for heights, 1/255 for masks).
+template <class T>
+float bilinear(const TerrainData& t, const std::vector<T>& field, float x, float z, float scale) {
+    if (field.empty() || t.resolutionX < 1 || t.resolutionZ < 1) return 0;
     const float fx =
-        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
+        std::clamp((x - t.origin.x) / t.spacingM, 0.0f, static_cast<float>(t.resolutionX - 1));
     const float fz =
-        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
-    const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
-    const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
-    const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
+        std::clamp((z - t.origin.y) / t.spacingM, 0.0f, static_cast<float>(t.resolutionZ - 1));
+    const int ix = std::min(static_cast<int>(fx), std::max(0, t.resolutionX - 2));
+    const int iz = std::min(static_cast<int>(fz), std::max(0, t.resolutionZ - 2));
+    const int ix1 = std::min(ix + 1, t.resolutionX - 1), iz1 = std::min(iz + 1, t.resolutionZ - 1);
     const float tx = fx - ix, tz = fz - iz;
-    auto at = [&](int i, int k) { return field[static_cast<size_t>(k) * resolutionX + i]; };
+    auto at = [&](int i, int k) { return float(field[static_cast<size_t>(k) * t.resolutionX + i]) * scale; };
     const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
     const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
     return a + (b - a) * tz;
 }
 
+}  // namespace
+
+float TerrainData::sampleBilinear(const std::vector<float>& field, float x, float z) const {
+    return bilinear(*this, field, x, z, 1.0f);
+}
+
 float TerrainData::sampleBilinear(const std::vector<std::uint8_t>& field, float x, float z) const {
-    if (field.empty() || resolutionX < 1 || resolutionZ < 1) return 0;
-    const float fx =
-        std::clamp((x - origin.x) / spacingM, 0.0f, static_cast<float>(resolutionX - 1));
-    const float fz =
-        std::clamp((z - origin.y) / spacingM, 0.0f, static_cast<float>(resolutionZ - 1));
-    const int ix = std::min(static_cast<int>(fx), std::max(0, resolutionX - 2));
-    const int iz = std::min(static_cast<int>(fz), std::max(0, resolutionZ - 2));
-    const int ix1 = std::min(ix + 1, resolutionX - 1), iz1 = std::min(iz + 1, resolutionZ - 1);
-    const float tx = fx - ix, tz = fz - iz;
-    auto at = [&](int i, int k) {
-        return field[static_cast<size_t>(k) * resolutionX + i] / 255.0f;
-    };
-    const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
-    const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
-    return a + (b - a) * tz;
+    return bilinear(*this, field, x, z, 1.0f / 255.0f);
 }
 
 float TerrainData::heightAt(float x, float z) const {
