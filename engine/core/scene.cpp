@@ -92,7 +92,6 @@ void Scene::startPending() {
             unstarted_[kept++] = c;
         }
     }
-    // Anything a Start appended stays for the next frame.
     unstarted_.erase(unstarted_.begin() + long(kept), unstarted_.begin() + long(n));
 }
 
@@ -171,6 +170,7 @@ void Scene::unload() {
     flushDestroyed();
     serviceOrder_.clear();
     services_.clear();
+    moved_.clear();
 }
 
 }  // namespace engine

@@ -678,7 +678,10 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components that outlive the world (scene teardown order) must not reach back into it.
+    // Components that outlive the world (scene teardown order) must not reach back into it,
+    // and their transforms stop reporting moves nobody reads.
+    for (auto& [transform, slots] : impl_->watched)
+        for (size_t i = 0; i < slots.size(); ++i) const_cast<Transform*>(transform)->removeWatcher();
     for (auto& s : impl_->colliders) s->collider->slot_ = nullptr;
     for (auto& b : impl_->bodies) b->rb->slot_ = nullptr;
     for (auto& j : impl_->joints) j->joint->slot_ = nullptr;
