@@ -8,6 +8,7 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -100,6 +101,10 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     // The level and bus this scene will show: what the level setup will read on its first
     // frame (the launch's numbers are written first, as a test level does).
     const int levelCount = int(layouts.size());
+    if (levelCount == 0) {
+        engine::logError("scene", "no levels loaded: the driving scene stays empty");
+        return;
+    }
     int levelNo = launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1);
     int busNo = launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1);
     levelNo = std::clamp(levelNo, 1, std::max(1, levelCount));
