@@ -231,19 +231,13 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
 
     // Exhaust at the back on the left, pointing down and back.
     {
-        GameObject& smoke = scene.CreateGameObject("Exhaust", &rt);
-        smoke.transform().setLocalPosition({-halfWid + 0.35f, floorY - 0.15f, -halfLen - 0.1f});
-        smoke.transform().setLocalEulerAngles({-160, 0, 0});
-        auto& ps = smoke.AddComponent<engine::ParticleSystem>();
-        ps.startSpeed = 1.2f;
-        ps.startColor = {0.35f, 0.35f, 0.36f, 0.5f};
+        auto& ps = engine::prefab_kit::exhaustSmoke(scene, &rt);
+        ps.transform().setLocalPosition({-halfWid + 0.35f, floorY - 0.15f, -halfLen - 0.1f});
+        ps.transform().setLocalEulerAngles({-160, 0, 0});
+        // A little thinner than the kit's: a bus idles a lot.
         ps.startSize = 0.3f;
         ps.startLifetime = 2.0f;
         ps.rateOverTime = 12;
-        ps.gravityModifier = -0.03f;
-        ps.endSizeScale = 4.0f;
-        ps.endAlphaScale = 0.0f;
-        ps.coneAngleDeg = 20;
         ps.maxParticles = 60;
         parts.exhaust = &ps;
     }

@@ -231,12 +231,7 @@ struct WorldKit {
 void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const RailwayLayout& railway,
                   int chunkCells, int farStep) {
     GameObject& root = child(s, "Terrain", world);
-    root.transform().setPosition({t.origin.x, 0, t.origin.y});
-    auto& collider = root.AddComponent<engine::TerrainCollider>();
-    collider.columns = t.resolutionX;
-    collider.rows = t.resolutionZ;
-    collider.spacing = t.spacingM;
-    collider.heights = t.heightsM;
+    addTerrainCollider(root, t);
 
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
@@ -731,6 +726,16 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
             bus.transform().GetChild(i)->gameObject().SetActive(false);
     }
     return level;
+}
+
+engine::TerrainCollider& addTerrainCollider(GameObject& object, const TerrainData& t) {
+    object.transform().setPosition({t.origin.x, 0, t.origin.y});
+    auto& collider = object.AddComponent<engine::TerrainCollider>();
+    collider.columns = t.resolutionX;
+    collider.rows = t.resolutionZ;
+    collider.spacing = t.spacingM;
+    collider.heights = t.heightsM;
+    return collider;
 }
 
 SpawnPose levelSpawnPose(const LevelLayout& L, const TerrainData& t) {

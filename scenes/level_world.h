@@ -39,6 +39,10 @@
 #include "level/level_layout.h"
 #include "world/terrain.h"
 
+namespace engine {
+class TerrainCollider;
+}  // namespace engine
+
 namespace game {
 
 /// Where and how the bus starts a level.
@@ -75,6 +79,10 @@ private:
 /// Creates "Level<N>" (inactive) with its World, Zones and PerBus children; see the tree above.
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
                                    std::shared_ptr<const TerrainData> terrain);
+
+/// Puts `object` at the field's first sample and gives it the field's heightfield collider
+/// (columns along +X, rows along +Z, as the terrain stores them).
+engine::TerrainCollider& addTerrainCollider(engine::GameObject& object, const TerrainData& terrain);
 
 /// The bus's start: the layout's spawn point on the road surface, turned to its heading.
 SpawnPose levelSpawnPose(const LevelLayout& layout, const TerrainData& terrain);

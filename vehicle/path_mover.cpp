@@ -12,12 +12,6 @@ namespace engine {
 
 namespace {
 
-float wrap180(float deg) {
-    float w = std::fmod(deg, 360.0f);
-    if (w > 180.0f) w -= 360.0f;
-    if (w <= -180.0f) w += 360.0f;
-    return w;
-}
 
 }  // namespace
 

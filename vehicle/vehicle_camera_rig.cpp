@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-/// Degrees wrapped into (-180, 180].
-float wrap180(float deg) {
-    float w = std::fmod(deg, 360.0f);
-    if (w > 180.0f) w -= 360.0f;
-    if (w <= -180.0f) w += 360.0f;
-    return w;
-}
 
 /// Moves `current` the share `t` (0..1) of the way to `target` along the shorter way round.
 float lerpAngle(float current, float target, float t) {

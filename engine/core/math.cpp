@@ -4,6 +4,13 @@
 
 namespace engine {
 
+float wrap180(float deg) {
+    float w = std::fmod(deg, 360.0f);
+    if (w > 180.0f) w -= 360.0f;
+    if (w <= -180.0f) w += 360.0f;
+    return w;
+}
+
 Quat quatFromEulerDeg(const Vec3& e) {
     const Vec3 r = glm::radians(e);
     const Quat qx = glm::angleAxis(r.x, kRight);

@@ -8,6 +8,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "level/autopilot.h"
 #include "level/level_layout.h"
+#include "scenes/level_world.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -23,13 +24,7 @@ protected:
     // Terrain and bridge decks as colliders, one bus at the route's start facing along it.
     void build(const game::LevelLayout& layout, const game::TerrainData& terrain) {
         loadScene("Route", [](engine::Scene&) {});
-        GameObject& ground = scene().CreateGameObject("Terrain");
-        ground.transform().setPosition({terrain.origin.x, 0, terrain.origin.y});
-        auto& tc = ground.AddComponent<engine::TerrainCollider>();
-        tc.columns = terrain.resolutionX;
-        tc.rows = terrain.resolutionZ;
-        tc.spacing = terrain.spacingM;
-        tc.heights = terrain.heightsM;
+        game::addTerrainCollider(scene().CreateGameObject("Terrain"), terrain);
         for (const game::BridgeDeck& d : terrain.bridges) {
             GameObject& deck = scene().CreateGameObject("Bridge");
             const Vec3 along = d.end - d.start;
