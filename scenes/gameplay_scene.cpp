@@ -36,19 +36,6 @@ using engine::GameObject;
 using engine::Vec3;
 using engine::Vec4;
 
-// A level that cannot be shown in this scene (the scene is built for one level) still gets
-// the object tree the level setup indexes: World, Zones, and one content object per bus.
-GameObject& bareLevelRoot(engine::Scene& s, int number) {
-    GameObject& root = s.CreateGameObject("Level" + std::to_string(number));
-    root.SetActive(false);
-    s.CreateGameObject("World", &root.transform());
-    s.CreateGameObject("Zones", &root.transform());
-    GameObject& perBus = s.CreateGameObject("PerBus", &root.transform());
-    for (int b = 1; b <= kBusCount; ++b)
-        s.CreateGameObject("Bus" + std::to_string(b), &perBus.transform()).SetActive(false);
-    return root;
-}
-
 GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     GameObject& cam = s.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");
@@ -130,7 +117,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
             const SpawnPose spawn = levelSpawnPose(layouts[size_t(i)], *terrain);
             manager.spawnP.push_back({spawn.position, spawn.rotation});
         } else {
-            levelRoots.push_back(&bareLevelRoot(s, i + 1));
+            // A level this scene never shows keeps only the tree the level setup indexes.
+            levelRoots.push_back(&buildLevelOutline(s, i + 1));
             // Never used in this scene: the level setup only places the bus for its own level.
             const LevelLayout& l = layouts[size_t(i)];
             const Vec3 p{l.spawn.position.x, naturalHeight(l.terrain, l.spawn.position.x, l.spawn.position.y),

@@ -681,16 +681,26 @@ void LevelWorld::build() {
     buildDetails(s, world, layout_, t, k);
 }
 
+GameObject& buildLevelOutline(Scene& s, int levelNumber) {
+    GameObject& level = s.CreateGameObject("Level" + std::to_string(levelNumber));
+    level.SetActive(false);
+    child(s, "World", level);
+    child(s, "Zones", level);
+    GameObject& perBus = child(s, "PerBus", level);
+    for (int b = 0; b < kBusCount; ++b) child(s, "Bus" + std::to_string(b + 1), perBus).SetActive(false);
+    return level;
+}
+
 GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
                            std::shared_ptr<const TerrainData> terrain) {
-    GameObject& level = s.CreateGameObject("Level" + std::to_string(L.level));
-    level.SetActive(false);
+    GameObject& level = buildLevelOutline(s, L.level);
     const TerrainData& t = *terrain;
+    auto part = [&](int i) -> GameObject& { return level.transform().GetChild(i)->gameObject(); };
 
-    GameObject& world = child(s, "World", level);
+    GameObject& world = part(0);
     world.AddComponent<LevelWorld>(L, terrain);
 
-    GameObject& zones = child(s, "Zones", level);
+    GameObject& zones = part(1);
     groundTrigger(s, "FinishZone", zones, L.finish, t);
     for (size_t i = 0; i < L.failZones.size(); ++i)
         groundTrigger(s, "FailZone" + std::to_string(i), zones, L.failZones[i].area, t)
@@ -710,11 +720,10 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
     if (L.features.railway.points.size() >= 2)
         groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t);
 
-    GameObject& perBus = child(s, "PerBus", level);
+    GameObject& perBus = part(2);
     const StopLook look;
     for (int b = 0; b < kBusCount; ++b) {
-        GameObject& bus = child(s, "Bus" + std::to_string(b + 1), perBus);
-        bus.SetActive(false);
+        GameObject& bus = perBus.transform().GetChild(b)->gameObject();
         if (size_t(b) >= L.buses.size()) continue;
         const BusContent& content = L.buses[size_t(b)];
         int colour = b;

@@ -76,6 +76,10 @@ private:
     bool built_ = false;
 };
 
+/// The bare tree of "Level<N>" (inactive): empty World and Zones, and PerBus with its five
+/// inactive per-bus children. A level a scene never shows needs no more than this.
+engine::GameObject& buildLevelOutline(engine::Scene& scene, int levelNumber);
+
 /// Creates "Level<N>" (inactive) with its World, Zones and PerBus children; see the tree above.
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
                                    std::shared_ptr<const TerrainData> terrain);
