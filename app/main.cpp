@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
 #include "flow/game_constants.h"
-#include "scenes/demo_scene.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/synth.h"
 #include "flow/run_state.h"
+#include "scenes/demo_scene.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     // Career unless free drive was asked for, as the main menu's buttons would set it.
     game::runState().timeMode = o.mode != "free";
     if (!o.mode.empty())
-        engine.store().setInt(game::keys::kSelectedMode, o.mode == "free" ? game::codes::kModeFree
-                                                                           : game::codes::kModeCareer);
+        engine.store().setInt(game::keys::kSelectedMode,
+                              o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
 
@@ -116,12 +116,13 @@ int main(int argc, char** argv) {
         else if (engine::haveDisplay())
             run = Run::Window;
         else
-            engine::logInfo("app", "no display: running headless (--screenshot renders off-screen)");
+            engine::logInfo("app",
+                            "no display: running headless (--screenshot renders off-screen)");
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
     // Until the game's menus exist a rendered run opens the demo scene.
-    const std::string_view fallback = o.level || o.autoplay ? game::scenes::kGameplay
+    const std::string_view fallback = o.level || o.autoplay  ? game::scenes::kGameplay
                                       : run == Run::Headless ? game::scenes::kMainMenu
                                                              : game::kDemoScene;
     const std::string first = o.scene.empty() ? std::string(fallback) : o.scene;
@@ -131,9 +132,10 @@ int main(int argc, char** argv) {
     }
 
     // The stored graphics setting (a fresh install plays on low) unless the command line says.
-    engine::QualitySettings::setLevel(
-        o.quality >= 0 ? o.quality
-                       : game::qualityLevelForGraphic(engine.store().getInt(game::keys::kGraphic, game::codes::kGraphicLow)));
+    engine::QualitySettings::setLevel(o.quality >= 0
+                                          ? o.quality
+                                          : game::qualityLevelForGraphic(engine.store().getInt(
+                                                game::keys::kGraphic, game::codes::kGraphicLow)));
     engine.loadFirstScene(first);
     engine::RunConfig runConfig;
     runConfig.width = o.width;

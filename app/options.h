@@ -8,19 +8,19 @@
 namespace app {
 
 struct Options {
-    std::string scene;              ///< first scene; empty: the main menu
-    int level = 0;                  ///< 1..10, 0 when not given
-    int bus = 0;                    ///< 1..5, 0 when not given
-    std::string mode;               ///< "career", "free" or empty
-    std::string dataDir;            ///< empty: the user's data directory
+    std::string scene;    ///< first scene; empty: the main menu
+    int level = 0;        ///< 1..10, 0 when not given
+    int bus = 0;          ///< 1..5, 0 when not given
+    std::string mode;     ///< "career", "free" or empty
+    std::string dataDir;  ///< empty: the user's data directory
     bool headless = false;
     bool autoplay = false;
-    double seconds = 0;             ///< stop after this much game time; 0: no limit
-    long long frames = 0;           ///< stop after this many frames; 0: no limit
-    std::string screenshot;         ///< PNG written after the last frame
+    double seconds = 0;      ///< stop after this much game time; 0: no limit
+    long long frames = 0;    ///< stop after this many frames; 0: no limit
+    std::string screenshot;  ///< PNG written after the last frame
     int width = 1280;
     int height = 720;
-    int quality = -1;               ///< 0..5, -1: from the stored setting
+    int quality = -1;  ///< 0..5, -1: from the stored setting
     bool logEvents = false;
     bool version = false;
     bool help = false;

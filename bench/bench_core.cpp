@@ -61,4 +61,6 @@ BENCHMARK(scheduler_1000_pending_us)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runFigures(argc, argv); }
+int main(int argc, char** argv) {
+    return bench::runFigures(argc, argv);
+}

@@ -2,6 +2,7 @@
 // 1280x720 on the software renderer (frame times after the first 2 s, peak memory), and
 // headless (game seconds per wall second of the whole run, from start-up to the route end).
 
+#include <epoxy/gl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 #include "bench/figures.h"
 #include "engine/audio/synth.h"
@@ -61,7 +60,8 @@ Run drive(game::GameContent& content, bool render, double maxGameSeconds) {
         eng.frame(1.0 / 60);
         if (gl) glFinish();
         if (render && eng.time().time > 2.0)
-            run.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            run.frameMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     run.gameSeconds = eng.time().time;
     return run;
@@ -110,8 +110,9 @@ int main() {
         int quality;
         const char* prefix;
     };
-    for (const Pass& pass : {Pass{game::qualityLevelForGraphic(game::codes::kGraphicLow), "drive"},
-                             Pass{game::qualityLevelForGraphic(game::codes::kGraphicMedium), "drive_medium"}}) {
+    for (const Pass& pass :
+         {Pass{game::qualityLevelForGraphic(game::codes::kGraphicLow), "drive"},
+          Pass{game::qualityLevelForGraphic(game::codes::kGraphicMedium), "drive_medium"}}) {
         engine::QualitySettings::setLevel(pass.quality);
         const Run r = drive(content, true, 14.0);
         if (r.frameMs.size() < 300) {
@@ -121,7 +122,8 @@ int main() {
         const std::string p = pass.prefix;
         bench::printFigure(p + "_frame_ms_median", percentile(r.frameMs, 0.5), "ms");
         bench::printFigure(p + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
-        bench::printFigure(p + "_frame_ms_max", *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
+        bench::printFigure(p + "_frame_ms_max",
+                           *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

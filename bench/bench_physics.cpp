@@ -3,10 +3,9 @@
 // program of the same shapes with its raycast vehicle, the two interleaved; and a whole
 // fixed tick with four buses.
 
-#include <benchmark/benchmark.h>
-
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,15 +27,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kGrid = 256;         // samples per side, 1 m apart
+constexpr int kGrid = 256;  // samples per side, 1 m apart
 constexpr float kDt = 0.02f;
-constexpr float kCruise = 8.0f;    // m/s the drivers hold
-constexpr float kSteer = 0.5f;     // fraction of full lock: circles of about 20 m radius
+constexpr float kCruise = 8.0f;  // m/s the drivers hold
+constexpr float kSteer = 0.5f;   // fraction of full lock: circles of about 20 m radius
 constexpr int kBoxes = 50;
 
 float hill(int col, int row) {
     const float x = float(col), z = float(row);
-    return 2.0f * std::sin(x / 25.0f) * std::sin(z / 30.0f) + 0.6f * std::sin(x / 11.0f + z / 17.0f) + 3.0f;
+    return 2.0f * std::sin(x / 25.0f) * std::sin(z / 30.0f) +
+           0.6f * std::sin(x / 11.0f + z / 17.0f) + 3.0f;
 }
 
 std::vector<float> terrainHeights() {
@@ -59,7 +59,8 @@ engine::Vec2 boxSpot(int i) {
 float heightAt(float x, float z) {
     const int c = std::clamp(int(x), 0, kGrid - 2), r = std::clamp(int(z), 0, kGrid - 2);
     const float u = x - float(c), v = z - float(r);
-    return (hill(c, r) * (1 - u) + hill(c + 1, r) * u) * (1 - v) + (hill(c, r + 1) * (1 - u) + hill(c + 1, r + 1) * u) * v;
+    return (hill(c, r) * (1 - u) + hill(c + 1, r) * u) * (1 - v) +
+           (hill(c, r + 1) * (1 - u) + hill(c + 1, r + 1) * u) * v;
 }
 
 // --- Through the engine ------------------------------------------------------------------
@@ -99,7 +100,8 @@ struct EngineWorld {
                 const engine::Vec2 p = busSpot(i);
                 engine::BusRigTuning tuning;
                 tuning.name = "Bus " + std::to_string(i);
-                auto& bus = engine::buildBusRig(s, {p.x, heightAt(p.x, p.y) + 0.3f, p.y}, engine::Quat(1, 0, 0, 0), tuning);
+                auto& bus = engine::buildBusRig(s, {p.x, heightAt(p.x, p.y) + 0.3f, p.y},
+                                                engine::Quat(1, 0, 0, 0), tuning);
                 auto* vc = bus.GetComponent<engine::VehicleController>();
                 bus.AddComponent<CruiseDriver>().bus = vc;
                 bus.AddComponent<SpeedReader>();
@@ -131,10 +133,12 @@ struct EngineWorld {
             const engine::Transform& t = b->transform();
             const engine::Vec3 p = t.position();
             if (!std::isfinite(p.x) || t.up().y < 0.5f) return b->gameObject().name() + " flipped";
-            if (p.x < 2 || p.z < 2 || p.x > kGrid - 3 || p.z > kGrid - 3) return b->gameObject().name() + " left the terrain";
+            if (p.x < 2 || p.z < 2 || p.x > kGrid - 3 || p.z > kGrid - 3)
+                return b->gameObject().name() + " left the terrain";
             if (std::fabs(b->forwardSpeed()) < 1.0f) return b->gameObject().name() + " is stuck";
         }
-        if (wheelSamples && groundedSamples < wheelSamples * 8 / 10) return "wheels off the ground most of the time";
+        if (wheelSamples && groundedSamples < wheelSamples * 8 / 10)
+            return "wheels off the ground most of the time";
         return {};
     }
 };
@@ -167,17 +171,21 @@ struct BareWorld {
     BareWorld(int busCount, int boxCount) {
         world.setGravity(btVector3(0, -9.81f, 0));
         const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-        terrainShape = std::make_unique<btHeightfieldTerrainShape>(kGrid, kGrid, heights.data(), 1.0f, *lo, *hi, 1,
-                                                                   PHY_FLOAT, false);
-        terrain = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, terrainShape.get()));
-        terrain->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                               btVector3((kGrid - 1) * 0.5f, (*lo + *hi) * 0.5f, (kGrid - 1) * 0.5f)));
+        terrainShape = std::make_unique<btHeightfieldTerrainShape>(
+            kGrid, kGrid, heights.data(), 1.0f, *lo, *hi, 1, PHY_FLOAT, false);
+        terrain = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0, nullptr, terrainShape.get()));
+        terrain->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3((kGrid - 1) * 0.5f, (*lo + *hi) * 0.5f, (kGrid - 1) * 0.5f)));
         terrain->setFriction(0.8f);
         world.addRigidBody(terrain.get());
         for (int i = 0; i < boxCount; ++i) {
-            auto o = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &boxShape));
+            auto o = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &boxShape));
             const engine::Vec2 p = boxSpot(i);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, heightAt(p.x, p.y) + 0.8f, p.y)));
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                             btVector3(p.x, heightAt(p.x, p.y) + 0.8f, p.y)));
             world.addRigidBody(o.get());
             boxes.push_back(std::move(o));
         }
@@ -194,16 +202,17 @@ struct BareWorld {
         for (int i = 0; i < busCount; ++i) {
             Vehicle v;
             v.shape = std::make_unique<btCompoundShape>(true, 1);
-            v.shape->addChildShape(btTransform(btQuaternion::getIdentity(),
-                                               btVector3(0, bus.bodyClearance + bus.bodySize.y * 0.5f - com, 0)),
-                                   &shellShape);
+            v.shape->addChildShape(
+                btTransform(btQuaternion::getIdentity(),
+                            btVector3(0, bus.bodyClearance + bus.bodySize.y * 0.5f - com, 0)),
+                &shellShape);
             btVector3 inertia;
             v.shape->calculateLocalInertia(bus.mass, inertia);
             const engine::Vec2 p = busSpot(i);
-            v.motion = std::make_unique<btDefaultMotionState>(
-                btTransform(btQuaternion::getIdentity(), btVector3(p.x, heightAt(p.x, p.y) + 0.3f + com, p.y)));
-            v.body = std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(bus.mass, v.motion.get(), v.shape.get(), inertia));
+            v.motion = std::make_unique<btDefaultMotionState>(btTransform(
+                btQuaternion::getIdentity(), btVector3(p.x, heightAt(p.x, p.y) + 0.3f + com, p.y)));
+            v.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(
+                bus.mass, v.motion.get(), v.shape.get(), inertia));
             v.body->setActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(v.body.get());
             v.vehicle = std::make_unique<btRaycastVehicle>(tuning, v.body.get(), &raycaster);
@@ -211,8 +220,9 @@ struct BareWorld {
             for (int w = 0; w < 4; ++w) {
                 const float x = (w % 2 ? 1.0f : -1.0f) * bus.track * 0.5f;
                 const float z = (w < 2 ? 1.0f : -1.0f) * bus.wheelBase * 0.5f;
-                v.vehicle->addWheel(btVector3(x, mountY - com, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                    bus.suspensionDistance, bus.wheelRadius, tuning, w < 2);
+                v.vehicle->addWheel(btVector3(x, mountY - com, z), btVector3(0, -1, 0),
+                                    btVector3(-1, 0, 0), bus.suspensionDistance, bus.wheelRadius,
+                                    tuning, w < 2);
             }
             world.addVehicle(v.vehicle.get());
             vehicles.push_back(std::move(v));
@@ -235,7 +245,8 @@ struct BareWorld {
             const float force = speed < kCruise ? bus.maxDriveForce / 2 : 0.0f;
             v.vehicle->applyEngineForce(force, 2);
             v.vehicle->applyEngineForce(force, 3);
-            const float brake = speed > kCruise + 1 ? 0.3f * bus.maxBrakeTorque / bus.wheelRadius : 0.0f;
+            const float brake =
+                speed > kCruise + 1 ? 0.3f * bus.maxBrakeTorque / bus.wheelRadius : 0.0f;
             for (int w = 0; w < 4; ++w) v.vehicle->setBrake(brake, w);
             const float steer = kSteer * bus.maxSteerAngleDeg * 3.14159265f / 180.0f;
             v.vehicle->setSteeringValue(steer, 0);
@@ -258,15 +269,20 @@ struct BareWorld {
             const btVector3 up = t.getBasis() * btVector3(0, 1, 0);
             if (!std::isfinite(t.getOrigin().x()) || up.y() < 0.5f) return "bare bus flipped";
             const btVector3 p = t.getOrigin();
-            if (p.x() < 2 || p.z() < 2 || p.x() > kGrid - 3 || p.z() > kGrid - 3) return "bare bus left the terrain";
-            if (std::fabs(v.vehicle->getCurrentSpeedKmHour() / 3.6f) < 1.0f) return "bare bus is stuck";
+            if (p.x() < 2 || p.z() < 2 || p.x() > kGrid - 3 || p.z() > kGrid - 3)
+                return "bare bus left the terrain";
+            if (std::fabs(v.vehicle->getCurrentSpeedKmHour() / 3.6f) < 1.0f)
+                return "bare bus is stuck";
         }
-        if (wheelSamples && groundedSamples < wheelSamples * 8 / 10) return "bare wheels off the ground";
+        if (wheelSamples && groundedSamples < wheelSamples * 8 / 10)
+            return "bare wheels off the ground";
         return {};
     }
 };
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 /// One interleaved pair of steps; returns (engine, bare) seconds.
 std::pair<double, double> pairStep(EngineWorld& ours, BareWorld& bare, long long i) {
@@ -282,8 +298,8 @@ std::pair<double, double> pairStep(EngineWorld& ours, BareWorld& bare, long long
     return {seconds(t1 - t0), seconds(t2 - t1)};
 }
 
-bool check(benchmark::State& state, const EngineWorld& ours, const BareWorld& bare, long long stepsBefore,
-           long long steps) {
+bool check(benchmark::State& state, const EngineWorld& ours, const BareWorld& bare,
+           long long stepsBefore, long long steps) {
     std::string why = ours.broken();
     if (why.empty()) why = bare.broken();
     auto& world = const_cast<EngineWorld&>(ours).eng.scene().service<engine::PhysicsWorld>();
@@ -307,10 +323,14 @@ void runStep(benchmark::State& state, int buses, int boxes, const char* bareName
     state.counters[bareName] = i ? bareTotal / double(i) * 1e6 : 0.0;
 }
 
-void physics_step_1bus_us(benchmark::State& state) { runStep(state, 1, 0, "bullet_step_1bus_us"); }
+void physics_step_1bus_us(benchmark::State& state) {
+    runStep(state, 1, 0, "bullet_step_1bus_us");
+}
 BENCHMARK(physics_step_1bus_us)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void physics_step_5bus_us(benchmark::State& state) { runStep(state, 5, kBoxes, "bullet_step_5bus_us"); }
+void physics_step_5bus_us(benchmark::State& state) {
+    runStep(state, 5, kBoxes, "bullet_step_5bus_us");
+}
 BENCHMARK(physics_step_5bus_us)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Both worlds in one loop, so the ratio of each pair is taken under the same conditions.
@@ -342,11 +362,15 @@ void sim_tick_4bus_us(benchmark::State& state) {
         if ((i++ & 15) == 0) ours.sample();
     }
     const std::string why = ours.broken();
-    if (!why.empty()) state.SkipWithError(why.c_str());
-    else if (ours.eng.fixedSteps() - before != i) state.SkipWithError("not one fixed step per tick");
+    if (!why.empty())
+        state.SkipWithError(why.c_str());
+    else if (ours.eng.fixedSteps() - before != i)
+        state.SkipWithError("not one fixed step per tick");
 }
 BENCHMARK(sim_tick_4bus_us)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int c, char** v) { return bench::runFigures(c, v); }
+int main(int c, char** v) {
+    return bench::runFigures(c, v);
+}

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -59,11 +58,13 @@ void buildBenchScene(engine::Scene& s) {
     grass->setMainTexture(engine::textures::grass());
     auto& ground = s.CreateGameObject("Ground");
     ground.AddComponent<engine::MeshRenderer>(engine::mesh_kit::plane(200, 200, 8, 20), grass);
-    const engine::MeshPtr meshes[3] = {engine::mesh_kit::box({1.5f, 2, 1.5f}), engine::mesh_kit::cylinder(0.7f, 3, 16),
+    const engine::MeshPtr meshes[3] = {engine::mesh_kit::box({1.5f, 2, 1.5f}),
+                                       engine::mesh_kit::cylinder(0.7f, 3, 16),
                                        engine::mesh_kit::sphere(1, 16, 10)};
     engine::MaterialPtr mats[6];
     for (int i = 0; i < 6; ++i)
-        mats[i] = engine::Material::make("m" + std::to_string(i), {0.3f + 0.1f * float(i), 0.5f, 0.9f - 0.1f * float(i), 1});
+        mats[i] = engine::Material::make("m" + std::to_string(i),
+                                         {0.3f + 0.1f * float(i), 0.5f, 0.9f - 0.1f * float(i), 1});
     for (int i = 0; i < 299; ++i) {
         auto& g = s.CreateGameObject("Object " + std::to_string(i));
         g.transform().setPosition({float(i % 20) * 3.0f - 28.5f, 1.0f, float(i / 20) * 4.0f});
@@ -108,13 +109,20 @@ uniform vec4 uColor; uniform vec3 uSun; uniform sampler2D uTex; uniform sampler2
 out vec4 o;
 void main() { vec3 p = vS.xyz / vS.w * 0.5 + 0.5; float s = texture(uShadow, vec3(p.xy, p.z - 0.0015));
   o = vec4(uColor.rgb * texture(uTex, vUv).rgb * (0.4 + max(dot(normalize(vN), uSun), 0.0) * s), 1.0); })";
-        const char* dvs = "#version 330 core\nlayout(location = 0) in vec3 aPos; uniform mat4 uMVP;\n"
-                          "void main() { gl_Position = uMVP * vec4(aPos, 1.0); }";
+        const char* dvs =
+            "#version 330 core\nlayout(location = 0) in vec3 aPos; uniform mat4 uMVP;\n"
+            "void main() { gl_Position = uMVP * vec4(aPos, 1.0); }";
         const char* dfs = "#version 330 core\nvoid main() {}";
-        const char* uvs = "#version 330 core\nlayout(location = 0) in vec2 aPos; layout(location = 1) in vec2 aUv;\n"
-                          "out vec2 vUv; void main() { vUv = aUv; gl_Position = vec4(aPos.x / 640.0 - 1.0, 1.0 - aPos.y / 360.0, 0.0, 1.0); }";
-        const char* ufs = "#version 330 core\nin vec2 vUv; uniform sampler2D uTex; out vec4 o; void main() { o = texture(uTex, vUv); }";
-        if (!lit_.build("bare lit", vs, fs) || !depth_.build("bare depth", dvs, dfs) || !ui_.build("bare ui", uvs, ufs))
+        const char* uvs =
+            "#version 330 core\nlayout(location = 0) in vec2 aPos; layout(location = 1) in vec2 "
+            "aUv;\n"
+            "out vec2 vUv; void main() { vUv = aUv; gl_Position = vec4(aPos.x / 640.0 - 1.0, 1.0 - "
+            "aPos.y / 360.0, 0.0, 1.0); }";
+        const char* ufs =
+            "#version 330 core\nin vec2 vUv; uniform sampler2D uTex; out vec4 o; void main() { o = "
+            "texture(uTex, vUv); }";
+        if (!lit_.build("bare lit", vs, fs) || !depth_.build("bare depth", dvs, dfs) ||
+            !ui_.build("bare ui", uvs, ufs))
             return false;
         const auto& q = engine::QualitySettings::current();
         samples_ = q.msaaSamples;
@@ -147,7 +155,8 @@ void main() { vec3 p = vS.xyz / vS.w * 0.5 + 0.5; float s = texture(uShadow, vec
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, orb);
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -165,13 +174,16 @@ void main() { vec3 p = vS.xyz / vS.w * 0.5 + 0.5; float s = texture(uShadow, vec
         GLuint b[2];
         glGenBuffers(2, b);
         glBindBuffer(GL_ARRAY_BUFFER, b[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(hud.vertices.size() * sizeof(engine::UiVertex)), hud.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(hud.vertices.size() * sizeof(engine::UiVertex)),
+                     hud.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(hud.indices.size() * 4), hud.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(hud.indices.size() * 4),
+                     hud.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), reinterpret_cast<void*>(8));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex),
+                              reinterpret_cast<void*>(8));
         uiCount_ = GLsizei(hud.indices.size());
         glBindVertexArray(0);
 
@@ -181,8 +193,10 @@ void main() { vec3 p = vS.xyz / vS.w * 0.5 + 0.5; float s = texture(uShadow, vec
         sunDir_ = -dir;
         const float r = q.shadowDistance * 0.5f;
         const Vec3 centre = cam->transform().position() + cam->transform().forward() * r;
-        const engine::Mat4 rigid = glm::translate(engine::Mat4(1), centre - dir * (r * 3)) * glm::mat4_cast(engine::lookRotation(dir));
-        shadowVP_ = glm::ortho(-r, r, -r, r, 0.1f, r * 6) * glm::scale(engine::Mat4(1), Vec3(1, 1, -1)) * glm::inverse(rigid);
+        const engine::Mat4 rigid = glm::translate(engine::Mat4(1), centre - dir * (r * 3)) *
+                                   glm::mat4_cast(engine::lookRotation(dir));
+        shadowVP_ = glm::ortho(-r, r, -r, r, 0.1f, r * 6) *
+                    glm::scale(engine::Mat4(1), Vec3(1, 1, -1)) * glm::inverse(rigid);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -252,8 +266,9 @@ private:
             if (ptr == &m) return g;
         std::vector<float> v;
         for (size_t i = 0; i < m.positions.size(); ++i) {
-            const float f[8] = {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
-                                m.normals[i].y, m.normals[i].z, m.uvs[i].x, m.uvs[i].y};
+            const float f[8] = {m.positions[i].x, m.positions[i].y, m.positions[i].z,
+                                m.normals[i].x,   m.normals[i].y,   m.normals[i].z,
+                                m.uvs[i].x,       m.uvs[i].y};
             v.insert(v.end(), f, f + 8);
         }
         Gpu g;
@@ -264,7 +279,8 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, b[0]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * 4), v.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(),
+                     GL_STATIC_DRAW);
         for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
@@ -278,7 +294,8 @@ private:
         GLuint id;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.pixels().data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         return id;
@@ -335,7 +352,8 @@ void render_vs_bare_gl_ratio(benchmark::State& state) {
     Rig rig;
     if (!rig.make()) return state.SkipWithError(rig.error.c_str());
     BareGl bare;
-    if (!bare.init(rig.eng->scene().service<engine::RenderWorld>())) return state.SkipWithError("bare GL setup failed");
+    if (!bare.init(rig.eng->scene().service<engine::RenderWorld>()))
+        return state.SkipWithError("bare GL setup failed");
     for (int i = 0; i < 3; ++i) bare.frame(), glFinish();
     double engineSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
@@ -383,4 +401,6 @@ BENCHMARK(startup_first_frame_ms)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 }  // namespace
 
-int main(int c, char** v) { return bench::runFigures(c, v); }
+int main(int c, char** v) {
+    return bench::runFigures(c, v);
+}

@@ -11,13 +11,15 @@ namespace bench {
 namespace {
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string unitOf(const std::string& name) {
     if (endsWith(name, "_ratio")) return "x";
     if (endsWith(name, "_mb")) return "MB";
-    if (endsWith(name, "_ms") || endsWith(name, "_ms_median") || endsWith(name, "_ms_p99")) return "ms";
+    if (endsWith(name, "_ms") || endsWith(name, "_ms_median") || endsWith(name, "_ms_p99"))
+        return "ms";
     if (endsWith(name, "_us")) return "us";
     if (endsWith(name, "_ns")) return "ns";
     if (endsWith(name, "_pct")) return "%";
@@ -47,7 +49,8 @@ public:
             std::string name = r.run_name.function_name;
             const std::string unit = unitOf(name);
             if (unit == "ns" || unit == "us" || unit == "ms") {
-                double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                double seconds =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
                 double scale = unit == "ns" ? 1e9 : unit == "us" ? 1e6 : 1e3;
                 if (r.counters.count(name) == 0) times[name].push_back(seconds * scale);
             }

@@ -40,7 +40,8 @@ void DesktopControls::Update() {
     if (std::fabs(in.padAxis(0)) > 0.01f) steer = in.padAxis(0);
     if (wheel && wheel->gameObject().activeInHierarchy()) {
         if (steer != 0)
-            wheel->holdAt(steer * wheel->maximumSteeringAngle, wheelKeySpeedDegPerS, time().deltaTime);
+            wheel->holdAt(steer * wheel->maximumSteeringAngle, wheelKeySpeedDegPerS,
+                          time().deltaTime);
         else if (steer_ != 0)
             wheel->release();
     } else if (steer != steer_) {
@@ -50,8 +51,10 @@ void DesktopControls::Update() {
 
     if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::Start)) controls->startEngine();
     if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();
-    if (in.GetKeyDown(Key::R) || in.padButtonDown(PadButton::West)) controls->ReverseButtonClicked();
-    if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back)) controls->ResetBTTnClicked();
+    if (in.GetKeyDown(Key::R) || in.padButtonDown(PadButton::West))
+        controls->ReverseButtonClicked();
+    if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back))
+        controls->ResetBTTnClicked();
     if (manager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
         manager->cameraClicked();
 }

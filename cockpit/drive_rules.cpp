@@ -5,7 +5,8 @@
 
 namespace game {
 
-PedalOutput pedalsToVehicle(float v, float forward, float backward, bool continuous, bool ctrlHeld) {
+PedalOutput pedalsToVehicle(float v, float forward, float backward, bool continuous,
+                            bool ctrlHeld) {
     if (!continuous) {
         if (ctrlHeld) return {-backward, 0.0f};
         return {forward, backward};

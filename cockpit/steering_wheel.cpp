@@ -62,9 +62,11 @@ void SteeringWheel::holdAt(float targetDeg, float speedDegPerS, float dt) {
 }
 
 void SteeringWheel::Update() {
-    if (!wheelBeingHeld && !heldByHand) wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
+    if (!wheelBeingHeld && !heldByHand)
+        wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
     if (UI_Element) UI_Element->transform().setLocalEulerAngles({0, 0, -wheelAngle});
-    if (InputController) InputController->SendMessage("SetSteerInput", wheelAngle / maximumSteeringAngle);
+    if (InputController)
+        InputController->SendMessage("SetSteerInput", wheelAngle / maximumSteeringAngle);
 }
 
 }  // namespace game

@@ -15,10 +15,10 @@ namespace game {
 
 class SteeringWheel final : public engine::Component {
 public:
-    engine::GameObject* UI_Element = nullptr;    ///< the wheel image's object
-    float maximumSteeringAngle = 200.0f;         ///< degrees of wheel rotation at full lock
-    float wheelReleasedSpeed = 200.0f;           ///< degrees per second back to centre
-    float wheelAngle = 0.0f;                     ///< degrees, positive clockwise (right)
+    engine::GameObject* UI_Element = nullptr;       ///< the wheel image's object
+    float maximumSteeringAngle = 200.0f;            ///< degrees of wheel rotation at full lock
+    float wheelReleasedSpeed = 200.0f;              ///< degrees per second back to centre
+    float wheelAngle = 0.0f;                        ///< degrees, positive clockwise (right)
     engine::GameObject* InputController = nullptr;  ///< receives "SetSteerInput"
 
     void Start() override;

@@ -32,7 +32,8 @@ void VehicleStandardInput::OnEnable() {
 }
 
 void VehicleStandardInput::Start() {
-    if (engine::GameObject* s = scene().Find("SliderBrake")) brakeSlider = s->GetComponent<engine::Slider>();
+    if (engine::GameObject* s = scene().Find("SliderBrake"))
+        brakeSlider = s->GetComponent<engine::Slider>();
     RunState& rs = runState();
     rs.ok = false;
     MyRaceInput = MySteerInput = MyHandbrakeInput = 0;
@@ -63,7 +64,8 @@ void VehicleStandardInput::startEngine() {
     rs.ok = true;
     rs.isneutral = true;
     if (target)
-        if (auto* body = target->gameObject().GetComponent<engine::RigidBody>()) body->setConstraints(engine::kConstraintsNone);
+        if (auto* body = target->gameObject().GetComponent<engine::RigidBody>())
+            body->setConstraints(engine::kConstraintsNone);
     if (StartEngineSound) StartEngineSound->setEnabled(true);
     if (StartEngineButton) StartEngineButton->SetActive(false);
 }
@@ -113,7 +115,9 @@ void VehicleStandardInput::SetReverseInputup(float) {
         if (l) l->SetActive(false);
 }
 
-void VehicleStandardInput::SetSteerInput(float steer) { MySteerInput = steer; }
+void VehicleStandardInput::SetSteerInput(float steer) {
+    MySteerInput = steer;
+}
 
 void VehicleStandardInput::ResetBTTnClicked() {
     playOn("buttonclick", true);
@@ -143,7 +147,8 @@ void VehicleStandardInput::FixedUpdate() {
     const float v = target->forwardSpeed();
     const engine::Input& in = engine().input();
     const bool ctrl = in.GetKey(engine::Key::LeftCtrl) || in.GetKey(engine::Key::RightCtrl);
-    const PedalOutput out = pedalsToVehicle(v, forward, backward, continuousForwardAndReverse, ctrl);
+    const PedalOutput out =
+        pedalsToVehicle(v, forward, backward, continuousForwardAndReverse, ctrl);
     target->setInputs(steer, out.throttle, out.serviceBrake, handbrake);
 
     if (m_doReset) {
@@ -153,7 +158,9 @@ void VehicleStandardInput::FixedUpdate() {
     }
 }
 
-float VehicleStandardInput::brakeMeter() const { return brakeSlider ? brakeSlider->value() : meter_; }
+float VehicleStandardInput::brakeMeter() const {
+    return brakeSlider ? brakeSlider->value() : meter_;
+}
 
 void VehicleStandardInput::Update() {
     const float next = brakeMeterStep(brakeMeter(), brake1, runState().BusSpeed, time().deltaTime);

@@ -42,11 +42,17 @@ inline constexpr std::string_view kSound2 = "sound2";
 inline constexpr std::string_view kBusSpeed = "BusSpeed";
 
 /// "level" + N + "stars": best star count of level N.
-inline std::string levelStars(int level) { return "level" + std::to_string(level) + "stars"; }
+inline std::string levelStars(int level) {
+    return "level" + std::to_string(level) + "stars";
+}
 /// "Bus" + N + "Status": 1 when bus N (2..5) has been bought.
-inline std::string busStatus(int bus) { return "Bus" + std::to_string(bus) + "Status"; }
+inline std::string busStatus(int bus) {
+    return "Bus" + std::to_string(bus) + "Status";
+}
 /// "Already" + N + "Showed": 2 once the rate prompt was offered after level N.
-inline std::string alreadyShowed(int level) { return "Already" + std::to_string(level) + "Showed"; }
+inline std::string alreadyShowed(int level) {
+    return "Already" + std::to_string(level) + "Showed";
+}
 }  // namespace keys
 
 /// Codes stored under the keys above.

@@ -22,7 +22,8 @@ engine::Vec3 Autopilot::pointAt(float s) const {
     if (route.empty()) return {};
     if (s <= 0) return route.front();
     if (s >= cumulative_.back()) return route.back();
-    const size_t i = size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
+    const size_t i =
+        size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
     const float seg = cumulative_[i] - cumulative_[i - 1];
     const float f = seg > 1e-6f ? (s - cumulative_[i - 1]) / seg : 0.0f;
     return route[i - 1] + (route[i] - route[i - 1]) * f;
@@ -33,11 +34,14 @@ float Autopilot::targetSpeedAhead(float s, float speed) const {
     float target = cruiseSpeed;
     const float horizon = 10.0f + speed * speed / (2.0f * 1.2f);  // gentle-braking distance
     for (float d = 0; d <= horizon; d += 4.0f) {
-        const engine::Vec3 a = pointAt(s + d), b = pointAt(s + d + 6.0f), c = pointAt(s + d + 12.0f);
+        const engine::Vec3 a = pointAt(s + d), b = pointAt(s + d + 6.0f),
+                           c = pointAt(s + d + 12.0f);
         const engine::Vec3 ab = b - a, bc = c - b;
-        const float la = glm::length(glm::vec2(ab.x, ab.z)), lb = glm::length(glm::vec2(bc.x, bc.z));
+        const float la = glm::length(glm::vec2(ab.x, ab.z)),
+                    lb = glm::length(glm::vec2(bc.x, bc.z));
         if (la < 1e-3f || lb < 1e-3f) continue;
-        const float cosTurn = std::clamp(glm::dot(glm::vec2(ab.x, ab.z), glm::vec2(bc.x, bc.z)) / (la * lb), -1.0f, 1.0f);
+        const float cosTurn = std::clamp(
+            glm::dot(glm::vec2(ab.x, ab.z), glm::vec2(bc.x, bc.z)) / (la * lb), -1.0f, 1.0f);
         const float curvature = std::acos(cosTurn) / (0.5f * (la + lb));  // 1/m
         float v = curvature > 1e-4f ? std::sqrt(lateralAccel / curvature) : cruiseSpeed;
         const float grade = (c.y - a.y) / std::max(1.0f, la + lb);
@@ -120,7 +124,8 @@ void Autopilot::Update() {
     else
         controls->SetSteerInput(steer);
 
-    const float target = targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
+    const float target =
+        targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
     const float err = target - speed;
     if (err > 0.3f) {
         setPedals(std::clamp(0.35f + err * 0.25f, 0.0f, 1.0f), 0);

@@ -16,15 +16,15 @@ class VehicleStandardInput;
 
 class Autopilot final : public engine::Component {
 public:
-    std::vector<engine::Vec3> route;   ///< the level's route, spawn to finish
+    std::vector<engine::Vec3> route;  ///< the level's route, spawn to finish
     VehicleStandardInput* controls = nullptr;
     VehicleManager* manager = nullptr;
     /// The on-screen wheel: while it is shown the driver steers by turning it.
     SteeringWheel* wheel = nullptr;
-    float cruiseSpeed = 11.0f;         ///< m/s on straight, level road
-    float lateralAccel = 2.2f;         ///< m/s^2 allowed in bends (a bus, with standing passengers)
-    float arriveRadius = 6.0f;         ///< metres from the last point that count as arrived
-    float maxBrakeMeter = 0.55f;       ///< never brake long enough to fill the brake meter past this
+    float cruiseSpeed = 11.0f;    ///< m/s on straight, level road
+    float lateralAccel = 2.2f;    ///< m/s^2 allowed in bends (a bus, with standing passengers)
+    float arriveRadius = 6.0f;    ///< metres from the last point that count as arrived
+    float maxBrakeMeter = 0.55f;  ///< never brake long enough to fill the brake meter past this
 
     void Start() override;
     void Update() override;
@@ -41,7 +41,7 @@ private:
     float progress_ = 0;
     bool arrived_ = false;
     bool engineStarted_ = false;
-    float racePressed_ = -1;   ///< last accelerator value pressed (-1: released)
+    float racePressed_ = -1;  ///< last accelerator value pressed (-1: released)
     bool braking_ = false;
     float brakePressed_ = 0;
 };

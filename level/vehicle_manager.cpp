@@ -28,7 +28,9 @@ void VehicleManager::OnEnable() {
     m_commonTelemetry = gameObject().GetComponent<engine::VehicleTelemetry>();
 }
 
-void VehicleManager::Start() { levelStart(); }
+void VehicleManager::Start() {
+    levelStart();
+}
 
 void VehicleManager::levelStart() {
     auto& store = engine().store();
@@ -41,7 +43,8 @@ void VehicleManager::levelStart() {
 
     // The scene is authored for the numbers the game stores; anything else is a scene fault,
     // kept from crashing by falling back to the first level or bus.
-    if (currentLevel < 1 || currentLevel > int(levels.size()) || currentLevel > int(spawnP.size())) {
+    if (currentLevel < 1 || currentLevel > int(levels.size()) ||
+        currentLevel > int(spawnP.size())) {
         engine::logWarn("level", "stored level " + std::to_string(currentLevel) +
                                      " is not in this scene; playing level 1");
         currentLevel = 1;
@@ -81,7 +84,8 @@ void VehicleManager::Update() {
     if (!started_) return;
     const engine::Input& in = engine().input();
     if (in.GetKeyDown(previousVehicleKey)) SelectPreviousVehicle();
-    if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey)) SelectNextVehicle();
+    if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey))
+        SelectNextVehicle();
 }
 
 void VehicleManager::SelectVehicle(int vehicleIdx) {
@@ -116,11 +120,21 @@ void VehicleManager::cameraClicked() {
     using M = engine::VehicleCameraRig::Mode;
     M next = M::SmoothFollow;
     switch (cameraController->mode) {
-        case M::FixedView1: next = M::FixedView2; break;
-        case M::FixedView2: next = M::Orbit; break;
-        case M::FixedView3: next = M::SmoothFollow; break;
-        case M::SmoothFollow: next = M::FixedView1; break;
-        case M::Orbit: next = M::SmoothFollow; break;
+        case M::FixedView1:
+            next = M::FixedView2;
+            break;
+        case M::FixedView2:
+            next = M::Orbit;
+            break;
+        case M::FixedView3:
+            next = M::SmoothFollow;
+            break;
+        case M::SmoothFollow:
+            next = M::FixedView1;
+            break;
+        case M::Orbit:
+            next = M::SmoothFollow;
+            break;
     }
     cameraController->mode = next;
 }

@@ -30,11 +30,11 @@ public:
         engine::Quat rotation{1, 0, 0, 0};
     };
 
-    int Scenemode = 0;                         ///< 0 behaves like BuildMode
-    int TestingLevelNo = 1;                    ///< stored as "CurrentLevel" in TestMode
-    int TestingCarNo = 1;                      ///< stored as "SelectedBus" in TestMode
-    std::vector<engine::GameObject*> levels;   ///< element k is level k+1
-    std::vector<SpawnPose> spawnP;             ///< element k is level k+1
+    int Scenemode = 0;                                 ///< 0 behaves like BuildMode
+    int TestingLevelNo = 1;                            ///< stored as "CurrentLevel" in TestMode
+    int TestingCarNo = 1;                              ///< stored as "SelectedBus" in TestMode
+    std::vector<engine::GameObject*> levels;           ///< element k is level k+1
+    std::vector<SpawnPose> spawnP;                     ///< element k is level k+1
     std::vector<engine::VehicleController*> vehicles;  ///< element k is bus k+1
     engine::Text* LevelText = nullptr;
     engine::GameObject* activeCar = nullptr;

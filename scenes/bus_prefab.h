@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "level/level_layout.h"  // kBusCount
-
 #include "engine/core/math.h"
+#include "level/level_layout.h"  // kBusCount
 #include "vehicle/bus_rig.h"
 
 namespace engine {

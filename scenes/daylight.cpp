@@ -11,7 +11,8 @@ void addDaylight(engine::Scene& s, float fogDensity) {
     auto& world = s.service<engine::RenderWorld>();
     world.settings.skybox = s.engine().resources().load<engine::Material>("day");
     if (!world.settings.skybox)  // scenes built without the built-in resources (tests)
-        world.settings.skybox = engine::Material::make("day", {1, 1, 1, 1}, engine::Material::Shading::Sky);
+        world.settings.skybox =
+            engine::Material::make("day", {1, 1, 1, 1}, engine::Material::Shading::Sky);
     world.settings.ambientLight = {0.42f, 0.45f, 0.52f, 1};
     world.settings.fog = true;
     world.settings.fogColor = {0.70f, 0.80f, 0.92f, 1};

@@ -1,13 +1,10 @@
 #include "scenes/demo_scene.h"
 
-#include "scenes/daylight.h"
-
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
-#include "engine/ui/ui_builder.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
@@ -16,6 +13,8 @@
 #include "engine/render/prefab_kit.h"
 #include "engine/render/render_world.h"
 #include "engine/render/textures.h"
+#include "engine/ui/ui_builder.h"
+#include "scenes/daylight.h"
 
 namespace game {
 
@@ -28,8 +27,8 @@ namespace kit = engine::prefab_kit;
 // The passenger walks up and down the pavement by the shelter, swinging arms and legs.
 class DemoWalker final : public engine::Component {
 public:
-    float speed = 1.2f;    ///< metres per second
-    float length = 8.0f;   ///< metres of pavement walked before turning
+    float speed = 1.2f;   ///< metres per second
+    float length = 8.0f;  ///< metres of pavement walked before turning
     void Update() override {
         const float dt = time().deltaTime;
         travelled_ += speed * dt;
@@ -48,7 +47,9 @@ private:
 };
 
 // The road: a gentle S bend along +Z, on the valley floor.
-float roadX(float z) { return 8.0f * std::sin(z * 0.02f); }
+float roadX(float z) {
+    return 8.0f * std::sin(z * 0.02f);
+}
 
 }  // namespace
 
@@ -68,7 +69,8 @@ void buildDemoScene(engine::Scene& s) {
                                 3.0f * std::sin(wx * 0.05f + wz * 0.03f);
             const float valley = std::clamp((off - 12.0f) / 60.0f, 0.0f, 1.0f);
             field.at(x, z) = valley * valley * (30.0f + hills) + valley * hills * 0.3f;
-            field.roadMask[size_t(z) * size_t(field.columns) + size_t(x)] = std::clamp(1.5f - off / 5.0f, 0.0f, 1.0f);
+            field.roadMask[size_t(z) * size_t(field.columns) + size_t(x)] =
+                std::clamp(1.5f - off / 5.0f, 0.0f, 1.0f);
         }
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
@@ -80,14 +82,16 @@ void buildDemoScene(engine::Scene& s) {
     for (float z = -240; z <= 240; z += 4) path.push_back({roadX(z), 0, z});
     auto roadMat = engine::Material::make("road");
     roadMat->setMainTexture(engine::textures::road());
-    auto& road = kit::meshObject(s, "Road", engine::mesh_kit::ribbon(path, 8.0f, 0.08f, 0.03f), roadMat);
+    auto& road =
+        kit::meshObject(s, "Road", engine::mesh_kit::ribbon(path, 8.0f, 0.08f, 0.03f), roadMat);
     road.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
     // The bus at the stop, its front door open; the shelter on the verge.
     const float busZ = 10;
     auto& bus = kit::bus(s);
     bus.transform().setPosition({roadX(busZ) + 1.8f, 0, busZ});
-    bus.transform().setEulerAngles({0, glm::degrees(std::atan(8.0f * 0.02f * std::cos(busZ * 0.02f))), 0});
+    bus.transform().setEulerAngles(
+        {0, glm::degrees(std::atan(8.0f * 0.02f * std::cos(busZ * 0.02f))), 0});
     if (auto* door = bus.transform().Find("FrontDoor")) kit::setDoorOpen(door->gameObject(), 1.0f);
     auto& smoke = kit::exhaustSmoke(s, &bus.transform());
     smoke.transform().setLocalPosition({-0.9f, 0.35f, -6.1f});
@@ -146,11 +150,13 @@ void buildDemoScene(engine::Scene& s) {
     horn.playOnAwake = false;
     horn.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kHorn);
     auto& canvas = engine::ui::makeCanvas(s, "HUD");
-    engine::ui::makeText(canvas, "Title", engine::ui::Layout::at(engine::ui::kTopLeft, {24, -20}, {520, 48}),
+    engine::ui::makeText(canvas, "Title",
+                         engine::ui::Layout::at(engine::ui::kTopLeft, {24, -20}, {520, 48}),
                          "Switchback", 40.0f, {1, 0.85f, 0.3f, 1}, engine::TextAnchor::MiddleLeft)
         .outline = true;
     auto& hornButton = engine::ui::makeButton(
-        canvas, "HornButton", engine::ui::Layout::at(engine::ui::kBottomRight, {-40, 40}, {200, 90}), "HORN");
+        canvas, "HornButton",
+        engine::ui::Layout::at(engine::ui::kBottomRight, {-40, 40}, {200, 90}), "HORN");
     hornButton.onClick.addListener([&clickSource, &horn] {
         clickSource.Play();
         horn.PlayOneShot(horn.clip, 1.0f);

@@ -23,7 +23,8 @@ void GameContent::setLevels(std::vector<LevelLayout> levels) {
 std::shared_ptr<const TerrainData> GameContent::terrain(size_t index) {
     if (index >= levels_.size()) return nullptr;
     if (!terrains_[index])
-        terrains_[index] = std::make_shared<const TerrainData>(generateLevelTerrain(levels_[index]));
+        terrains_[index] =
+            std::make_shared<const TerrainData>(generateLevelTerrain(levels_[index]));
     return terrains_[index];
 }
 
@@ -32,7 +33,8 @@ std::string findAssetsDir(const std::string& programPath) {
     if (const char* env = std::getenv("SWITCHBACK_ASSETS"); env && *env) return env;
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
         if (fs::is_directory(dir / "assets" / "levels", ec)) return (dir / "assets").string();
         if (dir.has_parent_path() && dir.parent_path() == dir) break;
     }

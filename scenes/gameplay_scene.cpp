@@ -50,7 +50,8 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     rig.groundHeight = [scene](Vec3 p) -> std::optional<float> {
         auto* physics = scene->findService<engine::PhysicsWorld>();
         engine::RaycastHit hit;
-        if (physics && physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit)) return hit.point.y;
+        if (physics && physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit))
+            return hit.point.y;
         return std::nullopt;
     };
     // A finger on the pedals or the wheel must not also swing the orbit view.
@@ -121,7 +122,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
             levelRoots.push_back(&buildLevelOutline(s, i + 1));
             // Never used in this scene: the level setup only places the bus for its own level.
             const LevelLayout& l = layouts[size_t(i)];
-            const Vec3 p{l.spawn.position.x, naturalHeight(l.terrain, l.spawn.position.x, l.spawn.position.y),
+            const Vec3 p{l.spawn.position.x,
+                         naturalHeight(l.terrain, l.spawn.position.x, l.spawn.position.y),
                          l.spawn.position.y};
             manager.spawnP.push_back({p, engine::quatFromEulerDeg({0, l.spawn.headingDeg, 0})});
         }

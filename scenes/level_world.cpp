@@ -687,7 +687,8 @@ GameObject& buildLevelOutline(Scene& s, int levelNumber) {
     child(s, "World", level);
     child(s, "Zones", level);
     GameObject& perBus = child(s, "PerBus", level);
-    for (int b = 0; b < kBusCount; ++b) child(s, "Bus" + std::to_string(b + 1), perBus).SetActive(false);
+    for (int b = 0; b < kBusCount; ++b)
+        child(s, "Bus" + std::to_string(b + 1), perBus).SetActive(false);
     return level;
 }
 

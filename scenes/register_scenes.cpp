@@ -16,12 +16,13 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     GameContent* c = &content;
     for (std::string_view name : {scenes::kGameplay, scenes::kFreeMode})
-        sm.registerScene(std::string(name), [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+        sm.registerScene(std::string(name),
+                         [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
-    for (std::string_view name : {scenes::kMainMenu, scenes::kBusSelection, scenes::kLevelSelection,
-                                  scenes::kGameplay, scenes::kFreeMode, scenes::kEnvironmentSelection,
-                                  scenes::kDrivetrain}) {
+    for (std::string_view name :
+         {scenes::kMainMenu, scenes::kBusSelection, scenes::kLevelSelection, scenes::kGameplay,
+          scenes::kFreeMode, scenes::kEnvironmentSelection, scenes::kDrivetrain}) {
         if (sm.hasScene(name)) continue;
         sm.registerScene(std::string(name), [](engine::Scene& scene) {
             scene.CreateGameObject("Main Camera").setTag("MainCamera");

@@ -34,7 +34,8 @@ BusRigTuning BusRigTuning::car() {
     return t;
 }
 
-GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation, const BusRigTuning& t) {
+GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation,
+                        const BusRigTuning& t) {
     GameObject& root = scene.CreateGameObject(t.name);
     root.setTag(t.tag);
     root.transform().setPositionAndRotation(position, rotation);
@@ -60,7 +61,8 @@ GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation
     const bool tandem = t.tandemSpacing > 0;
     const float halfWeight = t.mass * 9.81f * 0.5f;
     const float mountFront = t.wheelRadius + t.suspensionDistance - halfWeight / 2 / t.spring;
-    const float mountRear = t.wheelRadius + t.suspensionDistance - halfWeight / (tandem ? 4 : 2) / t.spring;
+    const float mountRear =
+        t.wheelRadius + t.suspensionDistance - halfWeight / (tandem ? 4 : 2) / t.spring;
     struct Spot {
         const char* name;
         float x, z;
@@ -80,7 +82,8 @@ GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation
     }
     for (const Spot& s : spots) {
         GameObject& w = scene.CreateGameObject(s.name, &root.transform());
-        w.transform().setLocalPosition({s.x * t.track * 0.5f, s.front ? mountFront : mountRear, s.z});
+        w.transform().setLocalPosition(
+            {s.x * t.track * 0.5f, s.front ? mountFront : mountRear, s.z});
         auto& wc = w.AddComponent<WheelCollider>();
         wc.radius = t.wheelRadius;
         wc.mass = t.wheelMass;

@@ -14,26 +14,27 @@ class GameObject;
 class Scene;
 
 struct BusRigTuning {
-    std::string name = "Bus";        ///< root object name
-    std::string tag = "Bus";         ///< root object tag
-    float mass = 12000.0f;           ///< kg
-    Vec3 bodySize{2.5f, 2.8f, 11.5f};///< shell box: width, height, length, metres
-    float bodyClearance = 0.55f;     ///< shell bottom above the ground at rest, metres
-    float centerOfMassHeight = 1.0f; ///< above the ground at rest, metres
-    float wheelBase = 6.0f;          ///< front to rear axle, metres
-    float track = 2.2f;              ///< left to right wheel centres, metres
-    float wheelRadius = 0.5f;        ///< metres
-    float wheelMass = 100.0f;        ///< kg per wheel
-    float suspensionDistance = 0.3f; ///< metres of travel
-    float spring = 300000.0f;        ///< N/m per wheel
-    float damper = 30000.0f;         ///< N·s/m per wheel
-    float grip = 1.0f;               ///< peak tyre friction, both directions
-    float maxSteerAngleDeg = 35.0f;  ///< degrees at full lock
-    float maxBrakeTorque = 16000.0f; ///< N·m per wheel
-    float maxDriveForce = 30000.0f;  ///< N at full throttle, all driven wheels together
-    float topSpeed = 25.0f;          ///< m/s
-    bool rearWheelDrive = true;      ///< else front-wheel drive
-    float tandemSpacing = 0.0f;      ///< metres behind the rear axle of a second, driven rear axle; 0 = none
+    std::string name = "Bus";          ///< root object name
+    std::string tag = "Bus";           ///< root object tag
+    float mass = 12000.0f;             ///< kg
+    Vec3 bodySize{2.5f, 2.8f, 11.5f};  ///< shell box: width, height, length, metres
+    float bodyClearance = 0.55f;       ///< shell bottom above the ground at rest, metres
+    float centerOfMassHeight = 1.0f;   ///< above the ground at rest, metres
+    float wheelBase = 6.0f;            ///< front to rear axle, metres
+    float track = 2.2f;                ///< left to right wheel centres, metres
+    float wheelRadius = 0.5f;          ///< metres
+    float wheelMass = 100.0f;          ///< kg per wheel
+    float suspensionDistance = 0.3f;   ///< metres of travel
+    float spring = 300000.0f;          ///< N/m per wheel
+    float damper = 30000.0f;           ///< N·s/m per wheel
+    float grip = 1.0f;                 ///< peak tyre friction, both directions
+    float maxSteerAngleDeg = 35.0f;    ///< degrees at full lock
+    float maxBrakeTorque = 16000.0f;   ///< N·m per wheel
+    float maxDriveForce = 30000.0f;    ///< N at full throttle, all driven wheels together
+    float topSpeed = 25.0f;            ///< m/s
+    bool rearWheelDrive = true;        ///< else front-wheel drive
+    float tandemSpacing =
+        0.0f;  ///< metres behind the rear axle of a second, driven rear axle; 0 = none
 
     /// A 1.3 t hatchback on the same rig, for checking the tyre model at the light end.
     static BusRigTuning car();

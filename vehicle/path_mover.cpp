@@ -10,10 +10,7 @@
 
 namespace engine {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void PathMover::Describe(TypeInfo& t) {
     t.op("Restart", &PathMover::Restart);

@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-
 /// Moves `current` the share `t` (0..1) of the way to `target` along the shorter way round.
 float lerpAngle(float current, float target, float t) {
     return wrap180(current + wrap180(target - current) * clamp01(t));

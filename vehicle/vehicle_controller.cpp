@@ -16,7 +16,9 @@ void VehicleController::Describe(TypeInfo& t) {
     t.op("SetMaxDriveForce", &VehicleController::setMaxDriveForce);
 }
 
-void VehicleController::Awake() { body_ = gameObject().GetComponent<RigidBody>(); }
+void VehicleController::Awake() {
+    body_ = gameObject().GetComponent<RigidBody>();
+}
 
 void VehicleController::OnEnable() {
     world_ = &scene().service<PhysicsWorld>();
@@ -50,7 +52,9 @@ void VehicleController::setMaxDriveForce(float newtons) {
     if (std::isfinite(newtons)) maxDriveForce_ = std::max(0.0f, newtons);
 }
 
-void VehicleController::park() { setInputs(steer_, 0, 1, handbrake_); }
+void VehicleController::park() {
+    setInputs(steer_, 0, 1, handbrake_);
+}
 
 void VehicleController::reset() {
     if (!body_) return;
@@ -76,7 +80,8 @@ void VehicleController::FixedUpdate() {
         c.motorTorque = (w.drives && driven > 0)
                             ? throttle_ * maxDriveForce_ * fade * c.radius / float(driven)
                             : 0.0f;
-        c.brakeTorque = brake_ * maxBrakeTorque + (w.handbrake ? handbrake_ * maxHandbrakeTorque : 0.0f);
+        c.brakeTorque =
+            brake_ * maxBrakeTorque + (w.handbrake ? handbrake_ * maxHandbrakeTorque : 0.0f);
     }
 }
 

@@ -30,11 +30,11 @@ public:
     };
     std::vector<Wheel> wheels;
 
-    float maxSteerAngleDeg = 35.0f;     ///< wheel angle at full lock, degrees
-    float maxBrakeTorque = 16000.0f;    ///< per wheel at full brake, N·m
-    float maxHandbrakeTorque = 20000.0f;///< per handbrake wheel at full handbrake, N·m
-    float topSpeed = 25.0f;             ///< m/s where the drive force has faded to 0
-    float resetLift = 1.6f;             ///< metres a reset lifts the bus
+    float maxSteerAngleDeg = 35.0f;       ///< wheel angle at full lock, degrees
+    float maxBrakeTorque = 16000.0f;      ///< per wheel at full brake, N·m
+    float maxHandbrakeTorque = 20000.0f;  ///< per handbrake wheel at full handbrake, N·m
+    float topSpeed = 25.0f;               ///< m/s where the drive force has faded to 0
+    float resetLift = 1.6f;               ///< metres a reset lifts the bus
 
     /// Inputs, clamped: steer −1..1 (positive right), throttle −1..1 (negative backwards),
     /// brake 0..1, handbrake 0..1. Used from the next physics step.

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void VehicleDamage::Describe(TypeInfo& t) { t.op("Repair", &VehicleDamage::repair); }
+void VehicleDamage::Describe(TypeInfo& t) {
+    t.op("Repair", &VehicleDamage::repair);
+}
 
 void VehicleDamage::Awake() {
     if (parts.empty())

@@ -13,12 +13,12 @@ namespace engine {
 
 class VehicleDamage final : public Component {
 public:
-    bool repairByKey = false;          ///< the repair key restores the body (default off)
-    Key repairKey = Key::R;            ///< key that repairs when repairByKey is on
-    float hardHitSpeed = 4.0f;         ///< relative speed from which a hit counts, m/s
-    float dentPerSpeed = 0.02f;        ///< dent depth per m/s above hardHitSpeed, metres per (m/s)
-    float maxDent = 0.25f;             ///< deepest a part is pushed in, metres
-    std::vector<Transform*> parts;     ///< meshes that dent; empty: the object's children at Awake
+    bool repairByKey = false;       ///< the repair key restores the body (default off)
+    Key repairKey = Key::R;         ///< key that repairs when repairByKey is on
+    float hardHitSpeed = 4.0f;      ///< relative speed from which a hit counts, m/s
+    float dentPerSpeed = 0.02f;     ///< dent depth per m/s above hardHitSpeed, metres per (m/s)
+    float maxDent = 0.25f;          ///< deepest a part is pushed in, metres
+    std::vector<Transform*> parts;  ///< meshes that dent; empty: the object's children at Awake
 
     int hardHits() const { return hardHits_; }
     /// Puts every part back where it was built.
@@ -30,7 +30,7 @@ public:
     static void Describe(TypeInfo& t);
 
 private:
-    std::vector<Vec3> original_;       ///< each part's local position when built
+    std::vector<Vec3> original_;  ///< each part's local position when built
     int hardHits_ = 0;
 };
 

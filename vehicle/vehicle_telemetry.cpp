@@ -10,7 +10,8 @@ namespace engine {
 
 std::string VehicleTelemetry::describe(const VehicleController& v) {
     char line[160];
-    std::snprintf(line, sizeof line, "speed %.1f m/s  steer %+.2f  throttle %+.2f  brake %.2f  handbrake %.2f\n",
+    std::snprintf(line, sizeof line,
+                  "speed %.1f m/s  steer %+.2f  throttle %+.2f  brake %.2f  handbrake %.2f\n",
                   double(v.forwardSpeed()), double(v.steerInput()), double(v.throttleInput()),
                   double(v.brakeInput()), double(v.handbrakeInput()));
     std::string out = line;
@@ -29,8 +30,8 @@ void VehicleTelemetry::Start() {
     if (output) return;
     Canvas& c = ui::makeCanvas(scene(), "Telemetry", {1280, 720}, 50);
     canvas_ = &c.gameObject();
-    output = &ui::makeText(c, "TelemetryText", ui::Layout::at(ui::kTopLeft, {12, -12}, {620, 170}), "",
-                           16.0f, {1, 1, 0.85f, 1}, TextAnchor::UpperLeft);
+    output = &ui::makeText(c, "TelemetryText", ui::Layout::at(ui::kTopLeft, {12, -12}, {620, 170}),
+                           "", 16.0f, {1, 1, 0.85f, 1}, TextAnchor::UpperLeft);
     output->outline = true;
     canvas_->SetActive(isActiveAndEnabled());
 }

@@ -439,7 +439,9 @@ float bilinear(const TerrainData& t, const std::vector<T>& field, float x, float
     const int iz = std::min(static_cast<int>(fz), std::max(0, t.resolutionZ - 2));
     const int ix1 = std::min(ix + 1, t.resolutionX - 1), iz1 = std::min(iz + 1, t.resolutionZ - 1);
     const float tx = fx - ix, tz = fz - iz;
-    auto at = [&](int i, int k) { return float(field[static_cast<size_t>(k) * t.resolutionX + i]) * scale; };
+    auto at = [&](int i, int k) {
+        return float(field[static_cast<size_t>(k) * t.resolutionX + i]) * scale;
+    };
     const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
     const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
     return a + (b - a) * tz;

@@ -4,14 +4,17 @@
 
 namespace engine {
 
-Engine::Engine() : renderer_(std::make_unique<NullRenderer>()), scene_(std::make_unique<Scene>(*this)) {
+Engine::Engine()
+    : renderer_(std::make_unique<NullRenderer>()), scene_(std::make_unique<Scene>(*this)) {
     scenes_.onLoaded = [this](const std::string& name) {
         emit("scene_loaded", {{"scene", name}});
         store_.requestSave();
     };
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
 bool Engine::loadFirstScene(std::string_view name) {
     if (!scenes_.LoadScene(name)) return false;

@@ -49,7 +49,9 @@ public:
         events_.emit(name, time_.time, fields);
     }
 
-    void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>(); }
+    void setRenderer(std::unique_ptr<Renderer> r) {
+        renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+    }
     Renderer& renderer() { return *renderer_; }
 
     template <class T>

@@ -79,10 +79,18 @@ int GameObject::SendMessage(std::string_view op, const Arg& arg) {
 
 // Component members that need the object model.
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
-const Time& Component::time() const { return engine().time(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
+const Time& Component::time() const {
+    return engine().time();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_->activeInHierarchy();
@@ -104,15 +112,21 @@ void Component::Invoke(std::string_view op, float delay) {
 void Component::InvokeRepeating(std::string_view op, float start, float period) {
     engine().scheduler().invokeRepeating(*this, op, start, period);
 }
-void Component::CancelInvoke() { engine().scheduler().cancel(*this); }
-void Component::CancelInvoke(std::string_view op) { engine().scheduler().cancel(*this, op); }
+void Component::CancelInvoke() {
+    engine().scheduler().cancel(*this);
+}
+void Component::CancelInvoke(std::string_view op) {
+    engine().scheduler().cancel(*this, op);
+}
 bool Component::IsInvoking(std::string_view op) const {
     return engine().scheduler().isInvoking(*this, op);
 }
 int Component::StartSequence(Sequence sequence) {
     return engine().scheduler().startSequence(*this, std::move(sequence));
 }
-void Component::StopSequences() { engine().scheduler().stopSequences(*this); }
+void Component::StopSequences() {
+    engine().scheduler().stopSequences(*this);
+}
 
 bool Component::call(std::string_view op, const Arg& arg) {
     const TypeInfo* info = findTypeInfo(typeid(*this));

@@ -76,7 +76,8 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
         for (Transform* c : transform_.children()) {
             GameObject& g = c->gameObject();
-            if (includeInactive || g.activeInHierarchy()) g.GetComponentsInChildren(out, includeInactive);
+            if (includeInactive || g.activeInHierarchy())
+                g.GetComponentsInChildren(out, includeInactive);
         }
     }
     template <class T>

@@ -9,10 +9,14 @@ namespace {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -42,7 +46,9 @@ LogSink setLogSink(LogSink s) {
     return previous;
 }
 
-void setLogLevel(LogLevel level) { gLevel = level; }
+void setLogLevel(LogLevel level) {
+    gLevel = level;
+}
 
 void log(LogLevel level, std::string_view tag, std::string_view message) {
     if (level < gLevel) return;
@@ -54,6 +60,8 @@ void reportProgrammerError(std::string_view tag, std::string_view message) {
     if (gFatal) std::abort();
 }
 
-void setProgrammerErrorsFatal(bool fatal) { gFatal = fatal; }
+void setProgrammerErrorsFatal(bool fatal) {
+    gFatal = fatal;
+}
 
 }  // namespace engine

@@ -18,10 +18,18 @@ LogSink setLogSink(LogSink sink);
 void setLogLevel(LogLevel level);
 
 void log(LogLevel level, std::string_view tag, std::string_view message);
-inline void logDebug(std::string_view tag, std::string_view m) { log(LogLevel::Debug, tag, m); }
-inline void logInfo(std::string_view tag, std::string_view m) { log(LogLevel::Info, tag, m); }
-inline void logWarn(std::string_view tag, std::string_view m) { log(LogLevel::Warn, tag, m); }
-inline void logError(std::string_view tag, std::string_view m) { log(LogLevel::Error, tag, m); }
+inline void logDebug(std::string_view tag, std::string_view m) {
+    log(LogLevel::Debug, tag, m);
+}
+inline void logInfo(std::string_view tag, std::string_view m) {
+    log(LogLevel::Info, tag, m);
+}
+inline void logWarn(std::string_view tag, std::string_view m) {
+    log(LogLevel::Warn, tag, m);
+}
+inline void logError(std::string_view tag, std::string_view m) {
+    log(LogLevel::Error, tag, m);
+}
 
 /// Programmer error: aborts in debug builds and tests, logs in release builds.
 void reportProgrammerError(std::string_view tag, std::string_view message);

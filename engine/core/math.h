@@ -28,7 +28,9 @@ Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
 /// Degrees wrapped into (-180, 180].
 float wrap180(float deg);
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline float moveTowards(float current, float target, float maxDelta) {
     if (target - current > maxDelta) return current + maxDelta;
     if (current - target > maxDelta) return current - maxDelta;

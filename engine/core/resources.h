@@ -15,7 +15,9 @@ namespace engine {
 
 class Resources {
 public:
-    void addPrefab(std::string name, Prefab prefab) { prefabs_[std::move(name)] = std::move(prefab); }
+    void addPrefab(std::string name, Prefab prefab) {
+        prefabs_[std::move(name)] = std::move(prefab);
+    }
     /// Null when no prefab has that name.
     const Prefab* prefab(std::string_view name) const {
         auto it = prefabs_.find(name);
@@ -26,7 +28,8 @@ public:
 
     template <class T>
     void addAsset(std::string name, std::function<std::shared_ptr<T>()> make) {
-        assets_[{typeid(T), std::move(name)}] = {[make] { return std::shared_ptr<void>(make()); }, nullptr};
+        assets_[{typeid(T), std::move(name)}] = {[make] { return std::shared_ptr<void>(make()); },
+                                                 nullptr};
     }
     /// The shared asset of type T under `name`; null when none was added.
     template <class T>

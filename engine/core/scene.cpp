@@ -160,7 +160,8 @@ void Scene::flushDestroyed() {
     for (auto* list : {&fixedPass_, &updatePass_, &latePass_, &unstarted_, &pendingAdd_})
         std::erase_if(*list, deadComponent);
     for (auto& o : objects_)
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        std::erase_if(o->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 

@@ -119,11 +119,11 @@ private:
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> fixedPass_;    ///< components that override FixedUpdate
-    std::vector<Component*> updatePass_;   ///< ... Update
-    std::vector<Component*> latePass_;     ///< ... LateUpdate
-    std::vector<Component*> unstarted_;    ///< not yet started (disabled or inactive so far)
-    std::vector<Component*> pendingAdd_;   ///< added this frame: in the passes from the next
+    std::vector<Component*> fixedPass_;   ///< components that override FixedUpdate
+    std::vector<Component*> updatePass_;  ///< ... Update
+    std::vector<Component*> latePass_;    ///< ... LateUpdate
+    std::vector<Component*> unstarted_;   ///< not yet started (disabled or inactive so far)
+    std::vector<Component*> pendingAdd_;  ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;

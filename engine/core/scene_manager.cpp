@@ -9,7 +9,9 @@ void SceneManager::registerScene(std::string name, SceneBuilder builder) {
     builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return builders_.count(name) > 0; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return builders_.count(name) > 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> out;

@@ -88,7 +88,9 @@ void Scheduler::clear() {
     deadCount_ = 0;
 }
 
-size_t Scheduler::pending() const { return heap_.size() - deadCount_; }
+size_t Scheduler::pending() const {
+    return heap_.size() - deadCount_;
+}
 
 void Scheduler::advanceSequence(Entry e) {
     auto it = std::find_if(sequences_.begin(), sequences_.end(),

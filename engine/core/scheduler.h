@@ -30,8 +30,8 @@ public:
 private:
     friend class Scheduler;
     struct Step {
-        float wait;                  ///< seconds before the next step, when fn is empty
-        std::function<void()> fn;    ///< the step itself
+        float wait;                ///< seconds before the next step, when fn is empty
+        std::function<void()> fn;  ///< the step itself
     };
     std::vector<Step> steps_;
 };
@@ -63,13 +63,13 @@ public:
 private:
     struct Entry {
         double due;
-        long long seq;       ///< insertion order, so calls due together fire in order
+        long long seq;  ///< insertion order, so calls due together fire in order
         Component* target;
-        std::string op;      ///< empty for a sequence
+        std::string op;  ///< empty for a sequence
         const Operation* fn;
-        float period;        ///< > 0 for repeating calls
+        float period;  ///< > 0 for repeating calls
         int sequenceId;
-        size_t step;         ///< next step of the sequence
+        size_t step;  ///< next step of the sequence
         bool alive;
     };
     struct Sequencer {

@@ -10,8 +10,8 @@ struct Time {
     /// Longest real frame time counted, in seconds; a longer stall is cut to this.
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
-    float timeScale = 1.0f;          ///< multiplier from real to game time, >= 0
-    float deltaTime = 0.0f;          ///< scaled seconds of this frame (the fixed step inside FixedUpdate)
+    float timeScale = 1.0f;  ///< multiplier from real to game time, >= 0
+    float deltaTime = 0.0f;  ///< scaled seconds of this frame (the fixed step inside FixedUpdate)
     float unscaledDeltaTime = 0.0f;  ///< real seconds of this frame, capped at kMaxFrameTime
     double time = 0.0;               ///< scaled seconds since start
     double unscaledTime = 0.0;       ///< real seconds since start

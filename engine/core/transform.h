@@ -55,7 +55,9 @@ public:
 
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
     /// Turns by Euler angles in degrees about the object's own axes.
-    void rotate(const Vec3& eulerDeg) { setLocalRotation(localRotation_ * quatFromEulerDeg(eulerDeg)); }
+    void rotate(const Vec3& eulerDeg) {
+        setLocalRotation(localRotation_ * quatFromEulerDeg(eulerDeg));
+    }
     void lookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
 
     // Hierarchy.

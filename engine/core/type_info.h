@@ -70,7 +70,9 @@ private:
 
 namespace detail {
 template <class T>
-concept Describable = requires(TypeInfo& t) { T::Describe(t); };
+concept Describable = requires(TypeInfo& t) {
+    T::Describe(t);
+};
 TypeInfo& typeEntry(std::type_index type, bool& created);
 }  // namespace detail
 

@@ -19,11 +19,19 @@ void Input::setMouseButton(int b, bool pressed) {
     mouseHeld_[size_t(b)] = pressed;
 }
 
-void Input::setMousePosition(Vec2 p) { mouse_ = p; }
+void Input::setMousePosition(Vec2 p) {
+    mouse_ = p;
+}
 
-void Input::pointerDown(int id, Vec2 p) { events_.push_back({PointerEvent::Down, id, p}); }
-void Input::pointerMove(int id, Vec2 p) { events_.push_back({PointerEvent::Move, id, p}); }
-void Input::pointerUp(int id, Vec2 p) { events_.push_back({PointerEvent::Up, id, p}); }
+void Input::pointerDown(int id, Vec2 p) {
+    events_.push_back({PointerEvent::Down, id, p});
+}
+void Input::pointerMove(int id, Vec2 p) {
+    events_.push_back({PointerEvent::Move, id, p});
+}
+void Input::pointerUp(int id, Vec2 p) {
+    events_.push_back({PointerEvent::Up, id, p});
+}
 
 void Input::clearAxisOverride(std::string_view name) {
     auto it = overrides_.find(name);

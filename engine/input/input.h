@@ -15,28 +15,96 @@ namespace engine {
 
 enum class Key {
     Unknown,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Up, Down, Left, Right, Space, Return, Escape, Backspace, Tab, PageUp, PageDown,
-    LeftShift, RightShift, LeftCtrl, RightCtrl, F1, F2, F3, F4, F5, F11, Home, End,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F11,
+    Home,
+    End,
     Count
 };
 
 /// Gamepad buttons, named after their place on the pad.
 enum class PadButton {
-    South, East, West, North, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown,
-    DpadLeft, DpadRight, LeftStick, RightStick, Count
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    LeftStick,
+    RightStick,
+    Count
 };
 
 enum class Platform { Desktop, Android, IPhone };
 
 struct Pointer {
-    int id = 0;            ///< 0 for the mouse, 1.. for touch fingers
-    Vec2 position{0, 0};   ///< window pixels, origin top-left
-    Vec2 delta{0, 0};      ///< movement since the last frame
-    bool down = false;     ///< pressed this frame
-    bool held = false;     ///< pressed now
-    bool up = false;       ///< released this frame
+    int id = 0;           ///< 0 for the mouse, 1.. for touch fingers
+    Vec2 position{0, 0};  ///< window pixels, origin top-left
+    Vec2 delta{0, 0};     ///< movement since the last frame
+    bool down = false;    ///< pressed this frame
+    bool held = false;    ///< pressed now
+    bool up = false;      ///< released this frame
 };
 
 class Input {
@@ -48,9 +116,15 @@ public:
     /// Named axis in -1..1: "Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y",
     /// "Mouse ScrollWheel". Keys and the gamepad both feed the first three.
     float GetAxis(std::string_view name) const;
-    bool GetMouseButton(int button) const { return button >= 0 && button < 3 && mouseHeld_[button]; }
-    bool GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseDown_[button]; }
-    bool GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
+    bool GetMouseButton(int button) const {
+        return button >= 0 && button < 3 && mouseHeld_[button];
+    }
+    bool GetMouseButtonDown(int button) const {
+        return button >= 0 && button < 3 && mouseDown_[button];
+    }
+    bool GetMouseButtonUp(int button) const {
+        return button >= 0 && button < 3 && mouseUp_[button];
+    }
     Vec2 mousePosition() const { return mouse_; }
     /// Pointers seen this frame: held ones and those released this frame.
     const std::vector<Pointer>& pointers() const { return pointers_; }

@@ -21,7 +21,9 @@ Collider::~Collider() {
     if (auto* w = scene().findService<PhysicsWorld>()) w->removeCollider(*this, false);
 }
 
-void Collider::OnEnable() { scene().service<PhysicsWorld>().addCollider(*this); }
+void Collider::OnEnable() {
+    scene().service<PhysicsWorld>().addCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (slot_) scene().service<PhysicsWorld>().removeCollider(*this);
@@ -34,7 +36,8 @@ float TerrainCollider::heightAt(float x, float z) const {
     const int c = std::min(int(fx), columns - 2), r = std::min(int(fz), rows - 2);
     const float u = fx - float(c), v = fz - float(r);
     auto h = [&](int cc, int rr) { return heights[size_t(rr * columns + cc)]; };
-    return (h(c, r) * (1 - u) + h(c + 1, r) * u) * (1 - v) + (h(c, r + 1) * (1 - u) + h(c + 1, r + 1) * u) * v;
+    return (h(c, r) * (1 - u) + h(c + 1, r) * u) * (1 - v) +
+           (h(c, r + 1) * (1 - u) + h(c + 1, r + 1) * u) * v;
 }
 
 }  // namespace engine

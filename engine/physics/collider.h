@@ -17,23 +17,23 @@ class RigidBody;
 struct ShapeDesc {
     enum class Kind { Box, Sphere, Capsule, ConvexMesh, TriangleMesh, Heightfield };
     Kind kind = Kind::Box;
-    Vec3 size{1, 1, 1};       ///< box edge lengths, metres
-    float radius = 0.5f;      ///< sphere and capsule radius, metres
-    float height = 2.0f;      ///< capsule length end to end along local Y, metres
-    const std::vector<Vec3>* vertices = nullptr;  ///< mesh points, local metres
+    Vec3 size{1, 1, 1};   ///< box edge lengths, metres
+    float radius = 0.5f;  ///< sphere and capsule radius, metres
+    float height = 2.0f;  ///< capsule length end to end along local Y, metres
+    const std::vector<Vec3>* vertices = nullptr;     ///< mesh points, local metres
     const std::vector<uint32_t>* indices = nullptr;  ///< triangle mesh: three per triangle
-    const std::vector<float>* heights = nullptr;     ///< heightfield rows along +Z, columns along +X
-    int columns = 0;          ///< heightfield samples along +X
-    int rows = 0;             ///< heightfield samples along +Z
-    float spacing = 1.0f;     ///< heightfield metres between samples
+    const std::vector<float>* heights = nullptr;  ///< heightfield rows along +Z, columns along +X
+    int columns = 0;                              ///< heightfield samples along +X
+    int rows = 0;                                 ///< heightfield samples along +Z
+    float spacing = 1.0f;                         ///< heightfield metres between samples
 };
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;   ///< reports enter/exit, never collides (default false)
-    Vec3 center{0, 0, 0};     ///< shape offset in the object's frame, metres
-    float friction = 0.8f;    ///< Coulomb friction of the surface, dimensionless
-    float restitution = 0.0f; ///< bounce, 0..1
+    bool isTrigger = false;    ///< reports enter/exit, never collides (default false)
+    Vec3 center{0, 0, 0};      ///< shape offset in the object's frame, metres
+    float friction = 0.8f;     ///< Coulomb friction of the surface, dimensionless
+    float restitution = 0.0f;  ///< bounce, 0..1
 
     /// The rigid body this collider belongs to, or null when it is static.
     RigidBody* attachedRigidbody() const;

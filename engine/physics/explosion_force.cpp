@@ -7,7 +7,8 @@
 namespace engine {
 
 void ExplosionForce::OnEnable() {
-    scene().service<PhysicsWorld>().applyExplosion(transform().position(), radius, impulse, upwardsModifier);
+    scene().service<PhysicsWorld>().applyExplosion(transform().position(), radius, impulse,
+                                                   upwardsModifier);
 }
 
 }  // namespace engine

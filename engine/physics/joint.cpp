@@ -11,7 +11,9 @@ Joint::~Joint() {
     if (auto* w = scene().findService<PhysicsWorld>()) w->removeJoint(*this);
 }
 
-void Joint::OnEnable() { scene().service<PhysicsWorld>().addJoint(*this); }
+void Joint::OnEnable() {
+    scene().service<PhysicsWorld>().addJoint(*this);
+}
 
 void Joint::OnDisable() {
     if (slot_) scene().service<PhysicsWorld>().removeJoint(*this);

@@ -13,16 +13,16 @@ class Joint final : public Component {
 public:
     enum class Type { Fixed, Hinge, Ball };
 
-    Type type = Type::Ball;                ///< kind of joint (default ball)
-    RigidBody* connectedBody = nullptr;    ///< the other body; null ties to the world
-    Vec3 anchor{0, 0, 0};                  ///< joint point in this object's frame, metres
-    Vec3 axis{1, 0, 0};                    ///< hinge axis in this object's frame
+    Type type = Type::Ball;              ///< kind of joint (default ball)
+    RigidBody* connectedBody = nullptr;  ///< the other body; null ties to the world
+    Vec3 anchor{0, 0, 0};                ///< joint point in this object's frame, metres
+    Vec3 axis{1, 0, 0};                  ///< hinge axis in this object's frame
 
     ~Joint() override;
     void OnEnable() override;
     void OnDisable() override;
 
-    struct JointSlot* slot_ = nullptr;     ///< world-side record
+    struct JointSlot* slot_ = nullptr;  ///< world-side record
 };
 
 }  // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 
 class MeshCollider final : public Collider {
 public:
-    std::vector<Vec3> vertices;      ///< points in the object's frame, metres
-    std::vector<uint32_t> indices;   ///< three per triangle (triangle mesh only)
-    bool convex = false;             ///< hull of the points instead of the triangles (default false)
+    std::vector<Vec3> vertices;     ///< points in the object's frame, metres
+    std::vector<uint32_t> indices;  ///< three per triangle (triangle mesh only)
+    bool convex = false;            ///< hull of the points instead of the triangles (default false)
 
     ShapeDesc shape() const override {
         ShapeDesc d;

@@ -18,10 +18,18 @@ class RigidBody;
 class WheelCollider;
 struct BodySlot;
 
-inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 toBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 /// Which kind of record a collision object's user pointer holds.
 enum SlotKind : int { kColliderObject = 1, kBodyObject = 2 };
@@ -31,13 +39,13 @@ struct Slot {
     uint32_t id = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
-    std::vector<float> heights;          ///< heightfield samples (the shape points into them)
+    std::vector<float> heights;  ///< heightfield samples (the shape points into them)
     btTransform offset = btTransform::getIdentity();  ///< shape in the collider object's frame
-    std::unique_ptr<btCollisionObject> object;  ///< when standalone (static, or a trigger)
-    BodySlot* body = nullptr;            ///< compound member or followed body
-    bool follows = false;                ///< a trigger riding on a body
+    std::unique_ptr<btCollisionObject> object;        ///< when standalone (static, or a trigger)
+    BodySlot* body = nullptr;                         ///< compound member or followed body
+    bool follows = false;                             ///< a trigger riding on a body
     int childIndex = -1;
-    bool pending = true;                 ///< shape not read yet: fields are set after AddComponent
+    bool pending = true;  ///< shape not read yet: fields are set after AddComponent
     Mat4 lastPose{0.0f};
 };
 
@@ -47,9 +55,9 @@ struct BodySlot {
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     std::unique_ptr<btRigidBody> body;
-    std::vector<Slot*> children;         ///< compound child i is children[i]
+    std::vector<Slot*> children;  ///< compound child i is children[i]
     std::vector<WheelCollider*> wheels;
-    bool dirty = true;                   ///< shape needs a rebuild
+    bool dirty = true;  ///< shape needs a rebuild
     bool inWorld = false;
     Mat4 lastWritten{0.0f};
     btVector3 preV{0, 0, 0}, preW{0, 0, 0}, preCom{0, 0, 0};

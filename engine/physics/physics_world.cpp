@@ -47,7 +47,9 @@ struct Contact {
     int missed = 0;  ///< steps a collision pair has gone without points
 };
 
-uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 
 }  // namespace
 
@@ -106,65 +108,70 @@ struct PhysicsWorld::Impl {
     void makeShape(Slot& s) {
         const ShapeDesc d = s.collider->shape();
         const Vec3 scale = s.collider->transform().lossyScale();
-        const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        const float maxScale =
+            std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         btTransform offset(btQuaternion::getIdentity(), toBt(s.collider->center * scale));
         switch (d.kind) {
-        case ShapeDesc::Kind::Box:
-            s.shape = std::make_unique<btBoxShape>(toBt(glm::abs(d.size * scale) * 0.5f));
-            break;
-        case ShapeDesc::Kind::Sphere:
-            s.shape = std::make_unique<btSphereShape>(d.radius * maxScale);
-            break;
-        case ShapeDesc::Kind::Capsule: {
-            const float r = d.radius * maxScale;
-            s.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, d.height * maxScale - 2 * r));
-            break;
-        }
-        case ShapeDesc::Kind::ConvexMesh: {
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (const Vec3& v : *d.vertices) hull->addPoint(toBt(v * scale), false);
-            hull->setMargin(0.01f);  // Bullet grows hulls by the margin: keep them true to size
-            hull->recalcLocalAabb();
-            s.shape = std::move(hull);
-            break;
-        }
-        case ShapeDesc::Kind::TriangleMesh: {
-            s.mesh = std::make_unique<btTriangleMesh>();
-            const auto& v = *d.vertices;
-            const auto& ix = *d.indices;
-            for (size_t i = 0; i + 2 < ix.size(); i += 3) {
-                if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) {
-                    reportProgrammerError("physics", "mesh collider index out of range");
+            case ShapeDesc::Kind::Box:
+                s.shape = std::make_unique<btBoxShape>(toBt(glm::abs(d.size * scale) * 0.5f));
+                break;
+            case ShapeDesc::Kind::Sphere:
+                s.shape = std::make_unique<btSphereShape>(d.radius * maxScale);
+                break;
+            case ShapeDesc::Kind::Capsule: {
+                const float r = d.radius * maxScale;
+                s.shape = std::make_unique<btCapsuleShape>(
+                    r, std::max(0.0f, d.height * maxScale - 2 * r));
+                break;
+            }
+            case ShapeDesc::Kind::ConvexMesh: {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& v : *d.vertices) hull->addPoint(toBt(v * scale), false);
+                hull->setMargin(0.01f);  // Bullet grows hulls by the margin: keep them true to size
+                hull->recalcLocalAabb();
+                s.shape = std::move(hull);
+                break;
+            }
+            case ShapeDesc::Kind::TriangleMesh: {
+                s.mesh = std::make_unique<btTriangleMesh>();
+                const auto& v = *d.vertices;
+                const auto& ix = *d.indices;
+                for (size_t i = 0; i + 2 < ix.size(); i += 3) {
+                    if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) {
+                        reportProgrammerError("physics", "mesh collider index out of range");
+                        break;
+                    }
+                    s.mesh->addTriangle(toBt(v[ix[i]] * scale), toBt(v[ix[i + 1]] * scale),
+                                        toBt(v[ix[i + 2]] * scale));
+                }
+                if (s.mesh->getNumTriangles() == 0) {
+                    s.shape = std::make_unique<btEmptyShape>();
                     break;
                 }
-                s.mesh->addTriangle(toBt(v[ix[i]] * scale), toBt(v[ix[i + 1]] * scale), toBt(v[ix[i + 2]] * scale));
-            }
-            if (s.mesh->getNumTriangles() == 0) {
-                s.shape = std::make_unique<btEmptyShape>();
+                s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
                 break;
             }
-            s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
-            break;
-        }
-        case ShapeDesc::Kind::Heightfield: {
-            if (d.columns < 2 || d.rows < 2 || int(d.heights->size()) != d.columns * d.rows) {
-                reportProgrammerError("physics", "terrain collider needs rows × columns heights, at least 2 × 2");
-                s.shape = std::make_unique<btEmptyShape>();
+            case ShapeDesc::Kind::Heightfield: {
+                if (d.columns < 2 || d.rows < 2 || int(d.heights->size()) != d.columns * d.rows) {
+                    reportProgrammerError(
+                        "physics", "terrain collider needs rows × columns heights, at least 2 × 2");
+                    s.shape = std::make_unique<btEmptyShape>();
+                    break;
+                }
+                s.heights = *d.heights;
+                const auto [lo, hi] = std::minmax_element(s.heights.begin(), s.heights.end());
+                const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+                auto hf = std::make_unique<btHeightfieldTerrainShape>(
+                    d.columns, d.rows, s.heights.data(), 1.0f, minH, maxH, 1, PHY_FLOAT, false);
+                hf->setLocalScaling(btVector3(d.spacing * scale.x, scale.y, d.spacing * scale.z));
+                // Bullet centres the grid on its bounds; our origin is the first sample.
+                offset.setOrigin(offset.getOrigin() +
+                                 btVector3((d.columns - 1) * d.spacing * scale.x * 0.5f,
+                                           (minH + maxH) * 0.5f * scale.y,
+                                           (d.rows - 1) * d.spacing * scale.z * 0.5f));
+                s.shape = std::move(hf);
                 break;
             }
-            s.heights = *d.heights;
-            const auto [lo, hi] = std::minmax_element(s.heights.begin(), s.heights.end());
-            const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(d.columns, d.rows, s.heights.data(), 1.0f,
-                                                                  minH, maxH, 1, PHY_FLOAT, false);
-            hf->setLocalScaling(btVector3(d.spacing * scale.x, scale.y, d.spacing * scale.z));
-            // Bullet centres the grid on its bounds; our origin is the first sample.
-            offset.setOrigin(offset.getOrigin() + btVector3((d.columns - 1) * d.spacing * scale.x * 0.5f,
-                                                            (minH + maxH) * 0.5f * scale.y,
-                                                            (d.rows - 1) * d.spacing * scale.z * 0.5f));
-            s.shape = std::move(hf);
-            break;
-        }
         }
         s.offset = offset;
     }
@@ -174,7 +181,9 @@ struct PhysicsWorld::Impl {
         if (rb && !s.collider->isTrigger) {
             const ShapeDesc::Kind kind = s.collider->shape().kind;
             if (kind == ShapeDesc::Kind::TriangleMesh || kind == ShapeDesc::Kind::Heightfield) {
-                logWarn("physics", "a triangle-mesh or terrain collider cannot move with a body; it is left out");
+                logWarn(
+                    "physics",
+                    "a triangle-mesh or terrain collider cannot move with a body; it is left out");
                 return;
             }
             s.body = rb->slot_;
@@ -208,7 +217,8 @@ struct PhysicsWorld::Impl {
             const int group = s.collider->isTrigger ? int(btBroadphaseProxy::SensorTrigger)
                                                     : int(btBroadphaseProxy::StaticFilter);
             world.addCollisionObject(s.object.get(), group,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                     btBroadphaseProxy::AllFilter ^
+                                         btBroadphaseProxy::StaticFilter ^
                                          btBroadphaseProxy::SensorTrigger);
             Transform& t = s.collider->transform();
             t.addWatcher();
@@ -219,7 +229,8 @@ struct PhysicsWorld::Impl {
     void detach(Slot& s) {
         if (s.object) {
             if (s.follows) {
-                followers.erase(std::remove(followers.begin(), followers.end(), &s), followers.end());
+                followers.erase(std::remove(followers.begin(), followers.end(), &s),
+                                followers.end());
             } else {
                 Transform& t = s.collider->transform();
                 t.removeWatcher();
@@ -254,12 +265,14 @@ struct PhysicsWorld::Impl {
         if (b.inWorld) world.removeRigidBody(&body);
         const btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
         btVector3 inertia(0, 0, 0);
-        btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(&b.empty)
-                                                     : static_cast<btCollisionShape*>(b.compound.get());
+        btCollisionShape* shape = b.children.empty()
+                                      ? static_cast<btCollisionShape*>(&b.empty)
+                                      : static_cast<btCollisionShape*>(b.compound.get());
         body.setCollisionShape(shape);
         if (rb.isKinematic()) {
             body.setMassProps(0, btVector3(0, 0, 0));
-            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setActivationState(DISABLE_DEACTIVATION);
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
@@ -270,7 +283,8 @@ struct PhysicsWorld::Impl {
                 shape->calculateLocalInertia(rb.mass(), inertia);
             }
             body.setMassProps(rb.mass(), inertia);
-            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
             body.setLinearVelocity(v);
@@ -283,7 +297,8 @@ struct PhysicsWorld::Impl {
         body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
                                         c & kFreezeRotationZ ? 0 : 1));
         // Per-second fractions to Bullet's per-second damping.
-        body.setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
+        body.setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f),
+                        std::clamp(rb.angularDamping, 0.0f, 1.0f));
         if (!b.children.empty()) {
             body.setFriction(b.children.front()->collider->friction);
             body.setRestitution(b.children.front()->collider->restitution);
@@ -291,8 +306,9 @@ struct PhysicsWorld::Impl {
         if (rb.isKinematic()) {
             // Not in the static group: a frozen bus must still be seen by the trigger it stands in.
             // Kinematic against static solids gives nothing but contact work, so they never pair.
-            world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter,
-                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            world.addRigidBody(
+                &body, btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter,
+                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         } else {
             world.addRigidBody(&body);
         }
@@ -312,7 +328,8 @@ struct PhysicsWorld::Impl {
             const Transform& ct = s.collider->transform();
             const Quat relRot = invRot * ct.rotation();
             const Vec3 relPos = invRot * (ct.position() - objPos) - rb.centerOfMass();
-            b.compound->addChildShape(btTransform(toBt(relRot), toBt(relPos)) * s.offset, s.shape.get());
+            b.compound->addChildShape(btTransform(toBt(relRot), toBt(relPos)) * s.offset,
+                                      s.shape.get());
             s.childIndex = int(i);
         }
         const btTransform pose(toBt(objRot), toBt(objPos + objRot * rb.centerOfMass()));
@@ -381,28 +398,31 @@ struct PhysicsWorld::Impl {
             const btTransform wa = ba.getWorldTransform();
             const Vec3 anchorWorld = j.transform().transformPoint(j.anchor);
             const btVector3 pivotA = wa.inverse() * toBt(anchorWorld);
-            const btVector3 axisWorld = toBt(glm::normalize(j.transform().transformDirection(j.axis)));
+            const btVector3 axisWorld =
+                toBt(glm::normalize(j.transform().transformDirection(j.axis)));
             const btVector3 axisA = wa.getBasis().transpose() * axisWorld;
             btRigidBody* bb = b ? b->slot_->body.get() : nullptr;
             const btTransform wb = bb ? bb->getWorldTransform() : btTransform::getIdentity();
             const btVector3 pivotB = wb.inverse() * toBt(anchorWorld);
             const btVector3 axisB = wb.getBasis().transpose() * axisWorld;
             switch (j.type) {
-            case Joint::Type::Ball:
-                js->constraint = bb ? std::make_unique<btPoint2PointConstraint>(ba, *bb, pivotA, pivotB)
-                                    : std::make_unique<btPoint2PointConstraint>(ba, pivotA);
-                break;
-            case Joint::Type::Hinge:
-                js->constraint = bb ? std::make_unique<btHingeConstraint>(ba, *bb, pivotA, pivotB, axisA, axisB)
-                                    : std::make_unique<btHingeConstraint>(ba, pivotA, axisA);
-                break;
-            case Joint::Type::Fixed: {
-                const btTransform frameA = btTransform::getIdentity();
-                const btTransform frameB = wb.inverse() * wa;
-                btRigidBody& other = bb ? *bb : btTypedConstraint::getFixedBody();
-                js->constraint = std::make_unique<btFixedConstraint>(ba, other, frameA, frameB);
-                break;
-            }
+                case Joint::Type::Ball:
+                    js->constraint =
+                        bb ? std::make_unique<btPoint2PointConstraint>(ba, *bb, pivotA, pivotB)
+                           : std::make_unique<btPoint2PointConstraint>(ba, pivotA);
+                    break;
+                case Joint::Type::Hinge:
+                    js->constraint = bb ? std::make_unique<btHingeConstraint>(ba, *bb, pivotA,
+                                                                              pivotB, axisA, axisB)
+                                        : std::make_unique<btHingeConstraint>(ba, pivotA, axisA);
+                    break;
+                case Joint::Type::Fixed: {
+                    const btTransform frameA = btTransform::getIdentity();
+                    const btTransform frameB = wb.inverse() * wa;
+                    btRigidBody& other = bb ? *bb : btTypedConstraint::getFixedBody();
+                    js->constraint = std::make_unique<btFixedConstraint>(ba, other, frameA, frameB);
+                    break;
+                }
             }
             js->a = a;
             js->b = b;
@@ -431,7 +451,9 @@ struct PhysicsWorld::Impl {
         return b->children[size_t(childIndex)];
     }
 
-    static bool dynamic(const Slot* s) { return s->body && !s->follows && !s->body->rb->isKinematic(); }
+    static bool dynamic(const Slot* s) {
+        return s->body && !s->follows && !s->body->rb->isKinematic();
+    }
 
     Vec3 pointVelocity(const Slot* s, const btVector3& p) const {
         const BodySlot* b = s->body;
@@ -457,7 +479,9 @@ struct PhysicsWorld::Impl {
                 if (sa->body && sa->body == sb->body) continue;
                 if (sa->collider->isTrigger && sb->collider->isTrigger) continue;
                 // Kinematic against static or kinematic: no collision, only trigger events.
-                if (!sa->collider->isTrigger && !sb->collider->isTrigger && !dynamic(sa) && !dynamic(sb)) continue;
+                if (!sa->collider->isTrigger && !sb->collider->isTrigger && !dynamic(sa) &&
+                    !dynamic(sb))
+                    continue;
                 Contact c;
                 const btVector3 p = pt.getPositionWorldOnB();
                 const Vec3 rel = pointVelocity(sa, p) - pointVelocity(sb, p);
@@ -478,13 +502,15 @@ struct PhysicsWorld::Impl {
         std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) {
             return x.key != y.key ? x.key < y.key : x.distance < y.distance;
         });
-        current.erase(std::unique(current.begin(), current.end(),
-                                  [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                      current.end());
+        current.erase(
+            std::unique(current.begin(), current.end(),
+                        [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+            current.end());
         std::erase_if(current, [&](const Contact& c) {
             if (c.distance <= kTouchDistance) return false;
-            const auto it = std::lower_bound(previous.begin(), previous.end(), c.key,
-                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            const auto it =
+                std::lower_bound(previous.begin(), previous.end(), c.key,
+                                 [](const Contact& x, uint64_t k) { return x.key < k; });
             return it == previous.end() || it->key != c.key;
         });
         // Bullet sometimes drops every point of a resting contact for one step while it
@@ -492,15 +518,17 @@ struct PhysicsWorld::Impl {
         size_t n0 = current.size();
         for (const Contact& p : previous) {
             if (p.trigger || p.missed > 0) continue;
-            const auto it = std::lower_bound(current.begin(), current.begin() + long(n0), p.key,
-                                             [](const Contact& x, uint64_t k) { return x.key < k; });
+            const auto it =
+                std::lower_bound(current.begin(), current.begin() + long(n0), p.key,
+                                 [](const Contact& x, uint64_t k) { return x.key < k; });
             if (it != current.begin() + long(n0) && it->key == p.key) continue;
             Contact kept = p;
             kept.missed = 1;
             current.push_back(kept);
         }
         if (current.size() != n0)
-            std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+            std::sort(current.begin(), current.end(),
+                      [](const Contact& x, const Contact& y) { return x.key < y.key; });
     }
 
     Slot* alive(uint32_t id) const {
@@ -516,12 +544,14 @@ struct PhysicsWorld::Impl {
         Slot* o = alive(otherId);
         if (!r || !o) return;
         GameObject* targets[2] = {&r->collider->gameObject(), nullptr};
-        if (r->body && &r->body->rb->gameObject() != targets[0]) targets[1] = &r->body->rb->gameObject();
+        if (r->body && &r->body->rb->gameObject() != targets[0])
+            targets[1] = &r->body->rb->gameObject();
         Collision col;
         if (ev == Ev::CollisionEnter || ev == Ev::CollisionExit) {
             col.collider = o->collider;
             col.rigidbody = (o->body && !o->follows) ? o->body->rb : nullptr;
-            col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &o->collider->gameObject();
+            col.gameObject =
+                col.rigidbody ? &col.rigidbody->gameObject() : &o->collider->gameObject();
             col.point = c.point;
             col.normal = receiverIsA ? c.normalTowardsA : -c.normalTowardsA;
             col.relativeVelocity = receiverIsA ? c.relVelAminusB : -c.relVelAminusB;
@@ -538,10 +568,18 @@ struct PhysicsWorld::Impl {
                 o = alive(otherId);
                 if (!r || !o) return;
                 switch (ev) {
-                case Ev::TriggerEnter: comp->OnTriggerEnter(*o->collider); break;
-                case Ev::TriggerExit: comp->OnTriggerExit(*o->collider); break;
-                case Ev::CollisionEnter: comp->OnCollisionEnter(col); break;
-                case Ev::CollisionExit: comp->OnCollisionExit(col); break;
+                    case Ev::TriggerEnter:
+                        comp->OnTriggerEnter(*o->collider);
+                        break;
+                    case Ev::TriggerExit:
+                        comp->OnTriggerExit(*o->collider);
+                        break;
+                    case Ev::CollisionEnter:
+                        comp->OnCollisionEnter(col);
+                        break;
+                    case Ev::CollisionExit:
+                        comp->OnCollisionExit(col);
+                        break;
                 }
             }
         }
@@ -591,8 +629,10 @@ struct PhysicsWorld::Impl {
             if (!sa || !sb) continue;
             const bool trigger = sa->collider->isTrigger || sb->collider->isTrigger;
             const Ev ev = trigger ? Ev::TriggerExit : Ev::CollisionExit;
-            if (c.a == id) deliver(c.b, c.a, ev, c, false);
-            else deliver(c.a, c.b, ev, c, true);
+            if (c.a == id)
+                deliver(c.b, c.a, ev, c, false);
+            else
+                deliver(c.a, c.b, ev, c, true);
         }
     }
 
@@ -606,7 +646,8 @@ struct PhysicsWorld::Impl {
             const Transform& t = b.rb->transform();
             const Mat4& m = t.localToWorldMatrix();
             if (b.rb->isKinematic()) {
-                const btTransform pose(toBt(t.rotation()), toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
+                const btTransform pose(toBt(t.rotation()),
+                                       toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
                 if (!sameMatrix(m, b.lastWritten)) {
                     // Moved by script: give it the velocity of that move so it pushes properly.
                     const btTransform& old = body.getWorldTransform();
@@ -618,7 +659,8 @@ struct PhysicsWorld::Impl {
                     body.setLinearVelocity(btVector3(0, 0, 0));
                 }
             } else if (!sameMatrix(m, b.lastWritten)) {
-                const btTransform pose(toBt(t.rotation()), toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
+                const btTransform pose(toBt(t.rotation()),
+                                       toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
                 body.activate(true);
@@ -630,7 +672,7 @@ struct PhysicsWorld::Impl {
         }
         for (const Transform* moved : movedTransforms) {
             auto it = watched.find(moved);
-            if (it == watched.end()) continue;  // not ours, or gone
+            if (it == watched.end()) continue;            // not ours, or gone
             const Mat4& m = moved->localToWorldMatrix();  // re-arms the watch
             for (Slot* s : it->second) {
                 if (sameMatrix(m, s->lastPose)) continue;
@@ -681,7 +723,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (scene teardown order) must not reach back into it,
     // and their transforms stop reporting moves nobody reads.
     for (auto& [transform, slots] : impl_->watched)
-        for (size_t i = 0; i < slots.size(); ++i) const_cast<Transform*>(transform)->removeWatcher();
+        for (size_t i = 0; i < slots.size(); ++i)
+            const_cast<Transform*>(transform)->removeWatcher();
     for (auto& s : impl_->colliders) s->collider->slot_ = nullptr;
     for (auto& b : impl_->bodies) b->rb->slot_ = nullptr;
     for (auto& j : impl_->joints) j->joint->slot_ = nullptr;
@@ -701,8 +744,12 @@ void PhysicsWorld::fixedStep(float dt) {
     m.dispatch();
 }
 
-Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
-void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g)); }
+Vec3 PhysicsWorld::gravity() const {
+    return fromBt(impl_->world.getGravity());
+}
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(toBt(g));
+}
 
 namespace {
 struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
@@ -713,7 +760,8 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
         return ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -725,8 +773,8 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                           const RigidBody* ignore) const {
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, const RigidBody* ignore) const {
     Impl& m = *impl_;
     m.flush();
     const float len = glm::length(direction);
@@ -743,12 +791,15 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     const bool isBody = cb.m_collisionObject->getUserIndex() == kBodyObject;
     Slot* s = m.colliderOf(cb.m_collisionObject, isBody ? cb.childIndex : -1);
     hit.collider = s ? s->collider : nullptr;
-    hit.rigidbody = isBody ? static_cast<const BodySlot*>(cb.m_collisionObject->getUserPointer())->rb : nullptr;
-    hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : (s ? &s->collider->gameObject() : nullptr);
+    hit.rigidbody =
+        isBody ? static_cast<const BodySlot*>(cb.m_collisionObject->getUserPointer())->rb : nullptr;
+    hit.gameObject =
+        hit.rigidbody ? &hit.rigidbody->gameObject() : (s ? &s->collider->gameObject() : nullptr);
     return true;
 }
 
-void PhysicsWorld::applyExplosion(const Vec3& center, float radius, float impulse, float upwardsModifier) {
+void PhysicsWorld::applyExplosion(const Vec3& center, float radius, float impulse,
+                                  float upwardsModifier) {
     Impl& m = *impl_;
     m.flush();
     if (radius <= 0) return;
@@ -766,11 +817,19 @@ void PhysicsWorld::applyExplosion(const Vec3& center, float radius, float impuls
     }
 }
 
-void PhysicsWorld::addStepListener(PhysicsStepListener* l) { impl_->listeners.push_back(l); }
-void PhysicsWorld::removeStepListener(PhysicsStepListener* l) { std::erase(impl_->listeners, l); }
+void PhysicsWorld::addStepListener(PhysicsStepListener* l) {
+    impl_->listeners.push_back(l);
+}
+void PhysicsWorld::removeStepListener(PhysicsStepListener* l) {
+    std::erase(impl_->listeners, l);
+}
 
-int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
-int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const {
+    return int(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+    return int(impl_->colliders.size());
+}
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.slot_) return;
@@ -788,8 +847,10 @@ void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     Slot* s = c.slot_;
     if (!s) return;
     Impl& m = *impl_;
-    if (notify) m.exitAll(s->id);
-    else std::erase_if(m.previous, [&](const Contact& x) { return x.a == s->id || x.b == s->id; });
+    if (notify)
+        m.exitAll(s->id);
+    else
+        std::erase_if(m.previous, [&](const Contact& x) { return x.a == s->id || x.b == s->id; });
     if (!c.slot_) return;  // an exit handler already took it out
     if (!s->pending) m.detach(*s);
     m.byId.erase(s->id);
@@ -854,8 +915,11 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool rehome) {
         break;
     }
     m.wheelsDirty = true;
-    if (rehome) m.groupWheels();
-    else for (WheelCollider* w : m.wheels) if (w->body() == &rb) w->attachBody(nullptr);
+    if (rehome)
+        m.groupWheels();
+    else
+        for (WheelCollider* w : m.wheels)
+            if (w->body() == &rb) w->attachBody(nullptr);
 }
 
 void PhysicsWorld::addWheel(WheelCollider& w) {
@@ -884,13 +948,16 @@ void PhysicsWorld::removeJoint(Joint& j) {
     if (!js) return;
     if (js->constraint) impl_->world.removeConstraint(js->constraint.get());
     j.slot_ = nullptr;
-    std::erase_if(impl_->joints, [&](const std::unique_ptr<JointSlot>& p) { return p.get() == js; });
+    std::erase_if(impl_->joints,
+                  [&](const std::unique_ptr<JointSlot>& p) { return p.get() == js; });
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& rb) {
     if (!rb.slot_) return;
-    if (rb.slot_->body) impl_->applySettings(*rb.slot_);
-    else impl_->markDirty(*rb.slot_);
+    if (rb.slot_->body)
+        impl_->applySettings(*rb.slot_);
+    else
+        impl_->markDirty(*rb.slot_);
 }
 
 }  // namespace engine

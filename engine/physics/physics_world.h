@@ -22,10 +22,10 @@ class WheelCollider;
 struct RaycastHit {
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 1, 0};
-    float distance = 0.0f;            ///< metres from the ray's origin
-    Collider* collider = nullptr;     ///< the collider hit (a child of a compound names itself)
-    RigidBody* rigidbody = nullptr;   ///< its body, null for static scenery
-    GameObject* gameObject = nullptr; ///< the body's object, else the collider's
+    float distance = 0.0f;             ///< metres from the ray's origin
+    Collider* collider = nullptr;      ///< the collider hit (a child of a compound names itself)
+    RigidBody* rigidbody = nullptr;    ///< its body, null for static scenery
+    GameObject* gameObject = nullptr;  ///< the body's object, else the collider's
 };
 
 /// Told after every physics step, before events go out (the vehicle publishes its speed).
@@ -70,7 +70,8 @@ public:
     /// Touching colliders hear an exit unless `notify` is false (teardown).
     void removeCollider(Collider& c, bool notify = true);
     void addBody(RigidBody& b);
-    /// Its colliders move to the next body up or become static, unless `rehome` is false (teardown).
+    /// Its colliders move to the next body up or become static, unless `rehome` is false
+    /// (teardown).
     void removeBody(RigidBody& b, bool rehome = true);
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-btRigidBody* live(const RigidBody& rb) { return rb.slot_ && rb.slot_->inWorld ? rb.slot_->body.get() : nullptr; }
+btRigidBody* live(const RigidBody& rb) {
+    return rb.slot_ && rb.slot_->inWorld ? rb.slot_->body.get() : nullptr;
+}
 }  // namespace
 
 RigidBody::~RigidBody() {
@@ -111,9 +113,15 @@ void RigidBody::addForce(const Vec3& f, ForceMode mode) {
     if (!b || kinematic_) return;
     b->activate(true);
     switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(toBt(f)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(toBt(f)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(toBt(f * mass_)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(toBt(f));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(toBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(toBt(f * mass_));
+            break;
     }
 }
 
@@ -123,9 +131,15 @@ void RigidBody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
     b->activate(true);
     const btVector3 rel = toBt(p) - b->getCenterOfMassPosition();
     switch (mode) {
-    case ForceMode::Force: b->applyForce(toBt(f), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(toBt(f), rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(toBt(f * mass_), rel); break;
+        case ForceMode::Force:
+            b->applyForce(toBt(f), rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(toBt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(toBt(f * mass_), rel);
+            break;
     }
 }
 
@@ -133,8 +147,10 @@ void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
     btRigidBody* b = live(*this);
     if (!b || kinematic_) return;
     b->activate(true);
-    if (mode == ForceMode::Force) b->applyTorque(toBt(t));
-    else b->applyTorqueImpulse(toBt(t));
+    if (mode == ForceMode::Force)
+        b->applyTorque(toBt(t));
+    else
+        b->applyTorqueImpulse(toBt(t));
 }
 
 void RigidBody::teleport(const Vec3& position, const Quat& rotation) {

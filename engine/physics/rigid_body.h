@@ -25,8 +25,8 @@ enum RigidbodyConstraints : uint32_t {
 };
 
 enum class ForceMode {
-    Force,    ///< newtons, over the step
-    Impulse,  ///< newton-seconds, at once
+    Force,           ///< newtons, over the step
+    Impulse,         ///< newton-seconds, at once
     VelocityChange,  ///< m/s added at once, whatever the mass
 };
 
@@ -48,8 +48,8 @@ public:
     Vec3 centerOfMass() const { return com_; }
     void setCenterOfMass(const Vec3& local);
     // Read when the body joins the world and whenever mass, kinematic or constraints change.
-    float linearDamping = 0.0f;   ///< fraction of velocity lost per second, 0..1
-    float angularDamping = 0.05f; ///< fraction of angular velocity lost per second, 0..1
+    float linearDamping = 0.0f;    ///< fraction of velocity lost per second, 0..1
+    float angularDamping = 0.05f;  ///< fraction of angular velocity lost per second, 0..1
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
@@ -63,7 +63,8 @@ public:
     float effectiveMass(const Vec3& worldPoint, const Vec3& dir) const;
 
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const Vec3& force, const Vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     /// Puts the body at a pose now (its Transform too), keeping its velocities.
     void teleport(const Vec3& position, const Quat& rotation);

@@ -11,10 +11,11 @@ namespace engine {
 
 class TerrainCollider final : public Collider {
 public:
-    int columns = 0;             ///< samples along +X, at least 2
-    int rows = 0;                ///< samples along +Z, at least 2
-    float spacing = 1.0f;        ///< metres between neighbouring samples
-    std::vector<float> heights;  ///< rows × columns, row-major (index = row * columns + column), metres
+    int columns = 0;       ///< samples along +X, at least 2
+    int rows = 0;          ///< samples along +Z, at least 2
+    float spacing = 1.0f;  ///< metres between neighbouring samples
+    std::vector<float>
+        heights;  ///< rows × columns, row-major (index = row * columns + column), metres
 
     /// Height of the grid at (x, z) in the object's frame, bilinear between samples; 0 outside.
     float heightAt(float x, float z) const;

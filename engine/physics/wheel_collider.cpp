@@ -26,14 +26,18 @@ constexpr float kHoldSpeed = 0.3f;
 constexpr float kHoldGain = 0.3f;
 constexpr float kHoldSlack = 0.25f;
 
-float signOf(float v) { return v < 0 ? -1.0f : 1.0f; }
+float signOf(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
 }  // namespace
 
 WheelCollider::~WheelCollider() {
     if (auto* w = scene().findService<PhysicsWorld>()) w->removeWheel(*this);
 }
 
-void WheelCollider::OnEnable() { scene().service<PhysicsWorld>().addWheel(*this); }
+void WheelCollider::OnEnable() {
+    scene().service<PhysicsWorld>().addWheel(*this);
+}
 
 void WheelCollider::OnDisable() {
     if (auto* w = scene().findService<PhysicsWorld>()) w->removeWheel(*this);
@@ -113,7 +117,8 @@ void WheelCollider::physicsStep(float dt, int groundedWheels) {
     lastCompression_ = compression_;
     hadContact_ = true;
     float fz = spring * compression_ + damper * rate;
-    if (compression_ > suspensionDistance) fz += 10.0f * spring * (compression_ - suspensionDistance);
+    if (compression_ > suspensionDistance)
+        fz += 10.0f * spring * (compression_ - suspensionDistance);
     fz = std::max(0.0f, fz);
     load_ = fz;
 
@@ -205,9 +210,11 @@ void WheelCollider::physicsStep(float dt, int groundedWheels) {
 
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     const Transform& t = transform();
-    const float drop = grounded_ ? std::max(0.0f, suspensionDistance - compression_) : suspensionDistance;
+    const float drop =
+        grounded_ ? std::max(0.0f, suspensionDistance - compression_) : suspensionDistance;
     position = t.position() - t.up() * drop;
-    rotation = t.rotation() * glm::angleAxis(glm::radians(steerAngle), kUp) * glm::angleAxis(spinAngle_, kRight);
+    rotation = t.rotation() * glm::angleAxis(glm::radians(steerAngle), kUp) *
+               glm::angleAxis(spinAngle_, kRight);
 }
 
 }  // namespace engine

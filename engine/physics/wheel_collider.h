@@ -28,21 +28,21 @@ struct WheelRayHit {
 };
 
 /// Casts the suspension ray: origin, unit direction, length; true and `hit` filled on a hit.
-using WheelRayCaster =
-    std::function<bool(const Vec3& origin, const Vec3& direction, float maxDistance, WheelRayHit& hit)>;
+using WheelRayCaster = std::function<bool(const Vec3& origin, const Vec3& direction,
+                                          float maxDistance, WheelRayHit& hit)>;
 
 class WheelCollider final : public Component {
 public:
     // Set-up.
-    float radius = 0.5f;               ///< metres
-    float mass = 80.0f;                ///< kilograms (spin inertia 0.5 · m · r²)
-    float suspensionDistance = 0.3f;   ///< suspension travel below the mount point, metres
-    float spring = 250000.0f;          ///< N/m
-    float damper = 20000.0f;           ///< N·s/m
-    float forwardFriction = 1.0f;      ///< peak longitudinal grip mu, dimensionless
-    float sidewaysFriction = 1.0f;     ///< peak lateral grip mu, dimensionless
-    float slipRatioPeak = 0.12f;       ///< slip ratio where the forward curve bends over, dimensionless
-    float slipAnglePeak = 0.14f;       ///< slip angle where the side curve bends over, radians
+    float radius = 0.5f;              ///< metres
+    float mass = 80.0f;               ///< kilograms (spin inertia 0.5 · m · r²)
+    float suspensionDistance = 0.3f;  ///< suspension travel below the mount point, metres
+    float spring = 250000.0f;         ///< N/m
+    float damper = 20000.0f;          ///< N·s/m
+    float forwardFriction = 1.0f;     ///< peak longitudinal grip mu, dimensionless
+    float sidewaysFriction = 1.0f;    ///< peak lateral grip mu, dimensionless
+    float slipRatioPeak = 0.12f;  ///< slip ratio where the forward curve bends over, dimensionless
+    float slipAnglePeak = 0.14f;  ///< slip angle where the side curve bends over, radians
     float rollingResistance = 0.012f;  ///< fraction of the load that resists rolling
 
     // Control, read on the next step.
@@ -53,7 +53,9 @@ public:
     /// Wheel forces are integrated in `stepsBelow` sub-steps per physics step while the body
     /// is slower than `speedThreshold` m/s, else in `stepsAbove` (defaults 5 m/s, 5, 1).
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
-    int substepsFor(float speed) const { return speed < substepThreshold_ ? stepsBelow_ : stepsAbove_; }
+    int substepsFor(float speed) const {
+        return speed < substepThreshold_ ? stepsBelow_ : stepsAbove_;
+    }
 
     // State.
     /// Spin in revolutions per minute, positive rolling forward.
@@ -94,15 +96,15 @@ private:
     float compression_ = 0.0f;
     float lastCompression_ = 0.0f;
     float load_ = 0.0f;
-    float omega_ = 0.0f;       ///< rad/s
-    float spinAngle_ = 0.0f;   ///< radians, kept in [0, 2π)
+    float omega_ = 0.0f;      ///< rad/s
+    float spinAngle_ = 0.0f;  ///< radians, kept in [0, 2π)
     float slipRatio_ = 0.0f;
     float slipAngle_ = 0.0f;
     float substepThreshold_ = 5.0f;
     int stepsBelow_ = 5;
     int stepsAbove_ = 1;
     bool hadContact_ = false;
-    bool anchored_ = false;    ///< standing braked: holding on to anchor_
+    bool anchored_ = false;  ///< standing braked: holding on to anchor_
     Vec3 anchor_{0, 0, 0};
 };
 

@@ -32,7 +32,8 @@ bool EglOffscreen::create(std::string& error) {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     EGLDisplay d = EGL_NO_DISPLAY;
     bool surfaceless = false;
-    if (hasExtension(client, "EGL_EXT_platform_base") && hasExtension(client, "EGL_MESA_platform_surfaceless")) {
+    if (hasExtension(client, "EGL_EXT_platform_base") &&
+        hasExtension(client, "EGL_MESA_platform_surfaceless")) {
         d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         surfaceless = d != EGL_NO_DISPLAY;
     }
@@ -51,16 +52,30 @@ bool EglOffscreen::create(std::string& error) {
         return false;
     }
     const EGLint surfaceType = surfaceless ? 0 : EGL_PBUFFER_BIT;
-    const EGLint configAttrs[] = {EGL_SURFACE_TYPE, surfaceType, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttrs[] = {EGL_SURFACE_TYPE,
+                                  surfaceType,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(d, configAttrs, &config, 1, &count) || count < 1) {
         error = "no EGL config for GL";
         return false;
     }
-    const EGLint ctxAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint ctxAttrs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               3,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
     EGLContext ctx = eglCreateContext(d, config, EGL_NO_CONTEXT, ctxAttrs);
     if (ctx == EGL_NO_CONTEXT) {
         error = "no GL 3.3 core context from EGL";
@@ -68,7 +83,8 @@ bool EglOffscreen::create(std::string& error) {
     }
     context_ = ctx;
     EGLSurface s = EGL_NO_SURFACE;
-    if (!surfaceless || !hasExtension(eglQueryString(d, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+    if (!surfaceless ||
+        !hasExtension(eglQueryString(d, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
         const EGLint pb[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
         s = eglCreatePbufferSurface(d, config, pb);
         surface_ = s;

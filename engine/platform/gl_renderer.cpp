@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -59,14 +58,17 @@ float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
-Mat4 flipZ() { return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)); }
+Mat4 flipZ() {
+    return glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+}
 
 }  // namespace
 
 GlRenderer::GlRenderer() {
     namespace s = gl_shaders;
     // The plain lit program must build; other variants are made as scenes need them.
-    ok_ = litProgram(litKey(0, false)).id() != 0 && shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
+    ok_ = litProgram(litKey(0, false)).id() != 0 &&
+          shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
           sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
           post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
           particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
@@ -80,7 +82,8 @@ GlRenderer::GlRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     for (GLuint a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(size_t(a) * 4 * sizeof(float)));
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                              reinterpret_cast<void*>(size_t(a) * 4 * sizeof(float)));
         glVertexAttribDivisor(a, 1);
     }
     glGenVertexArrays(1, &uiVao_);
@@ -91,11 +94,14 @@ GlRenderer::GlRenderer() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     static_assert(sizeof(UiVertex) == 8 * sizeof(float));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -180,7 +186,8 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
         glGenTextures(1, &t.depth);
         glBindTexture(GL_TEXTURE_2D, t.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
@@ -201,7 +208,8 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        logError("gl", "render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
+        logError("gl",
+                 "render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
 }
 
 void GlRenderer::ensureTargets() {
@@ -224,7 +232,8 @@ void GlRenderer::ensureTargets() {
         if (shadow > 0) {
             glGenTextures(1, &shadowTex_);
             glBindTexture(GL_TEXTURE_2D, shadowTex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow, shadow, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow, shadow, 0,
+                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -233,7 +242,8 @@ void GlRenderer::ensureTargets() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
             glGenFramebuffers(1, &shadowFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_,
+                                   0);
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
         }
@@ -260,12 +270,14 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
         const Vec3 nn = i < m->normals.size() ? m->normals[i] : kUp;
         const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0);
         const Vec4 c = i < m->colors.size() ? m->colors[i] : Vec4(1);
-        const float vals[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
+        const float vals[kFloatsPerVertex] = {p.x,  p.y,  p.z, nn.x, nn.y, nn.z,
+                                              uv.x, uv.y, c.x, c.y,  c.z,  c.w};
         std::memcpy(v, vals, sizeof vals);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STATIC_DRAW);
     // Large meshes: triangles regrouped by where their centres fall on a grid over the two
     // longest sides of the bounds, each cell one cluster with its own bounding sphere.
     const Bounds b = m->bounds();
@@ -277,7 +289,8 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
         const Vec3 size = b.max - b.min;
         const int thin = size.x <= size.y && size.x <= size.z ? 0 : size.y <= size.z ? 1 : 2;
         const int ax = thin == 0 ? 1 : 0, az = thin == 2 ? 1 : 2;  // the two longest axes
-        const int side = std::max(1, int(std::lround(std::sqrt(double(tris) / double(kClusterTriangles)))));
+        const int side =
+            std::max(1, int(std::lround(std::sqrt(double(tris) / double(kClusterTriangles)))));
         auto cellOf = [&](size_t t) {
             Vec3 c(0);
             for (int k = 0; k < 3; ++k) c += m->positions[m->indices[t * 3 + size_t(k)]];
@@ -297,20 +310,24 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
         for (const auto& cell : cells) {
             if (cell.empty()) continue;
             Vec3 lo(1e30f), hi(-1e30f);
-            for (uint32_t i : cell) lo = glm::min(lo, m->positions[i]), hi = glm::max(hi, m->positions[i]);
-            g.clusters.push_back({GLsizei(sorted.size()), GLsizei(cell.size()), (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f});
+            for (uint32_t i : cell)
+                lo = glm::min(lo, m->positions[i]), hi = glm::max(hi, m->positions[i]);
+            g.clusters.push_back({GLsizei(sorted.size()), GLsizei(cell.size()), (lo + hi) * 0.5f,
+                                  glm::length(hi - lo) * 0.5f});
             sorted.insert(sorted.end(), cell.begin(), cell.end());
         }
         indices = &sorted;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)), indices->data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)),
+                 indices->data(), GL_STATIC_DRAW);
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
     const int sizes[4] = {3, 3, 2, 4};
     size_t off = 0;
     for (GLuint a = 0; a < 4; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(off * sizeof(float)));
         off += size_t(sizes[a]);
     }
     glBindVertexArray(0);
@@ -320,7 +337,8 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     return &g;
 }
 
-size_t GlRenderer::visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from, float maxDistance) {
+size_t GlRenderer::visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr,
+                                 const Vec3& from, float maxDistance) {
     const size_t before = ranges_.size();
     if (g.clusters.empty()) {
         ranges_.push_back({0, g.indexCount});
@@ -342,7 +360,8 @@ size_t GlRenderer::visibleRanges(const GpuMesh& g, const Mat4& model, const Frus
 }
 
 GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
         return white_;
     GpuTexture& g = textures_[t.get()];
     if (g.id && g.version == t->version && g.owner.lock() == t) return g.id;
@@ -352,7 +371,8 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as they are stored: texture coordinate v = 0 is the first (top) row.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
     const bool mips = t->filter == Texture::Filter::Mipmapped;
     if (mips) {
         // Box-filtered levels made here: the driver's own mipmap path may first have to
@@ -367,11 +387,14 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
                     for (int c = 0; c < 4; ++c) {
                         const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                         const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-                        auto px = [&](int xx, int yy) { return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
+                        auto px = [&](int xx, int yy) {
+                            return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]);
+                        };
                         next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
                             uint8_t((px(x0, y0) + px(x1, y0) + px(x0, y1) + px(x1, y1) + 2) / 4);
                     }
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.data());
             prev.swap(next);
             w = nw, h = nh;
         }
@@ -379,8 +402,10 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mips ? GL_LINEAR_MIPMAP_LINEAR : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
+                    mips ? GL_LINEAR_MIPMAP_LINEAR
+                         : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -398,7 +423,8 @@ void GlRenderer::prepare(Scene& scene) {
     cu_.shadow = q.shadowResolution > 0 && q.shadowDistance > 0 && sun && sun->shadows;
     cu_.fog = world->settings.fog;
     cu_.projector = false;
-    for (Projector* p : world->projectors()) cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
+    for (Projector* p : world->projectors())
+        cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
     bool modes[3] = {false, false, false};
     for (MeshRenderer* r : world->takeNewRenderers()) {
         meshFor(r->mesh);
@@ -407,7 +433,8 @@ void GlRenderer::prepare(Scene& scene) {
         modes[modeOf(*r->material)] = true;
     }
     bool lampsOn = false;
-    for (Light* l : world->lights()) lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
+    for (Light* l : world->lights())
+        lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
     for (int m = 0; m < 3; ++m)
         if (modes[m]) {
             litProgram(litKey(m, lampsOn));
@@ -452,7 +479,8 @@ void GlRenderer::render(Scene& scene) {
     const auto cams = world ? world->camerasInDepthOrder() : std::vector<Camera*>{};
     // Black where no camera draws; skipped when the first camera covers and clears it all.
     const bool covered = !cams.empty() && cams[0]->rect == Vec4(0, 0, 1, 1) &&
-                         (cams[0]->clearFlags == Camera::Clear::Skybox || cams[0]->clearFlags == Camera::Clear::SolidColor);
+                         (cams[0]->clearFlags == Camera::Clear::Skybox ||
+                          cams[0]->clearFlags == Camera::Clear::SolidColor);
     if (!covered) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -460,7 +488,10 @@ void GlRenderer::render(Scene& scene) {
 
     if (world) {
         shadowOn_ = false;
-        if (!cams.empty()) renderShadow(*world, world->mainCamera() && world->mainCamera()->enabled() ? world->mainCamera() : cams.back());
+        if (!cams.empty())
+            renderShadow(*world, world->mainCamera() && world->mainCamera()->enabled()
+                                     ? world->mainCamera()
+                                     : cams.back());
         for (Camera* c : cams) renderCamera(*world, *c);
         stats_.cameras = int(cams.size());
     }
@@ -473,7 +504,8 @@ void GlRenderer::render(Scene& scene) {
     if (scene_.samples > 0 && !sameSize) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
-        glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, resolve_.w, resolve_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, resolve_.w, resolve_.h,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = resolve_.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
@@ -518,7 +550,9 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
     const Frustum fr(shadowVP_);
     for (MeshRenderer* mr : world.renderers()) {
         if (!mr->castShadows || !mr->material || mr->material->transparent) continue;
-        if (mr->material->shading == Material::Shading::Unlit || mr->material->shading == Material::Shading::Sky) continue;
+        if (mr->material->shading == Material::Shading::Unlit ||
+            mr->material->shading == Material::Shading::Sky)
+            continue;
         GpuMesh* g = meshFor(mr->mesh);
         if (!g) continue;
         const Mat4& model = mr->transform().localToWorldMatrix();
@@ -529,7 +563,8 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
         glBindVertexArray(g->vao);
         for (const Range& rg : ranges_) {
-            glDrawElements(GL_TRIANGLES, rg.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(rg.first) * sizeof(uint32_t)));
+            glDrawElements(GL_TRIANGLES, rg.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(rg.first) * sizeof(uint32_t)));
             stats_.drawCalls++;
         }
     }
@@ -541,7 +576,8 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     const RenderSettings& rs = world.settings;
     const QualityPreset& q = QualitySettings::current();
     const int vx = int(cam.rect.x * float(scene_.w)), vy = int(cam.rect.y * float(scene_.h));
-    const int vw = std::max(1, int(cam.rect.z * float(scene_.w))), vh = std::max(1, int(cam.rect.w * float(scene_.h)));
+    const int vw = std::max(1, int(cam.rect.z * float(scene_.w))),
+              vh = std::max(1, int(cam.rect.w * float(scene_.h)));
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
@@ -556,9 +592,12 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     Light* sun = world.sun();
     const Vec3 toSun = sun ? -glm::normalize(sun->direction()) : Vec3(0, 1, 0);
 
-    const bool sky = cam.clearFlags == Camera::Clear::Skybox && rs.skybox && rs.skybox->shading == Material::Shading::Sky;
-    if (cam.clearFlags == Camera::Clear::SolidColor || (cam.clearFlags == Camera::Clear::Skybox && !sky)) {
-        glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, cam.backgroundColor.w);
+    const bool sky = cam.clearFlags == Camera::Clear::Skybox && rs.skybox &&
+                     rs.skybox->shading == Material::Shading::Sky;
+    if (cam.clearFlags == Camera::Clear::SolidColor ||
+        (cam.clearFlags == Camera::Clear::Skybox && !sky)) {
+        glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z,
+                     cam.backgroundColor.w);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clearFlags != Camera::Clear::Nothing) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -580,7 +619,8 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         if (d - r > far || !fr.sees(c, r)) continue;
         Item item{mr, g, model, d, ranges_.size(), 0};
         item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
-        if (item.rangeCount > 0) (mr->material->transparent ? transparent_ : opaque_).push_back(item);
+        if (item.rangeCount > 0)
+            (mr->material->transparent ? transparent_ : opaque_).push_back(item);
     }
     // Near to far, so the depth test rejects hidden fragments before they are shaded (state
     // changes cost little next to shading on a software rasteriser).
@@ -588,7 +628,8 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         const int ma = modeOf(*a.renderer->material), mb = modeOf(*b.renderer->material);
         return ma != mb ? ma < mb : a.distance < b.distance;
     });
-    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     cu_ = CameraUniforms{};
     cu_.viewProj = viewProj;
@@ -611,7 +652,8 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     for (int i = 0; i < cu_.lampCount; ++i) {
         Light* l = lamps[size_t(i)].second;
         cu_.lampPos[i] = Vec4(l->transform().position(), std::max(0.01f, l->range));
-        const float cone = l->type == Light::Type::Spot ? std::cos(glm::radians(l->spotAngleDeg * 0.5f)) : -2.0f;
+        const float cone =
+            l->type == Light::Type::Spot ? std::cos(glm::radians(l->spotAngleDeg * 0.5f)) : -2.0f;
         cu_.lampColor[i] = Vec4(Vec3(l->color) * l->intensity, cone);
         cu_.lampDir[i] = glm::normalize(l->direction());
     }
@@ -674,7 +716,8 @@ int GlRenderer::modeOf(const Material& m) {
 }
 
 int GlRenderer::litKey(int mode, bool lamps) const {
-    return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) | (lamps ? 32 : 0);
+    return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) |
+           (lamps ? 32 : 0);
 }
 
 GlProgram& GlRenderer::litProgram(int key) {
@@ -758,7 +801,8 @@ void GlRenderer::drawItems(const std::vector<Item>& items, bool) {
         glBindVertexArray(it.mesh->vao);
         for (size_t i = it.firstRange; i < it.firstRange + it.rangeCount; ++i) {
             const Range& r = ranges_[i];
-            glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));
+            glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));
             stats_.drawCalls++;
             stats_.triangles += r.count / 3;
         }
@@ -786,11 +830,13 @@ void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& view
         for (size_t i = 0; i < parts.size(); ++i) {
             const Particle& p = parts[i];
             const Vec4 c = p.color * tint;
-            const float v[12] = {p.position.x, p.position.y, p.position.z, p.size, c.x, c.y, c.z, c.w,
+            const float v[12] = {p.position.x, p.position.y, p.position.z, p.size,
+                                 c.x,          c.y,          c.z,          c.w,
                                  p.velocity.x, p.velocity.y, p.velocity.z, stretch};
             std::memcpy(&scratch_[i * 12], v, sizeof v);
         }
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
         const auto tex = ps->material ? ps->material->mainTexture() : nullptr;
         glUniform1i(particle_.loc("uHasTex"), tex ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -804,17 +850,20 @@ void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& view
 
 void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh) {
     // Copy the image (and depth) aside, then draw the pass back over the camera's rectangle.
-    if (!resolve_.fbo || resolve_.w != scene_.w || resolve_.h != scene_.h) makeTarget(resolve_, scene_.w, scene_.h, 0, true);
+    if (!resolve_.fbo || resolve_.w != scene_.w || resolve_.h != scene_.h)
+        makeTarget(resolve_, scene_.w, scene_.h, 0, true);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
-    glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, scene_.w, scene_.h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, scene_.w, scene_.h,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(vx, vy, vw, vh);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     post_.use();
-    const Vec4 rect(float(vx) / float(scene_.w), float(vy) / float(scene_.h), float(vw) / float(scene_.w), float(vh) / float(scene_.h));
+    const Vec4 rect(float(vx) / float(scene_.w), float(vy) / float(scene_.h),
+                    float(vw) / float(scene_.w), float(vh) / float(scene_.h));
     glUniform4fv(post_.loc("uSourceRect"), 1, glm::value_ptr(rect));
     glUniform4fv(post_.loc("uColor"), 1, glm::value_ptr(m.color()));
     const float t = float(cam.engine().time().time);
@@ -845,7 +894,8 @@ void GlRenderer::drawUi(Scene& scene) {
 #ifdef SWITCHBACK_HAS_UI_SYSTEM
     if (auto* uis = scene.findService<UiSystem>()) uis->buildDrawList(size, ui_list_);
 #endif
-    if (auto* world = scene.findService<RenderWorld>(); world && world->overlay) world->overlay(size, ui_list_);
+    if (auto* world = scene.findService<RenderWorld>(); world && world->overlay)
+        world->overlay(size, ui_list_);
     if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
@@ -857,14 +907,17 @@ void GlRenderer::drawUi(Scene& scene) {
     glUniform2f(ui_.loc("uScreen"), size.x, size.y);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_list_.vertices.size() * sizeof(UiVertex)), ui_list_.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_list_.vertices.size() * sizeof(UiVertex)),
+                 ui_list_.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui_list_.indices.size() * sizeof(uint32_t)), ui_list_.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui_list_.indices.size() * sizeof(uint32_t)),
+                 ui_list_.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawCommand& c : ui_list_.commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > ui_list_.indices.size()) continue;
         const int x = std::max(0, int(c.clip.x)), y = std::max(0, int(c.clip.y));
-        const int w = int(std::min(c.clip.z, size.x - float(x))), h = int(std::min(c.clip.w, size.y - float(y)));
+        const int w = int(std::min(c.clip.z, size.x - float(x))),
+                  h = int(std::min(c.clip.w, size.y - float(y)));
         if (w <= 0 || h <= 0) continue;
         glScissor(x, outH_ - (y + h), w, h);
         glBindTexture(GL_TEXTURE_2D, textureFor(c.texture));

@@ -99,7 +99,8 @@ private:
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
     /// Appends to ranges_ the parts of g (placed by model) inside the frustum and, when
     /// maxDistance > 0, within that many metres of from; returns how many were added.
-    size_t visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from, float maxDistance);
+    size_t visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from,
+                         float maxDistance);
     GLuint textureFor(const std::shared_ptr<Texture>& t);
     void uploadMaterial(GlProgram& p, const Material& m);
     void ensureTargets();

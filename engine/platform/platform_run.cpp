@@ -102,7 +102,8 @@ int runOffscreen(Engine& engine, const RunConfig& c) {
     int rc = 0;
     if (!c.screenshot.empty()) {
         std::vector<uint8_t> px;
-        if (!gl->readPixels(px) || !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px))
+        if (!gl->readPixels(px) ||
+            !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px))
             rc = 1;
         else
             logInfo("platform", "wrote " + c.screenshot);

@@ -9,11 +9,11 @@ namespace engine {
 class Engine;
 
 struct RunConfig {
-    int width = 1280;           ///< window points, or image pixels off-screen
+    int width = 1280;  ///< window points, or image pixels off-screen
     int height = 720;
-    long long frames = 0;       ///< stop after this many frames; 0: no limit
-    double seconds = 0;         ///< stop after this much game time; 0: no limit
-    std::string screenshot;     ///< off-screen runs: PNG of the last frame; empty: none
+    long long frames = 0;    ///< stop after this many frames; 0: no limit
+    double seconds = 0;      ///< stop after this much game time; 0: no limit
+    std::string screenshot;  ///< off-screen runs: PNG of the last frame; empty: none
     /// Frames per second the windowed loop never exceeds (a still menu stays on one core).
     double maxFps = 60.0;
 };

@@ -11,62 +11,123 @@ Key keyFromSdlImpl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
     switch (k) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F2: return Key::F2;
-        case SDLK_F3: return Key::F3;
-        case SDLK_F4: return Key::F4;
-        case SDLK_F5: return Key::F5;
-        case SDLK_F11: return Key::F11;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        default: return Key::Unknown;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        default:
+            return Key::Unknown;
     }
 }
 
 bool padButtonFromSdl(Uint8 b, PadButton& out) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: out = PadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = PadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_X: out = PadButton::West; return true;
-        case SDL_CONTROLLER_BUTTON_Y: out = PadButton::North; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = PadButton::LeftStick; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = PadButton::RightStick; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = PadButton::South;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = PadButton::East;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = PadButton::West;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = PadButton::North;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = PadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = PadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::DpadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::DpadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::DpadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::DpadRight;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            out = PadButton::LeftStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            out = PadButton::RightStick;
+            return true;
+        default:
+            return false;
     }
 }
 
 int padAxisFromSdl(Uint8 a) {
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return 0;
-        case SDL_CONTROLLER_AXIS_LEFTY: return 1;
-        case SDL_CONTROLLER_AXIS_RIGHTX: return 2;
-        case SDL_CONTROLLER_AXIS_RIGHTY: return 3;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return 4;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return 5;
-        default: return -1;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return 0;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return 1;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return 2;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return 3;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return 4;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return 5;
+        default:
+            return -1;
     }
 }
 
@@ -75,13 +136,19 @@ constexpr float kTiltRateDegPerS = 90.0f;
 
 }  // namespace
 
-Key SdlEventFeed::keyFromSdl(SDL_Keycode k) { return keyFromSdlImpl(k); }
+Key SdlEventFeed::keyFromSdl(SDL_Keycode k) {
+    return keyFromSdlImpl(k);
+}
 
-void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 drawable, Result& result) {
+void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 drawable,
+                        Result& result) {
     switch (e.type) {
-        case SDL_QUIT: result.quit = true; break;
+        case SDL_QUIT:
+            result.quit = true;
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
                 result.resized = true;
             break;
         case SDL_KEYDOWN:
@@ -105,14 +172,18 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const Vec2 p = Vec2(float(e.button.x), float(e.button.y)) * pointScale;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                 : -1;
             input.setMousePosition(p);
             if (b >= 0) input.setMouseButton(b, down);
             if (b == 0) down ? input.pointerDown(0, p) : input.pointerUp(0, p);
             break;
         }
-        case SDL_MOUSEWHEEL: input.addScroll(e.wheel.preciseY); break;
+        case SDL_MOUSEWHEEL:
+            input.addScroll(e.wheel.preciseY);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -141,7 +212,8 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             PadButton b;
-            if (padButtonFromSdl(e.cbutton.button, b)) input.setPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (padButtonFromSdl(e.cbutton.button, b))
+                input.setPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -151,7 +223,8 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
             if (a == 2) rightStickX_ = v;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

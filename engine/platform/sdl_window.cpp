@@ -51,8 +51,9 @@ bool SdlWindow::open(const Config& c, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    s_->window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s_->window = SDL_CreateWindow(
+        c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s_->window) {
         error = std::string("SDL window: ") + SDL_GetError();
         return false;
@@ -70,7 +71,8 @@ bool SdlWindow::open(const Config& c, std::string& error) {
             s_->accel = SDL_SensorOpen(i);
             break;
         }
-    logInfo("platform", std::string("window on ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    logInfo("platform",
+            std::string("window on ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
@@ -80,7 +82,9 @@ Vec2 SdlWindow::drawableSize() const {
     return {float(w), float(h)};
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(s_->window); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(s_->window);
+}
 
 void SdlWindow::toggleFullscreen() {
     s_->fullscreen = !s_->fullscreen;
@@ -118,7 +122,9 @@ bool SdlWindow::pumpEvents(Input& input, float dt) {
     if (r.resized) s_->resized = true;
     input.setScreenSize(px);
     const std::string_view os = SDL_GetPlatform();
-    input.setPlatform(os == "Android" ? Platform::Android : os == "iOS" ? Platform::IPhone : Platform::Desktop);
+    input.setPlatform(os == "Android" ? Platform::Android
+                      : os == "iOS"   ? Platform::IPhone
+                                      : Platform::Desktop);
 
     if (s_->accel) {
         float d[3] = {0, 0, 0};

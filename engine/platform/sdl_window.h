@@ -21,8 +21,8 @@ class SdlWindow {
 public:
     struct Config {
         std::string title = "Switchback";
-        int width = 1280;   ///< window points
-        int height = 720;   ///< window points
+        int width = 1280;  ///< window points
+        int height = 720;  ///< window points
         bool vsync = true;
     };
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Camera::OnEnable() { scene().service<RenderWorld>().add(this); }
+void Camera::OnEnable() {
+    scene().service<RenderWorld>().add(this);
+}
 void Camera::OnDisable() {
     if (auto* w = scene().findService<RenderWorld>()) w->remove(this);
 }
@@ -48,7 +50,9 @@ Ray Camera::screenPointToRay(Vec2 p, Vec2 screen) const {
     return r;
 }
 
-Ray Camera::screenPointToRay(Vec2 p) const { return screenPointToRay(p, engine().input().screenSize()); }
+Ray Camera::screenPointToRay(Vec2 p) const {
+    return screenPointToRay(p, engine().input().screenSize());
+}
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world, Vec2 screen) const {
     const Vec4 eye = viewMatrix() * Vec4(world, 1);

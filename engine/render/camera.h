@@ -21,10 +21,10 @@ public:
     enum class Clear { Skybox, SolidColor, DepthOnly, Nothing };
 
     Projection projection = Projection::Perspective;
-    float fieldOfViewDeg = 60.0f;    ///< vertical, degrees
-    float orthographicSize = 5.0f;   ///< half the view height, metres
-    float nearClip = 0.3f;           ///< metres
-    float farClip = 1000.0f;         ///< metres
+    float fieldOfViewDeg = 60.0f;   ///< vertical, degrees
+    float orthographicSize = 5.0f;  ///< half the view height, metres
+    float nearClip = 0.3f;          ///< metres
+    float farClip = 1000.0f;        ///< metres
     /// Cameras draw from low depth to high; a higher one draws over a lower one.
     float depth = 0.0f;
     Clear clearFlags = Clear::Skybox;

@@ -6,10 +6,14 @@
 
 namespace engine {
 
-void Light::OnEnable() { scene().service<RenderWorld>().add(this); }
+void Light::OnEnable() {
+    scene().service<RenderWorld>().add(this);
+}
 void Light::OnDisable() {
     if (auto* w = scene().findService<RenderWorld>()) w->remove(this);
 }
-Vec3 Light::direction() const { return transform().forward(); }
+Vec3 Light::direction() const {
+    return transform().forward();
+}
 
 }  // namespace engine

@@ -17,18 +17,20 @@ class Material {
 public:
     /// Which program draws it.
     enum class Shading {
-        Lit,        ///< sun, lamps, ambient, fog, shadows
-        Unlit,      ///< colour x texture, fog only (lamp glass, sprites)
-        Terrain,    ///< three ground textures blended by the mesh's vertex colour (r, g, b)
-        Sky,        ///< procedural sky; only as the scene's skybox
-        Particle,   ///< soft round sprite, blended
+        Lit,       ///< sun, lamps, ambient, fog, shadows
+        Unlit,     ///< colour x texture, fog only (lamp glass, sprites)
+        Terrain,   ///< three ground textures blended by the mesh's vertex colour (r, g, b)
+        Sky,       ///< procedural sky; only as the scene's skybox
+        Particle,  ///< soft round sprite, blended
     };
     /// The procedural skies, for Shading::Sky.
     enum class Sky { Day, Night, Overcast };
 
     Material() = default;
-    explicit Material(std::string name, Vec4 color = Vec4(1)) : name(std::move(name)), color_(color) {}
-    static std::shared_ptr<Material> make(std::string name, Vec4 color = Vec4(1), Shading s = Shading::Lit) {
+    explicit Material(std::string name, Vec4 color = Vec4(1))
+        : name(std::move(name)), color_(color) {}
+    static std::shared_ptr<Material> make(std::string name, Vec4 color = Vec4(1),
+                                          Shading s = Shading::Lit) {
         auto m = std::make_shared<Material>(std::move(name), color);
         m->shading = s;
         return m;

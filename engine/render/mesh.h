@@ -22,12 +22,12 @@ struct Bounds {
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;      ///< one per position, unit length
-    std::vector<Vec2> uvs;          ///< one per position
-    std::vector<Vec4> colors;       ///< empty, or one per position
+    std::vector<Vec3> normals;  ///< one per position, unit length
+    std::vector<Vec2> uvs;      ///< one per position
+    std::vector<Vec4> colors;   ///< empty, or one per position
     /// Three per triangle; seen from outside, cross(b - a, c - a) points along the normal.
     std::vector<uint32_t> indices;
-    uint64_t version = 1;           ///< bump after changing the arrays
+    uint64_t version = 1;  ///< bump after changing the arrays
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }

@@ -162,15 +162,19 @@ MeshPtr terrain(const Heightfield& f, float uvPerMetre, float rockSlope, float r
     const bool road = f.roadMask.size() == f.heights.size();
     for (int z = 0; z < f.rows; ++z)
         for (int x = 0; x < f.columns; ++x) {
-            const Vec3 p = f.origin + Vec3(float(x) * f.cellSize, f.at(x, z), float(z) * f.cellSize);
+            const Vec3 p =
+                f.origin + Vec3(float(x) * f.cellSize, f.at(x, z), float(z) * f.cellSize);
             const Vec3 n = f.normalAt(x, z);
             m->positions.push_back(p);
             m->normals.push_back(n);
             m->uvs.push_back(Vec2(p.x, p.z) * uvPerMetre);
             const float slope = 1.0f - n.y;
-            float rock = std::clamp((slope - rockSlope * 0.5f) / std::max(1e-4f, rockSlope), 0.0f, 1.0f);
+            float rock =
+                std::clamp((slope - rockSlope * 0.5f) / std::max(1e-4f, rockSlope), 0.0f, 1.0f);
             if (p.y > rockHeight) rock = 1.0f;
-            const float r = road ? std::clamp(f.roadMask[size_t(z) * size_t(f.columns) + size_t(x)], 0.0f, 1.0f) : 0.0f;
+            const float r =
+                road ? std::clamp(f.roadMask[size_t(z) * size_t(f.columns) + size_t(x)], 0.0f, 1.0f)
+                     : 0.0f;
             const float grass = (1.0f - rock) * (1.0f - r);
             m->colors.push_back({grass, rock * (1.0f - r), r, 1.0f});
         }

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void MeshRenderer::OnEnable() { scene().service<RenderWorld>().add(this); }
+void MeshRenderer::OnEnable() {
+    scene().service<RenderWorld>().add(this);
+}
 void MeshRenderer::OnDisable() {
     if (auto* w = scene().findService<RenderWorld>()) w->remove(this);
 }

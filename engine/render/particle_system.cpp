@@ -15,11 +15,15 @@ void ParticleSystem::Awake() {
     rng_ = seed ? seed : 1;
     playing_ = playOnAwake;
 }
-void ParticleSystem::OnEnable() { scene().service<RenderWorld>().add(this); }
+void ParticleSystem::OnEnable() {
+    scene().service<RenderWorld>().add(this);
+}
 void ParticleSystem::OnDisable() {
     if (auto* w = scene().findService<RenderWorld>()) w->remove(this);
 }
-void ParticleSystem::Update() { simulate(time().deltaTime); }
+void ParticleSystem::Update() {
+    simulate(time().deltaTime);
+}
 
 float ParticleSystem::random01() {
     // xorshift32: cheap, and the same rain every run.

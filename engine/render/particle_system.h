@@ -17,9 +17,9 @@ struct Particle {
     Vec3 position{0, 0, 0};  ///< world metres
     Vec3 velocity{0, 0, 0};  ///< metres per second
     Vec4 color{1, 1, 1, 1};
-    float size = 1.0f;       ///< metres
-    float age = 0.0f;        ///< seconds
-    float lifetime = 1.0f;   ///< seconds
+    float size = 1.0f;      ///< metres
+    float age = 0.0f;       ///< seconds
+    float lifetime = 1.0f;  ///< seconds
 };
 
 class ParticleSystem final : public Component {
@@ -30,23 +30,23 @@ public:
         Box,    ///< from anywhere in a box of boxSize centred on the emitter (rain over an area)
     };
 
-    float startSpeed = 5.0f;        ///< metres per second
+    float startSpeed = 5.0f;  ///< metres per second
     Vec4 startColor{1, 1, 1, 1};
-    float startSize = 0.2f;         ///< metres
-    float startLifetime = 2.0f;     ///< seconds
-    float rateOverTime = 10.0f;     ///< particles per second of scene time
-    float gravityModifier = 0.0f;   ///< multiples of 9.81 m/s^2 downwards
+    float startSize = 0.2f;        ///< metres
+    float startLifetime = 2.0f;    ///< seconds
+    float rateOverTime = 10.0f;    ///< particles per second of scene time
+    float gravityModifier = 0.0f;  ///< multiples of 9.81 m/s^2 downwards
     /// Size at the end of life as a multiple of the start size (smoke grows).
     float endSizeScale = 1.0f;
     /// Alpha at the end of life as a multiple of the start alpha (smoke fades).
     float endAlphaScale = 1.0f;
     Shape shape = Shape::Cone;
-    float coneAngleDeg = 15.0f;     ///< half angle, degrees
-    Vec3 boxSize{1, 1, 1};          ///< metres
+    float coneAngleDeg = 15.0f;  ///< half angle, degrees
+    Vec3 boxSize{1, 1, 1};       ///< metres
     int maxParticles = 1000;
     bool playOnAwake = true;
-    bool stretched = false;         ///< drawn as streaks along velocity (rain)
-    MaterialPtr material;           ///< null: plain soft white sprite
+    bool stretched = false;  ///< drawn as streaks along velocity (rain)
+    MaterialPtr material;    ///< null: plain soft white sprite
     uint32_t seed = 12345;
 
     void Awake() override;

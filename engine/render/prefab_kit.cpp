@@ -96,38 +96,51 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
 
     const float w = 2.5f, len = 12.0f, floorY = 0.4f, h = 2.8f;
     part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
-    part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.05f}, {w + 0.05f, 0.4f, 0.2f});
-    part(s, "Roof", unitBox(), trim, r, {0, floorY + h + 0.1f, -0.5f}, {w - 0.4f, 0.2f, len * 0.6f});
+    part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.05f},
+         {w + 0.05f, 0.4f, 0.2f});
+    part(s, "Roof", unitBox(), trim, r, {0, floorY + h + 0.1f, -0.5f},
+         {w - 0.4f, 0.2f, len * 0.6f});
 
     GameObject& windows = empty(s, "Windows", r, Vec3(0));
     Transform* wt = &windows.transform();
-    part(s, "Windscreen", unitBox(), glass, wt, {0, floorY + h * 0.62f, len * 0.5f + 0.01f}, {w - 0.3f, h * 0.5f, 0.05f});
-    part(s, "Rear window", unitBox(), glass, wt, {0, floorY + h * 0.7f, -len * 0.5f - 0.01f}, {w - 0.5f, h * 0.35f, 0.05f});
+    part(s, "Windscreen", unitBox(), glass, wt, {0, floorY + h * 0.62f, len * 0.5f + 0.01f},
+         {w - 0.3f, h * 0.5f, 0.05f});
+    part(s, "Rear window", unitBox(), glass, wt, {0, floorY + h * 0.7f, -len * 0.5f - 0.01f},
+         {w - 0.5f, h * 0.35f, 0.05f});
     for (int side = -1; side <= 1; side += 2)
         part(s, side < 0 ? "Left windows" : "Right windows", unitBox(), glass, wt,
-             {float(side) * (w * 0.5f + 0.01f), floorY + h * 0.68f, -0.6f}, {0.05f, h * 0.38f, len * 0.72f});
+             {float(side) * (w * 0.5f + 0.01f), floorY + h * 0.68f, -0.6f},
+             {0.05f, h * 0.38f, len * 0.72f});
 
     // Doors hinge at their front edge on the right (+X) side.
     auto door = [&](const char* name, float z) {
         GameObject& pivot = empty(s, name, r, {w * 0.5f + 0.03f, floorY, z + 0.6f});
-        part(s, "Leaf", unitBox(), glass, &pivot.transform(), {0, h * 0.45f, -0.6f}, {0.06f, h * 0.9f, 1.2f});
+        part(s, "Leaf", unitBox(), glass, &pivot.transform(), {0, h * 0.45f, -0.6f},
+             {0.06f, h * 0.9f, 1.2f});
     };
     door("FrontDoor", len * 0.5f - 1.4f);
     door("BackDoor", -1.0f);
 
     const float wheelR = 0.5f;
-    const struct { const char* name; float x, z; } wheels[] = {
+    const struct {
+        const char* name;
+        float x, z;
+    } wheels[] = {
         {"Wheel FL", -1, 1}, {"Wheel FR", 1, 1}, {"Wheel RL", -1, -1}, {"Wheel RR", 1, -1}};
     for (const auto& wh : wheels) {
-        GameObject& hub = empty(s, wh.name, r, {wh.x * (w * 0.5f - 0.15f), wheelR, wh.z * (len * 0.5f - 2.2f)});
-        part(s, "Tyre", unitCylinder(), tyre, &hub.transform(), Vec3(0), {2 * wheelR, 0.35f, 2 * wheelR}, {0, 0, 90});
-        part(s, "Rim", unitCylinder(), rim, &hub.transform(), {wh.x * 0.1f, 0, 0}, {0.55f, 0.2f, 0.55f}, {0, 0, 90});
+        GameObject& hub =
+            empty(s, wh.name, r, {wh.x * (w * 0.5f - 0.15f), wheelR, wh.z * (len * 0.5f - 2.2f)});
+        part(s, "Tyre", unitCylinder(), tyre, &hub.transform(), Vec3(0),
+             {2 * wheelR, 0.35f, 2 * wheelR}, {0, 0, 90});
+        part(s, "Rim", unitCylinder(), rim, &hub.transform(), {wh.x * 0.1f, 0, 0},
+             {0.55f, 0.2f, 0.55f}, {0, 0, 90});
     }
 
     GameObject& head = empty(s, "Headlight", r, {0, floorY + 0.55f, len * 0.5f + 0.06f});
     for (int side = -1; side <= 1; side += 2) {
-        GameObject& l = part(s, "Lamp", unitBox(), lamp("headlamp", {1, 0.97f, 0.85f, 1}), &head.transform(),
-                             {float(side) * (w * 0.5f - 0.35f), 0, 0}, {0.4f, 0.22f, 0.05f});
+        GameObject& l =
+            part(s, "Lamp", unitBox(), lamp("headlamp", {1, 0.97f, 0.85f, 1}), &head.transform(),
+                 {float(side) * (w * 0.5f - 0.35f), 0, 0}, {0.4f, 0.22f, 0.05f});
         Light& spot = l.AddComponent<Light>();
         spot.type = Light::Type::Spot;
         spot.color = {1, 0.95f, 0.8f, 1};
@@ -143,8 +156,11 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
     auto indicator = [&](const char* name, float side) {
         GameObject& ind = empty(s, name, r, Vec3(0));
         const MaterialPtr amber = lamp("indicator lamp", {1, 0.6f, 0.05f, 1});
-        part(s, "Front", unitBox(), amber, &ind.transform(), {side * (w * 0.5f - 0.12f), floorY + 0.55f, len * 0.5f + 0.07f}, {0.2f, 0.15f, 0.05f});
-        part(s, "Rear", unitBox(), amber, &ind.transform(), {side * (w * 0.5f - 0.12f), floorY + 0.95f, -len * 0.5f - 0.07f}, {0.2f, 0.15f, 0.05f});
+        part(s, "Front", unitBox(), amber, &ind.transform(),
+             {side * (w * 0.5f - 0.12f), floorY + 0.55f, len * 0.5f + 0.07f}, {0.2f, 0.15f, 0.05f});
+        part(s, "Rear", unitBox(), amber, &ind.transform(),
+             {side * (w * 0.5f - 0.12f), floorY + 0.95f, -len * 0.5f - 0.07f},
+             {0.2f, 0.15f, 0.05f});
     };
     indicator("Left-Ind", -1);
     indicator("right-ind", 1);
@@ -181,7 +197,8 @@ GameObject& rock(Scene& s, float size, uint32_t seed) {
         const Vec3 n = glm::normalize(p);
         // Displacement by direction, so vertices at the same place (the texture seam, the
         // poles) move together and the surface stays closed.
-        const float k = 0.75f + 0.5f * textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
+        const float k =
+            0.75f + 0.5f * textures::valueNoise(n.x * 2 + 3, n.z * 2 + n.y * 5 + 3, 64, seed);
         p = n * 0.5f * k;
     }
     for (Vec3& p : mesh->positions) p.y = std::max(p.y * 0.7f, -0.15f);
@@ -201,9 +218,11 @@ GameObject& fence(Scene& s, float length) {
     auto wood = shared("fence wood", {0.55f, 0.42f, 0.28f, 1});
     const int posts = std::max(2, int(std::ceil(length / 2.5f)) + 1);
     for (int i = 0; i < posts; ++i)
-        part(s, "Post", unitBox(), wood, &root.transform(), {0, 0.6f, length * float(i) / float(posts - 1)}, {0.12f, 1.2f, 0.12f});
+        part(s, "Post", unitBox(), wood, &root.transform(),
+             {0, 0.6f, length * float(i) / float(posts - 1)}, {0.12f, 1.2f, 0.12f});
     for (float y : {0.5f, 1.0f})
-        part(s, "Rail", unitBox(), wood, &root.transform(), {0, y, length * 0.5f}, {0.06f, 0.12f, length});
+        part(s, "Rail", unitBox(), wood, &root.transform(), {0, y, length * 0.5f},
+             {0.06f, 0.12f, length});
     return root;
 }
 
@@ -214,12 +233,15 @@ GameObject& busStopShelter(Scene& s) {
     auto pane = shared("shelter glass", {0.6f, 0.75f, 0.8f, 0.35f});
     pane->transparent = true;
     for (int side = -1; side <= 1; side += 2)
-        part(s, "Pillar", unitBox(), frame, r, {float(side) * 1.9f, 1.2f, -0.7f}, {0.1f, 2.4f, 0.1f});
+        part(s, "Pillar", unitBox(), frame, r, {float(side) * 1.9f, 1.2f, -0.7f},
+             {0.1f, 2.4f, 0.1f});
     part(s, "Back", unitBox(), pane, r, {0, 1.3f, -0.75f}, {3.8f, 2.0f, 0.04f});
     part(s, "Roof", unitBox(), frame, r, {0, 2.45f, -0.2f}, {4.2f, 0.1f, 1.6f});
-    part(s, "Bench", unitBox(), shared("bench", {0.5f, 0.35f, 0.2f, 1}), r, {0, 0.45f, -0.45f}, {3.0f, 0.08f, 0.4f});
+    part(s, "Bench", unitBox(), shared("bench", {0.5f, 0.35f, 0.2f, 1}), r, {0, 0.45f, -0.45f},
+         {3.0f, 0.08f, 0.4f});
     part(s, "Sign post", unitCylinder(), frame, r, {2.4f, 1.3f, 0.2f}, {0.08f, 2.6f, 0.08f});
-    part(s, "Sign", unitCylinder(), shared("stop sign", {0.1f, 0.45f, 0.2f, 1}), r, {2.4f, 2.5f, 0.2f}, {0.6f, 0.04f, 0.6f}, {90, 0, 0});
+    part(s, "Sign", unitCylinder(), shared("stop sign", {0.1f, 0.45f, 0.2f, 1}), r,
+         {2.4f, 2.5f, 0.2f}, {0.6f, 0.04f, 0.6f}, {90, 0, 0});
     return root;
 }
 
@@ -232,18 +254,24 @@ GameObject& person(Scene& s, Vec4 shirt) {
     part(s, "Body", unitBox(), shirtMat, r, {0, 1.2f, 0}, {0.45f, 0.6f, 0.25f});
     part(s, "Head", unitSphere(), skin, r, {0, 1.62f, 0}, Vec3(0.25f));
     for (int side = -1; side <= 1; side += 2) {
-        GameObject& arm = empty(s, side < 0 ? "LeftArm" : "RightArm", r, {float(side) * 0.3f, 1.48f, 0});
-        part(s, "Sleeve", unitBox(), shirtMat, &arm.transform(), {0, -0.3f, 0}, {0.13f, 0.6f, 0.13f});
-        GameObject& leg = empty(s, side < 0 ? "LeftLeg" : "RightLeg", r, {float(side) * 0.12f, 0.9f, 0});
-        part(s, "Trouser", unitBox(), trousers, &leg.transform(), {0, -0.45f, 0}, {0.17f, 0.9f, 0.17f});
+        GameObject& arm =
+            empty(s, side < 0 ? "LeftArm" : "RightArm", r, {float(side) * 0.3f, 1.48f, 0});
+        part(s, "Sleeve", unitBox(), shirtMat, &arm.transform(), {0, -0.3f, 0},
+             {0.13f, 0.6f, 0.13f});
+        GameObject& leg =
+            empty(s, side < 0 ? "LeftLeg" : "RightLeg", r, {float(side) * 0.12f, 0.9f, 0});
+        part(s, "Trouser", unitBox(), trousers, &leg.transform(), {0, -0.45f, 0},
+             {0.17f, 0.9f, 0.17f});
     }
     return root;
 }
 
 void swingLimbs(GameObject& p, float phase, float amp) {
     const float a = std::sin(phase) * amp;
-    const struct { const char* name; float sign; } limbs[] = {
-        {"LeftArm", 1}, {"RightArm", -1}, {"LeftLeg", -1}, {"RightLeg", 1}};
+    const struct {
+        const char* name;
+        float sign;
+    } limbs[] = {{"LeftArm", 1}, {"RightArm", -1}, {"LeftLeg", -1}, {"RightLeg", 1}};
     for (const auto& l : limbs)
         if (Transform* t = p.transform().Find(l.name)) t->setLocalEulerAngles({a * l.sign, 0, 0});
 }
@@ -258,32 +286,39 @@ GameObject& train(Scene& s, int cars) {
     const float carLen = 14.0f, gap = 1.0f;
     for (int i = 0; i <= std::max(0, cars); ++i) {
         const float z = -float(i) * (carLen + gap);
-        GameObject& car = empty(s, i == 0 ? "Locomotive" : "Car " + std::to_string(i), r, {0, 0, z});
+        GameObject& car =
+            empty(s, i == 0 ? "Locomotive" : "Car " + std::to_string(i), r, {0, 0, z});
         Transform* c = &car.transform();
         part(s, "Shell", unitBox(), i == 0 ? loco : coach, c, {0, 2.3f, 0}, {3.0f, 3.2f, carLen});
         part(s, "Windows", unitBox(), glass, c, {0, 2.8f, 0}, {3.02f, 0.9f, carLen - 2.0f});
         part(s, "Chassis", unitBox(), dark, c, {0, 0.55f, 0}, {2.6f, 0.5f, carLen - 1.0f});
         for (float wz : {-carLen * 0.35f, carLen * 0.35f})
             for (float wx : {-0.72f, 0.72f})
-                part(s, "Wheel", unitCylinder(), dark, c, {wx, 0.45f, wz}, {0.9f, 0.15f, 0.9f}, {0, 0, 90});
+                part(s, "Wheel", unitCylinder(), dark, c, {wx, 0.45f, wz}, {0.9f, 0.15f, 0.9f},
+                     {0, 0, 90});
     }
     if (Transform* l = r->Find("Locomotive"))
-        meshObject(s, "Headlight", unitSphere(), lamp("headlamp", {1, 0.97f, 0.85f, 1}), l, {0, 3.3f, carLen * 0.5f + 0.02f})
-            .transform().setLocalScale(Vec3(0.35f));
+        meshObject(s, "Headlight", unitSphere(), lamp("headlamp", {1, 0.97f, 0.85f, 1}), l,
+                   {0, 3.3f, carLen * 0.5f + 0.02f})
+            .transform()
+            .setLocalScale(Vec3(0.35f));
     return root;
 }
 
 GameObject& crossingBarrier(Scene& s, float armLength) {
     GameObject& root = s.CreateGameObject("Barrier");
     Transform* r = &root.transform();
-    part(s, "Post", unitBox(), shared("barrier post", {0.3f, 0.3f, 0.3f, 1}), r, {0, 0.6f, 0}, {0.3f, 1.2f, 0.3f});
+    part(s, "Post", unitBox(), shared("barrier post", {0.3f, 0.3f, 0.3f, 1}), r, {0, 0.6f, 0},
+         {0.3f, 1.2f, 0.3f});
     GameObject& arm = empty(s, "Arm", r, {0, 1.0f, 0});
     static MaterialPtr striped = [] {
         auto m = Material::make("barrier arm");
-        m->setMainTexture(textures::stripes(64, 8, 4, {0.9f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}));
+        m->setMainTexture(
+            textures::stripes(64, 8, 4, {0.9f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}));
         return m;
     }();
-    part(s, "Pole", unitBox(), striped, &arm.transform(), {armLength * 0.5f, 0, 0}, {armLength, 0.12f, 0.12f});
+    part(s, "Pole", unitBox(), striped, &arm.transform(), {armLength * 0.5f, 0, 0},
+         {armLength, 0.12f, 0.12f});
     setBarrier(root, 0.0f);
     return root;
 }
@@ -306,7 +341,7 @@ ParticleSystem& rain(Scene& s, Vec3 area, Transform* parent) {
     p.transform().setLocalPosition({0, 10, 0});
     p.transform().setLocalEulerAngles({90, 0, 0});  // forward points down
     p.shape = ParticleSystem::Shape::Box;
-    p.boxSize = {area.x, area.z, area.y * 0.1f};      // the box turns with the emitter
+    p.boxSize = {area.x, area.z, area.y * 0.1f};  // the box turns with the emitter
     p.startSpeed = 12;
     p.startColor = {0.75f, 0.8f, 0.9f, 0.55f};
     p.startSize = 0.4f;

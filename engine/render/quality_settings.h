@@ -11,12 +11,12 @@ namespace engine {
 
 struct QualityPreset {
     std::string name;
-    float renderScale = 1.0f;        ///< fraction of the window's pixels rendered, 0.25..1
-    int shadowResolution = 1024;     ///< sun shadow map side in texels; 0: no shadows
-    float shadowDistance = 60.0f;    ///< metres from the camera that receive the sun shadow
-    int msaaSamples = 0;             ///< multisample anti-aliasing samples; 0: off
-    float drawDistance = 500.0f;     ///< metres beyond which objects are not drawn
-    float particleBudget = 1.0f;     ///< fraction of each particle system's maximum kept alive
+    float renderScale = 1.0f;      ///< fraction of the window's pixels rendered, 0.25..1
+    int shadowResolution = 1024;   ///< sun shadow map side in texels; 0: no shadows
+    float shadowDistance = 60.0f;  ///< metres from the camera that receive the sun shadow
+    int msaaSamples = 0;           ///< multisample anti-aliasing samples; 0: off
+    float drawDistance = 500.0f;   ///< metres beyond which objects are not drawn
+    float particleBudget = 1.0f;   ///< fraction of each particle system's maximum kept alive
 };
 
 class QualitySettings {

@@ -53,7 +53,8 @@ std::vector<Camera*> RenderWorld::camerasInDepthOrder() const {
     std::vector<Camera*> out;
     for (Camera* c : cameras_)
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
@@ -67,7 +68,8 @@ Light* RenderWorld::sun() const {
     if (settings.sun) return settings.sun;
     Light* best = nullptr;
     for (Light* l : lights_)
-        if (l->type == Light::Type::Directional && (!best || l->intensity > best->intensity)) best = l;
+        if (l->type == Light::Type::Directional && (!best || l->intensity > best->intensity))
+            best = l;
     return best;
 }
 

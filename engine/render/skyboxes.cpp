@@ -9,7 +9,9 @@ void addSkyboxResources(Resources& r) {
     const struct {
         const char* name;
         Material::Sky sky;
-    } skies[] = {{"day", Material::Sky::Day}, {"night", Material::Sky::Night}, {"cloud", Material::Sky::Overcast}};
+    } skies[] = {{"day", Material::Sky::Day},
+                 {"night", Material::Sky::Night},
+                 {"cloud", Material::Sky::Overcast}};
     for (const auto& s : skies)
         r.addAsset<Material>(s.name, [s] {
             auto m = Material::make(s.name, Vec4(1), Material::Shading::Sky);

@@ -21,7 +21,7 @@ struct Texture {
     mutable std::vector<uint8_t> rgba;
     Filter filter = Filter::Mipmapped;
     Wrap wrap = Wrap::Repeat;
-    uint64_t version = 1;          ///< bump after changing the pixels
+    uint64_t version = 1;  ///< bump after changing the pixels
 
     /// Makes the pixels on first use, when set: a run that draws nothing never pays for them.
     mutable std::function<void(Texture&)> generator;

@@ -13,15 +13,20 @@ uint32_t hash(int x, int y, uint32_t seed) {
     return h ^ (h >> 16);
 }
 
-uint8_t byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t byte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-void put(Texture& t, int x, int y, Vec4 c) { t.setPixel(x, y, byte(c.x), byte(c.y), byte(c.z), byte(c.w)); }
+void put(Texture& t, int x, int y, Vec4 c) {
+    t.setPixel(x, y, byte(c.x), byte(c.y), byte(c.z), byte(c.w));
+}
 
 float fbm(float u, float v, int cells, int octaves, uint32_t seed) {
     float sum = 0, amp = 0.5f, norm = 0;
     int period = cells;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * valueNoise(u * float(period), v * float(period), period, seed + uint32_t(o) * 977u);
+        sum += amp *
+               valueNoise(u * float(period), v * float(period), period, seed + uint32_t(o) * 977u);
         norm += amp;
         amp *= 0.5f;
         period *= 2;
@@ -48,7 +53,8 @@ TexturePtr noise(int size, uint32_t seed, Vec4 dark, Vec4 light, int cells, int 
     auto t = Texture::make(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float n = fbm(float(x) / float(size), float(y) / float(size), cells, octaves, seed);
+            const float n =
+                fbm(float(x) / float(size), float(y) / float(size), cells, octaves, seed);
             put(*t, x, y, glm::mix(dark, light, n));
         }
     return t;
@@ -68,14 +74,16 @@ TexturePtr gradient(int w, int h, Vec4 top, Vec4 bottom) {
     auto t = Texture::make(w, h);
     t->wrap = Texture::Wrap::Clamp;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) put(*t, x, y, glm::mix(top, bottom, h > 1 ? float(y) / float(h - 1) : 0.0f));
+        for (int x = 0; x < w; ++x)
+            put(*t, x, y, glm::mix(top, bottom, h > 1 ? float(y) / float(h - 1) : 0.0f));
     return t;
 }
 
 TexturePtr checker(int size, int cells, Vec4 a, Vec4 b) {
     auto t = Texture::make(size, size);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) put(*t, x, y, ((x * cells / size + y * cells / size) & 1) ? b : a);
+        for (int x = 0; x < size; ++x)
+            put(*t, x, y, ((x * cells / size + y * cells / size) & 1) ? b : a);
     return t;
 }
 
@@ -125,7 +133,8 @@ TexturePtr softDot(int size) {
     t->filter = Texture::Filter::Linear;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = (float(x) + 0.5f) / float(size) * 2 - 1, dy = (float(y) + 0.5f) / float(size) * 2 - 1;
+            const float dx = (float(x) + 0.5f) / float(size) * 2 - 1,
+                        dy = (float(y) + 0.5f) / float(size) * 2 - 1;
             const float d = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
             put(*t, x, y, {1, 1, 1, a * a * (3 - 2 * a)});

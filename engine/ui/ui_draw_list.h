@@ -21,7 +21,7 @@ struct UiDrawCommand {
     std::shared_ptr<Texture> texture;  ///< null: plain colour
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
-    Vec4 clip{0, 0, 1e9f, 1e9f};       ///< x, y, width, height in window pixels
+    Vec4 clip{0, 0, 1e9f, 1e9f};  ///< x, y, width, height in window pixels
 };
 
 struct UiDrawList {

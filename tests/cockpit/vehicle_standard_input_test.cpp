@@ -2,9 +2,10 @@
 // the brake meter, tilt steering, reset; the speedometer's reading of the stored speed; the
 // on-screen wheel driven by pointer events.
 
+#include "cockpit/vehicle_standard_input.h"
+
 #include "cockpit/speed_meter.h"
 #include "cockpit/steering_wheel.h"
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_builder.h"
@@ -29,10 +30,13 @@ protected:
         GameObject& bus = engine::buildBusRig(scene(), {0, 0, 0}, {1, 0, 0, 0});
         vehicle = bus.GetComponent<engine::VehicleController>();
         // Authored frozen until the engine starts.
-        bus.GetComponent<engine::RigidBody>()->setConstraints(engine::kFreezePosition | engine::kFreezeRotation);
+        bus.GetComponent<engine::RigidBody>()->setConstraints(engine::kFreezePosition |
+                                                              engine::kFreezeRotation);
         auto& canvas = engine::ui::makeCanvas(scene(), "HUD");
-        slider = &engine::ui::makeSlider(canvas, "SliderBrake", engine::ui::Layout::centered({0, 0}, {200, 30}));
-        speedText = &engine::ui::makeText(canvas, "Speed", engine::ui::Layout::centered({0, 100}, {200, 60}), "");
+        slider = &engine::ui::makeSlider(canvas, "SliderBrake",
+                                         engine::ui::Layout::centered({0, 0}, {200, 30}));
+        speedText = &engine::ui::makeText(canvas, "Speed",
+                                          engine::ui::Layout::centered({0, 100}, {200, 60}), "");
         GameObject& mgr = scene().CreateGameObject("Manager");
         in = &mgr.AddComponent<VehicleStandardInput>();
         in->target = vehicle;
@@ -82,7 +86,8 @@ TEST_F(DriveControls, ReleasedBrakeStaysOnUntilTheAcceleratorIsPressed) {
     EXPECT_FALSE(in->brake1);
     EXPECT_FLOAT_EQ(in->MyRaceInput, 0.0f) << "lifting the brake also cuts the accelerator";
     EXPECT_FLOAT_EQ(in->MyHandbrakeInput, 1.0f);
-    ASSERT_TRUE(runUntil([&] { return std::fabs(speed()) < 0.05f; }, 15.0)) << "the bus stops braked";
+    ASSERT_TRUE(runUntil([&] { return std::fabs(speed()) < 0.05f; }, 15.0))
+        << "the bus stops braked";
     advance(2.0);
     EXPECT_LT(std::fabs(speed()), 0.05f);
     in->SetRaceInput(0.8f);
@@ -174,8 +179,9 @@ protected:
         loadScene("Wheel", [](engine::Scene&) {});
         input().setScreenSize({1280, 720});
         auto& canvas = engine::ui::makeCanvas(scene(), "HUD");
-        auto& img = engine::ui::makeImage(canvas, "SteeringWheel",
-                                          engine::ui::Layout::at(engine::ui::kBottomLeft, {200, 200}, {200, 200}));
+        auto& img = engine::ui::makeImage(
+            canvas, "SteeringWheel",
+            engine::ui::Layout::at(engine::ui::kBottomLeft, {200, 200}, {200, 200}));
         GameObject& mgr = scene().CreateGameObject("Manager");
         in = &mgr.AddComponent<VehicleStandardInput>();
         wheel = &img.gameObject().AddComponent<game::SteeringWheel>();
@@ -186,7 +192,8 @@ protected:
     // Window pixels (y down) of a point at `deg` clockwise from 12 o'clock, `r` from the centre.
     engine::Vec2 at(float deg, float r = 80) const {
         const engine::Vec2 c = wheel->centre();
-        return {c.x + r * std::sin(glm::radians(deg)), 720 - (c.y + r * std::cos(glm::radians(deg)))};
+        return {c.x + r * std::sin(glm::radians(deg)),
+                720 - (c.y + r * std::cos(glm::radians(deg)))};
     }
     VehicleStandardInput* in = nullptr;
     game::SteeringWheel* wheel = nullptr;

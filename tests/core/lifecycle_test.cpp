@@ -10,7 +10,9 @@ namespace {
 
 class Lifecycle : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("Test", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("Test", [](engine::Scene&) {});
+    }
     int count(const std::string& entry) const {
         return int(std::count(journal.begin(), journal.end(), entry));
     }

@@ -24,7 +24,10 @@ public:
     void OnDestroy() override { note("OnDestroy"); }
 
     void Ping() { note("Ping"); }
-    void Tick() { note("Tick"); ++ticks; }
+    void Tick() {
+        note("Tick");
+        ++ticks;
+    }
     void Take(float v) { note("Take " + std::to_string(int(v))); }
     static void Describe(engine::TypeInfo& t) {
         t.op("Ping", &Recorder::Ping).op("Tick", &Recorder::Tick).op("Take", &Recorder::Take);

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-
 #include "tests/core/recorder.h"
 #include "tests/support/headless_engine.h"
 
@@ -17,7 +16,9 @@ protected:
         step();
         journal.clear();
     }
-    int count(const std::string& e) const { return int(std::count(journal.begin(), journal.end(), e)); }
+    int count(const std::string& e) const {
+        return int(std::count(journal.begin(), journal.end(), e));
+    }
     std::vector<std::string> journal;
     Recorder* rec = nullptr;
 };

@@ -14,7 +14,9 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 
 class TransformTest : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("T", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("T", [](engine::Scene&) {});
+    }
 };
 
 TEST_F(TransformTest, WorldValuesFollowTheParentChain) {

@@ -1,12 +1,13 @@
 // The built-in driver on every level's real terrain: it presses the same controls a player does
 // and must reach the route's end within the level's time, without a reset and without tipping.
 
+#include "level/autopilot.h"
+
 #include <cmath>
 
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "level/autopilot.h"
 #include "level/level_layout.h"
 #include "scenes/level_world.h"
 #include "tests/support/headless_engine.h"
@@ -19,7 +20,8 @@ using engine::Vec3;
 
 namespace {
 
-class AutopilotOnLevel : public testing_support::HeadlessEngine, public ::testing::WithParamInterface<int> {
+class AutopilotOnLevel : public testing_support::HeadlessEngine,
+                         public ::testing::WithParamInterface<int> {
 protected:
     // Terrain and bridge decks as colliders, one bus at the route's start facing along it.
     void build(const game::LevelLayout& layout, const game::TerrainData& terrain) {
@@ -66,8 +68,9 @@ TEST_P(AutopilotOnLevel, ReachesTheRouteEndWithinTheLevelTime) {
         minUp = std::min(minUp, vehicle->transform().up().y);
         ASSERT_GT(minUp, 0.5f) << "tipped at " << pilot->progress() << " m";
     }
-    ASSERT_TRUE(pilot->arrived()) << "stuck at " << pilot->progress() << " of " << pilot->routeLength()
-                                  << " m after " << eng().time().time << " s";
+    ASSERT_TRUE(pilot->arrived()) << "stuck at " << pilot->progress() << " of "
+                                  << pilot->routeLength() << " m after " << eng().time().time
+                                  << " s";
     RecordProperty("route_seconds", std::to_string(eng().time().time));
     std::printf("level %d: %.0f m in %.1f s (limit %.0f s)\n", level, double(pilot->routeLength()),
                 eng().time().time, limit);

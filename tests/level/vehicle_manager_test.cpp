@@ -1,12 +1,13 @@
 // Level setup: which level and bus the stored numbers pick, where the bus stands, which
 // layout and per-bus content show, and moving the controls and the camera between buses.
 
+#include "level/vehicle_manager.h"
+
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_constants.h"
-#include "level/vehicle_manager.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -41,7 +42,8 @@ protected:
             scene().CreateGameObject("Props", &level.transform());
             GameObject& perBus = scene().CreateGameObject("PerBus", &level.transform());
             for (int b = 0; b < kBuses; ++b) {
-                GameObject& c = scene().CreateGameObject("Bus" + std::to_string(b + 1), &perBus.transform());
+                GameObject& c =
+                    scene().CreateGameObject("Bus" + std::to_string(b + 1), &perBus.transform());
                 c.SetActive(false);
             }
             levels.push_back(&level);
@@ -49,7 +51,8 @@ protected:
         for (int b = 0; b < kBuses; ++b) {
             engine::BusRigTuning t;
             t.name = "Bus" + std::to_string(b + 1);
-            GameObject& bus = engine::buildBusRig(scene(), {30.0f * float(b), 0, -100}, {1, 0, 0, 0}, t);
+            GameObject& bus =
+                engine::buildBusRig(scene(), {30.0f * float(b), 0, -100}, {1, 0, 0, 0}, t);
             buses.push_back(bus.GetComponent<engine::VehicleController>());
         }
         GameObject& cam = scene().CreateGameObject("Main Camera");
@@ -62,7 +65,8 @@ protected:
         clickSource = &src;
 
         auto& canvas = engine::ui::makeCanvas(scene(), "HUD");
-        levelText = &engine::ui::makeText(canvas, "LevelText", engine::ui::Layout::centered({0, 0}, {200, 40}), "");
+        levelText = &engine::ui::makeText(canvas, "LevelText",
+                                          engine::ui::Layout::centered({0, 0}, {200, 40}), "");
 
         mgr = &mgrObj.AddComponent<VehicleManager>();
         mgr->Scenemode = scenemode;
@@ -70,14 +74,20 @@ protected:
         mgr->TestingCarNo = testBus;
         mgr->levels = levels;
         for (int l = 0; l < kLevels; ++l)
-            mgr->spawnP.push_back({{100.0f * float(l), 0.2f, 50}, engine::quatFromEulerDeg({0, 90.0f * float(l), 0})});
+            mgr->spawnP.push_back({{100.0f * float(l), 0.2f, 50},
+                                   engine::quatFromEulerDeg({0, 90.0f * float(l), 0})});
         mgr->vehicles = buses;
         mgr->LevelText = levelText;
         mgr->cameraController = rig;
         step();
     }
     bool contentShown(int level, int bus) const {
-        return levels[size_t(level)]->transform().GetChild(2)->GetChild(bus)->gameObject().activeInHierarchy();
+        return levels[size_t(level)]
+            ->transform()
+            .GetChild(2)
+            ->GetChild(bus)
+            ->gameObject()
+            .activeInHierarchy();
     }
 
     std::vector<GameObject*> levels;
@@ -93,7 +103,7 @@ struct PickCase {
     const char* what;
     int storedLevel, storedBus;  // 0: never written
     int mode, testLevel, testBus;
-    int level, bus;              // what is set up
+    int level, bus;  // what is set up
 };
 
 TEST_F(LevelSetup, StoredNumbersPickLevelBusSpawnAndContent) {

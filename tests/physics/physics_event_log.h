@@ -13,9 +13,9 @@ namespace testing_support {
 class PhysicsEventLog final : public engine::Component {
 public:
     struct Entry {
-        std::string what;     ///< "enter", "exit", "hit", "unhit"
-        std::string object;   ///< name of the other collider's object
-        std::string tag;      ///< its tag
+        std::string what;    ///< "enter", "exit", "hit", "unhit"
+        std::string object;  ///< name of the other collider's object
+        std::string tag;     ///< its tag
         engine::Collision collision;
     };
     std::vector<Entry> entries;

@@ -21,7 +21,9 @@ constexpr float kG = 9.81f;
 
 class WheelColliderTest : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("Wheel", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("Wheel", [](engine::Scene&) {});
+    }
 
     /// A body of `mass` with its wheel mounted `mountHeight` m over the plane.
     WheelCollider& rig(float mass, float mountHeight = 0.75f) {
@@ -32,17 +34,18 @@ protected:
         body_->setConstraints(engine::kFreezeRotation);
         GameObject& w = scene().CreateGameObject("Wheel", &root.transform());
         wheel_ = &w.AddComponent<WheelCollider>();
-        wheel_->setRayCaster([this](const Vec3& o, const Vec3& d, float len, engine::WheelRayHit& hit) {
-            ++casts_;
-            if (!groundPresent_ || d.y >= 0) return false;
-            const float t = o.y / -d.y;
-            if (t > len) return false;
-            hit.point = o + d * t;
-            hit.normal = {0, 1, 0};
-            hit.distance = t;
-            hit.friction = 1.0f;
-            return true;
-        });
+        wheel_->setRayCaster(
+            [this](const Vec3& o, const Vec3& d, float len, engine::WheelRayHit& hit) {
+                ++casts_;
+                if (!groundPresent_ || d.y >= 0) return false;
+                const float t = o.y / -d.y;
+                if (t > len) return false;
+                hit.point = o + d * t;
+                hit.normal = {0, 1, 0};
+                hit.distance = t;
+                hit.friction = 1.0f;
+                return true;
+            });
         return *wheel_;
     }
 
@@ -150,8 +153,10 @@ TEST_F(WheelColliderTest, SideSlipIsStoppedWithoutOvershoot) {
         step(1, kStep);
     }
     // Sliding, the side force is the grip: at most mu · g of deceleration.
-    EXPECT_GE(float(steps) * float(kStep), 5.0f / (kG * w.sidewaysFriction) - 0.05f) << "no more than the grip";
-    EXPECT_LE(float(steps) * float(kStep), 5.0f / (kG * w.sidewaysFriction) + 0.3f) << "and the full grip";
+    EXPECT_GE(float(steps) * float(kStep), 5.0f / (kG * w.sidewaysFriction) - 0.05f)
+        << "no more than the grip";
+    EXPECT_LE(float(steps) * float(kStep), 5.0f / (kG * w.sidewaysFriction) + 0.3f)
+        << "and the full grip";
     step(20, kStep);
     EXPECT_GT(body_->velocity().x, -0.01f) << "no swing back the other way";
     EXPECT_NEAR(body_->velocity().x, 0.0f, 0.01f);

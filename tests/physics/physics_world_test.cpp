@@ -1,6 +1,8 @@
 // The physics world through the engine loop: bodies and their compounds, triggers, collision
 // events, kinematic and constrained bodies, ray casts, joints, the explosion and the shapes.
 
+#include "engine/physics/physics_world.h"
+
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
@@ -8,7 +10,6 @@
 #include "engine/physics/explosion_force.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
@@ -28,7 +29,9 @@ constexpr double kStep = 0.02;  // one fixed step per frame
 
 class PhysicsWorldTest : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("Physics", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("Physics", [](engine::Scene&) {});
+    }
     PhysicsWorld& world() { return scene().service<PhysicsWorld>(); }
 
     GameObject& ground(float y = 0) {
@@ -106,7 +109,8 @@ TEST_F(PhysicsWorldTest, TriggerGivesOneEnterAndOneExitNamingTheChildCollider) {
 
 TEST_F(PhysicsWorldTest, LeavingTheWorldInsideAVolumeGivesTheExit) {
     enum class How { DeactivateRoot, DeactivateChild, DestroyRoot, DisableCollider };
-    for (How how : {How::DeactivateRoot, How::DeactivateChild, How::DestroyRoot, How::DisableCollider}) {
+    for (How how :
+         {How::DeactivateRoot, How::DeactivateChild, How::DestroyRoot, How::DisableCollider}) {
         SCOPED_TRACE(int(how));
         loadScene("Fresh" + std::to_string(int(how)), [](engine::Scene&) {});
         world().setGravity({0, 0, 0});
@@ -116,10 +120,18 @@ TEST_F(PhysicsWorldTest, LeavingTheWorldInsideAVolumeGivesTheExit) {
         step(2, kStep);
         ASSERT_EQ(zoneLog.count("enter"), 1);
         switch (how) {
-        case How::DeactivateRoot: bus.SetActive(false); break;
-        case How::DeactivateChild: shell.SetActive(false); break;
-        case How::DestroyRoot: scene().Destroy(bus); break;
-        case How::DisableCollider: shell.GetComponent<BoxCollider>()->setEnabled(false); break;
+            case How::DeactivateRoot:
+                bus.SetActive(false);
+                break;
+            case How::DeactivateChild:
+                shell.SetActive(false);
+                break;
+            case How::DestroyRoot:
+                scene().Destroy(bus);
+                break;
+            case How::DisableCollider:
+                shell.GetComponent<BoxCollider>()->setEnabled(false);
+                break;
         }
         step(3, kStep);
         ASSERT_EQ(zoneLog.count("exit"), 1);
@@ -170,9 +182,11 @@ TEST_F(PhysicsWorldTest, PartGivenItsOwnBodyLeavesTheCompoundAndFliesOff) {
     EXPECT_EQ(hit.rigidbody, &own) << "now its own body";
     step(25, kStep);
     EXPECT_GT(panel.transform().position().z, 4.0f) << "thrown away from the blast";
-    EXPECT_NEAR(glm::length(car.transform().position() - Vec3(0, 5, 0)), 0.0f, 1e-5f) << "the frozen car stays";
+    EXPECT_NEAR(glm::length(car.transform().position() - Vec3(0, 5, 0)), 0.0f, 1e-5f)
+        << "the frozen car stays";
     ASSERT_TRUE(world().raycast({0, 6, 10}, {0, 0, -1}, 20, hit));
-    EXPECT_EQ(hit.collider->gameObject().name(), "BodyShell") << "the car's compound lost the panel";
+    EXPECT_EQ(hit.collider->gameObject().name(), "BodyShell")
+        << "the car's compound lost the panel";
 }
 
 TEST_F(PhysicsWorldTest, KinematicWalkerMovedByItsTransformEntersTheEndVolume) {
@@ -190,7 +204,8 @@ TEST_F(PhysicsWorldTest, KinematicWalkerMovedByItsTransformEntersTheEndVolume) {
     }
     ASSERT_EQ(endLog.count("enter"), 1);
     EXPECT_EQ(endLog.entries[0].tag, "Passenger");
-    EXPECT_NEAR(walker.transform().position().z, 10 - 1 - 0.3f, 0.15f) << "fires as the capsule reaches the volume";
+    EXPECT_NEAR(walker.transform().position().z, 10 - 1 - 0.3f, 0.15f)
+        << "fires as the capsule reaches the volume";
 }
 
 TEST_F(PhysicsWorldTest, ReenteringAfterReactivationGivesANewEnter) {
@@ -273,7 +288,8 @@ TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
         pusher.transform().setPosition({0, 0, 0.05f * float(i)});
         step(1, kStep);
     }
-    EXPECT_NEAR(pusher.transform().position().z, 2.45f, 1e-5f) << "the world never moves a kinematic body";
+    EXPECT_NEAR(pusher.transform().position().z, 2.45f, 1e-5f)
+        << "the world never moves a kinematic body";
     EXPECT_GT(ball.transform().position().z, 3.0f) << "pushed ahead";
 }
 
@@ -291,7 +307,8 @@ TEST_F(PhysicsWorldTest, MovementConstraintsHoldUntilCleared) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        loadScene("C" + std::to_string(c.flags) + std::to_string(int(c.push.z)), [](engine::Scene&) {});
+        loadScene("C" + std::to_string(c.flags) + std::to_string(int(c.push.z)),
+                  [](engine::Scene&) {});
         if (c.flags != engine::kFreezePositionY) world().setGravity({0, 0, 0});
         GameObject& b = box("B", {0, 10, 0}, 10);
         RigidBody& rb = *b.GetComponent<RigidBody>();
@@ -307,7 +324,8 @@ TEST_F(PhysicsWorldTest, MovementConstraintsHoldUntilCleared) {
             rb.addForce({500, 0, 0});
             step(1, kStep);
         }
-        EXPECT_GT(glm::length(b.transform().position() - Vec3(0, 10, 0)), moved + 0.1f) << "cleared";
+        EXPECT_GT(glm::length(b.transform().position() - Vec3(0, 10, 0)), moved + 0.1f)
+            << "cleared";
     }
 }
 
@@ -353,8 +371,9 @@ TEST_F(PhysicsWorldTest, JointsHoldTheirBodies) {
         engine::Joint::Type type;
         const char* name;
     };
-    for (Case c : {Case{engine::Joint::Type::Fixed, "fixed"}, Case{engine::Joint::Type::Hinge, "hinge"},
-                   Case{engine::Joint::Type::Ball, "ball"}}) {
+    for (Case c :
+         {Case{engine::Joint::Type::Fixed, "fixed"}, Case{engine::Joint::Type::Hinge, "hinge"},
+          Case{engine::Joint::Type::Ball, "ball"}}) {
         SCOPED_TRACE(c.name);
         loadScene(c.name, [](engine::Scene&) {});
         // A bar hanging from a world anchor 1 m to its left, given a push across and down.
@@ -370,17 +389,17 @@ TEST_F(PhysicsWorldTest, JointsHoldTheirBodies) {
         const Vec3 anchorNow = bar.transform().transformPoint({-1, 0, 0});
         EXPECT_NEAR(glm::length(anchorNow - Vec3(0, 5, 0)), 0.0f, 0.05f) << "anchor stays put";
         switch (c.type) {
-        case engine::Joint::Type::Fixed:
-            EXPECT_NEAR(glm::length(p - Vec3(1, 5, 0)), 0.0f, 0.05f);
-            break;
-        case engine::Joint::Type::Hinge:
-            EXPECT_NEAR(p.z, 0.0f, 0.05f) << "swings in its plane only";
-            EXPECT_LT(p.y, 4.9f) << "and swings down";
-            break;
-        case engine::Joint::Type::Ball:
-            EXPECT_GT(std::fabs(p.z), 0.05f) << "free to swing across";
-            EXPECT_LT(p.y, 4.9f);
-            break;
+            case engine::Joint::Type::Fixed:
+                EXPECT_NEAR(glm::length(p - Vec3(1, 5, 0)), 0.0f, 0.05f);
+                break;
+            case engine::Joint::Type::Hinge:
+                EXPECT_NEAR(p.z, 0.0f, 0.05f) << "swings in its plane only";
+                EXPECT_LT(p.y, 4.9f) << "and swings down";
+                break;
+            case engine::Joint::Type::Ball:
+                EXPECT_GT(std::fabs(p.z), 0.05f) << "free to swing across";
+                EXPECT_LT(p.y, 4.9f);
+                break;
         }
     }
 }
@@ -413,7 +432,8 @@ TEST_F(PhysicsWorldTest, ExplosionPushesNearbyBodiesOnceWhenEnabled) {
     e.impulse = 100;
     e.upwardsModifier = 0;
     step(2, kStep);
-    EXPECT_EQ(glm::length(near.GetComponent<RigidBody>()->velocity()), 0.0f) << "nothing before it is enabled";
+    EXPECT_EQ(glm::length(near.GetComponent<RigidBody>()->velocity()), 0.0f)
+        << "nothing before it is enabled";
     blast.SetActive(true);
     step(1, kStep);
     const Vec3 v = near.GetComponent<RigidBody>()->velocity();
@@ -431,15 +451,20 @@ TEST_F(PhysicsWorldTest, ShapesComeToRestAtTheirSize) {
     };
     const std::vector<Vec3> tetra = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1.5f, 0}};
     const Case cases[] = {
-        {"sphere", [](GameObject& g) { g.AddComponent<engine::SphereCollider>().radius = 0.4f; }, 0.4f},
-        {"capsule", [](GameObject& g) {
+        {"sphere", [](GameObject& g) { g.AddComponent<engine::SphereCollider>().radius = 0.4f; },
+         0.4f},
+        {"capsule",
+         [](GameObject& g) {
              auto& c = g.AddComponent<engine::CapsuleCollider>();
              c.radius = 0.3f, c.height = 2;
-         }, 1.0f},  // held upright (rotation frozen below): stands on its lower cap
-        {"convex", [&](GameObject& g) {
+         },
+         1.0f},  // held upright (rotation frozen below): stands on its lower cap
+        {"convex",
+         [&](GameObject& g) {
              auto& m = g.AddComponent<engine::MeshCollider>();
              m.convex = true, m.vertices = tetra;
-         }, 0.0f},
+         },
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +473,8 @@ TEST_F(PhysicsWorldTest, ShapesComeToRestAtTheirSize) {
         GameObject& g = scene().CreateGameObject(c.name);
         g.transform().setPosition({0, 3, 0});
         g.AddComponent<RigidBody>().setMass(2);
-        if (std::string(c.name) == "capsule") g.GetComponent<RigidBody>()->setConstraints(engine::kFreezeRotation);
+        if (std::string(c.name) == "capsule")
+            g.GetComponent<RigidBody>()->setConstraints(engine::kFreezeRotation);
         c.add(g);
         advance(3, kStep);
         EXPECT_NEAR(g.transform().position().y, c.restY, 0.05f);
@@ -474,10 +500,10 @@ TEST_F(PhysicsWorldTest, TerrainAndTriangleMeshAreHitWhereTheirSurfaceIs) {
         float y;
     };
     const Probe probes[] = {
-        {{-10, 0, -10}, 0.0f},        // first sample
-        {{0, 0, 0}, 1.0f + 0.5f},     // middle: column 10, row 10
+        {{-10, 0, -10}, 0.0f},     // first sample
+        {{0, 0, 0}, 1.0f + 0.5f},  // middle: column 10, row 10
         {{5.5f, 0, -3.25f}, 0.1f * 15.5f + 0.05f * 6.75f},
-        {{30, 0, 0}, 1.0f},           // ramp middle
+        {{30, 0, 0}, 1.0f},  // ramp middle
         {{30, 0, 1}, 1.5f},
     };
     for (const Probe& p : probes) {
@@ -496,7 +522,8 @@ TEST_F(PhysicsWorldTest, TerrainAndTriangleMeshAreHitWhereTheirSurfaceIs) {
     advance(1.5, kStep);
     const Vec3 p = ball.transform().position();
     EXPECT_LT(p.x, -0.05f);
-    EXPECT_NEAR(p.y, terrain.heightAt(p.x + 10, p.z + 10) + 0.25f / std::cos(std::atan(0.112f)), 0.06f);
+    EXPECT_NEAR(p.y, terrain.heightAt(p.x + 10, p.z + 10) + 0.25f / std::cos(std::atan(0.112f)),
+                0.06f);
 }
 
 }  // namespace

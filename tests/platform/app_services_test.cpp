@@ -1,16 +1,16 @@
 // Links: only market://, https:// and http:// reach the opener; anything else is refused with
 // a log line. The desktop opener starts its program directly, with the link as one argument.
 
-#include <gtest/gtest.h>
+#include "engine/core/app_services.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
-#include "engine/core/app_services.h"
 #include "engine/core/log.h"
 #include "engine/platform/link_opener.h"
 #include "tests/support/headless_engine.h"
@@ -27,9 +27,10 @@ TEST_F(Links, OnlyTheThreeSchemesReachTheOpenerAndRefusalsAreLogged) {
         return true;
     };
     std::vector<std::string> warnings;
-    auto previous = engine::setLogSink([&](engine::LogLevel l, std::string_view, std::string_view m) {
-        if (l == engine::LogLevel::Warn) warnings.emplace_back(m);
-    });
+    auto previous =
+        engine::setLogSink([&](engine::LogLevel l, std::string_view, std::string_view m) {
+            if (l == engine::LogLevel::Warn) warnings.emplace_back(m);
+        });
     const struct {
         const char* url;
         bool opened;
@@ -39,9 +40,9 @@ TEST_F(Links, OnlyTheThreeSchemesReachTheOpenerAndRefusalsAreLogged) {
         {"http://example.com", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"HTTPS://example.com", false},          // schemes as written by the game, lower case
-        {"https://", false},                     // nothing after the scheme
-        {"https://example.com/a b", false},      // whitespace would split an argument list
+        {"HTTPS://example.com", false},      // schemes as written by the game, lower case
+        {"https://", false},                 // nothing after the scheme
+        {"https://example.com/a b", false},  // whitespace would split an argument list
         {"https://example.com/\n--help", false},
         {"", false},
         {" https://example.com", false},

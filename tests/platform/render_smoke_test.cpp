@@ -14,10 +14,10 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/projector.h"
-#include "engine/render/skyboxes.h"
-#include "engine/render/textures.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
+#include "engine/render/skyboxes.h"
+#include "engine/render/textures.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace {
@@ -63,7 +63,8 @@ protected:
     // Sky, a green ground plane, a red box 5 m in front of a camera 1 m up, and the sun.
     static void buildTiny(engine::Scene& s) {
         auto& world = s.service<engine::RenderWorld>();
-        world.settings.skybox = engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
+        world.settings.skybox =
+            engine::Material::make("day", Vec4(1), engine::Material::Shading::Sky);
         auto& cam = s.CreateGameObject("Main Camera");
         cam.setTag("MainCamera");
         cam.transform().setPosition({0, 1, -5});
@@ -74,12 +75,14 @@ protected:
         l.type = engine::Light::Type::Directional;
         l.shadows = true;
         auto& ground = s.CreateGameObject("Ground");
-        ground.AddComponent<engine::MeshRenderer>(engine::mesh_kit::plane(200, 200),
-                                                  engine::Material::make("grass", {0.2f, 0.6f, 0.15f, 1}));
+        ground.AddComponent<engine::MeshRenderer>(
+            engine::mesh_kit::plane(200, 200),
+            engine::Material::make("grass", {0.2f, 0.6f, 0.15f, 1}));
         auto& box = s.CreateGameObject("Box");
         box.transform().setPosition({0, 1, 0});
-        box.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(Vec3(1.2f)),
-                                               engine::Material::make("red", {0.9f, 0.05f, 0.05f, 1}));
+        box.AddComponent<engine::MeshRenderer>(
+            engine::mesh_kit::box(Vec3(1.2f)),
+            engine::Material::make("red", {0.9f, 0.05f, 0.05f, 1}));
     }
 
     std::vector<uint8_t> frame() {
@@ -203,9 +206,21 @@ TEST_F(RenderSmoke, EachBuiltInSkyHasItsLook) {
         const char* name;
         std::function<void(Rgb)> check;
     } cases[] = {
-        {"day", [](Rgb c) { EXPECT_GT(c.b, c.r + 40); EXPECT_GT(c.b, 150); }},
-        {"night", [](Rgb c) { EXPECT_LT(std::max({c.r, c.g, c.b}), 50); EXPECT_GE(c.b, c.r); }},
-        {"cloud", [](Rgb c) { EXPECT_LT(std::abs(c.r - c.b), 30); EXPECT_GT(c.r, 110); }},
+        {"day",
+         [](Rgb c) {
+             EXPECT_GT(c.b, c.r + 40);
+             EXPECT_GT(c.b, 150);
+         }},
+        {"night",
+         [](Rgb c) {
+             EXPECT_LT(std::max({c.r, c.g, c.b}), 50);
+             EXPECT_GE(c.b, c.r);
+         }},
+        {"cloud",
+         [](Rgb c) {
+             EXPECT_LT(std::abs(c.r - c.b), 30);
+             EXPECT_GT(c.r, 110);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +251,7 @@ TEST_F(RenderSmoke, PostProcessPassAndProjectedDecalChangeTheImage) {
     cam->depthTexture = true;
     px = frame();
     EXPECT_GT(at(px, 4, kH / 2 + 2).g, 200);  // ground at the horizon: fogged white
-    expectRed(at(px, kW / 2, kH / 2));         // the box 5 m away: still red
+    expectRed(at(px, kW / 2, kH / 2));        // the box 5 m away: still red
     cam->postProcess = nullptr;
 
     // A white decal cast straight down onto the ground just in front of the camera.

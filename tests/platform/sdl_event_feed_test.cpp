@@ -2,11 +2,11 @@
 // pointer 0 in framebuffer pixels, keys without auto-repeat, the gamepad on the named axes,
 // and the emulated tilt of a desktop. Events are built by hand: no window is needed.
 
+#include "engine/platform/sdl_event_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/platform/sdl_event_feed.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ protected:
             if (p.id == id) return &p;
         return nullptr;
     }
-    void send(const SDL_Event& e, Vec2 scale = {1, 1}) { feed.feed(e, input, scale, kDrawable, result); }
+    void send(const SDL_Event& e, Vec2 scale = {1, 1}) {
+        feed.feed(e, input, scale, kDrawable, result);
+    }
     void finger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -100,10 +102,16 @@ TEST_F(EventFeed, KeysMapWithoutRepeatsAndF11AsksForFullscreen) {
     const struct {
         SDL_Keycode sdl;
         engine::Key key;
-    } cases[] = {{SDLK_w, engine::Key::W}, {SDLK_a, engine::Key::A}, {SDLK_z, engine::Key::Z},
-                 {SDLK_0, engine::Key::Num0}, {SDLK_9, engine::Key::Num9}, {SDLK_UP, engine::Key::Up},
-                 {SDLK_SPACE, engine::Key::Space}, {SDLK_ESCAPE, engine::Key::Escape},
-                 {SDLK_LSHIFT, engine::Key::LeftShift}, {SDLK_F11, engine::Key::F11}};
+    } cases[] = {{SDLK_w, engine::Key::W},
+                 {SDLK_a, engine::Key::A},
+                 {SDLK_z, engine::Key::Z},
+                 {SDLK_0, engine::Key::Num0},
+                 {SDLK_9, engine::Key::Num9},
+                 {SDLK_UP, engine::Key::Up},
+                 {SDLK_SPACE, engine::Key::Space},
+                 {SDLK_ESCAPE, engine::Key::Escape},
+                 {SDLK_LSHIFT, engine::Key::LeftShift},
+                 {SDLK_F11, engine::Key::F11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sdl));
         EXPECT_EQ(engine::SdlEventFeed::keyFromSdl(c.sdl), c.key);
@@ -146,7 +154,8 @@ TEST_F(EventFeed, GamepadFeedsTheNamedAxesAndButtons) {
 
 TEST_F(EventFeed, DesktopTiltLeansWithTheKeysAndComesBack) {
     key(SDL_KEYDOWN, SDLK_x);
-    for (int i = 0; i < 60; ++i) feed.emulateTilt(input, 1.0f / 60);  // 1 s: past the 35-degree limit
+    for (int i = 0; i < 60; ++i)
+        feed.emulateTilt(input, 1.0f / 60);  // 1 s: past the 35-degree limit
     const float s = std::sin(glm::radians(35.0f));
     EXPECT_TRUE(input.hasAccelerometer());
     EXPECT_NEAR(input.acceleration().x, s, 1e-4);

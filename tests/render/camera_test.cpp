@@ -1,9 +1,10 @@
 // Screen points to world rays and back, for perspective and orthographic cameras, turned
 // cameras and cameras drawing into part of the window.
 
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
 #include "tests/support/headless_engine.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(CameraRay, PerspectiveRaysFanOutByTheFieldOfView) {
         Vec2 point;
         Vec3 direction;
     } cases[] = {
-        {{100, 50}, {0, 0, 1}},                    // centre: straight ahead
+        {{100, 50}, {0, 0, 1}},                     // centre: straight ahead
         {{100, 0}, glm::normalize(Vec3(0, t, 1))},  // top edge: half the vertical field up
         {{100, 100}, glm::normalize(Vec3(0, -t, 1))},
         {{200, 50}, glm::normalize(Vec3(2 * t, 0, 1))},  // right edge: aspect 2 wider

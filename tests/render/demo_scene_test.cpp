@@ -1,6 +1,8 @@
 // The demo scene builds whole: valid meshes on every renderer, a tagged camera, the sun with
 // shadows, the day sky, the bus with its door open, and a passenger who walks.
 
+#include "scenes/demo_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -9,7 +11,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
-#include "scenes/demo_scene.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
@@ -38,7 +39,8 @@ TEST_F(DemoScene, BuildsAValidLitWorldThatMoves) {
     // The bus is in front of the camera, not behind it.
     auto* bus = scene().Find("Bus");
     ASSERT_NE(bus, nullptr);
-    const engine::Vec3 onScreen = world.mainCamera()->worldToScreenPoint(bus->transform().position(), {1280, 720});
+    const engine::Vec3 onScreen =
+        world.mainCamera()->worldToScreenPoint(bus->transform().position(), {1280, 720});
     EXPECT_GT(onScreen.z, 0);
     EXPECT_GT(onScreen.x, 0);
     EXPECT_LT(onScreen.x, 1280);

@@ -1,11 +1,11 @@
 // The procedural meshes: indexed, in range, unit normals, triangles facing outwards; the
 // terrain's ground-texture weights follow slope, height and the road mask.
 
+#include "engine/render/mesh_kit.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "engine/render/mesh_kit.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_P(MeshKit, ValidIndexedMeshWithOutwardTriangles) {
     for (size_t i = 0; i < m->indices.size(); i += 3) {
         SCOPED_TRACE("triangle " + std::to_string(i / 3));
         const uint32_t a = m->indices[i], b = m->indices[i + 1], c = m->indices[i + 2];
-        const Vec3 face = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+        const Vec3 face =
+            glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
         if (glm::length(face) < 1e-9f) continue;  // a pole's sliver
         // The winding agrees with the shading normals...
         const Vec3 n = m->normals[a] + m->normals[b] + m->normals[c];
@@ -51,12 +52,21 @@ engine::Heightfield hills() {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MeshKit,
-    ::testing::Values(Case{"box", [] { return kit::box({2, 1, 3}); }, true},
-                      Case{"cylinder", [] { return kit::cylinder(0.5f, 2.0f, 12); }, true},
-                      Case{"sphere", [] { return kit::sphere(1.0f, 12, 8); }, true},
-                      Case{"plane", [] { return kit::plane(4, 6, 3, 2); }, false},
-                      Case{"terrain", [] { return kit::terrain(hills()); }, false},
-                      Case{"ribbon", [] { return kit::ribbon({{0, 0, 0}, {0, 0, 10}, {5, 1, 20}, {5, 1, 30}}, 4); }, false}),
+    ::testing::Values(
+        Case{"box",
+             [] {
+                 return kit::box({2, 1, 3});
+             },
+             true},
+        Case{"cylinder", [] { return kit::cylinder(0.5f, 2.0f, 12); }, true},
+        Case{"sphere", [] { return kit::sphere(1.0f, 12, 8); }, true},
+        Case{"plane", [] { return kit::plane(4, 6, 3, 2); }, false},
+        Case{"terrain", [] { return kit::terrain(hills()); }, false},
+        Case{"ribbon",
+             [] {
+                 return kit::ribbon({{0, 0, 0}, {0, 0, 10}, {5, 1, 20}, {5, 1, 30}}, 4);
+             },
+             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshKitSizes, PrimitivesSpanTheirSize) {
@@ -87,16 +97,16 @@ TEST(Terrain, FollowsTheHeightfieldAndBlendsGroundBySlopeHeightAndRoad) {
         const auto w = m->colors[size_t(i)];
         EXPECT_NEAR(w.x + w.y + w.z, 1.0f, 1e-5) << "vertex " << i;
     }
-    EXPECT_NEAR(weights(0, 0).x, 1.0f, 1e-5);   // flat: grass
-    EXPECT_GT(weights(3, 0).y, 0.9f);           // on the ramp: rock
-    EXPECT_NEAR(weights(4, 4).y, 1.0f, 1e-5);   // above rockHeight (1 + 3 > 2.5): rock
-    EXPECT_NEAR(weights(0, 2).z, 1.0f, 1e-5);   // under the road: road
+    EXPECT_NEAR(weights(0, 0).x, 1.0f, 1e-5);  // flat: grass
+    EXPECT_GT(weights(3, 0).y, 0.9f);          // on the ramp: rock
+    EXPECT_NEAR(weights(4, 4).y, 1.0f, 1e-5);  // above rockHeight (1 + 3 > 2.5): rock
+    EXPECT_NEAR(weights(0, 2).z, 1.0f, 1e-5);  // under the road: road
     // Vertices sit on the field, offset by its origin.
     EXPECT_EQ(m->positions[size_t(1 * 5 + 4)], Vec3(14, 3, 21));
-    EXPECT_NEAR(f.heightAt(13.5f, 20), 1 + 1.5f, 1e-5);   // between samples: bilinear
+    EXPECT_NEAR(f.heightAt(13.5f, 20), 1 + 1.5f, 1e-5);  // between samples: bilinear
     EXPECT_NEAR(f.heightAt(-100, -100), 1.0f, 1e-5);     // outside: clamped to the edge
     EXPECT_GT(m->normals[size_t(4)].x, -0.8f);
-    EXPECT_LT(m->normals[size_t(4)].x, -0.6f);           // the ramp rises to +X: normal leans to -X
+    EXPECT_LT(m->normals[size_t(4)].x, -0.6f);  // the ramp rises to +X: normal leans to -X
 }
 
 TEST(MeshAppend, MirroredCopiesKeepFacingOutwards) {
@@ -104,8 +114,10 @@ TEST(MeshAppend, MirroredCopiesKeepFacingOutwards) {
     m.append(*kit::box(Vec3(1)), glm::scale(engine::Mat4(1.0f), Vec3(-1, 1, 1)));
     ASSERT_EQ(m.validate(), "");
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-        const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
-        ASSERT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f), 0.0f) << "triangle " << i / 3;
+        const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                   c = m.positions[m.indices[i + 2]];
+        ASSERT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f), 0.0f)
+            << "triangle " << i / 3;
     }
 }
 

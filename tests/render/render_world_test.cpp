@@ -1,6 +1,8 @@
 // The scene's render lists follow enable, disable, deactivation and destruction; cameras
 // come in depth order; materials are shared; the prefab kit's moving parts move.
 
+#include "engine/render/render_world.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -9,7 +11,6 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/prefab_kit.h"
-#include "engine/render/render_world.h"
 #include "tests/support/headless_engine.h"
 
 namespace {
@@ -19,14 +20,17 @@ namespace kit = engine::prefab_kit;
 
 class RenderLists : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { loadScene("R", [](engine::Scene&) {}); }
+    void SetUp() override {
+        loadScene("R", [](engine::Scene&) {});
+    }
     engine::RenderWorld& world() { return scene().service<engine::RenderWorld>(); }
 };
 
 TEST_F(RenderLists, ComponentsJoinWhenEnabledAndLeaveWhenDisabledOrDestroyed) {
     auto& g = scene().CreateGameObject("Thing");
     auto& child = scene().CreateGameObject("Child", &g.transform());
-    auto& mr = child.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(), engine::Material::make("m"));
+    auto& mr = child.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(),
+                                                        engine::Material::make("m"));
     auto& light = g.AddComponent<engine::Light>();
     EXPECT_EQ(world().renderers().size(), 1u);
     EXPECT_EQ(world().lights().size(), 1u);
@@ -83,8 +87,9 @@ TEST_F(RenderLists, CamerasInDepthOrderMainByTagAndTheBrightestSun) {
 
 TEST_F(RenderLists, BusPartsAreNamedAndDoorsSwingOutwards) {
     auto& bus = kit::bus(scene(), {0, 0, 1, 1});
-    for (const char* part : {"Body", "Windows", "FrontDoor", "BackDoor", "Wheel FL", "Wheel FR", "Wheel RL",
-                             "Wheel RR", "Headlight", "BrakeLights", "Left-Ind", "right-ind"})
+    for (const char* part :
+         {"Body", "Windows", "FrontDoor", "BackDoor", "Wheel FL", "Wheel FR", "Wheel RL",
+          "Wheel RR", "Headlight", "BrakeLights", "Left-Ind", "right-ind"})
         EXPECT_NE(bus.transform().Find(part), nullptr) << part;
     std::vector<engine::MeshRenderer*> renderers;
     bus.GetComponentsInChildren(renderers);
@@ -98,8 +103,14 @@ TEST_F(RenderLists, BusPartsAreNamedAndDoorsSwingOutwards) {
     auto* body1 = bus.transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
     auto* body2 = other.transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
     EXPECT_NE(body1->material, body2->material);
-    auto* glass1 = bus.transform().Find("Windows/Windscreen")->gameObject().GetComponent<engine::MeshRenderer>();
-    auto* glass2 = other.transform().Find("Windows/Windscreen")->gameObject().GetComponent<engine::MeshRenderer>();
+    auto* glass1 = bus.transform()
+                       .Find("Windows/Windscreen")
+                       ->gameObject()
+                       .GetComponent<engine::MeshRenderer>();
+    auto* glass2 = other.transform()
+                       .Find("Windows/Windscreen")
+                       ->gameObject()
+                       .GetComponent<engine::MeshRenderer>();
     EXPECT_EQ(glass1->material, glass2->material);
 
     // The door leaf is on the right side; open, it stands out from the body (+X), closed back.
@@ -123,7 +134,7 @@ TEST_F(RenderLists, WalkingSwingsArmsAndLegsOppositeAndBarrierLowers) {
     EXPECT_LT(pitch("LeftArm") * pitch("RightArm"), 0.0f);
     EXPECT_LT(pitch("LeftLeg") * pitch("RightLeg"), 0.0f);
     EXPECT_LT(pitch("LeftArm") * pitch("LeftLeg"), 0.0f);  // an arm swings against its leg
-    EXPECT_NEAR(std::abs(pitch("LeftLeg")), 0.5f, 1e-3);    // sin(30 degrees)
+    EXPECT_NEAR(std::abs(pitch("LeftLeg")), 0.5f, 1e-3);   // sin(30 degrees)
 
     auto& barrier = kit::crossingBarrier(scene(), 6);
     engine::Transform* pole = barrier.transform().Find("Arm/Pole");

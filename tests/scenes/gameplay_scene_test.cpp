@@ -1,12 +1,13 @@
 // The Gameplay scene as the program builds it: the chosen level and bus, the HUD, and the
 // built-in driver taking level 1 to its route's end through the player's controls.
 
+#include "scenes/gameplay_scene.h"
+
+#include "engine/ui/text.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
-#include "scenes/gameplay_scene.h"
 #include "tests/support/headless_engine.h"
-#include "engine/ui/text.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The bus on its wheel colliders in a real physics world: handling figures, the events the
 // game relies on, the published speed, the drive force, reset and a golden trajectory.
 
+#include "vehicle/vehicle_controller.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -12,7 +14,6 @@
 #include "tests/physics/physics_event_log.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
-#include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
 
 using engine::BusRigTuning;
@@ -49,7 +50,8 @@ protected:
         g.AddComponent<engine::BoxCollider>().size = {600, 1, 600};
     }
 
-    VehicleController& bus(const BusRigTuning& t = {}, Vec3 at = {0, 0, 0}, Quat rot = Quat(1, 0, 0, 0)) {
+    VehicleController& bus(const BusRigTuning& t = {}, Vec3 at = {0, 0, 0},
+                           Quat rot = Quat(1, 0, 0, 0)) {
         bus_ = &engine::buildBusRig(scene(), at, rot, t);
         vc_ = bus_->GetComponent<VehicleController>();
         return *vc_;
@@ -91,13 +93,15 @@ enum class Figure { SecondsTo10, BrakeFrom15, TurnRadius, SlopeCreep, SlopeRollF
 
 struct HandlingCase {
     const char* name;
-    bool car;         ///< the 1.3 t car instead of the 12 t bus
+    bool car;  ///< the 1.3 t car instead of the 12 t bus
     Figure figure;
     double expected;  ///< seconds, metres or metres per 5 s
     double tolerance;
 };
 
-void PrintTo(const HandlingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandlingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Handling : public VehicleTest, public ::testing::WithParamInterface<HandlingCase> {};
 
@@ -111,51 +115,54 @@ TEST_P(Handling, FigureHolds) {
     settle();
     double measured = 0;
     switch (c.figure) {
-    case Figure::SecondsTo10:
-        vc_->setInputs(0, 1, 0, 0);
-        measured = runUntil([&] { return vc_->forwardSpeed() >= 10; }, 30, "10 m/s");
-        break;
-    case Figure::BrakeFrom15: {
-        vc_->setInputs(0, 1, 0, 0);
-        runUntil([&] { return vc_->forwardSpeed() >= 15; }, 60, "15 m/s");
-        const Vec3 from = bus_->transform().position();
-        vc_->setInputs(0, 0, 1, 0);
-        runUntil([&] { return std::fabs(vc_->forwardSpeed()) < 0.05f; }, 20, "the stop");
-        measured = glm::length(bus_->transform().position() - from);
-        break;
-    }
-    case Figure::TurnRadius: {
-        // Walking pace at full lock; once steady, the track's spread over a full lap.
-        vc_->setInputs(1, 0.25f, 0, 0);
-        advance(6, kStep);
-        Vec3 lo(1e9f), hi(-1e9f);
-        float minUp = 1;
-        float heading = 0;
-        Vec3 lastFwd = bus_->transform().forward();
-        runUntil([&] {
-            const Vec3 p = bus_->transform().position();
-            lo = glm::min(lo, p), hi = glm::max(hi, p);
-            minUp = std::min(minUp, bus_->transform().up().y);
-            const Vec3 f = bus_->transform().forward();
-            heading += std::asin(std::clamp(glm::cross(lastFwd, f).y, -1.0f, 1.0f));
-            lastFwd = f;
-            return std::fabs(heading) >= 6.2832f;
-        }, 120, "a full circle");
-        EXPECT_GT(minUp, 0.97f) << "leans but does not tip";
-        EXPECT_GT(heading, 0) << "positive steer turns right (clockwise from above)";
-        measured = 0.25 * double((hi.x - lo.x) + (hi.z - lo.z));
-        break;
-    }
-    case Figure::SlopeCreep:
-    case Figure::SlopeRollFree: {
-        // Facing uphill on a 20 % grade, brake on (or off): how far it goes in 5 s once settled.
-        vc_->setInputs(0, 0, c.figure == Figure::SlopeCreep ? 1.0f : 0.0f, 0);
-        if (c.figure == Figure::SlopeCreep) advance(1, kStep);
-        const Vec3 from = bus_->transform().position();
-        advance(5, kStep);
-        measured = glm::length(bus_->transform().position() - from);
-        break;
-    }
+        case Figure::SecondsTo10:
+            vc_->setInputs(0, 1, 0, 0);
+            measured = runUntil([&] { return vc_->forwardSpeed() >= 10; }, 30, "10 m/s");
+            break;
+        case Figure::BrakeFrom15: {
+            vc_->setInputs(0, 1, 0, 0);
+            runUntil([&] { return vc_->forwardSpeed() >= 15; }, 60, "15 m/s");
+            const Vec3 from = bus_->transform().position();
+            vc_->setInputs(0, 0, 1, 0);
+            runUntil([&] { return std::fabs(vc_->forwardSpeed()) < 0.05f; }, 20, "the stop");
+            measured = glm::length(bus_->transform().position() - from);
+            break;
+        }
+        case Figure::TurnRadius: {
+            // Walking pace at full lock; once steady, the track's spread over a full lap.
+            vc_->setInputs(1, 0.25f, 0, 0);
+            advance(6, kStep);
+            Vec3 lo(1e9f), hi(-1e9f);
+            float minUp = 1;
+            float heading = 0;
+            Vec3 lastFwd = bus_->transform().forward();
+            runUntil(
+                [&] {
+                    const Vec3 p = bus_->transform().position();
+                    lo = glm::min(lo, p), hi = glm::max(hi, p);
+                    minUp = std::min(minUp, bus_->transform().up().y);
+                    const Vec3 f = bus_->transform().forward();
+                    heading += std::asin(std::clamp(glm::cross(lastFwd, f).y, -1.0f, 1.0f));
+                    lastFwd = f;
+                    return std::fabs(heading) >= 6.2832f;
+                },
+                120, "a full circle");
+            EXPECT_GT(minUp, 0.97f) << "leans but does not tip";
+            EXPECT_GT(heading, 0) << "positive steer turns right (clockwise from above)";
+            measured = 0.25 * double((hi.x - lo.x) + (hi.z - lo.z));
+            break;
+        }
+        case Figure::SlopeCreep:
+        case Figure::SlopeRollFree: {
+            // Facing uphill on a 20 % grade, brake on (or off): how far it goes in 5 s once
+            // settled.
+            vc_->setInputs(0, 0, c.figure == Figure::SlopeCreep ? 1.0f : 0.0f, 0);
+            if (c.figure == Figure::SlopeCreep) advance(1, kStep);
+            const Vec3 from = bus_->transform().position();
+            advance(5, kStep);
+            measured = glm::length(bus_->transform().position() - from);
+            break;
+        }
     }
     std::printf("[ figure   ] %s: %.3f\n", c.name, measured);
     EXPECT_NEAR(measured, c.expected, c.tolerance) << c.name;
@@ -171,7 +178,8 @@ const HandlingCase kHandling[] = {
     {"bus_brake_distance_from_15_mps_m", false, Figure::BrakeFrom15, 14.4, 1.0},
     {"bus_turn_radius_full_lock_m", false, Figure::TurnRadius, 9.8, 0.5},
     {"bus_creep_on_20pct_slope_braked_m", false, Figure::SlopeCreep, 0.0, 0.02},
-    {"bus_roll_back_on_20pct_slope_free_m", false, Figure::SlopeRollFree, 22.4, 1.5},  // the slope is real
+    {"bus_roll_back_on_20pct_slope_free_m", false, Figure::SlopeRollFree, 22.4,
+     1.5},  // the slope is real
     {"car_seconds_0_to_10_mps", true, Figure::SecondsTo10, 3.58, 0.3},
     {"car_brake_distance_from_15_mps_m", true, Figure::BrakeFrom15, 14.6, 1.0},
     {"car_turn_radius_full_lock_m", true, Figure::TurnRadius, 4.37, 0.3},
@@ -231,10 +239,12 @@ TEST_F(VehicleTest, HittingACrashBodyIsReportedOnceWithTheImpactSpeedAndDents) {
     settle(0.5);
     vc_->setInputs(0, 1, 0, 0);
     float speedBefore = 0;
-    runUntil([&] {
-        if (log.count("hit") == 0) speedBefore = vc_->forwardSpeed();
-        return log.count("hit") > 0;
-    }, 30, "the crash");
+    runUntil(
+        [&] {
+            if (log.count("hit") == 0) speedBefore = vc_->forwardSpeed();
+            return log.count("hit") > 0;
+        },
+        30, "the crash");
     ASSERT_EQ(log.entries[0].tag, "crash");
     EXPECT_EQ(log.entries[0].collision.gameObject, &car);
     EXPECT_GT(speedBefore, 5.0f);
@@ -246,7 +256,8 @@ TEST_F(VehicleTest, HittingACrashBodyIsReportedOnceWithTheImpactSpeedAndDents) {
     EXPECT_EQ(hits, 1);
 
     EXPECT_EQ(damage.hardHits(), 1);
-    EXPECT_LT(front.localPosition().z, 5.7f - 0.05f) << "the front, nearest the impact, is pushed in";
+    EXPECT_LT(front.localPosition().z, 5.7f - 0.05f)
+        << "the front, nearest the impact, is pushed in";
     EXPECT_GT(front.localPosition().z, 5.7f - damage.maxDent - 1e-4f) << "no deeper than the limit";
     EXPECT_EQ(rear.localPosition(), Vec3(0, 1, -5.7f));
     damage.repairByKey = false;
@@ -254,7 +265,8 @@ TEST_F(VehicleTest, HittingACrashBodyIsReportedOnceWithTheImpactSpeedAndDents) {
     step(1, kStep);
     release(engine::Key::R);
     step(1, kStep);
-    EXPECT_LT(front.localPosition().z, 5.7f - 0.05f) << "the key does nothing while the switch is off";
+    EXPECT_LT(front.localPosition().z, 5.7f - 0.05f)
+        << "the key does nothing while the switch is off";
     damage.repairByKey = true;
     press(engine::Key::R);
     step(1, kStep);
@@ -292,7 +304,8 @@ TEST_F(VehicleTest, StrongerDriveForceClimbsFaster) {
         const Vec3 from = bus_->transform().position();
         vc_->setInputs(0, 1, 0, 0);
         advance(6, kStep);
-        distance[i] = glm::dot(bus_->transform().position() - from, slope(0.15f) * engine::kForward);
+        distance[i] =
+            glm::dot(bus_->transform().position() - from, slope(0.15f) * engine::kForward);
         EXPECT_TRUE(upright());
     }
     // Net pull uphill: 30000 − 12000·g·sin(8.5°) ≈ 12600 N against 27600 N at 45000.
@@ -380,7 +393,8 @@ TEST_F(VehicleTest, TelemetryShowsEachWheelsSignedRpmAndTheVisualsFollow) {
     const float v = vc_->forwardSpeed();
     for (const auto& w : vc_->wheels) {
         // Rolling without much slip: rpm matches the ground speed.
-        EXPECT_NEAR(w.collider->rpm(), v / w.collider->radius * 9.5493f, 0.1f * std::fabs(v / w.collider->radius * 9.5493f));
+        EXPECT_NEAR(w.collider->rpm(), v / w.collider->radius * 9.5493f,
+                    0.1f * std::fabs(v / w.collider->radius * 9.5493f));
         Vec3 p;
         Quat q;
         w.collider->GetWorldPose(p, q);
@@ -391,7 +405,8 @@ TEST_F(VehicleTest, TelemetryShowsEachWheelsSignedRpmAndTheVisualsFollow) {
     runUntil([&] { return std::fabs(vc_->forwardSpeed()) < 0.05f; }, 20, "the stop");
     vc_->setInputs(0, -1, 0, 0);
     advance(2, kStep);
-    for (const auto& w : vc_->wheels) EXPECT_LT(w.collider->rpm(), -10) << "reverse spins backwards";
+    for (const auto& w : vc_->wheels)
+        EXPECT_LT(w.collider->rpm(), -10) << "reverse spins backwards";
 }
 
 TEST_F(VehicleTest, TandemBusStandsLevelOnSixWheelsAndDrivesStraight) {

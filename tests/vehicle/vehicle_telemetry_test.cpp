@@ -1,11 +1,12 @@
 // The telemetry overlay: what it shows of its target, and that switching it off hides it.
 
+#include "vehicle/vehicle_telemetry.h"
+
 #include "engine/physics/box_collider.h"
 #include "engine/ui/text.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_controller.h"
-#include "vehicle/vehicle_telemetry.h"
 
 namespace {
 
