@@ -1,6 +1,10 @@
 #pragma once
 // Values that last for the run of the app and carry state between scenes without being
 // stored. They start afresh at each app start; tests reset them with resetRunState().
+// The class-wide fields of the game's components live here, named as those components name
+// them, so a scene load never loses them and a test can start from a clean run.
+
+#include "engine/core/math.h"
 
 namespace game {
 
@@ -19,6 +23,42 @@ struct RunState {
     /// Bus speed in display units (m/s x 3), never negative; the penalties and the brake
     /// meter judge by it. Keeps its last value between scenes.
     float BusSpeed = 0.0f;
+
+    // Level controller (GameplayScript): the level's clock and its end.
+    /// The objective is confirmed; the clock may run.
+    bool isGameStarted = false;
+    /// The level has ended; no further time-out.
+    bool isGameComplete = false;
+    /// Time left in the level, seconds.
+    float currentTime = 0.0f;
+
+    // Pause dialog (PauseMenuScript).
+    /// The pause dialog is up; the level clock stands still.
+    bool isGamePaused = false;
+
+    // Bus stops (ParkingPositionScript, PassengerEndPosition, FinalPositionScript).
+    /// Passengers that have boarded at the current stop.
+    int PassengerCount = 0;
+    /// Which passenger group was sent last: true for "Characters", false for "Characters1".
+    bool passngr = false;
+    /// Passengers that have reached the end of their path at the final stop.
+    int finalPassengerCount = 0;
+
+    // Zones and checkpoints (ColliderForGameOver, RsetScript).
+    /// A delayed fail zone has been touched; cleared at every level start.
+    bool fail = false;
+    /// Position of the last checkpoint passed, world coordinates, metres.
+    engine::Vec3 chkPointP{0, 0, 0};
+    /// Rotation of that checkpoint.
+    engine::Quat chkPointR{1, 0, 0, 0};
+    /// A checkpoint has been passed in the level being played.
+    bool hasCheckpoint = false;
+    /// A reset to the checkpoint is requested; false when a level starts.
+    bool video = false;
+
+    // Crash slow motion (scriptcrash).
+    /// Slow motion is on.
+    bool slowTimeMode = false;
 };
 
 RunState& runState();
