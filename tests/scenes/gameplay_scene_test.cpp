@@ -3,6 +3,7 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
@@ -49,8 +50,18 @@ TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(scene().Find("Level1"), nullptr);
     EXPECT_TRUE(level->transform().GetChild(2)->GetChild(2)->gameObject().activeInHierarchy());
-    for (const char* name : {"SliderBrake", "Drive5", "lightBack", "buttonclick", "BackSound",
-                             "StartEngineButton", "Main Camera", "LevelText"})
+    for (const char* name :
+         {"SliderBrake", "lightBack", "buttonclick", "BackSound", "Main Camera", "LevelText",
+          "ObjectiveDialog", "LevelFailSound", "LevelCompleteSound"})
+        EXPECT_NE(scene().Find(name), nullptr) << name;
+    // The driving controls wait under the objective dialog until its OK.
+    EXPECT_EQ(scene().Find("StartEngineButton"), nullptr);
+    EXPECT_EQ(scene().Find("Drive5"), nullptr);
+    auto* ok = scene().Find("OkButton");
+    ASSERT_NE(ok, nullptr);
+    ok->GetComponent<engine::Button>()->press();
+    step();
+    for (const char* name : {"StartEngineButton", "Drive5", "SteerLeft"})
         EXPECT_NE(scene().Find(name), nullptr) << name;
     EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 2");
     // It stands on the ground: after settling it neither sinks nor floats away.
@@ -59,14 +70,15 @@ TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
     EXPECT_LT(std::fabs(bus->GetComponent<engine::VehicleController>()->forwardSpeed()), 0.2f);
 }
 
-TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheRouteEnd) {
+TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     start(1, 1, true);
-    for (int i = 0; i < 60 * 200 && !firstEvent("route_end"); ++i) step();
-    const auto* end = firstEvent("route_end");
-    ASSERT_NE(end, nullptr) << "no route end within 200 s";
+    for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
+    const auto* end = firstEvent("level_complete");
+    ASSERT_NE(end, nullptr) << "level 1 not finished within 200 s";
     EXPECT_EQ((*end)["level"], 1);
-    EXPECT_EQ((*end)["bus"], 1);
-    EXPECT_LT((*end)["t"].get<double>(), 120.0) << "level 1's route takes well under two minutes";
+    EXPECT_GE((*end)["time_left"].get<double>(), 60.0);
+    EXPECT_EQ((*end)["stars"], 3);
+    EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
 }
