@@ -32,7 +32,7 @@ void GameCompleteScript::Start() {
         if (stars[size_t(i)]) stars[size_t(i)]->SetActive(true);
     store.requestSave();
     engine().emit("level_complete", {{"level", level},
-                                     {"time_left", std::round(left * 100.0f) / 100.0f},
+                                     {"time_left", std::round(double(left) * 100.0) / 100.0},
                                      {"stars", n},
                                      {"reward", level * 500},
                                      {"cash", store.getInt(keys::kUserCash, 0)}});
