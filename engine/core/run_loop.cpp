@@ -29,7 +29,7 @@ bool RunLoop::finished() const {
     if (limits_.frames > 0 && frames_ >= limits_.frames) return true;
     if (limits_.seconds > 0) {
         if (t.time >= limits_.seconds - 1e-9) return true;
-        if (t.unscaledTime >= limits_.seconds * 1000) return true;
+        if (t.unscaledTime >= limits_.seconds * 1000 - 1e-6) return true;
     }
     return endSeenAt_ >= 0 && t.unscaledTime >= endSeenAt_ + limits_.endGraceSeconds - 1e-9;
 }
