@@ -3,9 +3,11 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "tests/support/headless_engine.h"
@@ -22,8 +24,26 @@ protected:
     void start(int level, int bus, bool autoplay) {
         content.launch = {level, bus, autoplay};
         game::runState().timeMode = true;
+        eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
         loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
         step();
+    }
+    void press(const char* button) {
+        engine::GameObject* g = scene().Find(button);
+        ASSERT_NE(g, nullptr) << button;
+        g->GetComponent<engine::Button>()->press();
+        step();
+    }
+    int count(const std::string& name) {
+        int n = 0;
+        for (auto& e : eng().events().recorded()) n += e["event"] == name;
+        return n;
+    }
+    const engine::EventLog::Json* lastEvent(const std::string& name) {
+        const engine::EventLog::Json* found = nullptr;
+        for (auto& e : eng().events().recorded())
+            if (e["event"] == name) found = &e;
+        return found;
     }
     const engine::EventLog::Json* firstEvent(const std::string& name) {
         for (auto& e : eng().events().recorded())
@@ -81,6 +101,87 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+TEST_F(GameplayScene, TimeOutFailsAndRestartPlaysTheSameLevelAgain) {
+    start(3, 2, false);
+    press("OkButton");
+    game::runState().currentTime = 0.5f;
+    advance(3.0);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ((*failed)["reason"], "time");
+    EXPECT_EQ((*failed)["level"], 3);
+    press("RestartButton");
+    step();
+    EXPECT_EQ(count("level_started"), 2);
+    const auto* again = lastEvent("level_started");
+    EXPECT_EQ((*again)["level"], 3);
+    EXPECT_EQ((*again)["bus"], 2);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    EXPECT_NE(scene().Find("ObjectiveDialog"), nullptr) << "the level starts over at its objective";
+}
+
+TEST_F(GameplayScene, DrivingIntoTheRiverFailsTheLevelTwoSecondsLater) {
+    start(2, 1, false);
+    press("OkButton");
+    engine::GameObject* river = scene().Find("FailZone0");
+    ASSERT_NE(river, nullptr);
+    ASSERT_EQ(river->tag(), "FailDelayed");
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(river->transform().position() + engine::Vec3(0, 0.5f, 0));
+    advance(1.0);
+    EXPECT_EQ(lastEvent("level_failed"), nullptr) << "a delayed zone waits 2 s";
+    advance(3.5);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ((*failed)["reason"], "zone");
+    EXPECT_EQ(count("level_failed"), 1);
+    EXPECT_NE(scene().Find("GameFailDialog"), nullptr);
+}
+
+TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
+    start(3, 4, false);
+    press("OkButton");
+    scene().FindObjectOfType<game::GameplayScript>()->GameCompleteforAdsCalling();
+    advance(2.2);
+    EXPECT_EQ(count("level_complete"), 1);
+    press("NextButton");
+    step();
+    const auto* next = lastEvent("level_started");
+    EXPECT_EQ((*next)["level"], 4) << "the command line's level was for the first load only";
+    EXPECT_EQ((*next)["bus"], 4);
+    EXPECT_NE(scene().Find("Level4"), nullptr);
+}
+
+TEST_F(GameplayScene, AStoredLevelPastTheLastPlaysTheLastOneThroughout) {
+    store().setInt(game::keys::kCurrentLevel, 11);
+    store().setInt(game::keys::kSelectedBus, 7);
+    start(0, 0, false);
+    const auto* started = firstEvent("level_started");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ((*started)["level"], 10);
+    EXPECT_EQ((*started)["bus"], 1);
+    EXPECT_NE(scene().Find("Level10"), nullptr) << "the world of the level being played";
+    EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 10");
+    EXPECT_EQ(scene().FindWithTag("Bus")->name(), "Bus1");
+    EXPECT_FLOAT_EQ(game::runState().currentTime, content.levels()[9].timeLimitS);
+    advance(2.0);
+    EXPECT_GT(scene().FindWithTag("Bus")->transform().up().y, 0.95f) << "on its spawn, upright";
+}
+
+TEST_F(GameplayScene, HomeLeavesForTheMainMenuWithoutItsTitle) {
+    start(1, 1, false);
+    press("OkButton");
+    press("PauseButton");
+    advance(1.5);
+    press("HomeButton");
+    step();
+    EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
+    EXPECT_TRUE(game::runState().BGG);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
 }
 
 }  // namespace
