@@ -120,7 +120,7 @@ struct DialogBuilder {
         Image& panel = ui::makeImage(back, "Panel", ui::Layout::centered({0, 0}, size),
                                      sprites.roundedRect(24), kPanel);
         engine::anim::setupDialog(panel.gameObject().AddComponent<engine::Animator>());
-        label(panel, "Title", ui::Layout::at(ui::kTop, {0, -48}, {size.x - 60, 64}), title, 48,
+        label(panel, "Title", ui::Layout::at(ui::kTop, {0, -24}, {size.x - 60, 64}), title, 48,
               titleColor);
         back.gameObject().SetActive(false);
         panelOut = &panel.gameObject();
@@ -154,12 +154,12 @@ struct DialogBuilder {
     }
 };
 
-constexpr float kButtonsY = 40 + kDialogButton.y * 0.5f;
+constexpr float kButtonsY = 36;  ///< from the panel's bottom edge to its buttons' bottom edges
 
 }  // namespace
 
 void DialogKeys::OnEnable() {
-    focus = 0;
+    focus = firstFocus;
     show();
 }
 
@@ -227,10 +227,8 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     // The pause button: top right, beside reset and camera.
     d.pauseButton = &ui::makeButton(
         canvas, "PauseButton",
-        ui::Layout::at(ui::kTopRight,
-                       {-(kPauseInset + kPauseButton * 0.5f), -(24 + kPauseButton * 0.5f)},
-                       {kPauseButton, kPauseButton}),
-        "", sprites.roundedRect(16), kButtonFace);
+        ui::Layout::at(ui::kTopRight, {-kPauseInset, -24}, {kPauseButton, kPauseButton}), "",
+        sprites.roundedRect(16), kButtonFace);
     for (float x : {-9.0f, 9.0f}) {
         Image& bar = ui::makeImage(*d.pauseButton, "Bar", ui::Layout::centered({x, 0}, {12, 40}),
                                    sprites.roundedRect(4), kText);
@@ -247,12 +245,12 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         const int seconds = levelNo >= 1 && levelNo <= int(levelsTime.size())
                                 ? levelsTime[size_t(levelNo - 1)]
                                 : (levelsTime.empty() ? 0 : levelsTime.back());
-        label(*panel, "Text", ui::Layout::centered({0, 36}, {kDialogSize.x - 80, 170}),
+        label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
               "Stop at every bus stop until the gauge fills, open the doors for the passengers, "
-              "let them off at the final stop and reach the finish within " +
-                  GameplayScript::ToMinuteSeconds(float(seconds)) + ".",
-              30)
-            .bestFit = true;
+              "let them off at the final stop and reach the finish before the clock runs out.",
+              28);
+        label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
+              GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
         DialogKeys& keys = keysOn(dlg);
         d.okButton = &b.button(*panel, "OkButton", "OK", 0, kButtonsY, kGo, keys);
         d.okButton->onClick.addListener(*d.objective, "OkButtonClicked");
@@ -301,12 +299,10 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
                               "0 xp", 44, kAccent);
         DialogKeys& keys = keysOn(dlg);
         const auto xs = b.row(2);
-        d.nextButton = &b.button(*panel, "NextButton", "NEXT", xs[1], kButtonsY, kGo, keys);
         d.completeHomeButton =
             &b.button(*panel, "HomeButton", "HOME", xs[0], kButtonsY, kButtonFace, keys);
-        // Next is the first pick of keys and pad: it is what a player usually wants.
-        std::swap(keys.buttons[0], keys.buttons[1]);
-        std::swap(keys.rings[0], keys.rings[1]);
+        d.nextButton = &b.button(*panel, "NextButton", "NEXT", xs[1], kButtonsY, kGo, keys);
+        keys.firstFocus = 1;  // Next, on the right: what a player usually wants
         d.nextButton->onClick.addListener(*d.complete, "NextButtonClicked");
         d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
         d.completeDialog = &dlg;

@@ -37,6 +37,7 @@ public:
     std::vector<engine::Button*> buttons;    ///< in reading order
     std::vector<engine::GameObject*> rings;  ///< the highlight of each button
     int focus = 0;                           ///< the picked button
+    int firstFocus = 0;                      ///< picked each time the dialog comes up
 
     void OnEnable() override;
     void Update() override;

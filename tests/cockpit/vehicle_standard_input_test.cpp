@@ -190,10 +190,10 @@ protected:
         step(2);
     }
     // Window pixels (y down) of a point at `deg` clockwise from 12 o'clock, `r` from the centre.
-    engine::Vec2 at(float deg, float r = 80) const {
+    engine::Vec2 at(float deg, float r = 80) {
         const engine::Vec2 c = wheel->centre();
         return {c.x + r * std::sin(glm::radians(deg)),
-                720 - (c.y + r * std::cos(glm::radians(deg)))};
+                input().screenSize().y - (c.y + r * std::cos(glm::radians(deg)))};
     }
     VehicleStandardInput* in = nullptr;
     game::SteeringWheel* wheel = nullptr;
@@ -216,6 +216,23 @@ TEST_F(WheelTest, DraggingRoundTheWheelSteersAndReleaseReturnsToCentre) {
     EXPECT_FALSE(wheel->held());
     advance(0.5);
     EXPECT_NEAR(wheel->GetAngle(), 0.0f, 0.01f) << "200 degrees per second back to centre";
+}
+
+TEST_F(WheelTest, CentreFollowsTheWindowWhenItIsResized) {
+    // Fullscreen on a bigger display: the canvas scales by two, and so does the wheel.
+    input().setScreenSize({2560, 1440});
+    step();
+    EXPECT_NEAR(wheel->centre().x, 600, 1.0f);
+    EXPECT_NEAR(wheel->centre().y, 600, 1.0f);
+    touch(1, at(0, 160));
+    step();
+    for (float d = 10; d <= 90; d += 10) {
+        drag(1, at(d, 160));
+        step();
+    }
+    EXPECT_NEAR(wheel->GetAngle(), 90.0f, 1.0f) << "a quarter turn round the new centre";
+    lift(1, at(90, 160));
+    step();
 }
 
 }  // namespace
