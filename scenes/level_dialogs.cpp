@@ -161,6 +161,11 @@ constexpr float kButtonsY = 36;  ///< from the panel's bottom edge to its button
 void DialogKeys::OnEnable() {
     focus = firstFocus;
     show();
+    if (open) open->push_back(this);
+}
+
+void DialogKeys::OnDisable() {
+    if (open) std::erase(*open, this);
 }
 
 void DialogKeys::show() {
@@ -169,7 +174,7 @@ void DialogKeys::show() {
 }
 
 void DialogKeys::Update() {
-    if (buttons.empty()) return;
+    if (buttons.empty() || (open && !open->empty() && open->back() != this)) return;
     const engine::Input& in = engine().input();
     const int n = int(buttons.size());
     if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
@@ -237,7 +242,12 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     d.pauseButton->onClick.addListener(*d.pause, "PauseButtonClicked");
 
     GameObject* panel = nullptr;
-    auto keysOn = [](GameObject& g) -> DialogKeys& { return g.AddComponent<DialogKeys>(); };
+    auto openDialogs = std::make_shared<std::vector<DialogKeys*>>();
+    auto keysOn = [&](GameObject& g) -> DialogKeys& {
+        DialogKeys& keys = g.AddComponent<DialogKeys>();
+        keys.open = openDialogs;
+        return keys;
+    };
 
     // Objective.
     {

@@ -7,6 +7,7 @@
 // move between a dialog's buttons, Return, Space or the pad's South button press the one
 // picked. The level controller and the dialog components are made and wired here.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,15 +32,20 @@ class PauseMenuScript;
 struct GameplayHud;
 
 /// Moves a highlight between a dialog's buttons by keys or pad and presses the one picked.
-/// Sits on the dialog's root, so it listens only while the dialog is up.
+/// Sits on the dialog's root, so it listens only while the dialog is up; of several dialogs
+/// up at once (the rating prompt over the complete dialog) only the last one opened listens.
 class DialogKeys final : public engine::Component {
 public:
+    /// The dialogs of one scene that are up, in the order they opened.
+    using OpenDialogs = std::shared_ptr<std::vector<DialogKeys*>>;
+    OpenDialogs open;
     std::vector<engine::Button*> buttons;    ///< in reading order
     std::vector<engine::GameObject*> rings;  ///< the highlight of each button
     int focus = 0;                           ///< the picked button
     int firstFocus = 0;                      ///< picked each time the dialog comes up
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:

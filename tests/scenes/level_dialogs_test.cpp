@@ -166,6 +166,29 @@ TEST_P(LevelDialogsOnWindow, KeysAndPadPickAndPressEveryButton) {
     }
 }
 
+TEST_P(LevelDialogsOnWindow, OnlyTheDialogOnTopTakesTheKeys) {
+    std::vector<std::string> pressed;
+    const auto all = dialogs();
+    showOnly(all[2], pressed);  // complete
+    d.rateDialog->SetActive(true);
+    for (engine::Button* b : {d.likeButton, d.laterButton}) {
+        b->onClick.removeAllListeners();
+        const std::string name = b->gameObject().name();
+        b->onClick.addListener([&pressed, name] { pressed.push_back(name); });
+    }
+    step();
+    input().setKey(engine::Key::Return, true);
+    step();
+    input().setKey(engine::Key::Return, false);
+    step();
+    EXPECT_EQ(pressed, std::vector<std::string>{"LikeButton"}) << "the prompt over the dialog";
+    d.rateDialog->SetActive(false);
+    input().setKey(engine::Key::Return, true);
+    step();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"LikeButton", "NextButton"}))
+        << "then the complete dialog again";
+}
+
 TEST_P(LevelDialogsOnWindow, PauseButtonSitsApartFromTheHudsControls) {
     const Box pause = screenBox(d.pauseButton->gameObject());
     const Vec2 window = GetParam().size;
