@@ -82,11 +82,13 @@ std::vector<float> CarController::TorqueSplit(const std::vector<bool>& enabled,
     return out;
 }
 
-bool CarController::DetectWheelSlip(WheelInfo& wheel, float speed) {
-    float surface = 0;
-    if (wheel.collider)
-        surface = std::fabs(wheel.collider->radius * wheel.collider->rpm() * kRpmToRadPerSec);
-    wheel.slip = surface > speed * 1.5f + 3.0f;
+bool CarController::surfaceOutruns(float radius, float rpm, float atSpeed) {
+    return std::fabs(radius * rpm * kRpmToRadPerSec) > atSpeed * 1.5f + 3.0f;
+}
+
+bool CarController::DetectWheelSlip(WheelInfo& wheel, float atSpeed) {
+    wheel.slip =
+        wheel.collider && surfaceOutruns(wheel.collider->radius, wheel.collider->rpm(), atSpeed);
     return wheel.slip;
 }
 

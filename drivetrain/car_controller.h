@@ -60,6 +60,9 @@ public:
                                           std::vector<float>& rpms, float availableTorque);
     /// Sets and returns the wheel's slip flag: its surface outruns the vehicle.
     static bool DetectWheelSlip(WheelInfo& wheel, float speed);
+    /// Whether a wheel of `radius` m at `rpm` spins against a vehicle at `speed` m/s: its
+    /// surface runs faster than 1.5 × speed + 3 m/s.
+    static bool surfaceOutruns(float radius, float rpm, float speed);
     /// Powered axles; also sets every wheel's physics sub-steps.
     int countPoweredAxles();
     static void UpdateWheelVisuals(std::vector<AxleInfo>& axles);

@@ -22,7 +22,10 @@ void Inputs::record(const engine::Input& in) {
     using engine::PadButton;
     if (in.GetKeyDown(Key::Q) || in.padButtonDown(PadButton::LeftShoulder)) awdPressed_ = true;
     if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::RightShoulder)) absPressed_ = true;
-    if (in.GetKeyDown(Key::Space) || in.padButtonDown(PadButton::South)) brakePressed_ = true;
+    // A press that a step of this frame already saw held has been counted.
+    if ((in.GetKeyDown(Key::Space) || in.padButtonDown(PadButton::South)) && !brakeHeldSeen_)
+        brakePressed_ = true;
+    brakeHeldSeen_ = false;
 }
 
 void Inputs::Main(CarController& c) {
@@ -44,7 +47,9 @@ void Inputs::Main(CarController& c) {
 
     if (awdPressed_) c.awd = !c.awd;
     if (absPressed_) c.abs = !c.abs;
-    const bool braking = brakeHeld(in) || brakePedal || brakePressed_;
+    const bool held = brakeHeld(in);
+    if (held) brakeHeldSeen_ = true;
+    const bool braking = held || brakePedal || brakePressed_;
     awdPressed_ = absPressed_ = brakePressed_ = false;
 
     c.brake = braking;

@@ -38,7 +38,8 @@ public:
 private:
     bool awdPressed_ = false;
     bool absPressed_ = false;
-    bool brakePressed_ = false;  ///< a brake tap shorter than a step still brakes one step
+    bool brakePressed_ = false;   ///< a brake tap shorter than a step still brakes one step
+    bool brakeHeldSeen_ = false;  ///< a step saw the brake held since the last frame update
 };
 
 }  // namespace game::drivetrain
