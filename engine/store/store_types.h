@@ -7,11 +7,18 @@
 
 namespace engine {
 
+class ManualClock;
+class StoreFileSystem;
+
 /// How the progress store saves; the defaults are what the game uses.
 struct StoreOptions {
     double autosaveSeconds = 2.0;       ///< seconds between saves while values keep changing
     double flushTimeoutSeconds = 10.0;  ///< longest wait of a flush on a stuck disk, seconds
     size_t maxFileBytes = 4u << 20;     ///< a larger file is treated as damaged, bytes
+    /// The autosave clock; null: the steady clock. Must outlive the store.
+    ManualClock* clock = nullptr;
+    /// The file system saves go through; null: the real one. Must outlive the store.
+    StoreFileSystem* fileSystem = nullptr;
 };
 
 /// Counters of the writer's work since the file was opened.
