@@ -436,24 +436,18 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
         return false;
     }
 
-    // The backup becomes the current file. A second name for it (a hard link) moved over the
-    // old backup leaves a good file under both names at every moment; the old backup keeps a
-    // name of its own until the new file is in place, so that a failure puts it back. Without
-    // hard links the file itself is moved, and for a moment only the backup holds it (loading
-    // copes).
-    bool movedAside = false;
-    std::string previousBackup;  // the old backup's own name while the save runs
-    bool backupReplaced = false;
+    // The current file gets a second name (a hard link) that becomes the backup only once the
+    // new file is in place: until then neither the file nor its backup has changed, so a
+    // failure at any step leaves both exactly as they were, and undoing it only removes names
+    // of our own. Without hard links the file itself is moved to the backup's name, and for a
+    // moment only the backup holds it (loading copes).
+    std::string nextBackup;   // second name of the current file
+    bool movedAside = false;  // no hard links: the current file is at the backup's name
     int dfd = -1;
     auto undo = [&] {
         fs.unlink(tmp.c_str());
+        if (!nextBackup.empty()) fs.unlink(nextBackup.c_str());
         if (movedAside) fs.rename(bak.c_str(), path.c_str());
-        if (!previousBackup.empty()) {
-            if (backupReplaced)
-                fs.rename(previousBackup.c_str(), bak.c_str());
-            else
-                fs.unlink(previousBackup.c_str());
-        }
         if (dfd >= 0) fs.close(dfd);
     };
     auto fail = [&](std::string message) {
@@ -467,38 +461,14 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
     if (dfd < 0) return failErrno("cannot open the folder of " + fileName(path));
     try {
         if (hook) hook(SaveStage::TempWritten);
-        const std::string keep = uniqueName(bak + ".prev.");
-        if (fs.link(bak.c_str(), keep.c_str()) == 0)
-            previousBackup = keep;
-        else if (errno != ENOENT && errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV &&
-                 errno != EMLINK)
-            return failErrno("cannot keep the backup " + fileName(bak));
-
         const std::string link = uniqueName(bak + ".tmp.");
         if (fs.link(path.c_str(), link.c_str()) == 0) {
-            int rc = fs.rename(link.c_str(), bak.c_str());
-            if (rc != 0 && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
-                // A folder where the backup belongs: set it aside like a damaged backup.
-                moveAside(fs, bak);
-                rc = fs.rename(link.c_str(), bak.c_str());
-            }
-            if (rc != 0) {
-                const int err = errno;
-                fs.unlink(link.c_str());
-                errno = err;
-                return failErrno("cannot keep the backup " + fileName(bak));
-            }
-            // Two names of one file (the backup already was the current file) rename to
-            // nothing: the link name stays and goes here.
-            fs.unlink(link.c_str());
-            backupReplaced = true;
+            nextBackup = link;
         } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
-            if (fs.rename(path.c_str(), bak.c_str()) == 0) {
+            if (fs.rename(path.c_str(), bak.c_str()) == 0)
                 movedAside = true;
-                backupReplaced = true;
-            } else if (errno != ENOENT) {
+            else if (errno != ENOENT)
                 return failErrno("cannot keep the backup " + fileName(bak));
-            }
         } else if (errno != ENOENT) {  // ENOENT: the first save, nothing to keep
             return failErrno("cannot keep the backup " + fileName(bak));
         }
@@ -514,8 +484,23 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
     if (fs.rename(tmp.c_str(), path.c_str()) != 0)
         return failErrno("cannot replace " + fileName(path));
 
-    // The new file is in place: from here on nothing is undone.
-    if (!previousBackup.empty()) fs.unlink(previousBackup.c_str());
+    // The new file is in place: from here on nothing is undone. The previous file becomes the
+    // backup; when it cannot (a folder in the backup's place that cannot be set aside either)
+    // the older backup stays, still a good file.
+    if (!nextBackup.empty()) {
+        if (fs.rename(nextBackup.c_str(), bak.c_str()) != 0) {
+            if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) {
+                moveAside(fs, bak);
+                if (fs.rename(nextBackup.c_str(), bak.c_str()) != 0) fs.unlink(nextBackup.c_str());
+            } else {
+                fs.unlink(nextBackup.c_str());
+            }
+        } else {
+            // Two names of one file (the backup already was the current file) rename to
+            // nothing: the second name stays and goes here.
+            fs.unlink(nextBackup.c_str());
+        }
+    }
     const bool synced = fs.fsync(dfd) == 0 || errno == EINVAL;
     const int syncErr = errno;
     fs.close(dfd);
@@ -529,7 +514,7 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
 void StoreFile::removeLeftovers(const std::string& path) {
     namespace sfs = std::filesystem;
     const std::string name = fileName(path);
-    const std::string prefixes[] = {name + ".tmp.", name + ".bak.tmp.", name + ".bak.prev."};
+    const std::string prefixes[] = {name + ".tmp.", name + ".bak.tmp."};
     std::error_code ec;
     for (sfs::directory_iterator it(directoryOf(path), ec), end; !ec && it != end;
          it.increment(ec)) {

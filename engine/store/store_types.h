@@ -31,7 +31,8 @@ struct StoreSaveStats {
 /// process models a crash at that point.
 enum class SaveStage {
     TempWritten,  ///< the new file is written and synced under its temporary name
-    BackupKept,   ///< the previous file is now also the backup; the new one is not in place yet
+    BackupKept,   ///< the previous file has the second name that becomes the backup; the new
+                  ///< one is not in place yet
 };
 /// Called on the writer thread at each stage of every save.
 using SaveHook = std::function<void(SaveStage)>;
