@@ -84,8 +84,11 @@ engine::GameObject& buildLevelOutline(engine::Scene& scene, int levelNumber);
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
                                    std::shared_ptr<const TerrainData> terrain);
 
-/// Puts `object` at the field's first sample and gives it the field's heightfield collider
-/// (columns along +X, rows along +Z, as the terrain stores them).
+/// Gives `object` (at the world's origin) the terrain's ground as a collider, sharing its
+/// height grid.
+engine::TerrainCollider& addTerrainCollider(engine::GameObject& object,
+                                            std::shared_ptr<const TerrainData> terrain);
+/// The same for a terrain held elsewhere: the collider keeps a copy.
 engine::TerrainCollider& addTerrainCollider(engine::GameObject& object, const TerrainData& terrain);
 
 /// The bus's start: the layout's spawn point on the road surface, turned to its heading.

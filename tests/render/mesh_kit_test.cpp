@@ -43,8 +43,8 @@ TEST_P(MeshKit, ValidIndexedMeshWithOutwardTriangles) {
     }
 }
 
-engine::Heightfield hills() {
-    auto f = engine::Heightfield::flat(9, 7, 2.0f);
+engine::HeightGrid hills() {
+    auto f = engine::HeightGrid::flat(9, 7, 2.0f);
     for (int z = 0; z < f.rows; ++z)
         for (int x = 0; x < f.columns; ++x) f.at(x, z) = float(x * x) * 0.3f + float(z);
     return f;
@@ -82,14 +82,16 @@ TEST(MeshKitSizes, PrimitivesSpanTheirSize) {
 }
 
 TEST(Terrain, FollowsTheHeightfieldAndBlendsGroundBySlopeHeightAndRoad) {
-    auto f = engine::Heightfield::flat(5, 5, 1.0f);
+    auto f = engine::HeightGrid::flat(5, 5, 1.0f);
     // Flat at the left (x = 0, 1), a 45-degree ramp from x = 2 on, a road along row z = 2.
     for (int z = 0; z < 5; ++z)
         for (int x = 2; x < 5; ++x) f.at(x, z) = float(x - 2);
-    f.roadMask.assign(25, 0.0f);
-    for (int x = 0; x < 5; ++x) f.roadMask[size_t(2 * 5 + x)] = 1.0f;
+    std::vector<float> road(25, 0.0f);
+    for (int x = 0; x < 5; ++x) road[size_t(2 * 5 + x)] = 1.0f;
     f.origin = {10, 1, 20};
-    const auto m = kit::terrain(f, 0.1f, 0.2f, 2.5f);
+    engine::TerrainPaint paint{0.1f, 0.2f, 2.5f, {}, {}};
+    paint.road = [&](int x, int z) { return road[f.index(x, z)]; };
+    const auto m = kit::terrain(f, paint);
     ASSERT_EQ(m->validate(), "");
     ASSERT_EQ(m->colors.size(), 25u);
     auto weights = [&](int x, int z) { return m->colors[size_t(z * 5 + x)]; };
