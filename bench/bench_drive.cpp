@@ -62,7 +62,8 @@ struct Drive {
 struct Run {
     bool arrived = false;
     double gameSeconds = 0;
-    std::vector<double> frameMs;  ///< each kept frame's wall time
+    std::vector<double> frameMs;          ///< each kept frame's wall time
+    double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
 };
 
 // Builds the engine as the program does and drives a level until the route ends or the time
@@ -92,9 +93,16 @@ Run drive(game::GameContent& content, const Drive& d) {
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();
-        if (d.render && eng.time().time > d.skipSeconds)
+        if (d.render && eng.time().time > d.skipSeconds) {
             run.frameMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            run.triangles += double(gl->stats().triangles);
+            run.drawCalls += double(gl->stats().drawCalls);
+        }
+    }
+    if (!run.frameMs.empty()) {
+        run.triangles /= double(run.frameMs.size());
+        run.drawCalls /= double(run.frameMs.size());
     }
     run.gameSeconds = eng.time().time;
     return run;
@@ -133,6 +141,8 @@ bool printFrameFigures(const std::string& prefix, const Run& r) {
     bench::printFigure(prefix + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
     bench::printFigure(prefix + "_frame_ms_max",
                        *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
+    bench::printFigure(prefix + "_triangles", r.triangles, "1");
+    bench::printFigure(prefix + "_draw_calls", r.drawCalls, "1");
     return true;
 }
 

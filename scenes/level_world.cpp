@@ -1,6 +1,7 @@
 #include "scenes/level_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -229,7 +230,8 @@ struct WorldKit {
 };
 
 void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const TerrainData>& terrain,
-                  const RailwayLayout& railway, int chunkCells, int farStep) {
+                  const RailwayLayout& railway, int chunkCells, int farStep,
+                  const std::array<float, 2>& lodFromM) {
     const TerrainData& t = *terrain;
     const engine::HeightGrid& g = t.grid;
     GameObject& root = child(s, "Terrain", world);
@@ -304,7 +306,22 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
                                 ground, &root.transform(),
                                 {g.origin.x + float(patch.x0) * g.cellSize, 0,
                                  g.origin.z + float(patch.z0) * g.cellSize});
-            chunk.GetComponent<engine::MeshRenderer>()->castShadows = false;
+            auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
+            renderer.castShadows = false;
+            // Farther away the inside turns coarser while the edges stay as they are, so a chunk
+            // meets its neighbours without a crack at whatever level either is drawn.
+            const int maxStep = std::max(1, std::min(patch.cellsX, patch.cellsZ) / 2);
+            int step = patch.step;
+            for (float from : lodFromM) {
+                const int coarser = std::min(maxStep, std::max(step * 2, patch.step == 1 ? 2 : 8));
+                if (coarser <= step || from <= 0) break;
+                step = coarser;
+                engine::TerrainPatch far = patch;
+                far.step = step;
+                MeshPtr lod = mk::terrain(g, paint, far);
+                lod->name = "terrain chunk lod";
+                renderer.lods.push_back({lod, from});
+            }
         }
 }
 
@@ -649,7 +666,8 @@ void LevelWorld::build() {
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
     WorldKit k;
-    buildTerrain(s, world, terrain_, layout_.features.railway, chunkCells, terrainFarStep);
+    buildTerrain(s, world, terrain_, layout_.features.railway, chunkCells, terrainFarStep,
+                 terrainLodFromM);
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);

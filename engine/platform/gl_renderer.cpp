@@ -435,6 +435,7 @@ void GlRenderer::prepare(Scene& scene) {
     bool modes[3] = {false, false, false};
     for (MeshRenderer* r : world->takeNewRenderers()) {
         meshFor(r->mesh);
+        for (const MeshLod& l : r->lods) meshFor(l.mesh);
         if (!r->material) continue;
         for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
         modes[modeOf(*r->material)] = true;
@@ -560,7 +561,7 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         if (mr->material->shading == Material::Shading::Unlit ||
             mr->material->shading == Material::Shading::Sky)
             continue;
-        GpuMesh* g = meshFor(mr->mesh);
+        GpuMesh* g = meshFor(mr->meshOfLevel(mr->lodLevel));
         if (!g) continue;
         const Mat4& model = mr->transform().localToWorldMatrix();
         if (!fr.sees(Vec3(model * Vec4(g->center, 1)), g->radius * maxScale(model))) continue;
@@ -624,6 +625,11 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         const float r = g->radius * maxScale(model);
         const float d = glm::length(c - cameraPos_);
         if (d - r > far || !fr.sees(c, r)) continue;
+        if (mr->drawDistanceM > 0 && d - r > mr->drawDistanceM * q.detailScale) continue;
+        if (!mr->lods.empty()) {
+            if (GpuMesh* coarse = meshFor(mr->meshOfLevel(mr->selectLod(d, q.lodScale))))
+                g = coarse;
+        }
         Item item{mr, g, model, d, ranges_.size(), 0};
         item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
         if (item.rangeCount > 0)
