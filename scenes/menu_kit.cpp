@@ -56,15 +56,19 @@ engine::Button& button(ui::Parent parent, std::string name, const ui::Layout& at
 Dialog dialog(ui::Parent parent, std::string name, Vec2 size, std::string title,
               std::string message) {
     Dialog d;
-    // The backdrop covers the whole window and takes every tap meant for what is behind.
-    engine::Image& back = ui::makeImage(parent, name, ui::Layout::fill(), {}, kBackdrop);
-    d.root = &back.gameObject();
+    d.root = &ui::makeRect(parent, name, ui::Layout::fill()).gameObject();
     engine::Engine& eng = d.root->scene().engine();
-    engine::Image& panel = ui::makeImage(back, name + "Panel", ui::Layout::centered({0, 0}, size),
-                                         eng.service<engine::UiSprites>().roundedRect(20), kPanel);
+    // Everything pops in and out together, the backdrop too: while the dialog closes nothing
+    // of it is left to take the taps meant for the buttons that came back.
+    engine::RectTransform& panel =
+        ui::makeRect(*d.root, name + "Panel", ui::Layout::centered({0, 0}, size));
     d.panel = &panel.gameObject();
     d.anim = &d.panel->AddComponent<engine::Animator>();
     engine::anim::setupDialog(*d.anim);
+    // Far past the panel's edges, over the whole window, taking every tap behind the dialog.
+    ui::makeImage(panel, "Backdrop", ui::Layout::fill(-4000), {}, kBackdrop);
+    ui::makeImage(panel, "Frame", ui::Layout::fill(),
+                  eng.service<engine::UiSprites>().roundedRect(20), kPanel);
     label(panel, "Title", ui::Layout::at(ui::kTop, {0, -50}, {size.x - 40, 56}), std::move(title),
           40, kAccent);
     if (!message.empty()) {
