@@ -17,7 +17,7 @@
 namespace menu_test {
 
 class MenuFixture : public testing_support::HeadlessEngine {
-protected:
+public:
     void SetUp() override {
         game::registerScenes(eng(), content);
         for (std::string_view name :
@@ -66,6 +66,7 @@ protected:
         return const_cast<MenuFixture*>(this)->scene().Find(name) != nullptr;
     }
     const std::string& sceneName() { return eng().scenes().activeSceneName(); }
+    void storeInt(std::string_view key, int value) { store().setInt(key, value); }
     int stored(std::string_view key, int fallback = -99) { return store().getInt(key, fallback); }
     /// How many events of a kind were sent.
     int eventCount(const std::string& name) {
