@@ -15,12 +15,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/run_loop.h"
+#include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
-#include "scenes/demo_scene.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -32,6 +33,12 @@ std::string defaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/switchback";
     return ".switchback";
+}
+
+// A replay that still has taps or keys to come keeps an autoplay run going.
+bool replayDone(engine::Engine& engine) {
+    auto* feed = engine.findService<engine::InputReplayFeed>();
+    return !feed || feed->replay.done();
 }
 
 }  // namespace
@@ -73,13 +80,28 @@ int main(int argc, char** argv) {
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
-    // Career unless free drive was asked for, as the main menu's buttons would set it.
-    game::runState().timeMode = o.mode != "free";
-    if (!o.mode.empty())
+    // The level clock runs in career: --mode says which, as the main menu's buttons would;
+    // without it the menu sets it when the player picks a mode.
+    if (!o.mode.empty()) {
+        game::runState().timeMode = o.mode != "free";
         engine.store().setInt(game::keys::kSelectedMode,
                               o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
+    }
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
+
+    if (!o.input.empty()) {
+        engine::InputReplay replay;
+        std::string replayError;
+        if (!replay.load(o.input, replayError)) {
+            std::fprintf(stderr, "switchback: %s\n", replayError.c_str());
+            return 2;
+        }
+        replay.locate = [&engine](std::string_view name) {
+            return engine::screenCentreOf(engine.scene(), name);
+        };
+        engine.service<engine::InputReplayFeed>().replay = std::move(replay);
+    }
 
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
@@ -95,11 +117,12 @@ int main(int argc, char** argv) {
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
-    // Until the game's menus exist a rendered run opens the demo scene.
-    const std::string_view fallback = o.level || o.autoplay  ? game::scenes::kGameplay
-                                      : run == Run::Headless ? game::scenes::kMainMenu
-                                                             : game::kDemoScene;
-    const std::string first = o.scene.empty() ? std::string(fallback) : o.scene;
+    // The main menu, unless a level (or another scene) was asked for.
+    const std::string first = !o.scene.empty() ? o.scene
+                              : o.level        ? std::string(game::scenes::kGameplay)
+                                               : std::string(game::scenes::kMainMenu);
+    // Straight into a career level without the menu: its clock runs, as the career's does.
+    if (o.mode.empty() && first == game::scenes::kGameplay) game::runState().timeMode = true;
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
@@ -117,7 +140,10 @@ int main(int argc, char** argv) {
     runConfig.limits.frames = o.frames;
     runConfig.limits.seconds = o.seconds;
     // An autoplay run ends a second after the level's result.
-    if (o.autoplay) runConfig.limits.endEvents = {"level_complete", "level_failed"};
+    if (o.autoplay) {
+        runConfig.limits.endEvents = {"level_complete", "level_failed"};
+        runConfig.limits.holdOpen = [&engine] { return !replayDone(engine); };
+    }
     runConfig.screenshot = o.screenshot;
     int rc = 0;
     if (run == Run::Window) {

@@ -68,7 +68,7 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
 
 }  // namespace
 
-void buildGameplayScene(engine::Scene& s, GameContent& content) {
+void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     engine::Engine& eng = s.engine();
     engine::ProgressStore& store = eng.store();
     // The command line's level and bus are for the first load; a reload by Restart or Next
@@ -158,7 +158,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     input.StartEngineSound = chosen.startEngineSound;
     input.StartEngineButton = &hud.startEngineButton->gameObject();
 
-    manager.Scenemode = launch.level ? VehicleManager::TestMode : VehicleManager::BuildMode;
+    manager.Scenemode = launch.level ? VehicleManager::TestMode
+                        : freeMode   ? VehicleManager::FreeMode
+                                     : VehicleManager::BuildMode;
     manager.TestingLevelNo = levelNo;
     manager.TestingCarNo = busNo;
     manager.levels = levelRoots;

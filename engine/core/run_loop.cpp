@@ -31,7 +31,8 @@ bool RunLoop::finished() const {
         if (t.time >= limits_.seconds - 1e-9) return true;
         if (t.unscaledTime >= limits_.seconds * 1000 - 1e-6) return true;
     }
-    return endSeenAt_ >= 0 && t.unscaledTime >= endSeenAt_ + limits_.endGraceSeconds - 1e-9;
+    return endSeenAt_ >= 0 && t.unscaledTime >= endSeenAt_ + limits_.endGraceSeconds - 1e-9 &&
+           !(limits_.holdOpen && limits_.holdOpen());
 }
 
 void RunLoop::frame(double realSeconds) {

@@ -21,6 +21,9 @@ struct RunLimits {
     /// Events after which the run ends (a finished or failed level under the built-in driver).
     std::vector<std::string> endEvents;
     double endGraceSeconds = 1.0;  ///< real seconds run on after an end event
+    /// While this answers true an end event does not end the run (a replay with taps still
+    /// to come); empty: never.
+    std::function<bool()> holdOpen;
 };
 
 class RunLoop {

@@ -56,6 +56,7 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         }
         loop.frame(dt);
         window.swap();
+        if (loop.frames() == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
         const auto spent = clock::now() - now;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
@@ -84,7 +85,13 @@ int runOffscreen(Engine& engine, const RunConfig& c) {
     if (limits.frames <= 0 && limits.seconds <= 0) limits.frames = 1;
     constexpr double kFrame = 1.0 / 60.0;
     RunLoop loop(engine, limits);
-    while (!loop.finished()) loop.frame(kFrame);
+    while (!loop.finished()) {
+        loop.frame(kFrame);
+        if (loop.frames() == 1) {
+            glFinish();
+            logInfo("platform", "first frame shown");
+        }
+    }
     int rc = 0;
     if (!c.screenshot.empty()) {
         std::vector<uint8_t> px;

@@ -5,9 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 
 namespace {
+
+engine::RunLimits limits(long long frames, double seconds,
+                         std::vector<std::string> endEvents = {}) {
+    engine::RunLimits l;
+    l.frames = frames;
+    l.seconds = seconds;
+    l.endEvents = std::move(endEvents);
+    return l;
+}
 
 struct Case {
     const char* what;
@@ -21,20 +33,29 @@ struct Case {
 TEST(RunLoop, StopsByTheSameRuleWhateverStopsIt) {
     constexpr double kFrame = 1.0 / 60.0;
     const Case cases[] = {
-        {"frame limit", {120, 0, {}, 1.0}, 1.0f, -1, -1, 120},
-        {"game-time limit", {0, 2.0, {}, 1.0}, 1.0f, -1, -1, 120},
-        {"game-time limit at half speed", {0, 2.0, {}, 1.0}, 0.5f, -1, -1, 239},  // 1 + 238 half
-                                                                                  // frames
-        {"quit", {0, 100, {}, 1.0}, 1.0f, -1, 0.5, 31},
-        {"a second after the end event", {0, 100, {"level_complete"}, 1.0}, 1.0f, 0.5, -1, 90},
-        {"end event while time stands still", {0, 100, {"level_complete"}, 1.0}, 0.0f, 0.5, -1, 90},
-        {"an event that is not an end event", {0, 3, {"level_failed"}, 1.0}, 1.0f, 0.5, -1, 180},
-        {"a time limit ends a paused run on real time", {0, 0.5, {}, 1.0}, 0.0f, -1, -1, 30000},
+        {"frame limit", limits(120, 0), 1.0f, -1, -1, 120},
+        {"game-time limit", limits(0, 2.0), 1.0f, -1, -1, 120},
+        {"game-time limit at half speed", limits(0, 2.0), 0.5f, -1, -1, 239},  // 1 + 238 half
+                                                                               // frames
+        {"quit", limits(0, 100), 1.0f, -1, 0.5, 31},
+        {"a second after the end event", limits(0, 100, {"level_complete"}), 1.0f, 0.5, -1, 90},
+        {"end event while time stands still", limits(0, 100, {"level_complete"}), 0.0f, 0.5, -1,
+         90},
+        {"an event that is not an end event", limits(0, 3, {"level_failed"}), 1.0f, 0.5, -1, 180},
+        {"a time limit ends a paused run on real time", limits(0, 0.5), 0.0f, -1, -1, 30000},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A replay with taps still to come holds an ended run open until it is through.
+    Case held{
+        "held open by a replay until 2 s", limits(0, 100, {"level_complete"}), 1.0f, 0.5, -1, 120};
+    all.push_back(held);
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         engine::Engine eng;
-        engine::RunLoop loop(eng, c.limits);
+        engine::RunLimits l = c.limits;
+        if (std::string(c.what).rfind("held", 0) == 0)
+            l.holdOpen = [&eng] { return eng.time().unscaledTime < 2.0 - 1e-9; };
+        engine::RunLoop loop(eng, l);
         bool sent = false;
         long long guard = 0;
         while (!loop.finished() && guard++ < 100000) {
