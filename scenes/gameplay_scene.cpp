@@ -143,14 +143,19 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
     const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
     keys.gateOnLevel = true;
-    attachLevelZones(*levelRoots[size_t(levelNo - 1)]);
+    attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];
         const auto route = routePoints3d(layout, *content.terrain(size_t(levelNo - 1)));
         const auto& spawn = manager.spawnP[size_t(levelNo - 1)];
+        GameObject* offerZone = nullptr;
+        if (auto* zones = levelRoots[size_t(levelNo - 1)]->transform().Find("Zones"))
+            for (engine::Transform* z : zones->children())
+                if (!offerZone && z->gameObject().CompareTag("FailOffer"))
+                    offerZone = &z->gameObject();
         for (int b = 1; b <= kBusCount; ++b)
             attachBusZones(buses[size_t(b - 1)], busModel(b).driveForceScale, rig, dialogs,
-                           spawn.position, spawn.rotation, route);
+                           offerZone, spawn.position, spawn.rotation, route);
     }
 
     input.mirror = chosen.mirror;

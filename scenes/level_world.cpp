@@ -80,6 +80,8 @@ const char* failTag(FailZoneKind k) {
             return "FailImmediate";
         case FailZoneKind::ImmediateFollow:
             return "FailImmediateFollow";
+        case FailZoneKind::Offer:
+            return "FailOffer";
     }
     return "FailDelayed";
 }

@@ -12,7 +12,7 @@
 
 namespace game {
 
-void attachLevelZones(engine::GameObject& level) {
+void attachLevelZones(engine::GameObject& level, const LevelDialogs& dialogs) {
     engine::Transform* zones = level.transform().Find("Zones");
     if (!zones) return;
     for (engine::Transform* child : zones->children()) {
@@ -26,14 +26,17 @@ void attachLevelZones(engine::GameObject& level) {
             z.AddComponent<FailScript3>();
         else if (z.CompareTag("FailImmediateFollow"))
             z.AddComponent<ColliderHandler>();
+        else if (z.CompareTag("FailOffer"))
+            z.AddComponent<GameFailedScript2>().dia = dialogs.offerDialog;
         else if (name.rfind("Checkpoint", 0) == 0)
             z.AddComponent<ChkPointScript>();
     }
 }
 
 void attachBusZones(const BusParts& bus, float driveForceScale, engine::VehicleCameraRig* rig,
-                    const LevelDialogs& dialogs, engine::Vec3 spawnPosition,
-                    engine::Quat spawnRotation, const std::vector<engine::Vec3>& route) {
+                    const LevelDialogs& dialogs, engine::GameObject* offerZone,
+                    engine::Vec3 spawnPosition, engine::Quat spawnRotation,
+                    const std::vector<engine::Vec3>& route) {
     // The body shell is the bus's "Player" collider that meets the zones.
     for (engine::Transform* child : bus.root->transform().children()) {
         engine::GameObject& g = child->gameObject();
@@ -46,6 +49,7 @@ void attachBusZones(const BusParts& bus, float driveForceScale, engine::VehicleC
     auto& reset = bus.root->AddComponent<RsetScript>();
     reset.Busses = bus.model;
     reset.dia = dialogs.offerDialog;
+    reset.collide = offerZone;
     reset.spawnPosition = spawnPosition;
     reset.spawnRotation = spawnRotation;
     reset.route = route;

@@ -17,13 +17,16 @@ namespace game {
 struct BusParts;
 struct LevelDialogs;
 
-/// Adds the zone components under the "Zones" child of the level root `level`.
-void attachLevelZones(engine::GameObject& level);
+/// Adds the zone components under the "Zones" child of the level root `level`; offer zones
+/// show the offer dialog of `dialogs`.
+void attachLevelZones(engine::GameObject& level, const LevelDialogs& dialogs);
 
 /// Adds the power/camera zone follower to the bus's body collider and the checkpoint reset to
-/// its root. `spawn*` is the level's spawn pose, `route` its route for backing off obstacles.
+/// its root. `offerZone` is hidden while a declined offer stands (the level's first offer
+/// zone, or null); `spawn*` is the level's spawn pose, `route` its route for backing off.
 void attachBusZones(const BusParts& bus, float driveForceScale, engine::VehicleCameraRig* rig,
-                    const LevelDialogs& dialogs, engine::Vec3 spawnPosition,
-                    engine::Quat spawnRotation, const std::vector<engine::Vec3>& route);
+                    const LevelDialogs& dialogs, engine::GameObject* offerZone,
+                    engine::Vec3 spawnPosition, engine::Quat spawnRotation,
+                    const std::vector<engine::Vec3>& route);
 
 }  // namespace game

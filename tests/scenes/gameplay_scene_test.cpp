@@ -184,4 +184,39 @@ TEST_F(GameplayScene, HomeLeavesForTheMainMenuWithoutItsTitle) {
     EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
 }
 
+TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) {
+    start(7, 1, false);
+    press("OkButton");
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr) << "level 7 offers a way back at one cliff edge";
+    engine::GameObject* gate = scene().Find("Checkpoint0");
+    ASSERT_NE(gate, nullptr);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    // Through the first checkpoint, then off the road into the offer zone.
+    body->setKinematic(true);
+    bus->transform().setPosition(gate->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_TRUE(game::runState().hasCheckpoint);
+    bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 0.0f);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    body->setKinematic(false);
+    press("YesButton");
+    advance(1.0);
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    const auto* reset = lastEvent("reset");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ((*reset)["reason"], "offer");
+    const engine::Vec3 p = bus->transform().position(), g = gate->transform().position();
+    EXPECT_LT(glm::length(engine::Vec2(p.x - g.x, p.z - g.z)), 12.0f) << "back at the checkpoint";
+    EXPECT_FALSE(game::runState().video);
+    EXPECT_EQ(lastEvent("level_failed"), nullptr);
+}
+
 }  // namespace
