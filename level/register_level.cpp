@@ -1,8 +1,12 @@
 #include "level/register_level.h"
 
 #include "engine/core/type_info.h"
-#include "level/checkpoint_zones.h"
-#include "level/fail_zones.h"
+#include "level/chk_point_script.h"
+#include "level/collider_for_game_over.h"
+#include "level/collider_handler.h"
+#include "level/complete_script2.h"
+#include "level/fail_script3.h"
+#include "level/game_failed_script2.h"
 #include "level/power_camera_reset.h"
 #include "level/rset_script.h"
 

@@ -1,7 +1,7 @@
-#include "level/checkpoint_zones.h"
+#include "level/chk_point_script.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "flow/run_state.h"
 #include "level/zone_helpers.h"
@@ -16,12 +16,6 @@ void ChkPointScript::OnTriggerEnter(engine::Collider& other) {
     rs.chkPointR = transform().rotation();
     rs.hasCheckpoint = true;
     if (chkp) chkp->SetActive(false);
-}
-
-void GameFailedScript2::OnTriggerEnter(engine::Collider& other) {
-    if (!isPlayer(other)) return;
-    engine().time().timeScale = 0.0f;
-    if (dia) dia->SetActive(true);
 }
 
 }  // namespace game
