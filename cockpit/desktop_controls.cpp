@@ -16,8 +16,7 @@ using engine::PadButton;
 void DesktopControls::Update() {
     if (!controls) return;
     if (gateOnLevel) {
-        const RunState& rs = runState();
-        if (!rs.isGameStarted || rs.isGamePaused || rs.isGameComplete) {
+        if (!levelRunning(runState())) {
             // Let go of whatever was held when the dialog came up.
             if (accel_) controls->SetRaceInputup(0);
             if (brake_) controls->SetReverseInputup(0);
