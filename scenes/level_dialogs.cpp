@@ -33,7 +33,7 @@ namespace {
 
 // Canvas units of the 1280x720 reference; the dialogs sit in the middle, so they fit 4:3 and
 // phone windows alike.
-constexpr Vec2 kDialogSize{640, 420};
+constexpr Vec2 kDialogSize{700, 420};
 constexpr Vec2 kSmallDialogSize{560, 300};
 constexpr Vec2 kDialogButton{190, 84};  ///< every dialog button: a thumb's width and more
 constexpr float kButtonGap = 24;
@@ -271,6 +271,8 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     // Pause.
     {
         GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kText, panel);
+        label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
+              "The clock stands still until you drive on.", 30);
         DialogKeys& keys = keysOn(dlg);
         const auto xs = b.row(3);
         d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
