@@ -6,6 +6,7 @@
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
+#include "scenes/drivetrain_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scenes.h"
 
@@ -25,6 +26,9 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     sm.registerScene(std::string(scenes::kLevelSelection),
                      [c](engine::Scene& scene) { buildLevelSelectionScene(scene, c); });
     sm.registerScene(std::string(scenes::kEnvironmentSelection), buildEnvironmentSelectionScene);
+    sm.registerScene(std::string(scenes::kDrivetrain), [c](engine::Scene& scene) {
+        buildDrivetrainScene(scene, c->launch.autoplay);
+    });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
     for (std::string_view name :
