@@ -206,9 +206,9 @@ void buildMainMenuScene(engine::Scene& s) {
             engine::Button& b = menu::button(panel, o.name, ui::Layout::centered({x, y}, {150, 64}),
                                              o.text, settings, o.op, {}, menu::kButtonQuiet);
             if (o.mark) {
-                engine::Image& m =
-                    deco(b, "Check", ui::Layout::at(ui::kTopRight, {-14, -14}, {24, 24}),
-                         sp.circle(64), menu::kCheck);
+                // A green bar along the button's foot, clear of its label.
+                engine::Image& m = deco(b, "Check", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-24, 7}},
+                                        sp.roundedRect(4), menu::kCheck);
                 m.gameObject().SetActive(false);
                 *o.mark = &m.gameObject();
             }
