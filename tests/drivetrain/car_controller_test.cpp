@@ -333,6 +333,59 @@ TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFra
     }
 }
 
+TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(5, kStep);
+    // Pad: the right trigger drives, the left backs off, the shoulders switch, A brakes.
+    input().setPadAxis(5, 1.0f);
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    EXPECT_EQ(c.inputs.direction, 1.0f);
+    input().setPadAxis(5, 0.0f);
+    input().setPadAxis(4, 1.0f);
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, -1.0f);
+    input().setPadAxis(4, 0.0f);
+    const bool awd = c.awd, abs = c.abs;
+    input().setPadButton(engine::PadButton::LeftShoulder, true);
+    input().setPadButton(engine::PadButton::RightShoulder, true);
+    step(1, kStep);
+    input().setPadButton(engine::PadButton::LeftShoulder, false);
+    input().setPadButton(engine::PadButton::RightShoulder, false);
+    step(3, kStep);
+    EXPECT_EQ(c.awd, !awd);
+    EXPECT_EQ(c.abs, !abs);
+    input().setPadButton(engine::PadButton::South, true);
+    step(3, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_EQ(c.brakeTorque, c.maxBrakeTorque);
+    input().setPadButton(engine::PadButton::South, false);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+
+    // A phone: the tilt steers and drives, clamped; the axes are not read; a held pedal
+    // takes over the throttle.
+    input().setPlatform(engine::Platform::Android);
+    setAxis("Horizontal", -1);
+    setAccelerometer({0.4f, 1.7f, 0});
+    step(2, kStep);
+    EXPECT_FLOAT_EQ(c.inputs.xAxis, 0.4f);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    setAccelerometer({0, -0.3f, 0});
+    c.inputs.throttlePedal = true;
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    c.inputs.throttlePedal = false;
+    c.inputs.brakePedal = true;
+    step(2, kStep);
+    EXPECT_FLOAT_EQ(c.inputs.yAxis, -0.3f);
+    EXPECT_TRUE(c.brake);
+    c.inputs.brakePedal = false;
+    c.inputs.pressAwd();
+    step(2, kStep);
+    EXPECT_EQ(c.awd, awd) << "an on-screen switch counts once";
+}
+
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
     dt::CarController& c = vehicle(DrivetrainVehicleSpec::coupe(), {0, 0, 0}, true);
     ASSERT_NE(c.lights.rearLeft, nullptr);
