@@ -218,6 +218,36 @@ TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
     EXPECT_LT(c.maxAvailableTorque, 0.0f);
 }
 
+TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlwaysDoes) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(25, kStep);
+    accelerateTo(c, 8);
+    // Backwards throttle while rolling forwards: the full brake torque, a quarter a wheel.
+    setAxis("Vertical", -1);
+    step(2, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_EQ(c.brakeTorque, c.maxBrakeTorque);
+    runUntil([&] { return c.speed < 0.2f; }, 10, "the stop");
+    // A light touch (not more than 0.2) does not brake.
+    setAxis("Vertical", 0);
+    step(10, kStep);
+    accelerateTo(c, 5);
+    setAxis("Vertical", -0.2f);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+    setAxis("Vertical", 0);
+    // Space brakes at any speed, standing too; released, the brake is off again.
+    press(engine::Key::Space);
+    runUntil([&] { return c.speed < 0.05f; }, 10, "standing");
+    step(5, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_GT(c.axleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+    EXPECT_EQ(c.axleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+}
+
 TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
     dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
     step(25, kStep);
@@ -392,6 +422,15 @@ TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
     ASSERT_NE(c.smoke.exhaust, nullptr);
     ASSERT_NE(c.engine.turbine.sound, nullptr);
     step(25, kStep);
+    // The wheel meshes sit on their colliders' poses.
+    for (const dt::AxleInfo& a : c.axleInfos)
+        for (const dt::WheelInfo* w : {&a.leftWheel, &a.rightWheel}) {
+            ASSERT_NE(w->visual, nullptr);
+            Vec3 p;
+            engine::Quat q;
+            w->collider->GetWorldPose(p, q);
+            EXPECT_LT(glm::length(w->visual->position() - p), 0.05f);
+        }
     EXPECT_EQ(c.lights.rearLeft->intensity, dt::Lighting::kDim) << "neutral, no brake";
     press(engine::Key::Space);
     step(2, kStep);
