@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace dt = game::drivetrain;
-using game::DrivetrainVehicleSpec;
+using game::DrivetrainVehicleTuning;
 
 constexpr float kDt = 0.02f;
 constexpr float kCruise = 10.0f;  // m/s the drivers hold
@@ -38,9 +38,9 @@ constexpr float kHalf = (kSamples - 1) * kSpacing * 0.5f;
 // Apart enough that their circles never meet: pickup (and trailer), coupe, truck.
 const float kStartX[3] = {0, -100, 100};
 
-std::vector<DrivetrainVehicleSpec> specs() {
-    return {DrivetrainVehicleSpec::pickup(), DrivetrainVehicleSpec::coupe(),
-            DrivetrainVehicleSpec::truck()};
+std::vector<DrivetrainVehicleTuning> tunings() {
+    return {DrivetrainVehicleTuning::pickup(), DrivetrainVehicleTuning::coupe(),
+            DrivetrainVehicleTuning::truck()};
 }
 
 // --- Through the engine ------------------------------------------------------------------
@@ -68,7 +68,7 @@ struct EngineWorld {
             tc.columns = tc.rows = kSamples;
             tc.spacing = kSpacing;
             tc.heights.assign(size_t(kSamples) * kSamples, 0.0f);
-            const auto all = specs();
+            const auto all = tunings();
             for (size_t i = 0; i < all.size(); ++i) {
                 auto& v = game::buildDrivetrainVehicle(s, all[i], {kStartX[i], 0, 0}, 0, false);
                 if (i == 0) game::buildDrivetrainTrailer(s, v, all[i], false);
@@ -165,9 +165,9 @@ struct BareWorld {
         ground->setWorldTransform(btTransform::getIdentity());
         ground->setFriction(0.8f);
         world.addRigidBody(ground.get());
-        const auto all = specs();
+        const auto all = tunings();
         for (size_t i = 0; i < all.size(); ++i) {
-            const DrivetrainVehicleSpec& s = all[i];
+            const DrivetrainVehicleTuning& s = all[i];
             std::vector<btVector3> wheels;
             std::vector<bool> driven;
             const float y = s.wheelRadius + s.suspensionDistance -

@@ -23,7 +23,7 @@
 namespace dt = game::drivetrain;
 using engine::GameObject;
 using engine::Vec3;
-using game::DrivetrainVehicleSpec;
+using game::DrivetrainVehicleTuning;
 
 namespace {
 
@@ -46,9 +46,9 @@ protected:
         release(engine::Key::Space);
     }
 
-    dt::CarController& vehicle(const DrivetrainVehicleSpec& spec, Vec3 at = {0, 0, 0},
+    dt::CarController& vehicle(const DrivetrainVehicleTuning& tuning, Vec3 at = {0, 0, 0},
                                bool dressed = false) {
-        root_ = &game::buildDrivetrainVehicle(scene(), spec, at, 0, dressed);
+        root_ = &game::buildDrivetrainVehicle(scene(), tuning, at, 0, dressed);
         return *root_->GetComponent<dt::CarController>();
     }
 
@@ -78,16 +78,16 @@ protected:
 TEST_F(CarControllerTest, DrivetrainCoupeReaches100FasterThanPickupAndTruckSlowest) {
     const float kmh100 = 100 / 3.6f;
     double times[3];
-    const DrivetrainVehicleSpec specs[3] = {DrivetrainVehicleSpec::coupe(),
-                                            DrivetrainVehicleSpec::pickup(),
-                                            DrivetrainVehicleSpec::truck()};
+    const DrivetrainVehicleTuning tunings[3] = {DrivetrainVehicleTuning::coupe(),
+                                                DrivetrainVehicleTuning::pickup(),
+                                                DrivetrainVehicleTuning::truck()};
     for (int i = 0; i < 3; ++i) {
         fresh("Pad" + std::to_string(i));
-        dt::CarController& c = vehicle(specs[i]);
+        dt::CarController& c = vehicle(tunings[i]);
         step(25, kStep);
         times[i] = accelerateTo(c, kmh100);
-        EXPECT_GE(c.transmission.gear, 4) << specs[i].name << " went through the gears";
-        EXPECT_GT(c.transform().position().z, 20.0f) << specs[i].name << " drove forwards";
+        EXPECT_GE(c.transmission.gear, 4) << tunings[i].name << " went through the gears";
+        EXPECT_GT(c.transform().position().z, 20.0f) << tunings[i].name << " drove forwards";
     }
     EXPECT_LT(times[0], times[1]) << "coupe " << times[0] << " s, pickup " << times[1] << " s";
     EXPECT_LT(times[1], times[2]) << "pickup " << times[1] << " s, truck " << times[2] << " s";
@@ -104,7 +104,7 @@ class CarControllerAbsTest : public CarControllerTest {
 protected:
     Stop hardStop(bool absOn) {
         fresh(absOn ? "AbsOn" : "AbsOff");
-        dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+        dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
         c.abs = absOn;
         step(25, kStep);
         accelerateTo(c, 20);
@@ -146,9 +146,9 @@ TEST_F(CarControllerAbsTest, AbsHardStopKeepsWheelsTurningAndSteersWhileWithoutI
 TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
     auto stopDistance = [&](float trailerBrake) {
         fresh("Tow" + std::to_string(int(trailerBrake)));
-        const auto spec = DrivetrainVehicleSpec::pickup();
-        dt::CarController& c = vehicle(spec);
-        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+        const auto tuning = DrivetrainVehicleTuning::pickup();
+        dt::CarController& c = vehicle(tuning);
+        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
         trailer.GetComponent<dt::TrailerController>()->trailerBrakeTorque = trailerBrake;
         step(25, kStep);
         accelerateTo(c, 15);
@@ -164,9 +164,9 @@ TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
 }
 
 TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
-    const auto spec = DrivetrainVehicleSpec::pickup();
-    dt::CarController& c = vehicle(spec);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+    const auto tuning = DrivetrainVehicleTuning::pickup();
+    dt::CarController& c = vehicle(tuning);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     step(5, kStep);
     EXPECT_EQ(tc.tractor, root_);
@@ -187,9 +187,9 @@ TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
 }
 
 TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) {
-    const auto spec = DrivetrainVehicleSpec::pickup();
-    dt::CarController& c = vehicle(spec);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+    const auto tuning = DrivetrainVehicleTuning::pickup();
+    dt::CarController& c = vehicle(tuning);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     step(3, kStep);
     c.brake = true;
@@ -208,7 +208,7 @@ TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) 
 }
 
 TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     setAxis("Vertical", -1);
     runUntil([&] { return c.velocity < -3; }, 15, "reversing");
@@ -219,7 +219,7 @@ TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
 }
 
 TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlwaysDoes) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     accelerateTo(c, 8);
     // Backwards throttle while rolling forwards: the full brake torque, a quarter a wheel.
@@ -249,7 +249,7 @@ TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlw
 }
 
 TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     setAxis("Vertical", 1);
     int shifting = 0;
@@ -273,7 +273,7 @@ TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
 }
 
 TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalfInEqualSplit) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 20, 0});
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 20, 0});
     c.gameObject().GetComponent<engine::RigidBody>()->setKinematic(true);
     step(2, kStep);
     c.transmission.gear = 2;
@@ -301,7 +301,7 @@ TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalf
 }
 
 TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     // A count of zero left over from before the axles were filled in.
     c.motorAxleCount = 0;
@@ -327,7 +327,7 @@ TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite
 }
 
 TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFrame) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(5, kStep);
     const bool awd = c.awd, abs = c.abs;
     // Frames of three physics steps: a press flips once.
@@ -364,7 +364,7 @@ TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFra
 }
 
 TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(5, kStep);
     // Pad: the right trigger drives, the left backs off, the shoulders switch, A brakes.
     input().setPadAxis(5, 1.0f);
@@ -417,7 +417,7 @@ TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
 }
 
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::coupe(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::coupe(), {0, 0, 0}, true);
     ASSERT_NE(c.lights.rearLeft, nullptr);
     ASSERT_NE(c.smoke.exhaust, nullptr);
     ASSERT_NE(c.engine.turbine.sound, nullptr);
@@ -460,7 +460,7 @@ TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
 }
 
 TEST_F(CarControllerTest, DrivetrainEngineSoundRisesWithRevsAndFollowsSlowMotion) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 0, 0}, true);
     step(2, kStep);
     engine::AudioSource& note = *c.engine.sound;
     note.pitch = 1;
@@ -480,15 +480,15 @@ TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
     // Same programme for each: settle, full throttle with a slow weave, a hard stop.
     // Restate a hash only with its reason: a model, tyre, vehicle or step-order change.
     struct Golden {
-        DrivetrainVehicleSpec spec;
+        DrivetrainVehicleTuning tuning;
         uint64_t hash;
-    } goldens[] = {{DrivetrainVehicleSpec::pickup(), 6421412731657294022ull},
-                   {DrivetrainVehicleSpec::coupe(), 4584438403065474274ull},
-                   {DrivetrainVehicleSpec::truck(), 2281352774950378708ull}};
+    } goldens[] = {{DrivetrainVehicleTuning::pickup(), 6421412731657294022ull},
+                   {DrivetrainVehicleTuning::coupe(), 4584438403065474274ull},
+                   {DrivetrainVehicleTuning::truck(), 2281352774950378708ull}};
     for (Golden& g : goldens) {
         auto run = [&](const std::string& name) {
             fresh(name);
-            dt::CarController& c = vehicle(g.spec);
+            dt::CarController& c = vehicle(g.tuning);
             uint64_t hash = 1469598103934665603ull;  // FNV-1a over the rounded poses
             for (int i = 0; i < 500; ++i) {
                 setAxis("Vertical", i >= 25 && i < 400 ? 1.0f : 0.0f);
@@ -507,12 +507,12 @@ TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
                 }
             }
             release(engine::Key::Space);
-            EXPECT_GT(c.transform().position().z, 30.0f) << g.spec.name << " really drove";
+            EXPECT_GT(c.transform().position().z, 30.0f) << g.tuning.name << " really drove";
             return hash;
         };
-        const uint64_t first = run(g.spec.name + "A");
-        EXPECT_EQ(first, run(g.spec.name + "B")) << g.spec.name;
-        EXPECT_EQ(first, g.hash) << g.spec.name << " now drives a different path";
+        const uint64_t first = run(g.tuning.name + "A");
+        EXPECT_EQ(first, run(g.tuning.name + "B")) << g.tuning.name;
+        EXPECT_EQ(first, g.hash) << g.tuning.name << " now drives a different path";
     }
 }
 
