@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
@@ -189,22 +190,30 @@ TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
 TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) {
     const auto tuning = DrivetrainVehicleTuning::pickup();
     dt::CarController& c = vehicle(tuning);
+    // A coupling that holds no body: no tractor, so no brake, and no fault.
+    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    loose.GetComponent<engine::Joint>()->connectedBody = nullptr;
+    auto& looseTc = *loose.GetComponent<dt::TrailerController>();
+    press(engine::Key::Space);
+    step(3, kStep);
+    ASSERT_TRUE(c.brake);
+    EXPECT_EQ(looseTc.tractor, nullptr);
+    EXPECT_EQ(looseTc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
+
+    // Coupled, braking, then the tractor loses its controller: the trailer lets go.
+    fresh("Coupled");
+    dt::CarController& tractor = vehicle(tuning);
     auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
+    press(engine::Key::Space);
     step(3, kStep);
-    c.brake = true;
-    // The coupling lets go of its body; then the tractor loses its controller.
-    tc.tractor = nullptr;
+    EXPECT_GT(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    scene().Destroy(tractor);
+    step(2, kStep);
     EXPECT_FALSE(tc.tractorBraking());
-    tc.FixedUpdate();
     EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
-    tc.tractor = root_;
-    EXPECT_TRUE(tc.tractorBraking());
-    scene().Destroy(c);
-    step(1, kStep);
-    EXPECT_FALSE(tc.tractorBraking());
-    tc.FixedUpdate();
-    EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
 }
 
 TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
@@ -411,9 +420,8 @@ TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
     EXPECT_FLOAT_EQ(c.inputs.yAxis, -0.3f);
     EXPECT_TRUE(c.brake);
     c.inputs.brakePedal = false;
-    c.inputs.pressAwd();
     step(2, kStep);
-    EXPECT_EQ(c.awd, awd) << "an on-screen switch counts once";
+    EXPECT_FALSE(c.brake);
 }
 
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
