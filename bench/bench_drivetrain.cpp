@@ -63,11 +63,9 @@ struct EngineWorld {
     EngineWorld() {
         eng.scenes().registerScene("Bench", [&](engine::Scene& s) {
             auto& g = s.CreateGameObject("Ground");
-            g.transform().setPosition({-kHalf, 0, -kHalf});
-            auto& tc = g.AddComponent<engine::TerrainCollider>();
-            tc.columns = tc.rows = kSamples;
-            tc.spacing = kSpacing;
-            tc.heights.assign(size_t(kSamples) * kSamples, 0.0f);
+            auto grid = engine::HeightGrid::flat(kSamples, kSamples, kSpacing);
+            grid.origin = {-kHalf, 0, -kHalf};
+            g.AddComponent<engine::TerrainCollider>().setGrid(std::move(grid));
             const auto all = tunings();
             for (size_t i = 0; i < all.size(); ++i) {
                 auto& v = game::buildDrivetrainVehicle(s, all[i], {kStartX[i], 0, 0}, 0, false);
