@@ -71,7 +71,9 @@ std::string usageText() {
            "  --help               this list\n";
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -148,6 +150,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    return o;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    auto o = parseArgs(args, error);
+    // The message quotes what was typed: keep it on one line whatever that holds.
+    if (!o)
+        for (char& c : error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return o;
 }
 
