@@ -114,7 +114,11 @@ private:
     Vec3 clampAboveGround(Vec3 p) const;
     float targetHeading() const;
     void clampOrbit();
+    void keepFinite();
 
+    Vec3 goodPosition_{0, 0, 0};  ///< pose after the last frame that left it finite
+    Quat goodRotation_{1, 0, 0, 0};
+    bool reportedNonFinite_ = false;
     Transform* followed_ = nullptr;  ///< target the follow state belongs to
     bool resetPending_ = false;      ///< a reset came while switched off: redo it on enable
     Mode lastMode_ = Mode::SmoothFollow;
