@@ -182,6 +182,31 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 
 }  // namespace
 
+// Every view is pulled in front of what stands between it and the bus, and the chase view
+// keeps the whole bus above the speed dial.
+void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial) {
+    engine::VehicleCameraRig* r = &rig;
+    engine::Scene* scene = &s;
+    rig.clearDistance = [scene, r](Vec3 from, Vec3 to, float radius) {
+        const float len = glm::length(to - from);
+        auto* physics = scene->findService<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        if (!physics || len < 1e-3f ||
+            !physics->sphereCast(from, radius, to - from, len, hit, followedBody(*r)))
+            return len;
+        return std::max(0.0f, hit.distance - radius * 0.5f);
+    };
+    rig.frameVehicle = true;
+    if (!dial) return;
+    auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
+    rig.coveredBottom = [rect](Vec2 screen) {
+        engine::UiNode node;
+        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
+        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
+        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    };
+}
+
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
                                        const std::vector<BusParts>& buses,
                                        engine::VehicleCameraRig& rig, const GameplayHud& hud) {
@@ -287,29 +312,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     for (GameObject* g : env.rain) g->SetActive(false);
     for (GameObject* g : env.snow) g->SetActive(false);
 
-    // Cameras: every view is pulled in front of what stands between it and the bus, and the
-    // chase view keeps the whole bus above the speed dial.
-    engine::VehicleCameraRig* r = &rig;
-    engine::Scene* scene = &s;
-    rig.clearDistance = [scene, r](Vec3 from, Vec3 to, float radius) {
-        const float len = glm::length(to - from);
-        auto* physics = scene->findService<engine::PhysicsWorld>();
-        engine::RaycastHit hit;
-        if (!physics || len < 1e-3f ||
-            !physics->sphereCast(from, radius, to - from, len, hit, followedBody(*r)))
-            return len;
-        return std::max(0.0f, hit.distance - radius * 0.5f);
-    };
-    rig.frameVehicle = true;
-    if (engine::Image* dial = hud.speedDial) {
-        auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
-        rig.coveredBottom = [rect](Vec2 screen) {
-            engine::UiNode node;
-            if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
-            const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
-            return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
-        };
-    }
+    setUpCameraSight(s, rig, hud.speedDial);
     return env;
 }
 

@@ -12,8 +12,9 @@
 #include "engine/render/material.h"
 
 namespace engine {
+class Image;
 class VehicleCameraRig;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -34,6 +35,11 @@ struct LevelEnvironment {
     WeatherGrip* grip = nullptr;
     int streetLamps = 0;
 };
+
+/// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
+/// point, the bus itself ignored) and, with a speed dial, frames the bus above it.
+void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig,
+                      engine::Image* speedDial);
 
 /// Builds the environment of the level `layout` on `terrain` for `buses`, pointing the rig's
 /// line of sight at the scene's physics and its framing at the HUD's speed dial.
