@@ -69,6 +69,8 @@ private:
         std::weak_ptr<Mesh> owner;
         uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint instancedVao =
+            0;  ///< the same buffers plus the instance placements; made on first use
         GLsizei indexCount = 0;
         Vec3 center{0};
         float radius = 0;
@@ -96,7 +98,21 @@ private:
         size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
     };
 
+    /// Opaque items drawn in one call: items_[first, first + count), all of one mesh and
+    /// material when count > 1.
+    struct Draw {
+        size_t first = 0, count = 1;
+        int mode = 0;
+        float distance = 0;
+    };
+
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
+    static void freeMesh(GpuMesh& g);
+    /// Groups the opaque items into draws: copies of one small mesh and material become one
+    /// instanced draw, placed by the nearest of them; draws go by mode, then near to far.
+    void batchOpaque();
+    void drawOpaque();
+    GLuint instancedVaoFor(GpuMesh& g);
     /// Appends to ranges_ the parts of g (placed by model) inside the frustum and, when
     /// maxDistance > 0, within that many metres of from; returns how many were added.
     size_t visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from,
@@ -112,7 +128,8 @@ private:
     void freeTarget(Target& t);
     void renderShadow(RenderWorld& world, Camera* reference);
     void renderCamera(RenderWorld& world, Camera& cam);
-    void drawItems(const std::vector<Item>& items, bool transparent);
+    void drawItems(const std::vector<Item>& items);
+    void drawItem(const Item& item);
     void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
     void drawUi(Scene& scene);
@@ -132,11 +149,11 @@ private:
         GLuint projectorTex = 0;
     };
     static int modeOf(const Material& m);
-    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps.
-    int litKey(int mode, bool lamps) const;
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced.
+    int litKey(int mode, bool lamps, bool instanced = false) const;
     /// The lit program of that key, compiled on first request.
     GlProgram& litProgram(int key);
-    GlProgram& useLit(int mode);
+    GlProgram& useLit(int mode, bool instanced = false);
 
     struct LitVariant {
         std::unique_ptr<GlProgram> program;
@@ -162,6 +179,8 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Draw> draws_;
+    GLuint instanceVbo_ = 0;
     std::vector<Range> ranges_;
     std::vector<float> scratch_;
     UiDrawList ui_list_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/engine.h"
@@ -164,6 +165,45 @@ TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
                 SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
                 expectGround(at(px, x, y));
             }
+    }
+}
+
+TEST_F(RenderSmoke, CopiesOfOneMeshAndMaterialDrawInOneCallEachAtItsPlace) {
+    // Eight red boxes in a row across the view, one mesh and one material between them, and
+    // one blue box of the same mesh: the copies become one draw, each drawn where it stands.
+    auto& s = eng_.scene();
+    s.Find("Box")->SetActive(false);
+    const auto mesh = engine::mesh_kit::box(Vec3(0.5f));
+    const auto red = engine::Material::make("red", {0.9f, 0.05f, 0.05f, 1});
+    for (int i = 0; i < 8; ++i) {
+        auto& b = s.CreateGameObject("Copy " + std::to_string(i));
+        b.transform().setPosition({float(i) - 3.5f, 1, 0});
+        b.transform().setLocalScale(Vec3(1, 1 + 0.1f * float(i), 1));
+        b.AddComponent<engine::MeshRenderer>(mesh, red);
+    }
+    auto& odd = s.CreateGameObject("Blue");
+    odd.transform().setPosition({0, 2.2f, 0});
+    odd.AddComponent<engine::MeshRenderer>(mesh,
+                                           engine::Material::make("blue", {0.05f, 0.05f, 0.9f, 1}));
+    for (int level : {0, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        engine::QualitySettings::setLevel(level);
+        frame();  // a new quality's programs may come a frame late
+        const auto px = frame();
+        // Ground, sky and the blue box are draws of their own; the eight copies make one (the
+        // sun's shadow pass draws them one by one).
+        if (level == 0) {
+            EXPECT_EQ(gl_->stats().drawCalls, 4);
+        }
+        // Each copy shows at its own place on the row (1 m apart, 5 m ahead).
+        const float pxPerM = float(kH) / (2 * 5.0f * std::tan(glm::radians(30.0f)));
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE("copy " + std::to_string(i));
+            const int x = int(std::lround(kW / 2 + (float(i) - 3.5f) * pxPerM));
+            expectRed(at(px, x, kH / 2));
+        }
+        const Rgb top = at(px, kW / 2, int(std::lround(kH / 2 - 1.2f * pxPerM)));
+        EXPECT_GT(top.b, 2 * top.r + 20) << "blue box above the row";
     }
 }
 
