@@ -231,8 +231,10 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
 
 void GlRenderer::ensureTargets() {
     const QualityPreset& q = QualitySettings::current();
-    const int w = std::max(1, int(std::lround(float(outW_) * q.renderScale)));
-    const int h = std::max(1, int(std::lround(float(outH_) * q.renderScale)));
+    if (qualityVersion_ != QualitySettings::version()) renderScale_.reset(q.renderScale);
+    const float scale = renderScale_.scale(q.renderScale);
+    const int w = std::max(1, int(std::lround(float(outW_) * scale)));
+    const int h = std::max(1, int(std::lround(float(outH_) * scale)));
     const int samples = std::min(q.msaaSamples, maxSamples_);
     // Without multisampling the scene target is textures already, and serves post passes.
     const bool tex = samples == 0;

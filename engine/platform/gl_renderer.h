@@ -15,6 +15,7 @@
 #include "engine/core/renderer.h"
 #include "engine/platform/gl_program.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -56,6 +57,12 @@ public:
     /// The last frame's pixels, RGBA8, first row at the top.
     bool readPixels(std::vector<uint8_t>& rgba);
     const Stats& stats() const { return stats_; }
+    /// The share of the output the 3D scene is drawn at; the run loop reports each frame's
+    /// time to it. Starts again from the preset's scale whenever the quality changes.
+    RenderScale& renderScale() { return renderScale_; }
+    /// The scene image's size this frame, pixels.
+    int sceneWidth() const { return scene_.w; }
+    int sceneHeight() const { return scene_.h; }
 
 private:
     /// A run of a large mesh's index buffer whose triangles lie in one patch of the mesh,
@@ -176,6 +183,7 @@ private:
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
     uint64_t qualityVersion_ = 0;
+    RenderScale renderScale_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Item> opaque_, transparent_;

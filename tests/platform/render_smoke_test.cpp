@@ -238,6 +238,34 @@ TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     expectSky(at(px, kW - 20, 3));
 }
 
+TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
+    // A white square of 10 px at the top-right corner over the scene.
+    eng_.scene().service<engine::RenderWorld>().overlay = [](engine::Vec2 size,
+                                                             engine::UiDrawList& out) {
+        const uint32_t b = uint32_t(out.vertices.size());
+        const float x0 = size.x - 10, x1 = size.x;
+        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 10.0f}, {x0, 10.0f}})
+            out.vertices.push_back({{x, y}, {0, 0}, {1, 1, 1, 1}});
+        const uint32_t first = uint32_t(out.indices.size());
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
+        out.commands.push_back({nullptr, first, 6});
+    };
+    frame();
+    EXPECT_EQ(gl_->sceneWidth(), kW);
+    // Ten seconds of 40 ms frames against a 16.7 ms target: down to the floor, half the size.
+    for (int i = 0; i < 600; ++i) gl_->renderScale().observe(40, 1.0 / 60);
+    const auto px = frame();
+    EXPECT_EQ(gl_->sceneWidth(), kW / 2);
+    EXPECT_EQ(gl_->sceneHeight(), kH / 2);
+    expectRed(at(px, kW / 2, kH / 2));
+    // The HUD is drawn over the whole output: the square's edge is as sharp as before.
+    for (int x : {kW - 10, kW - 1}) {
+        const Rgb c = at(px, x, 5);
+        EXPECT_GT(c.r + c.g + c.b, 3 * 240) << x;
+    }
+    expectSky(at(px, kW - 11, 5));
+}
+
 TEST_F(RenderSmoke, EachBuiltInSkyHasItsLook) {
     engine::Resources res;
     engine::addSkyboxResources(res);
