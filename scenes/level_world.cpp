@@ -171,7 +171,7 @@ struct WorldKit {
     MaterialPtr flagA = engine::Material::make("flag red", {0.85f, 0.12f, 0.1f, 1});
     MaterialPtr flagB = engine::Material::make("flag yellow", {0.95f, 0.8f, 0.1f, 1});
 
-    MeshPtr trunk, leaves, fenceSection;
+    MeshPtr trunk, leaves, farLeaves, fenceSection;
     std::vector<MeshPtr> rocks;
     std::map<std::string, MeshPtr> boxes;
 
@@ -194,6 +194,14 @@ struct WorldKit {
              {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
             leaves->append(*layer,
                            glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+
+        // Far away a crown is two stacked columns of five sides.
+        farLeaves = std::make_shared<engine::Mesh>();
+        farLeaves->name = "tree leaves far";
+        auto column = mk::cylinder(0.5f, 1.0f, 5);
+        for (auto [y, w, h] : {std::tuple{0.62f, 0.85f, 0.5f}, {0.98f, 0.45f, 0.3f}})
+            farLeaves->append(*column,
+                              glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
@@ -514,6 +522,12 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
             glm::degrees(std::atan2(facing.x, facing.y)));
 }
 
+// Scenery far off is drawn cheaper, then not at all (distances before the quality's detail
+// scale): trees keep their outline the longest.
+constexpr float kTreeCrownFarM = 90.0f;
+constexpr float kTreeDrawM = 450.0f;
+constexpr float kSmallDrawM = 160.0f;
+
 struct PlacedScenery {
     const SceneryInstance* inst;
     float distance;
@@ -543,20 +557,26 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
                 s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
+            auto& crown = *tree.GetComponent<engine::MeshRenderer>();
+            crown.lods.push_back({k.farLeaves, kTreeCrownFarM});
+            crown.drawDistanceM = kTreeDrawM;
             GameObject& trunk =
                 kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
             trunk.transform().setLocalScale({0.14f, 0.4f, 0.14f});
+            trunk.GetComponent<engine::MeshRenderer>()->drawDistanceM = kTreeDrawM;
             auto& c = trunk.AddComponent<engine::BoxCollider>();
             c.size = Vec3(1.0f);
         } else if (i.type == "fence") {
             GameObject& f = kit::meshObject(s, "Fence", k.fenceSection, k.wood, &root.transform());
             placeAt(f, i.position, i.headingDeg);
+            f.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             f.transform().setLocalScale({1, i.scale, 1});
         } else {
             // Rocks, and any other kind the designers add, show as rocks.
             GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat,
                                             &root.transform());
             placeAt(r, i.position, i.headingDeg);
+            r.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             r.transform().setLocalScale(Vec3(1.2f * i.scale));
         }
     }
