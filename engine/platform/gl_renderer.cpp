@@ -692,7 +692,7 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     cu_ = CameraUniforms{};
     cu_.viewProj = viewProj;
     cu_.cameraPos = cameraPos_;
-    cu_.ambient = Vec3(rs.ambientLight);
+    cu_.ambient = Vec3(rs.ambientLight) * rs.ambientIntensity;
     cu_.sunDir = toSun;
     cu_.sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0);
     cu_.shadow = shadowOn_;

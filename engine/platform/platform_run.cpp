@@ -59,7 +59,10 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         const auto now = clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (!window.pumpEvents(engine.input(), float(dt))) break;
+        const bool open = window.pumpEvents(engine.input(), float(dt));
+        // Going to the background on a phone may be the last the app hears: save before.
+        if (window.takeSaveRequest()) engine.store().flush();
+        if (!open) break;
         if (window.takeResized()) {
             size = window.drawableSize();
             gl->setWindowOutput(int(size.x), int(size.y));
