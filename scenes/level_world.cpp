@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -301,6 +303,15 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
         const size_t i = t.grid.index(x, z);
         return i < t.mudMask.size() ? float(t.mudMask[i]) / 255.0f * 0.85f : 0.0f;
     };
+    // Every chunk's patches first: its own, then the coarser ones for far away, whose inside
+    // turns coarser while the edges stay as they are, so a chunk meets its neighbours without
+    // a crack at whatever level either is drawn.
+    struct Chunk {
+        int cx, cz;
+        std::vector<engine::TerrainPatch> patches;
+        std::vector<MeshPtr> meshes;
+    };
+    std::vector<Chunk> chunks;
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
             engine::TerrainPatch patch;
@@ -314,30 +325,48 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
             const int next[4] = {stepOf(cx, cz - 1), stepOf(cx, cz + 1), stepOf(cx - 1, cz),
                                  stepOf(cx + 1, cz)};
             for (int i = 0; i < 4; ++i) patch.edgeStep[i] = std::max(patch.step, next[i]);
-            MeshPtr mesh = mk::terrain(g, paint, patch);
-            mesh->name = "terrain chunk";
-            GameObject& chunk =
-                kit::meshObject(s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh,
-                                ground, &root.transform(),
-                                {g.origin.x + float(patch.x0) * g.cellSize, 0,
-                                 g.origin.z + float(patch.z0) * g.cellSize});
-            auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
-            renderer.castShadows = false;
-            // Farther away the inside turns coarser while the edges stay as they are, so a chunk
-            // meets its neighbours without a crack at whatever level either is drawn.
+            Chunk c{cx, cz, {patch}, {}};
             const int maxStep = std::max(1, std::min(patch.cellsX, patch.cellsZ) / 2);
             int step = patch.step;
             for (float from : lodFromM) {
                 const int coarser = std::min(maxStep, std::max(step * 2, patch.step == 1 ? 2 : 8));
                 if (coarser <= step || from <= 0) break;
                 step = coarser;
-                engine::TerrainPatch far = patch;
-                far.step = step;
-                MeshPtr lod = mk::terrain(g, paint, far);
-                lod->name = "terrain chunk lod";
-                renderer.lods.push_back({lod, from});
+                c.patches.push_back(patch);
+                c.patches.back().step = step;
             }
+            chunks.push_back(std::move(c));
         }
+    // The meshes are made side by side on a few threads: they only read the terrain.
+    {
+        std::atomic<size_t> nextChunk{0};
+        auto work = [&] {
+            for (size_t i; (i = nextChunk.fetch_add(1)) < chunks.size();)
+                for (const engine::TerrainPatch& p : chunks[i].patches)
+                    chunks[i].meshes.push_back(mk::terrain(g, paint, p));
+        };
+        const unsigned helpers =
+            std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> pool;
+        for (unsigned i = 0; i < helpers; ++i) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+    }
+    for (Chunk& c : chunks) {
+        const engine::TerrainPatch& patch = c.patches[0];
+        c.meshes[0]->name = "terrain chunk";
+        GameObject& chunk =
+            kit::meshObject(s, "Chunk " + std::to_string(c.cx) + "," + std::to_string(c.cz),
+                            c.meshes[0], ground, &root.transform(),
+                            {g.origin.x + float(patch.x0) * g.cellSize, 0,
+                             g.origin.z + float(patch.z0) * g.cellSize});
+        auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
+        renderer.castShadows = false;
+        for (size_t k = 1; k < c.meshes.size(); ++k) {
+            c.meshes[k]->name = "terrain chunk lod";
+            renderer.lods.push_back({c.meshes[k], lodFromM[k - 1]});
+        }
+    }
 }
 
 void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
