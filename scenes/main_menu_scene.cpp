@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/focus_navigator.h"
@@ -17,6 +20,7 @@
 #include "flow/store_links.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
+#include "world/music.h"
 
 namespace game {
 
@@ -202,9 +206,9 @@ void buildMainMenuScene(engine::Scene& s) {
             engine::Button& b = menu::button(panel, o.name, ui::Layout::centered({x, y}, {150, 64}),
                                              o.text, settings, o.op, {}, menu::kButtonQuiet);
             if (o.mark) {
-                engine::Image& m =
-                    deco(b, "Check", ui::Layout::at(ui::kTopRight, {-14, -14}, {24, 24}),
-                         sp.circle(64), menu::kCheck);
+                // A green bar along the button's foot, clear of its label.
+                engine::Image& m = deco(b, "Check", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-24, 7}},
+                                        sp.roundedRect(4), menu::kCheck);
                 m.gameObject().SetActive(false);
                 *o.mark = &m.gameObject();
             }
@@ -277,6 +281,16 @@ void buildMainMenuScene(engine::Scene& s) {
 
     menu::addLoadingPicture(s);
     menu::addFocus(s);
+
+    // The music that plays on through the garage and the level list; a copy left over from
+    // an earlier visit keeps playing and this one removes itself.
+    GameObject& musicObj = s.CreateGameObject("Music");
+    musicObj.setTag("Music");
+    auto& tune = musicObj.AddComponent<engine::AudioSource>();
+    tune.clip = eng.resources().load<engine::AudioClip>(engine::synth::kMenuMusic);
+    tune.loop = true;
+    tune.volume = 0.5f;
+    musicObj.AddComponent<Music>().music = &musicObj;
 
     menuScript.MainMenuButtons = &buttons;
     menuScript.RateUsDialog = rate.root;

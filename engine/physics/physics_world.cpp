@@ -837,6 +837,50 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
+namespace {
+struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* ignore_;
+};
+}  // namespace
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              float maxDistance, RaycastHit& hit, const RigidBody* ignore) const {
+    Impl& m = *impl_;
+    m.flush();
+    const float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0 || radius <= 0) return false;
+    const Vec3 dir = direction / len;
+    btSphereShape sphere(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(toBt(origin));
+    to.setOrigin(toBt(origin + dir * maxDistance));
+    const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
+    ClosestSolidSweep cb(from.getOrigin(), to.getOrigin(), skip);
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    const btCollisionObject* o = cb.m_hitCollisionObject;
+    const bool isBody = o->getUserIndex() == kBodyObject;
+    Slot* s = m.colliderOf(o, -1);
+    hit.collider = s ? s->collider : nullptr;
+    hit.rigidbody = isBody ? static_cast<const BodySlot*>(o->getUserPointer())->rb : nullptr;
+    hit.gameObject =
+        hit.rigidbody ? &hit.rigidbody->gameObject() : (s ? &s->collider->gameObject() : nullptr);
+    return true;
+}
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit, const RigidBody* ignore) const {
     Impl& m = *impl_;

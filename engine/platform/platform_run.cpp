@@ -68,6 +68,10 @@ int runWindowed(Engine& engine, const RunConfig& c) {
             gl->setWindowOutput(int(size.x), int(size.y));
         }
         engine.frame(dt);
+        // The frame's own work, without the wait for the display, sizes the next scene image.
+        if (gl->renderScale().settings.enabled) glFinish();
+        gl->renderScale().observe(
+            std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
         window.swap();
         if (++frames == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
