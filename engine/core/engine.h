@@ -3,9 +3,6 @@
 // the frame loop that drives them. One per process in the program; tests make their own.
 
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/event_log.h"
 #include "engine/core/renderer.h"
@@ -13,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/store/progress_store.h"
@@ -54,19 +52,14 @@ public:
     }
     Renderer& renderer() { return *renderer_; }
 
+    /// The engine's one service of type T, made on first use.
     template <class T>
     T& service() {
-        auto& slot = services_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            serviceOrder_.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
+        return services_.get<T>(*this);
     }
     template <class T>
     T* findService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return services_.find<T>();
     }
 
     /// Loads `name` at once (outside a frame), as the first scene of a run.
@@ -90,8 +83,7 @@ private:
     ProgressStore store_;
     EventLog events_;
     std::unique_ptr<Renderer> renderer_;
-    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;
+    ServiceRegistry<EngineService, Engine> services_;
     std::unique_ptr<Scene> scene_;
     double accumulator_ = 0.0;
     long long fixedSteps_ = 0;

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/service_registry.h"
 
 namespace engine {
 
@@ -74,17 +73,11 @@ public:
     /// The scene's one service of type T, made on first use.
     template <class T>
     T& service() {
-        auto& slot = services_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            serviceOrder_.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
+        return services_.get<T>(*this);
     }
     template <class T>
     T* findService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return services_.find<T>();
     }
 
     /// Watched transforms (Transform::addWatcher) that moved since the last call, each at
@@ -126,8 +119,7 @@ private:
     std::vector<Component*> pendingAdd_;  ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
-    std::vector<SceneService*> serviceOrder_;
+    ServiceRegistry<SceneService, Scene> services_;
     std::vector<Transform*> moved_;
 };
 
