@@ -34,6 +34,7 @@ bool Engine::loadFirstScene(std::string_view name) {
 //  7. LateUpdate (cameras)
 //  8. engine services' end of frame (audio mixing), then render
 //  9. destroys of this frame, then a pending scene load
+// tests/core/frame_order_test.cpp records one whole frame: change the two together.
 void Engine::frame(double realSeconds) {
     input_.beginFrame();
 
@@ -68,7 +69,7 @@ void Engine::frame(double realSeconds) {
     scheduler_.run(time_.time);
     s.lateUpdate();
 
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endFrame();
+    services_.forEach([](EngineService& service) { service.endFrame(); });
     renderer_->render(s);
 
     s.flushDestroyed();
