@@ -13,6 +13,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "tests/physics/physics_event_log.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/trajectory_hash.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_damage.h"
 
@@ -437,19 +438,15 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
         fresh(name);
         ground();
         bus({}, {0, 0.1f, 0});
-        uint64_t hash = 1469598103934665603ull;  // FNV-1a over the pose bytes
+        testing_support::TrajectoryHash hash;
         for (int i = 0; i < 400; ++i) {
             const float t = float(i) * 0.02f;
             vc_->setInputs(std::sin(t), i < 300 ? 0.8f : 0.0f, i >= 300 ? 0.7f : 0.0f, 0);
             step(1, kStep);
-            const Vec3 p = bus_->transform().position();
-            const Quat q = bus_->transform().rotation();
-            float pose[7] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
-            const auto* bytes = reinterpret_cast<const unsigned char*>(pose);
-            for (size_t b = 0; b < sizeof pose; ++b) hash = (hash ^ bytes[b]) * 1099511628211ull;
+            hash.add(bus_->transform());
         }
         EXPECT_GT(glm::length(bus_->transform().position()), 20.0f) << "it really drove";
-        return hash;
+        return hash.value();
     };
     const uint64_t first = run("A");
     const uint64_t second = run("B");
