@@ -472,13 +472,7 @@ LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::str
 }
 
 LoadResult<LevelLayout> loadLevelLayout(const std::string& path) {
-    const auto text = engine::readContentFile(path);
-    if (!text) {
-        LoadResult<LevelLayout> r;
-        r.error = {path, "", "cannot be read"};
-        return r;
-    }
-    return parseLevelLayout(*text, path);
+    return engine::loadContent(path, parseLevelLayout);
 }
 
 LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {

@@ -131,7 +131,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
 
     std::vector<BusParts> buses;
     for (int b = 1; b <= kBusCount; ++b) {
-        BusParts parts = buildGameplayBus(s, b);
+        BusParts parts = buildGameplayBus(s, content.bus(b));
         parts.root->SetActive(false);  // the level setup activates the chosen one
         buses.push_back(parts);
         manager.vehicles.push_back(parts.vehicle);

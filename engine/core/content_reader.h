@@ -121,4 +121,17 @@ LoadResult<T> parseContent(const std::string& text, const std::string& file,
 /// The whole of the file at `path`, or nothing when it cannot be read.
 std::optional<std::string> readContentFile(const std::string& path);
 
+/// Reads the file at `path` and hands its text to `parse(text, file)`; a file that cannot be
+/// read is refused as a whole.
+template <class Parse>
+auto loadContent(const std::string& path, Parse&& parse) -> decltype(parse(std::string(), path)) {
+    const std::optional<std::string> text = readContentFile(path);
+    if (!text) {
+        decltype(parse(std::string(), path)) refused;
+        refused.error = {path, "", "cannot be read"};
+        return refused;
+    }
+    return parse(*text, path);
+}
+
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "scenes/bus_engine_sound.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
@@ -42,7 +43,7 @@ protected:
         GameObject& g = scene().CreateGameObject("Ground");
         g.transform().setPositionAndRotation(tilt_ * Vec3(0, -0.5f, 0), tilt_);
         g.AddComponent<engine::BoxCollider>().size = {400, 1, 1200};
-        bus = game::buildGameplayBus(scene(), number);
+        bus = game::buildGameplayBus(scene(), testing_support::shippedBus(number));
         if (grade != 0) body().teleport(Vec3(0), tilt_);
     }
     engine::RigidBody& body() const { return *bus.root->GetComponent<engine::RigidBody>(); }
