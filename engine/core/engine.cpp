@@ -14,6 +14,8 @@ Engine::Engine()
 
 Engine::~Engine() {
     shutdown();
+    // Before the store, input and renderer go: a service may still reach them on its way out.
+    services_.clear();
 }
 
 bool Engine::loadFirstScene(std::string_view name) {

@@ -25,7 +25,8 @@ public:
     virtual void endFrame() {}
 };
 
-class Engine {
+/// Engine services (service<T>()) are made on first use and last until the engine goes.
+class Engine : public ServiceHost<EngineService, Engine> {
 public:
     Engine();
     ~Engine();
@@ -52,16 +53,6 @@ public:
     }
     Renderer& renderer() { return *renderer_; }
 
-    /// The engine's one service of type T, made on first use.
-    template <class T>
-    T& service() {
-        return services_.get<T>(*this);
-    }
-    template <class T>
-    T* findService() const {
-        return services_.find<T>();
-    }
-
     /// Loads `name` at once (outside a frame), as the first scene of a run.
     bool loadFirstScene(std::string_view name);
     /// Runs one frame of `realSeconds` of real time.
@@ -83,7 +74,6 @@ private:
     ProgressStore store_;
     EventLog events_;
     std::unique_ptr<Renderer> renderer_;
-    ServiceRegistry<EngineService, Engine> services_;
     std::unique_ptr<Scene> scene_;
     double accumulator_ = 0.0;
     long long fixedSteps_ = 0;

@@ -26,7 +26,8 @@ public:
 /// Builds a fresh object tree in a scene and returns its root.
 using Prefab = std::function<GameObject&(Scene&)>;
 
-class Scene {
+/// Scene services (service<T>()) are made on first use and go when the scene unloads.
+class Scene : public ServiceHost<SceneService, Scene> {
 public:
     explicit Scene(Engine& engine);
     ~Scene();
@@ -70,16 +71,6 @@ public:
     /// Every object, active or not, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    /// The scene's one service of type T, made on first use.
-    template <class T>
-    T& service() {
-        return services_.get<T>(*this);
-    }
-    template <class T>
-    T* findService() const {
-        return services_.find<T>();
-    }
-
     /// Watched transforms (Transform::addWatcher) that moved since the last call, each at
     /// least once; read each one's pose to re-arm it. May hold transforms destroyed since:
     /// compare the pointers, do not follow them blindly.
@@ -119,7 +110,6 @@ private:
     std::vector<Component*> pendingAdd_;  ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
-    ServiceRegistry<SceneService, Scene> services_;
     std::vector<Transform*> moved_;
 };
 

@@ -56,4 +56,22 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<Base>>> order_;
 };
 
+/// What the engine and a scene offer their users: `service<T>()` makes or finds the one service
+/// of type T, `findService<T>()` only finds it.
+template <class Base, class Owner>
+class ServiceHost {
+public:
+    template <class T>
+    T& service() {
+        return services_.template get<T>(static_cast<Owner&>(*this));
+    }
+    template <class T>
+    T* findService() const {
+        return services_.template find<T>();
+    }
+
+protected:
+    ServiceRegistry<Base, Owner> services_;
+};
+
 }  // namespace engine
