@@ -108,7 +108,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     telemetry.setEnabled(false);
     auto& keys = mgrObj.AddComponent<DesktopControls>();
     keys.controls = &input;
-    keys.manager = &manager;
+    keys.vehicleManager = &mgrObj;
 
     std::vector<GameObject*> levelRoots;
     for (int i = 0; i < levelCount; ++i) {
