@@ -38,6 +38,13 @@ std::string usageText() {
            "  --screenshot F.png   render off-screen and write the last frame to F.png\n"
            "  --width W --height H window or screenshot size (default 1280x720)\n"
            "  --quality 0..5       graphics quality preset\n"
+           "  --input FILE         replay timed input from a JSON-lines file, one action a line,\n"
+           "                       at seconds of the game's clock since start-up:\n"
+           "                         {\"at\": 1.5, \"tap\": \"PlayButton\"}     tap a shown "
+           "object\n"
+           "                         {\"at\": 2.0, \"tap_xy\": [640, 360]}    tap window pixels\n"
+           "                         {\"at\": 3.0, \"key\": \"Return\"}         press a key\n"
+           "                         {\"at\": 4.0, \"hold\": \"w\", \"for\": 2} hold a key\n"
            "  --log-events         game events as JSON lines on stdout\n"
            "  --version            print the version\n"
            "  --help               this list\n";
@@ -107,6 +114,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--quality") {
             if (!integer(0, 5, n)) return std::nullopt;
             o.quality = int(n);
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
+            if (o.input.empty()) return error = "--input needs a file", std::nullopt;
         } else if (a == "--log-events") {
             o.logEvents = true;
         } else if (a == "--version") {

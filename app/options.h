@@ -20,7 +20,8 @@ struct Options {
     std::string screenshot;  ///< PNG written after the last frame
     int width = 1280;
     int height = 720;
-    int quality = -1;  ///< 0..5, -1: from the stored setting
+    int quality = -1;   ///< 0..5, -1: from the stored setting
+    std::string input;  ///< JSON-lines file of timed taps and keys to replay; empty: none
     bool logEvents = false;
     bool version = false;
     bool help = false;

@@ -80,7 +80,7 @@ void showControlScheme(const GameplayHud& hud, int controls) {
 
 }  // namespace
 
-void buildGameplayScene(engine::Scene& s, GameContent& content) {
+void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     engine::Engine& eng = s.engine();
     engine::ProgressStore& store = eng.store();
     const LaunchOptions& launch = content.launch;
@@ -155,7 +155,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     input.StartEngineSound = chosen.startEngineSound;
     input.StartEngineButton = &hud.startEngineButton->gameObject();
 
-    manager.Scenemode = launch.level ? VehicleManager::TestMode : VehicleManager::BuildMode;
+    manager.Scenemode = launch.level ? VehicleManager::TestMode
+                        : freeMode   ? VehicleManager::FreeMode
+                                     : VehicleManager::BuildMode;
     manager.TestingLevelNo = levelNo;
     manager.TestingCarNo = busNo;
     manager.levels = levelRoots;

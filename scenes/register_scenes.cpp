@@ -6,7 +6,9 @@
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
+#include "scenes/drivetrain_scene.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/menu_scenes.h"
 
 namespace game {
 
@@ -15,9 +17,19 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     engine::addSkyboxResources(engine.resources());
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     GameContent* c = &content;
-    for (std::string_view name : {scenes::kGameplay, scenes::kFreeMode})
-        sm.registerScene(std::string(name),
-                         [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kGameplay),
+                     [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kFreeMode),
+                     [c](engine::Scene& scene) { buildGameplayScene(scene, *c, true); });
+    sm.registerScene(std::string(scenes::kMainMenu), buildMainMenuScene);
+    sm.registerScene(std::string(scenes::kBusSelection),
+                     [c](engine::Scene& scene) { buildBusSelectionScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kLevelSelection),
+                     [c](engine::Scene& scene) { buildLevelSelectionScene(scene, c); });
+    sm.registerScene(std::string(scenes::kEnvironmentSelection), buildEnvironmentSelectionScene);
+    sm.registerScene(std::string(scenes::kDrivetrain), [c](engine::Scene& scene) {
+        buildDrivetrainScene(scene, c->launch.autoplay);
+    });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
     for (std::string_view name :

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace engine {
 
@@ -18,12 +19,28 @@ std::string ContentError::message() const {
     return m;
 }
 
-std::optional<std::string> readContentFile(const std::string& path) {
+std::optional<std::string> readContentFile(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        reason = std::filesystem::exists(path, ec) ? "is not a regular file" : "cannot be read";
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > content::kMaxFileBytes) {
+        reason = "is " + std::to_string(size) + " bytes, at most " +
+                 std::to_string(content::kMaxFileBytes) + " are allowed";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (!in) {
+        reason = "cannot be read";
+        return std::nullopt;
+    }
+    // Never more than the limit, even from a file that grows while it is read.
+    std::string text(content::kMaxFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    return text;
 }
 
 namespace content {
@@ -83,23 +100,48 @@ const Json* member(const Json& obj, const std::string& path, const char* key, bo
     return &*it;
 }
 
-float toNumber(const Json& j, const std::string& path) {
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+float toNumber(const Json& j, const std::string& path, float limit) {
     if (!j.is_number()) refuse(path, std::string("expected a number, found ") + typeName(j));
     const double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        refuse(path, "must be a finite number");
+    if (!std::isfinite(v)) refuse(path, "must be a finite number");
+    if (std::fabs(v) > limit)
+        refuse(path, "must be between -" + numberText(limit) + " and " + numberText(limit) +
+                         ", not " + numberText(v));
     return static_cast<float>(v);
 }
 
-Vec2 toVec2(const Json& j, const std::string& path) {
+Vec2 toVec2(const Json& j, const std::string& path, float limit) {
     if (!j.is_array() || j.size() != 2) refuse(path, "expected [x, z]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1))};
+    return {toNumber(j[0], indexed(path, 0), limit), toNumber(j[1], indexed(path, 1), limit)};
 }
 
-Vec3 toVec3(const Json& j, const std::string& path) {
+Vec3 toVec3(const Json& j, const std::string& path, float limit) {
     if (!j.is_array() || j.size() != 3) refuse(path, "expected [x, y, z]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)),
-            toNumber(j[2], indexed(path, 2))};
+    return {toNumber(j[0], indexed(path, 0), limit), toNumber(j[1], indexed(path, 1), limit),
+            toNumber(j[2], indexed(path, 2), limit)};
+}
+
+Vec4 toVec4(const Json& j, const std::string& path, float limit) {
+    if (!j.is_array() || j.size() != 4) refuse(path, "expected [r, g, b, a]");
+    return {toNumber(j[0], indexed(path, 0), limit), toNumber(j[1], indexed(path, 1), limit),
+            toNumber(j[2], indexed(path, 2), limit), toNumber(j[3], indexed(path, 3), limit)};
+}
+
+void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most) {
+    expectArray(j, path);
+    if (j.size() > most)
+        refuse(path, "has " + std::to_string(j.size()) + " elements, at most " +
+                         std::to_string(most) + " are allowed");
+}
+
+void atMost(const std::string& path, const char* key, float out, float most) {
+    if (out > most) refuse(join(path, key), "must be at most " + numberText(most));
 }
 
 void readNumber(const Json& obj, const std::string& path, const char* key, float& out,
@@ -116,12 +158,6 @@ void readPositive(const Json& obj, const std::string& path, const char* key, flo
 void readNonNegative(const Json& obj, const std::string& path, const char* key, float& out) {
     readNumber(obj, path, key, out);
     if (out < 0) refuse(join(path, key), "must not be negative");
-}
-
-Vec4 toVec4(const Json& j, const std::string& path) {
-    if (!j.is_array() || j.size() != 4) refuse(path, "expected [r, g, b, a]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)),
-            toNumber(j[2], indexed(path, 2)), toNumber(j[3], indexed(path, 3))};
 }
 
 long long toInteger(const Json& j, const std::string& path) {
@@ -160,7 +196,25 @@ void readBool(const Json& obj, const std::string& path, const char* key, bool& o
 }
 
 std::optional<Json> parseJson(const std::string& text, std::string& where) {
-    Json root = Json::parse(text, nullptr, false);
+    if (text.size() > kMaxFileBytes) {
+        where = "is " + std::to_string(text.size()) + " bytes, at most " +
+                std::to_string(kMaxFileBytes) + " are allowed";
+        return std::nullopt;
+    }
+    struct TooDeep {};
+    Json root;
+    try {
+        root = Json::parse(
+            text,
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxDepth) throw TooDeep{};
+                return true;
+            },
+            false);
+    } catch (const TooDeep&) {
+        where = "is nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        return std::nullopt;
+    }
     if (!root.is_discarded()) return root;
     // Re-parse with exceptions on to learn where the text broke, as a line number a designer
     // can jump to.

@@ -1,8 +1,9 @@
 #pragma once
-// Reading content files (levels, buses) strictly: every number finite, every field known, and
-// the first fault refused with one line naming the file, the field as a JSON path
-// (`stops[2].area.size`) and the reason. Readers throw a Refusal through these helpers;
-// parseContent turns it into the error, so nothing escapes a load.
+// Reading content files (levels, buses) strictly: every number finite and bounded, every field
+// known, the file's size and nesting bounded, and the first fault refused with one line naming
+// the file, the field as a JSON path (`stops[2].area.size`) and the reason. Readers throw a
+// Refusal through these helpers; parseContent turns it into the error, so nothing escapes a
+// load.
 
 #include <functional>
 #include <initializer_list>
@@ -37,6 +38,12 @@ namespace content {
 
 using Json = nlohmann::json;
 
+// Bounds on every content file, so that a file that passes validation builds in bounded time
+// and memory: far beyond any real content, far short of what would exhaust memory.
+constexpr size_t kMaxFileBytes = 4u << 20;  ///< one file, bytes
+constexpr int kMaxDepth = 64;               ///< nesting of objects and arrays
+constexpr float kMaxNumber = 1e6f;          ///< |value| of a number unless a reader says less
+
 /// A fault found while reading: thrown by the helpers, caught by parseContent.
 struct Refusal {
     std::string field;
@@ -54,14 +61,21 @@ const char* typeName(const Json& j);
 void expectObject(const Json& j, const std::string& path,
                   std::initializer_list<const char*> allowed);
 void expectArray(const Json& j, const std::string& path);
+/// An array of at most `most` elements.
+void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most);
 /// The member `key` of `obj`, or null when absent and optional.
 const Json* member(const Json& obj, const std::string& path, const char* key, bool required);
 
-float toNumber(const Json& j, const std::string& path);
-Vec2 toVec2(const Json& j, const std::string& path);
-Vec3 toVec3(const Json& j, const std::string& path);
-Vec4 toVec4(const Json& j, const std::string& path);
+/// `v` as a designer would write it, for messages.
+std::string numberText(double v);
+/// A finite number no larger than `limit` either way.
+float toNumber(const Json& j, const std::string& path, float limit = kMaxNumber);
+Vec2 toVec2(const Json& j, const std::string& path, float limit = kMaxNumber);
+Vec3 toVec3(const Json& j, const std::string& path, float limit = kMaxNumber);
+Vec4 toVec4(const Json& j, const std::string& path, float limit = kMaxNumber);
 long long toInteger(const Json& j, const std::string& path);
+/// `out` (already read from `key`) must not exceed `most`.
+void atMost(const std::string& path, const char* key, float out, float most);
 
 /// Reads an optional (or required) number into `out`, keeping the default when absent.
 void readNumber(const Json& obj, const std::string& path, const char* key, float& out,
@@ -92,8 +106,8 @@ void readEnum(const Json& obj, const std::string& path, const char* key, E& out,
     refuse(join(path, key), "\"" + text + "\" is not one of " + allowed);
 }
 
-/// Parses `text` as JSON; on a syntax error returns nothing and sets `where` to the reason,
-/// with the line a designer can jump to.
+/// Parses `text` as JSON; on a syntax error, a text too large or nested too deep returns
+/// nothing and sets `where` to the reason, with the line a designer can jump to.
 std::optional<Json> parseJson(const std::string& text, std::string& where);
 
 }  // namespace content
@@ -118,17 +132,20 @@ LoadResult<T> parseContent(const std::string& text, const std::string& file,
     return result;
 }
 
-/// The whole of the file at `path`, or nothing when it cannot be read.
-std::optional<std::string> readContentFile(const std::string& path);
+/// The whole of the regular file at `path` (a FIFO or a device in a file's place must not hang
+/// the start or feed it without end), or nothing with `reason` set: not a regular file, larger
+/// than kMaxFileBytes, cannot be read.
+std::optional<std::string> readContentFile(const std::string& path, std::string& reason);
 
 /// Reads the file at `path` and hands its text to `parse(text, file)`; a file that cannot be
 /// read is refused as a whole.
 template <class Parse>
 auto loadContent(const std::string& path, Parse&& parse) -> decltype(parse(std::string(), path)) {
-    const std::optional<std::string> text = readContentFile(path);
+    std::string reason;
+    const std::optional<std::string> text = readContentFile(path, reason);
     if (!text) {
         decltype(parse(std::string(), path)) refused;
-        refused.error = {path, "", "cannot be read"};
+        refused.error = {path, "", reason};
         return refused;
     }
     return parse(*text, path);

@@ -10,15 +10,21 @@ std::string assetsDir() {
     return std::string(SWITCHBACK_SOURCE_DIR) + "/assets";
 }
 
-const game::BusModel& shippedBus(int number) {
+const std::vector<game::BusModel>& shippedBuses() {
     static const auto buses = game::loadAllBuses(assetsDir() + "/buses");
-    static const game::BusModel none;
+    static const std::vector<game::BusModel> none;
     EXPECT_TRUE(buses.ok()) << buses.error.message();
-    if (!buses.ok() || number < 1 || number > int(buses.value->size())) {
+    return buses.ok() ? *buses.value : none;
+}
+
+const game::BusModel& shippedBus(int number) {
+    static const game::BusModel none;
+    const auto& buses = shippedBuses();
+    if (number < 1 || number > int(buses.size())) {
         ADD_FAILURE() << "no shipped bus " << number;
         return none;
     }
-    return (*buses.value)[size_t(number - 1)];
+    return buses[size_t(number - 1)];
 }
 
 }  // namespace testing_support
