@@ -4,6 +4,8 @@
 
 #include "scenes/bus_model.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -114,7 +116,9 @@ TEST_F(BusFileDefaults, CameraLeftOutGivesTheRigsRestingValues) {
 }
 
 TEST(BusFolder, RefusesABusNumberedAgainstItsFileAndAMissingBus) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "buses_numbering";
+    // Named after this process: other test programs on the machine share the temp folder.
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("buses_numbering_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (int n = 1; n <= game::kBusCount; ++n) {
