@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "scenes/bus_engine_sound.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"
@@ -39,10 +40,8 @@ protected:
     /// and bus `number` on it.
     void build(int number, float grade = 0) {
         loadScene("Bus", [](engine::Scene&) {});
-        tilt_ = glm::angleAxis(-std::atan(grade), engine::kRight);
-        GameObject& g = scene().CreateGameObject("Ground");
-        g.transform().setPositionAndRotation(tilt_ * Vec3(0, -0.5f, 0), tilt_);
-        g.AddComponent<engine::BoxCollider>().size = {400, 1, 1200};
+        tilt_ = testing_support::groundTilt(grade);
+        testing_support::addFlatGround(scene(), {.widthM = 400, .lengthM = 1200, .grade = grade});
         bus = game::buildGameplayBus(scene(), testing_support::shippedBus(number));
         if (grade != 0) body().teleport(Vec3(0), tilt_);
     }

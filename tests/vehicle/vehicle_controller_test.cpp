@@ -12,6 +12,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "tests/physics/physics_event_log.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/trajectory_hash.h"
 #include "vehicle/bus_rig.h"
@@ -40,15 +41,11 @@ protected:
         vc_ = nullptr;
     }
 
-    /// The rotation of a plane rising `grade` (rise over run) towards +Z.
-    static Quat slope(float grade) { return glm::angleAxis(-std::atan(grade), engine::kRight); }
+    static Quat slope(float grade) { return testing_support::groundTilt(grade); }
 
     /// Flat ground, or a plane rising `grade` towards +Z through the origin.
     void ground(float grade = 0) {
-        GameObject& g = scene().CreateGameObject("Ground");
-        const Quat tilt = slope(grade);
-        g.transform().setPositionAndRotation(tilt * Vec3(0, -0.5f, 0), tilt);
-        g.AddComponent<engine::BoxCollider>().size = {600, 1, 600};
+        testing_support::addFlatGround(scene(), {.widthM = 600, .lengthM = 600, .grade = grade});
     }
 
     VehicleController& bus(const BusRigTuning& t = {}, Vec3 at = {0, 0, 0},
