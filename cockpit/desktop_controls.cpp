@@ -5,8 +5,8 @@
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "flow/run_state.h"
-#include "level/vehicle_manager.h"
 
 namespace game {
 
@@ -65,8 +65,8 @@ void DesktopControls::Update() {
         controls->ReverseButtonClicked();
     if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back))
         controls->ResetBTTnClicked();
-    if (manager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
-        manager->cameraClicked();
+    if (vehicleManager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
+        vehicleManager->SendMessage("cameraClicked");
 }
 
 }  // namespace game

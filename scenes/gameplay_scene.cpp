@@ -25,8 +25,10 @@
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_dialogs.h"
+#include "scenes/level_environment.h"
 #include "scenes/level_world.h"
 #include "scenes/level_zones.h"
+#include "scenes/music_object.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
@@ -98,7 +100,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     telemetry.setEnabled(false);
     auto& keys = mgrObj.AddComponent<DesktopControls>();
     keys.controls = &input;
-    keys.manager = &manager;
+    keys.vehicleManager = &mgrObj;
 
     std::vector<GameObject*> levelRoots;
     for (int i = 0; i < levelCount; ++i) {
@@ -121,7 +123,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
 
     std::vector<BusParts> buses;
     for (int b = 1; b <= kBusCount; ++b) {
-        BusParts parts = buildGameplayBus(s, b);
+        BusParts parts = buildGameplayBus(s, content.bus(b));
         parts.root->SetActive(false);  // the level setup activates the chosen one
         buses.push_back(parts);
         manager.vehicles.push_back(parts.vehicle);
@@ -154,7 +156,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
                 if (!offerZone && z->gameObject().CompareTag("FailOffer"))
                     offerZone = &z->gameObject();
         for (int b = 1; b <= kBusCount; ++b)
-            attachBusZones(buses[size_t(b - 1)], busModel(b).driveForceScale, rig, dialogs,
+            attachBusZones(buses[size_t(b - 1)], content.bus(b).driveForceScale, rig, dialogs,
                            offerZone, spawn.position, spawn.rotation, route);
     }
 
@@ -171,6 +173,10 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.levels = levelRoots;
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
+
+    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
+                          buses, *rig, hud);
+    addMusic(s);
 
     if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();

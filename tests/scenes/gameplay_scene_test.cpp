@@ -81,8 +81,11 @@ TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
     ASSERT_NE(ok, nullptr);
     ok->GetComponent<engine::Button>()->press();
     step();
-    for (const char* name : {"StartEngineButton", "Drive5", "SteerLeft"})
+    const bool wheel = store().getInt(game::keys::kControls, 1) == game::codes::kControlsWheel;
+    for (const char* name : {"StartEngineButton", "Drive5", wheel ? "SteeringWheel" : "SteerLeft"})
         EXPECT_NE(scene().Find(name), nullptr) << name;
+    EXPECT_EQ(scene().Find(wheel ? "SteerLeft" : "SteeringWheel"), nullptr)
+        << "one steering control for the stored scheme";
     EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 2");
     // It stands on the ground: after settling it neither sinks nor floats away.
     advance(3.0);
