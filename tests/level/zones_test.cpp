@@ -18,6 +18,7 @@
 #include "level/game_failed_script2.h"
 #include "level/power_camera_reset.h"
 #include "level/rset_script.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -38,9 +39,7 @@ protected:
         runState().isGameStarted = true;
     }
     void build(engine::Scene& s) {
-        GameObject& ground = s.CreateGameObject("Ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.AddComponent<engine::BoxCollider>().size = {2000, 1, 2000};
+        testing_support::addFlatGround(s);
         level = &s.CreateGameObject("GameplayScript").AddComponent<game::GameplayScript>();
         level->levelsTime = {300};
         GameObject& cam = s.CreateGameObject("Main Camera");
