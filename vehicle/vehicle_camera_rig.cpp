@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
@@ -123,6 +124,36 @@ void VehicleCameraRig::LateUpdate() {
     if (mode == Mode::Orbit) updateOrbitInput(dt);
     clampOrbit();
     place();
+    keepFinite();
+}
+
+// A camera whose pose or follow state turned NaN or infinite (a non-finite target, a zero
+// distance divided by) goes back to its last good pose with one log line, so that the
+// renderer never sees it.
+void VehicleCameraRig::keepFinite() {
+    Transform& t = transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const bool ok = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                    std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                    std::isfinite(q.w) && std::isfinite(followHeadingDeg_) &&
+                    std::isfinite(followHeight_) && std::isfinite(orbitYaw_) &&
+                    std::isfinite(orbitPitch_) && std::isfinite(orbitZoom_);
+    if (ok) {
+        goodPosition_ = p;
+        goodRotation_ = q;
+        return;
+    }
+    t.setPositionAndRotation(goodPosition_, goodRotation_);
+    followHeadingDeg_ = std::isfinite(followHeadingDeg_) ? followHeadingDeg_ : 0.0f;
+    followHeight_ = std::isfinite(followHeight_) ? followHeight_ : goodPosition_.y;
+    orbitYaw_ = 0.0f;
+    orbitPitch_ = orbitRestVerticalAngle;
+    orbitZoom_ = orbitDistance;
+    if (!reportedNonFinite_)
+        logWarn("camera", "\"" + gameObject().name() +
+                              "\" went non-finite; put back at its last good pose (said once)");
+    reportedNonFinite_ = true;
 }
 
 void VehicleCameraRig::updateFollowState(float dt) {

@@ -68,6 +68,9 @@ public:
 
     /// Steps taken since the world was made.
     long long steps() const { return steps_; }
+    /// Times a body turned non-finite (or was placed at a non-finite pose) and was put back
+    /// at its last good pose at rest.
+    long long nonFiniteResets() const;
     /// Bodies and colliders in the world now (for tests of enabling and destroying).
     int bodyCount() const;
     int colliderCount() const;
