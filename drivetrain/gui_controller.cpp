@@ -46,8 +46,7 @@ CarController* GUIController::car() const {
 void GUIController::Start() {
     CameraDefault* cam = camera();
     vehicle = cam ? cam->TargetLookAt : nullptr;
-    InitButtons();
-    oldVehicle = vehicle;
+    InitButtons();  // and again on the first frame update, oldVehicle being unset
 }
 
 void GUIController::Update() {
