@@ -9,9 +9,11 @@
 
 #include <vector>
 
-#include "drivetrain/effects.h"
 #include "drivetrain/engine.h"
 #include "drivetrain/inputs.h"
+#include "drivetrain/lighting.h"
+#include "drivetrain/smoke.h"
+#include "drivetrain/sound.h"
 #include "drivetrain/transmission.h"
 #include "drivetrain/wheel_info.h"
 #include "engine/core/component.h"
