@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_reader.h"
 #include "engine/core/math.h"
 
 namespace game {
@@ -169,6 +170,12 @@ struct RoadParams {
         60;  ///< window over which the ground under the road is averaged before grading, metres
 };
 
+/// How much tyre grip each weather leaves on the level's roads.
+struct WeatherParams {
+    float rainGrip = 0.75f;  ///< share of the dry grip left in rain, above 0 and at most 1
+    float snowGrip = 0.5f;   ///< share of the dry grip left in snow, above 0 and at most 1
+};
+
 struct LevelFeatures {
     std::vector<MudPatch> mud;
     RiverLayout river;
@@ -198,6 +205,7 @@ struct LevelLayout {
     std::vector<BusContent> buses;    ///< exactly kBusCount, element k is bus k+1
     GroundBox finish;
     std::vector<FailZone> failZones;
+    WeatherParams weather;
     std::vector<CameraZone> powerZones;   ///< more pull, camera back and down (defaults 15 m, 3 m)
     std::vector<CameraZone> cameraZones;  ///< camera in and up (defaults 8 m, 11 m)
     std::vector<GroundPose> checkpoints;  ///< in driving order
@@ -225,23 +233,9 @@ struct LevelLayout {
                                 float lateralAccelMps2 = 2.5f, float maxSpeedMps = 14) const;
 };
 
-/// Why a level file was refused.
-struct LevelLoadError {
-    std::string file;
-    std::string field;  ///< JSON path such as `stops[2].area.size`; empty for the whole file
-    std::string reason;
-    /// The one line the program prints: "file: field: reason".
-    std::string message() const;
-};
-
-/// A value or the reason there is none.
-template <class T>
-struct LoadResult {
-    std::optional<T> value;
-    LevelLoadError error;
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
-};
+/// Why a level file was refused: file, field and reason, printed as one line.
+using LevelLoadError = engine::ContentError;
+using engine::LoadResult;
 
 /// Reads and validates one level file.
 LoadResult<LevelLayout> loadLevelLayout(const std::string& path);

@@ -23,7 +23,9 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_environment.h"
 #include "scenes/level_world.h"
+#include "scenes/music_object.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
@@ -108,7 +110,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     telemetry.setEnabled(false);
     auto& keys = mgrObj.AddComponent<DesktopControls>();
     keys.controls = &input;
-    keys.manager = &manager;
+    keys.vehicleManager = &mgrObj;
 
     std::vector<GameObject*> levelRoots;
     for (int i = 0; i < levelCount; ++i) {
@@ -131,7 +133,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
 
     std::vector<BusParts> buses;
     for (int b = 1; b <= kBusCount; ++b) {
-        BusParts parts = buildGameplayBus(s, b);
+        BusParts parts = buildGameplayBus(s, content.bus(b));
         parts.root->SetActive(false);  // the level setup activates the chosen one
         buses.push_back(parts);
         manager.vehicles.push_back(parts.vehicle);
@@ -163,6 +165,10 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.levels = levelRoots;
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
+
+    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
+                          buses, *rig, hud);
+    addMusic(s);
 
     if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();

@@ -3,16 +3,15 @@
 // the frame loop that drives them. One per process in the program; tests make their own.
 
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/event_log.h"
+#include "engine/core/quit_signals.h"
 #include "engine/core/renderer.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/store/progress_store.h"
@@ -27,7 +26,8 @@ public:
     virtual void endFrame() {}
 };
 
-class Engine {
+/// Engine services (service<T>()) are made on first use and last until the engine goes.
+class Engine : public ServiceHost<EngineService, Engine> {
 public:
     Engine();
     ~Engine();
@@ -54,30 +54,17 @@ public:
     }
     Renderer& renderer() { return *renderer_; }
 
-    template <class T>
-    T& service() {
-        auto& slot = services_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            serviceOrder_.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
-    }
-    template <class T>
-    T* findService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
-
     /// Loads `name` at once (outside a frame), as the first scene of a run.
     bool loadFirstScene(std::string_view name);
     /// Runs one frame of `realSeconds` of real time.
     void frame(double realSeconds);
-    /// Saves the store and drops the scene (quit).
-    void shutdown();
+    /// Saves the store and drops the scene (quit). False when the last save failed (the
+    /// store has logged why).
+    bool shutdown();
 
     void requestQuit() { quit_ = true; }
-    bool quitRequested() const { return quit_; }
+    /// The game asked to quit, or the process got a quit signal (see quit_signals.h).
+    bool quitRequested() const { return quit_ || quitSignal() != 0; }
     /// Fixed steps run since start.
     long long fixedSteps() const { return fixedSteps_; }
 
@@ -90,8 +77,6 @@ private:
     ProgressStore store_;
     EventLog events_;
     std::unique_ptr<Renderer> renderer_;
-    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;
     std::unique_ptr<Scene> scene_;
     double accumulator_ = 0.0;
     long long fixedSteps_ = 0;
