@@ -57,6 +57,19 @@ constexpr size_t kClusterTriangles = 512;  // aimed-for triangles in a patch
 constexpr size_t kMinInstances = 4;
 constexpr int kFloatsPerInstance = 25;  // model matrix 16, normal matrix 9
 
+// Position, normal, uv and colour from the bound array buffer, as meshFor packs them.
+void vertexLayout() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    size_t off = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+    }
+}
+
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
@@ -333,15 +346,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)),
                  indices->data(), GL_STATIC_DRAW);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    size_t off = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(off * sizeof(float)));
-        off += size_t(sizes[a]);
-    }
+    vertexLayout();
     glBindVertexArray(0);
     g.indexCount = GLsizei(m->indices.size());
     g.center = b.center();
@@ -385,15 +390,7 @@ GLuint GlRenderer::instancedVaoFor(GpuMesh& g) {
     glBindVertexArray(g.instancedVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    size_t off = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(off * sizeof(float)));
-        off += size_t(sizes[a]);
-    }
+    vertexLayout();
     // Locations 4..7 the model matrix's columns, 8..10 the normal matrix's, one set a copy.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei istride = kFloatsPerInstance * sizeof(float);
