@@ -18,12 +18,7 @@
 #include "engine/render/projector.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
-
-// The UI toolkit's per-scene system hands over its draw list when it is part of the build.
-#if __has_include("engine/ui/ui_system.h")
 #include "engine/ui/ui_system.h"
-#define SWITCHBACK_HAS_UI_SYSTEM 1
-#endif
 
 namespace engine {
 
@@ -1059,9 +1054,7 @@ void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int
 void GlRenderer::drawUi(Scene& scene) {
     ui_list_.clear();
     const Vec2 size{float(outW_), float(outH_)};
-#ifdef SWITCHBACK_HAS_UI_SYSTEM
     if (auto* uis = scene.findService<UiSystem>()) uis->buildDrawList(size, ui_list_);
-#endif
     if (auto* world = scene.findService<RenderWorld>(); world && world->overlay)
         world->overlay(size, ui_list_);
     if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
