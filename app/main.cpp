@@ -14,6 +14,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quit_signals.h"
 #include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
@@ -83,13 +84,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!app::canWriteFile(o.screenshot, why)) {
+            std::fprintf(stderr, "switchback: cannot write --screenshot %s: %s\n",
+                         o.screenshot.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    // SIGTERM, SIGINT and SIGHUP end the frame loop: the game then quits as it always does.
+    engine::installQuitSignals();
+
     engine::Engine engine;
     if (o.logEvents) engine.events().setOutput(stdout);
 
+    // A folder that cannot be made is reported by the store, which then plays without saving.
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    if (ec) engine::logWarn("app", "cannot create data directory " + dataDir + ": " + ec.message());
     engine.store().open(dataDir + "/progress.json");
 
     game::GameContent content;
@@ -189,6 +201,11 @@ int main(int argc, char** argv) {
                             {"wall_time", std::round(wall * 1000) / 1000},
                             {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
                             {"scene", engine.scenes().activeSceneName()}});
-    engine.shutdown();
+    if (!engine.shutdown()) {
+        std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                     engine.store().path().c_str());
+        if (rc == 0) rc = 1;
+    }
+    if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
     return rc;
 }

@@ -31,5 +31,8 @@ struct Options {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 /// The flag list printed by --help.
 std::string usageText();
+/// Whether a file can be written at `path` (a folder there, or a folder that is missing or
+/// read-only, cannot); `why` says why not. Creates nothing.
+bool canWriteFile(const std::string& path, std::string& why);
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // showroom, each turning on its own turntable; the camera glides from one to the next. Money,
 // price, lock, Buy, the purchase and not-enough-money dialogs, Select and Back over it.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -40,6 +42,23 @@ const std::vector<int> kBusPrices = {3000, 6000, 10000, 15000};
 constexpr float kGlideFactor = 3.0f;
 /// Degrees per second the turntables turn.
 constexpr int kTurnSpeed = 25;
+
+// Keeps the view wide enough across in a tall window: the vertical angle grows so that the
+// horizontal one never drops below what a landscape window shows at the authored angle.
+class FitViewToWindow final : public engine::Component {
+public:
+    float landscapeFovDeg = 50;  ///< vertical, at 16:9 and wider
+    void LateUpdate() override {
+        const engine::Vec2 w = engine().input().screenSize();
+        auto* cam = gameObject().GetComponent<engine::Camera>();
+        if (!cam || w.y <= 0) return;
+        const float aspect = w.x / w.y;
+        const float halfAcross =
+            std::atan(std::tan(glm::radians(landscapeFovDeg) * 0.5f) * (16.0f / 9.0f));
+        const float wanted = glm::degrees(2 * std::atan(std::tan(halfAcross) / aspect));
+        cam->fieldOfViewDeg = std::clamp(wanted, landscapeFovDeg, 100.0f);
+    }
+};
 
 Vec3 busSpot(int bus) {
     return {float(bus - 1) * kBusSpacing, 0, 0};
@@ -98,7 +117,7 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
         garage.Bus[size_t(b - 1)] = bus.root;
         // The viewpoint: ahead and to the side of the bus, a little above it.
         GameObject& view = s.CreateGameObject("cmra" + std::to_string(b));
-        const Vec3 eye = busSpot(b) + Vec3(9, 5.5f, 17);
+        const Vec3 eye = busSpot(b) + Vec3(8, 4.5f, 15);
         view.transform().setPosition(eye);
         view.transform().lookAt(busSpot(b) + Vec3(0, 1.8f, 0));
         garage.cmraPoints[size_t(b - 1)] = &view.transform();
@@ -107,6 +126,7 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     GameObject& cam = s.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");
     cam.AddComponent<engine::Camera>().fieldOfViewDeg = 50;
+    cam.AddComponent<FitViewToWindow>();
     cam.AddComponent<engine::AudioListener>();
     cam.transform().setPosition(garage.cmraPoints[0]->position());
     cam.transform().setRotation(garage.cmraPoints[0]->rotation());
@@ -129,9 +149,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
                                          sp.roundedRect(16), menu::kPanel);
         d.raycastTarget = false;
         const BusModel& model = content.bus(b);
-        menu::label(d, "Name", ui::Layout::at(ui::kTop, {0, -30}, {400, 44}),
+        menu::label(d, "Name", ui::Layout::at(ui::kTop, {0, -8}, {400, 44}),
                     std::to_string(b) + ". " + model.title, 34, menu::kAccent);
-        menu::label(d, "Facts", ui::Layout::at(ui::kBottom, {0, 26}, {400, 32}),
+        menu::label(d, "Facts", ui::Layout::at(ui::kBottom, {0, 10}, {400, 32}),
                     std::to_string(int(model.rig.mass / 1000)) + " t   " +
                         std::to_string(int(model.rig.bodySize.z)) + " m long   " +
                         std::to_string(int(model.rig.topSpeed * 3.6f)) + " km/h",

@@ -23,7 +23,9 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_environment.h"
 #include "scenes/level_world.h"
+#include "scenes/music_object.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
@@ -163,6 +165,10 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.levels = levelRoots;
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
+
+    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
+                          buses, *rig, hud);
+    addMusic(s);
 
     if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();

@@ -58,7 +58,7 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
         engine::Button& b =
             menu::button(box, "Level" + std::to_string(n), ui::Layout::centered(at, {116, 116}), "",
                          list, "LevelButtonClicked", i);
-        menu::label(b, "Number", ui::Layout::centered({0, 14}, {90, 60}), std::to_string(n), 50,
+        menu::label(b, "Number", ui::Layout::centered({0, 20}, {90, 50}), std::to_string(n), 44,
                     {0.08f, 0.08f, 0.1f, 1})
             .outline = false;
         GameObject& stars =
@@ -75,10 +75,11 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
         engine::Image& lock = ui::makeImage(b, "Lock", ui::Layout::fill(), sp.roundedRect(16),
                                             {0.05f, 0.05f, 0.06f, 0.7f});
         lock.raycastTarget = false;
-        engine::Image& pad = ui::makeImage(lock, "Padlock", ui::Layout::centered({0, -2}, {44, 36}),
-                                           sp.roundedRect(6), menu::kAccent);
+        engine::Image& pad =
+            ui::makeImage(lock, "Padlock", ui::Layout::centered({0, -32}, {36, 28}),
+                          sp.roundedRect(6), menu::kAccent);
         pad.raycastTarget = false;
-        ui::makeImage(lock, "Shackle", ui::Layout::centered({0, 22}, {36, 36}), sp.ring(64, 9),
+        ui::makeImage(lock, "Shackle", ui::Layout::centered({0, -14}, {28, 28}), sp.ring(64, 9),
                       menu::kAccent)
             .raycastTarget = false;
         list.locks.push_back(&lock.gameObject());
@@ -88,7 +89,7 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
                                             ui::Layout::centered({0, -110}, {640, 130}),
                                             sp.roundedRect(20), menu::kPanel);
         card.raycastTarget = false;
-        menu::label(card, "Name", ui::Layout::at(ui::kTop, {0, -36}, {600, 50}),
+        menu::label(card, "Name", ui::Layout::at(ui::kTop, {0, -14}, {600, 50}),
                     "LEVEL " + std::to_string(n), 40, menu::kAccent);
         std::string facts = "Drive every stop and reach the finish";
         if (content && i < int(content->levels().size())) {
@@ -97,7 +98,7 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
                     std::to_string(int(l.routeLength() / 100.0f) % 10) + " km   time " +
                     clockText(l.timeLimitS);
         }
-        menu::label(card, "Facts", ui::Layout::at(ui::kBottom, {0, 34}, {600, 40}), facts, 28);
+        menu::label(card, "Facts", ui::Layout::at(ui::kBottom, {0, 16}, {600, 40}), facts, 28);
         card.gameObject().SetActive(false);
         list.LVL.push_back(&card.gameObject());
     }

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain_collider.h"
@@ -20,6 +26,9 @@
 #include "engine/render/prefab_kit.h"
 #include "engine/render/textures.h"
 #include "vehicle/path_mover.h"
+#include "world/crossing_guard.h"
+#include "world/move_train.h"
+#include "world/open_barrier.h"
 #include "world/scenery_scatter.h"
 
 namespace game {
@@ -171,7 +180,7 @@ struct WorldKit {
     MaterialPtr flagA = engine::Material::make("flag red", {0.85f, 0.12f, 0.1f, 1});
     MaterialPtr flagB = engine::Material::make("flag yellow", {0.95f, 0.8f, 0.1f, 1});
 
-    MeshPtr trunk, leaves, fenceSection;
+    MeshPtr trunk, leaves, farLeaves, fenceSection;
     std::vector<MeshPtr> rocks;
     std::map<std::string, MeshPtr> boxes;
 
@@ -194,6 +203,14 @@ struct WorldKit {
              {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
             leaves->append(*layer,
                            glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+
+        // Far away a crown is two stacked columns of five sides.
+        farLeaves = std::make_shared<engine::Mesh>();
+        farLeaves->name = "tree leaves far";
+        auto column = mk::cylinder(0.5f, 1.0f, 5);
+        for (auto [y, w, h] : {std::tuple{0.62f, 0.85f, 0.5f}, {0.98f, 0.45f, 0.3f}})
+            farLeaves->append(*column,
+                              glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
@@ -286,6 +303,15 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
         const size_t i = t.grid.index(x, z);
         return i < t.mudMask.size() ? float(t.mudMask[i]) / 255.0f * 0.85f : 0.0f;
     };
+    // Every chunk's patches first: its own, then the coarser ones for far away, whose inside
+    // turns coarser while the edges stay as they are, so a chunk meets its neighbours without
+    // a crack at whatever level either is drawn.
+    struct Chunk {
+        int cx, cz;
+        std::vector<engine::TerrainPatch> patches;
+        std::vector<MeshPtr> meshes;
+    };
+    std::vector<Chunk> chunks;
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
             engine::TerrainPatch patch;
@@ -299,30 +325,48 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
             const int next[4] = {stepOf(cx, cz - 1), stepOf(cx, cz + 1), stepOf(cx - 1, cz),
                                  stepOf(cx + 1, cz)};
             for (int i = 0; i < 4; ++i) patch.edgeStep[i] = std::max(patch.step, next[i]);
-            MeshPtr mesh = mk::terrain(g, paint, patch);
-            mesh->name = "terrain chunk";
-            GameObject& chunk =
-                kit::meshObject(s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh,
-                                ground, &root.transform(),
-                                {g.origin.x + float(patch.x0) * g.cellSize, 0,
-                                 g.origin.z + float(patch.z0) * g.cellSize});
-            auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
-            renderer.castShadows = false;
-            // Farther away the inside turns coarser while the edges stay as they are, so a chunk
-            // meets its neighbours without a crack at whatever level either is drawn.
+            Chunk c{cx, cz, {patch}, {}};
             const int maxStep = std::max(1, std::min(patch.cellsX, patch.cellsZ) / 2);
             int step = patch.step;
             for (float from : lodFromM) {
                 const int coarser = std::min(maxStep, std::max(step * 2, patch.step == 1 ? 2 : 8));
                 if (coarser <= step || from <= 0) break;
                 step = coarser;
-                engine::TerrainPatch far = patch;
-                far.step = step;
-                MeshPtr lod = mk::terrain(g, paint, far);
-                lod->name = "terrain chunk lod";
-                renderer.lods.push_back({lod, from});
+                c.patches.push_back(patch);
+                c.patches.back().step = step;
             }
+            chunks.push_back(std::move(c));
         }
+    // The meshes are made side by side on a few threads: they only read the terrain.
+    {
+        std::atomic<size_t> nextChunk{0};
+        auto work = [&] {
+            for (size_t i; (i = nextChunk.fetch_add(1)) < chunks.size();)
+                for (const engine::TerrainPatch& p : chunks[i].patches)
+                    chunks[i].meshes.push_back(mk::terrain(g, paint, p));
+        };
+        const unsigned helpers =
+            std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> pool;
+        for (unsigned i = 0; i < helpers; ++i) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+    }
+    for (Chunk& c : chunks) {
+        const engine::TerrainPatch& patch = c.patches[0];
+        c.meshes[0]->name = "terrain chunk";
+        GameObject& chunk =
+            kit::meshObject(s, "Chunk " + std::to_string(c.cx) + "," + std::to_string(c.cz),
+                            c.meshes[0], ground, &root.transform(),
+                            {g.origin.x + float(patch.x0) * g.cellSize, 0,
+                             g.origin.z + float(patch.z0) * g.cellSize});
+        auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
+        renderer.castShadows = false;
+        for (size_t k = 1; k < c.meshes.size(); ++k) {
+            c.meshes[k]->name = "terrain chunk lod";
+            renderer.lods.push_back({c.meshes[k], lodFromM[k - 1]});
+        }
+    }
 }
 
 void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
@@ -410,6 +454,12 @@ bool insideField(const TerrainData& t, Vec2 p, float margin = 0) {
            p.y <= o.y + e.y - margin;
 }
 
+// The train: how long it is (locomotive and two cars), how fast it runs and how far from the
+// crossing it waits.
+constexpr float kTrainLengthM = 45.0f;
+constexpr float kTrainSpeed = 25.0f;  // m/s
+constexpr float kTrainWaitM = 90.0f;
+
 void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
                   WorldKit& k, float sleeperSpacingM) {
     const RailwayLayout& r = L.features.railway;
@@ -451,7 +501,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
             ->castShadows = false;
     }
 
-    // Barriers either side of the road, their arms lowering across it; raised for now.
+    // Barriers either side of the road, raised until the train comes.
     GameObject& crossing = child(s, "Crossing", root);
     const Vec2 c = r.crossing.position;
     crossing.transform().setPosition(t.groundPoint(c));
@@ -461,6 +511,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const float ahead = r.bedWidthM * 0.5f + 2.0f,
                 aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.5f;
     const float roadHeading = glm::degrees(std::atan2(tan.x, tan.y));
+    std::vector<GameObject*> barriers;
     for (int i = 0; i < 2; ++i) {
         const float sgn = i == 0 ? 1.0f : -1.0f;
         // Barrier 1 stands before the track on the right, barrier 2 after it on the left; each
@@ -470,6 +521,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
         placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
+        barriers.push_back(&b);
     }
 
     // The train waits down the line, well clear of the road.
@@ -489,8 +541,9 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         if (d < best) best = d, crossingAt = walked + u * len;
         walked += len;
     }
+    // Close enough that the train has crossed by the time a bus from the trigger gets there.
     const float parkFrom =
-        std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, 160.0f);
+        std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, kTrainWaitM);
     const bool before = crossingAt >= trackLen - crossingAt;
     const float parkAt = before ? crossingAt - parkFrom : crossingAt + parkFrom;
     Vec2 parkPoint = r.points.front(), parkDir{0, 1};
@@ -512,7 +565,70 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     train.transform().SetParent(&root.transform());
     placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0),
             glm::degrees(std::atan2(facing.x, facing.y)));
+
+    // The run: from where it waits, over the crossing and on down the line, on the bed's
+    // height, until the last car is well past.
+    auto& run = train.AddComponent<engine::Animator>();
+    {
+        engine::AnimClip clip;
+        std::vector<engine::AnimKey> keys;
+        const float runLength = parkFrom + kTrainLengthM + 120.0f;
+        for (float d = 0;; d = std::min(runLength, d + 20.0f)) {
+            const Vec2 q = parkPoint + facing * d;
+            const Vec3 local =
+                root.transform().inverseTransformPoint(t.groundPoint(q) + Vec3(0, 0.2f, 0));
+            keys.push_back({d / kTrainSpeed, local});
+            if (d >= runLength) break;
+        }
+        clip.add("", engine::AnimProperty::Position, std::move(keys));
+        run.addState("Run", clip);
+    }
+    run.setEnabled(false);
+    // Its rumble, switched on with the run.
+    GameObject& soundObj = s.CreateGameObject("TrainSound", &train.transform());
+    soundObj.SetActive(false);
+    auto& sound = soundObj.AddComponent<engine::AudioSource>();
+    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain))
+        engine::registerSynthClips(s.engine().resources());
+    sound.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain);
+    sound.loop = true;
+    sound.spatialBlend = 1.0f;
+    sound.minDistance = 25.0f;
+    sound.setEnabled(false);
+    soundObj.SetActive(true);
+
+    // The bus at the trigger sets it off.
+    if (Transform* level = world.transform().parent())
+        if (Transform* zones = level->Find("Zones"))
+            if (Transform* trigger = zones->Find("TrainTrigger"))
+                if (auto* start = trigger->gameObject().GetComponent<MoveTrain>()) {
+                    start->train = &run;
+                    start->trainSound = &sound;
+                }
+
+    // The barriers come down while it passes and lift once it is through.
+    auto& gates = crossing.AddComponent<OpenBarrier>();
+    gates.trainSound = &sound;
+    for (size_t i = 0; i < barriers.size(); ++i) {
+        auto& lift = barriers[i]->AddComponent<engine::Animator>();
+        engine::anim::setupBarrier(lift, "Arm", {0, 0, 85}, 1.5f);
+        lift.setEnabled(false);
+        (i == 0 ? gates.phatak1 : gates.phatak2) = &lift;
+    }
+    auto& guard = crossing.AddComponent<CrossingGuard>();
+    guard.train = &run;
+    guard.crossing = t.groundPoint(c);
+    guard.trackDirection = Vec3(facing.x, 0, facing.y);
+    guard.trainLengthM = kTrainLengthM;
+    guard.barriers = barriers;
+    guard.gates = &gates;
 }
+
+// Scenery far off is drawn cheaper, then not at all (distances before the quality's detail
+// scale): trees keep their outline the longest.
+constexpr float kTreeCrownFarM = 90.0f;
+constexpr float kTreeDrawM = 450.0f;
+constexpr float kSmallDrawM = 160.0f;
 
 struct PlacedScenery {
     const SceneryInstance* inst;
@@ -543,20 +659,26 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
                 s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
+            auto& crown = *tree.GetComponent<engine::MeshRenderer>();
+            crown.lods.push_back({k.farLeaves, kTreeCrownFarM});
+            crown.drawDistanceM = kTreeDrawM;
             GameObject& trunk =
                 kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
             trunk.transform().setLocalScale({0.14f, 0.4f, 0.14f});
+            trunk.GetComponent<engine::MeshRenderer>()->drawDistanceM = kTreeDrawM;
             auto& c = trunk.AddComponent<engine::BoxCollider>();
             c.size = Vec3(1.0f);
         } else if (i.type == "fence") {
             GameObject& f = kit::meshObject(s, "Fence", k.fenceSection, k.wood, &root.transform());
             placeAt(f, i.position, i.headingDeg);
+            f.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             f.transform().setLocalScale({1, i.scale, 1});
         } else {
             // Rocks, and any other kind the designers add, show as rocks.
             GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat,
                                             &root.transform());
             placeAt(r, i.position, i.headingDeg);
+            r.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             r.transform().setLocalScale(Vec3(1.2f * i.scale));
         }
     }
@@ -714,7 +836,8 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
         groundTrigger(s, "Checkpoint" + std::to_string(i), zones, gate, t);
     }
     if (L.features.railway.points.size() >= 2)
-        groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t);
+        groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t)
+            .AddComponent<MoveTrain>();
 
     GameObject& perBus = part(2);
     const StopLook look;

@@ -24,7 +24,7 @@ class FocusNavigator;
 namespace game::menu {
 
 // Colours, linear RGBA.
-inline constexpr engine::Vec4 kPanel{0.07f, 0.08f, 0.1f, 0.92f};
+inline constexpr engine::Vec4 kPanel{0.07f, 0.08f, 0.1f, 1};
 inline constexpr engine::Vec4 kButton{0.96f, 0.72f, 0.12f, 1};
 inline constexpr engine::Vec4 kButtonQuiet{0.78f, 0.82f, 0.86f, 1};
 inline constexpr engine::Vec4 kText{0.97f, 0.97f, 0.96f, 1};

@@ -13,6 +13,13 @@ namespace {
 
 namespace keys = game::keys;
 
+// Notes when its object goes away.
+class DestroyWatch final : public engine::Component {
+public:
+    bool* gone = nullptr;
+    void OnDestroy() override { *gone = true; }
+};
+
 class Garage : public menu_test::MenuFixture {
 protected:
     void openGarage(int cash = 0) {
@@ -192,22 +199,28 @@ TEST_F(Garage, YesPaysOnlyForTheRememberedBusAndNeverTwice) {
 TEST_F(Garage, BackGoesHomeWithoutTheTitleAndDestroysTheMusicOnlyIfThereIsOne) {
     for (bool withMusic : {false, true}) {
         SCOPED_TRACE(withMusic ? "music" : "no music");
+        bool gone = false;
         game::BGScript::BGG() = false;
         openGarage();
+        // Whatever music the last round's menu left playing goes first.
+        for (engine::GameObject* g : scene().FindGameObjectsWithTag("Music")) scene().Destroy(*g);
+        open("BusSelection");
         if (withMusic) {
             // The music object as it survives from the menu.
             auto& m = scene().CreateGameObject("MusicPlayer");
             m.setTag("Music");
+            m.AddComponent<DestroyWatch>().gone = &gone;
             scene().DontDestroyOnLoad(m);
             open("BusSelection");
             garage =
                 scene().Find("BusSelectionScript")->GetComponent<game::BusSelectionScriptNew>();
             ASSERT_NE(garage->music, nullptr);
         }
+        ASSERT_EQ(garage->music != nullptr, withMusic);
         ASSERT_TRUE(tap("BackButton"));
+        EXPECT_EQ(gone, withMusic);
         EXPECT_EQ(sceneName(), "MainMenu");
         EXPECT_TRUE(game::BGScript::BGG());
-        EXPECT_EQ(scene().FindWithTag("Music"), nullptr);
     }
 }
 

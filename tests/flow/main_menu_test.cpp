@@ -205,6 +205,25 @@ TEST_F(MainMenuFlow, ModeBackHidesTheModeChoiceAndQuickLevelGoesThroughTheEnviro
     EXPECT_EQ(sceneName(), "MainMenu");
 }
 
+TEST_F(MainMenuFlow, MusicPlaysOnIntoTheGarageAndOneCopyIsLeftOnReturn) {
+    store().setInt(kAlreadyRated, 1);
+    openMenu();
+    engine::GameObject* music = scene().FindWithTag("Music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(tap("PlayButton"));
+    ASSERT_TRUE(tap("ModeOKButton"));
+    EXPECT_EQ(sceneName(), "BusSelection");
+    EXPECT_EQ(scene().FindGameObjectsWithTag("Music").size(), 1u) << "it survived the load";
+    // Home from the level list's garage by the level list: the menu brings its own copy, and
+    // only one is left playing.
+    ASSERT_TRUE(tap("SelectButton"));
+    ASSERT_TRUE(tap("BackButton"));
+    ASSERT_TRUE(tap("BackButton"));
+    EXPECT_EQ(sceneName(), "MainMenu");
+    step(3);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("Music").size(), 1u);
+}
+
 TEST_F(MainMenuFlow, DrivetrainEntryOpensTheSandbox) {
     openMenu();
     ASSERT_TRUE(tap("DrivetrainButton"));
