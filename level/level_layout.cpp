@@ -574,34 +574,9 @@ LoadResult<LevelLayout> loadLevelLayout(const std::string& path) {
 }
 
 LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
-    LoadResult<std::vector<LevelLayout>> result;
-    std::vector<LevelLayout> levels;
-    for (int n = 1;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level%02d.json", n);
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
-        auto one = loadLevelLayout(path);
-        if (!one) {
-            result.error = one.error;
-            return result;
-        }
-        if (one.value->level != n) {
-            result.error = {path, "level",
-                            "is " + std::to_string(one.value->level) + ", the file name says " +
-                                std::to_string(n)};
-            return result;
-        }
-        levels.push_back(std::move(*one.value));
-    }
-    if (levels.empty()) {
-        result.error = {(std::filesystem::path(dir) / "level01.json").string(), "",
-                        "cannot be read"};
-        return result;
-    }
-    result.value = std::move(levels);
-    return result;
+    return engine::loadNumberedContent<LevelLayout>(dir, "level%02d.json", 0, "level",
+                                                    loadLevelLayout,
+                                                    [](const LevelLayout& l) { return l.level; });
 }
 
 }  // namespace game

@@ -1,8 +1,5 @@
 #include "scenes/bus_model.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "level/level_layout.h"  // kBusCount
 
 namespace game {
@@ -132,27 +129,9 @@ engine::LoadResult<BusModel> loadBusModel(const std::string& path) {
 }
 
 engine::LoadResult<std::vector<BusModel>> loadAllBuses(const std::string& dir) {
-    engine::LoadResult<std::vector<BusModel>> result;
-    std::vector<BusModel> buses;
-    for (int n = 1; n <= kBusCount; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "bus%02d.json", n);
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        auto one = loadBusModel(path);
-        if (!one) {
-            result.error = one.error;
-            return result;
-        }
-        if (one.value->number != n) {
-            result.error = {path, "bus",
-                            "is " + std::to_string(one.value->number) + ", the file name says " +
-                                std::to_string(n)};
-            return result;
-        }
-        buses.push_back(std::move(*one.value));
-    }
-    result.value = std::move(buses);
-    return result;
+    return engine::loadNumberedContent<BusModel>(dir, "bus%02d.json", kBusCount, "bus",
+                                                 loadBusModel,
+                                                 [](const BusModel& m) { return m.number; });
 }
 
 }  // namespace game

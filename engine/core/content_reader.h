@@ -5,12 +5,15 @@
 // Refusal through these helpers; parseContent turns it into the error, so nothing escapes a
 // load.
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -149,6 +152,47 @@ auto loadContent(const std::string& path, Parse&& parse) -> decltype(parse(std::
         return refused;
     }
     return parse(*text, path);
+}
+
+/// Reads the numbered files of `dir` named by `pattern` (a printf pattern taking the number,
+/// "level%02d.json") from 1 on with `load(path)`: exactly `count` of them, or with `count` 0 as
+/// many as follow one another (at least one). Each file's own number, `numberOf(item)`, must
+/// match its name; a mismatch is refused on `field`.
+template <class T, class Load, class NumberOf>
+LoadResult<std::vector<T>> loadNumberedContent(const std::string& dir, const char* pattern,
+                                               int count, const char* field, Load&& load,
+                                               NumberOf&& numberOf) {
+    namespace fs = std::filesystem;
+    auto pathOf = [&](int n) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, n);
+        return (fs::path(dir) / name).string();
+    };
+    LoadResult<std::vector<T>> result;
+    std::vector<T> items;
+    for (int n = 1; count == 0 || n <= count; ++n) {
+        const std::string path = pathOf(n);
+        std::error_code ec;
+        if (count == 0 && !fs::exists(fs::symlink_status(path, ec))) break;
+        LoadResult<T> one = load(path);
+        if (!one) {
+            result.error = one.error;
+            return result;
+        }
+        if (const int own = numberOf(*one.value); own != n) {
+            result.error = {
+                path, field,
+                "is " + std::to_string(own) + ", the file name says " + std::to_string(n)};
+            return result;
+        }
+        items.push_back(std::move(*one.value));
+    }
+    if (items.empty()) {
+        result.error = {pathOf(1), "", "cannot be read"};
+        return result;
+    }
+    result.value = std::move(items);
+    return result;
 }
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/log.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/game_content.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -136,6 +138,27 @@ TEST(BusFolder, RefusesABusNumberedAgainstItsFileAndAMissingBus) {
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error.file.find("bus04.json"), std::string::npos);
     EXPECT_EQ(result.error.reason, "cannot be read");
+}
+
+// Asking for a bus the garage does not have is a programmer error: fatal in tests and debug
+// builds; a release build logs it and carries on with the nearest bus instead of reading past
+// the table.
+TEST(GameContentBus, AnUnknownBusNumberIsReportedAndFallsBackToTheNearestBus) {
+    game::GameContent content;
+    content.setBuses(testing_support::shippedBuses());
+    engine::setProgrammerErrorsFatal(true);
+    EXPECT_DEATH(content.bus(0), "no bus number 0");
+
+    engine::setProgrammerErrorsFatal(false);
+    std::vector<std::string> logged;
+    auto previous = engine::setLogSink(
+        [&](engine::LogLevel, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    EXPECT_EQ(&content.bus(9), &content.buses().back());
+    EXPECT_EQ(&content.bus(-1), &content.buses().front());
+    EXPECT_EQ(&content.bus(3), &content.buses()[2]);
+    engine::setLogSink(previous);
+    engine::setProgrammerErrorsFatal(true);
+    EXPECT_EQ(logged, (std::vector<std::string>{"no bus number 9", "no bus number -1"}));
 }
 
 }  // namespace
