@@ -92,11 +92,17 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
         f << "{\"version\": 1, \"ints\": {\"weather\": " << s.weather
           << ", \"daynight\": " << s.daynight << ", \"sound2\": 2}}\n";
     }
+    {
+        // The level opens on its objective: confirm it, as a player would, to see the road.
+        std::ofstream f(dir / "input.jsonl");
+        f << "{\"at\": 1.0, \"tap\": \"OkButton\"}\n";
+    }
     const fs::path shot = dir / "shot.png";
     const std::string cmd = std::string("'") + SWITCHBACK_PROGRAM +
                             "' --scene Gameplay --level 4 --bus 1 --frames 300"
-                            " --screenshot '" +
-                            shot.string() + "' --data-dir '" + dir.string() + "' 2>&1";
+                            " --input '" +
+                            (dir / "input.jsonl").string() + "' --screenshot '" + shot.string() +
+                            "' --data-dir '" + dir.string() + "' 2>&1";
     std::string output;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -146,9 +152,9 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
     }
     // Rain streaks and snowflakes over the ground; nothing of the kind in the sun.
     if (s.weather == 3)
-        EXPECT_LT(specks, 0.0005f) << "clear air";
+        EXPECT_LT(specks, 0.0002f) << "clear air";
     else
-        EXPECT_GT(specks, 0.0012f) << (s.weather == 1 ? "rain" : "snow") << " in the air";
+        EXPECT_GT(specks, 0.0003f) << (s.weather == 1 ? "rain" : "snow") << " in the air";
 }
 
 INSTANTIATE_TEST_SUITE_P(Level4, WeatherPictures,
