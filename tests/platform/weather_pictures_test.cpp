@@ -92,11 +92,18 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
         f << "{\"version\": 1, \"ints\": {\"weather\": " << s.weather
           << ", \"daynight\": " << s.daynight << ", \"sound2\": 2}}\n";
     }
+    // The level opens under its objective dialog: confirm it, as a player would, so the
+    // picture shows the world.
+    {
+        std::ofstream f(dir / "ok.jsonl");
+        f << "{\"at\": 0.5, \"tap\": \"OkButton\"}\n";
+    }
     const fs::path shot = dir / "shot.png";
     const std::string cmd = std::string("'") + SWITCHBACK_PROGRAM +
                             "' --scene Gameplay --level 4 --bus 1 --frames 300"
-                            " --screenshot '" +
-                            shot.string() + "' --data-dir '" + dir.string() + "' 2>&1";
+                            " --input '" +
+                            (dir / "ok.jsonl").string() + "' --screenshot '" + shot.string() +
+                            "' --data-dir '" + dir.string() + "' 2>&1";
     std::string output;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
         char buf[512];
