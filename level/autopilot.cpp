@@ -7,6 +7,8 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "flow/game_constants.h"
+#include "flow/objective_dialog_script.h"
+#include "flow/run_state.h"
 #include "level/vehicle_manager.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -83,6 +85,14 @@ void Autopilot::setPedals(float throttle, float brake) {
 
 void Autopilot::Update() {
     if (!controls || !controls->target || route.size() < 2 || arrived_) return;
+    // The objective dialog first: its OK, pressed as a tap would, starts the level.
+    if (!runState().isGameStarted) {
+        if (auto* objective = scene().FindObjectOfType<ObjectiveDialogScript>()) {
+            if (!okPressed_) objective->OkButtonClicked();
+            okPressed_ = true;
+            return;
+        }
+    }
     if (!engineStarted_) {
         controls->startEngine();
         controls->DriveButtonClicked();

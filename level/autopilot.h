@@ -2,6 +2,7 @@
 // The built-in driver: drives the active bus along its level's route through the same control
 // operations a player presses (engine start, drive, accelerator, brake, steering), at a speed
 // that suits the bends and slopes ahead, and reports when it reaches the route's last point.
+// It confirms the objective dialog first, through the dialog's own OK.
 
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     float progress_ = 0;
     bool arrived_ = false;
     bool engineStarted_ = false;
+    bool okPressed_ = false;
     float racePressed_ = -1;  ///< last accelerator value pressed (-1: released)
     bool braking_ = false;
     float brakePressed_ = 0;

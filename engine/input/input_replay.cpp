@@ -96,6 +96,9 @@ bool InputReplay::parse(std::string_view text, const std::string& fileName, std:
         ++lineNo;
         auto fail = [&](const std::string& reason) {
             error = fileName + ":" + std::to_string(lineNo) + ": " + reason;
+            // The reason may quote the file's own text: keep the message on one line.
+            for (char& c : error)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
             actions_.clear();
             return false;
         };
