@@ -1,7 +1,7 @@
 // The built program run as a player or a script would run it: what it prints on stdout with
-// --log-events, how it refuses a bad command line or a bad content file, a headless autoplay
-// of the first level, an off-screen screenshot, and an installed copy that finds its content
-// beside itself.
+// --log-events, a headless autoplay of the first level, an off-screen screenshot, and an
+// installed copy that finds its content beside itself and refuses a broken one. Bad command
+// lines: program_exit_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testing_support::ProgramRun;
 using testing_support::runProgram;
 
-const std::string kProgram = SWITCHBACK_PROGRAM;
+const std::string kProgram = SWITCHBACK_PATH;
 
 /// A fresh folder for one test's files.
 fs::path scratch(const std::string& name) {
@@ -56,21 +56,6 @@ TEST(ProgramEvents, LogEventsPutsOnlyJsonEventLinesOnStdout) {
     fs::remove_all(dir);
 }
 
-TEST(CliErrors, ABadFlagOrValueExitsWithStatusTwoAndOneLine) {
-    // Its own data folder: a run that gets as far as opening the store must not meet another.
-    const fs::path dir = scratch("cli");
-    for (const char* args : {"--bogus", "--level", "--level x", "--quality 9", "--mode sideways",
-                             "--frames -3", "--scene NoSuchScene --headless"}) {
-        SCOPED_TRACE(args);
-        const ProgramRun r = runProgram(kProgram + " " + args + " --data-dir " + dir.string());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.output, "") << "nothing on stdout";
-        EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
-        EXPECT_EQ(r.errors.rfind("switchback: ", 0), 0u) << r.errors;
-    }
-    fs::remove_all(dir);
-}
-
 TEST(ProgramAutoplay, LevelOneRunsToItsEndAndASummary) {
     const fs::path dir = scratch("autoplay");
     const ProgramRun r =
@@ -93,8 +78,11 @@ TEST(ProgramAutoplay, LevelOneRunsToItsEndAndASummary) {
 TEST(ProgramScreenshot, WritesAPngOfTheAskedSize) {
     const fs::path dir = scratch("shot");
     const fs::path png = dir / "shot.png";
+    // The software GL driver keeps allocations of its own past exit: a leak check would
+    // report them, not ours.
     const ProgramRun r =
-        runProgram(kProgram + " --scene Gameplay --level 1 --frames 3 --width 320 --height 180" +
+        runProgram("ASAN_OPTIONS=detect_leaks=0 " + kProgram +
+                   " --scene Gameplay --level 1 --frames 3 --width 320 --height 180" +
                    " --data-dir " + dir.string() + " --screenshot " + png.string());
     ASSERT_EQ(r.status, 0) << r.errors;
     std::ifstream in(png, std::ios::binary);
