@@ -144,6 +144,12 @@ BusModel busModel(int busNumber) {
     return m;
 }
 
+engine::Vec2 busDoorStep(int busNumber) {
+    // The model's front door leaf is centred 1.4 m behind its nose, on the right side.
+    const Vec3 size = busModel(busNumber).rig.bodySize;
+    return {size.x * 0.5f + 0.6f, (kModelLength * 0.5f - 1.4f) * size.z / kModelLength};
+}
+
 BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
     const BusModel model = busModel(busNumber);
     const engine::BusRigTuning& t = model.rig;

@@ -60,6 +60,10 @@ struct BusParts {
     engine::VehicleDamage* damage = nullptr;
 };
 
+/// Where a passenger stands to board bus `busNumber` (1..5): just outside its front door,
+/// (x, z) in the bus's own frame, metres.
+engine::Vec2 busDoorStep(int busNumber);
+
 /// Builds bus `busNumber` (1..5) at the origin facing +Z, its wheels on the ground.
 BusParts buildGameplayBus(engine::Scene& scene, int busNumber);
 

@@ -24,6 +24,7 @@
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_world.h"
+#include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
@@ -149,6 +150,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     wheel.InputController = &mgrObj;
     keys.wheel = &wheel;
     showControlScheme(hud, store.getInt(keys::kControls, codes::kControlsButtons));
+
+    wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
 
     input.mirror = chosen.mirror;
     input.brakelight = chosen.brakeLights;
