@@ -1,13 +1,36 @@
-// Driving figures: level 1 with bus 1 under the built-in driver. Rendered off-screen at
-// 1280x720 on the software renderer (frame times after the first 2 s, peak memory), and
-// headless (game seconds per wall second of the whole run, from start-up to the route end).
+// Driving figures under the built-in driver, rendered off-screen at 1280x720 on the software
+// renderer (frame times after the first 2 s):
+//   headless_speedup          level 1, bus 1, no renderer: game seconds per wall second of the
+//                             whole run, from start-up to the route end (median of three)
+//   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
+//                             low) and at graphics medium
+//   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
+//   drive_rss_mb              peak resident memory of a process that drives level 10 rendered
+//   drive_2core_*             level 10 again, pinned to two cores with the software renderer
+//                             told to use two threads
+//   render_scale_2core_medium_on_target_pct
+//                             the same two cores at graphics medium with the render scale on and
+//                             a 16.7 ms target: the share of frames after the first 5 s that meet
+//                             it
+//   startup_process_first_frame_ms, startup_process_gameplay_ms
+//                             the program itself, from its exec to the first frame shown (its
+//                             opening scene, and level 1 of "Gameplay"), medians of five
+//
+// The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`)
+// so nothing measured before them inflates them.
 
 #include <epoxy/gl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,22 +46,33 @@
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct Drive {
+    int level = 1, bus = 1;
+    bool render = true;
+    double maxGameSeconds = 14;
+    double skipSeconds = 2;  ///< frames before this much game time are not kept
+};
+
 struct Run {
     bool arrived = false;
     double gameSeconds = 0;
-    std::vector<double> frameMs;  ///< each frame's wall time, after the first 2 s
+    std::vector<double> frameMs;          ///< each kept frame's wall time
+    double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
 };
 
-// Builds the engine as the program does and drives level 1 with bus 1 until the route ends.
-Run drive(game::GameContent& content, bool render, double maxGameSeconds) {
+// Builds the engine as the program does and drives a level until the route ends or the time
+// is up.
+Run drive(game::GameContent& content, const Drive& d) {
     Run run;
     engine::Engine eng;
     engine::GlRenderer* gl = nullptr;
-    if (render) {
+    if (d.render) {
         auto r = std::make_unique<engine::GlRenderer>();
         if (!r->ok()) return run;
         r->setOffscreenOutput(1280, 720);
@@ -46,7 +80,7 @@ Run drive(game::GameContent& content, bool render, double maxGameSeconds) {
         gl = r.get();
         eng.setRenderer(std::move(r));
     }
-    content.launch = {1, 1, true};
+    content.launch = {d.level, d.bus, true};
     game::runState().timeMode = true;
     engine::registerSynthClips(eng.resources());
     game::registerScenes(eng, content);
@@ -55,13 +89,20 @@ Run drive(game::GameContent& content, bool render, double maxGameSeconds) {
     };
     eng.loadFirstScene(game::scenes::kGameplay);
     if (gl) gl->prepare(eng.scene());
-    while (!run.arrived && eng.time().time < maxGameSeconds) {
+    while (!run.arrived && eng.time().time < d.maxGameSeconds) {
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();
-        if (render && eng.time().time > 2.0)
+        if (d.render && eng.time().time > d.skipSeconds) {
             run.frameMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            run.triangles += double(gl->stats().triangles);
+            run.drawCalls += double(gl->stats().drawCalls);
+        }
+    }
+    if (!run.frameMs.empty()) {
+        run.triangles /= double(run.frameMs.size());
+        run.drawCalls /= double(run.frameMs.size());
     }
     run.gameSeconds = eng.time().time;
     return run;
@@ -72,16 +113,159 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+bool loadContent(game::GameContent& content) {
+    std::string error;
+    if (content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+bool offscreenContext(engine::EglOffscreen& ctx) {
+    std::string error;
+    if (ctx.create(error)) return true;
+    std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
+    return false;
+}
+
+int qualityOf(int graphic) {
+    return game::qualityLevelForGraphic(graphic);
+}
+
+// Median, p99 and max of a rendered drive under `prefix`; false when too few frames came.
+bool printFrameFigures(const std::string& prefix, const Run& r) {
+    if (r.frameMs.size() < 300) {
+        std::fprintf(stderr, "%s: only %zu frames\n", prefix.c_str(), r.frameMs.size());
+        return false;
+    }
+    bench::printFigure(prefix + "_frame_ms_median", percentile(r.frameMs, 0.5), "ms");
+    bench::printFigure(prefix + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
+    bench::printFigure(prefix + "_frame_ms_max",
+                       *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
+    bench::printFigure(prefix + "_triangles", r.triangles, "1");
+    bench::printFigure(prefix + "_draw_calls", r.drawCalls, "1");
+    return true;
+}
+
+// `--rss`: level 10 rendered at the default quality, then this process's peak memory.
+int rssRun() {
+    game::GameContent content;
+    engine::EglOffscreen ctx;
+    if (!loadContent(content) || !offscreenContext(ctx)) return 1;
+    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
+    const Run r = drive(content, {10, 5, true, 10, 2});
+    if (r.frameMs.empty()) return 1;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    bench::printFigure("drive_rss_mb", double(ru.ru_maxrss) / 1024.0, "MB");
+    return 0;
+}
+
+// `--two-core` (started pinned to two cores): level 10 at the default quality.
+int twoCoreRun() {
+    game::GameContent content;
+    engine::EglOffscreen ctx;
+    if (!loadContent(content) || !offscreenContext(ctx)) return 1;
+    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
+    return printFrameFigures("drive_2core", drive(content, {10, 5, true, 14, 2})) ? 0 : 1;
+}
+
+// Runs a program, waits for it and forwards its figure lines; false when it failed.
+bool runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> a, ev;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : env) ev.push_back(const_cast<char*>(s.c_str()));
+    ev.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, a[0], nullptr, nullptr, a.data(), ev.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", a[0]);
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Milliseconds from starting the program to its "first frame shown" log line on stderr.
+double firstFrameMs(const std::vector<std::string>& args) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
+    std::vector<char*> a;
+    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    pid_t pid = 0;
+    const auto t0 = Clock::now();
+    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipeFd[1]);
+    if (rc != 0) {
+        close(pipeFd[0]);
+        return -1;
+    }
+    double ms = -1;
+    std::string pending;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
+        pending.append(buf, size_t(n));
+        if (ms < 0 && pending.find("first frame shown") != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+bool startupFigures() {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("switchback-startup-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string(), data = (dir / "data").string();
+    struct Case {
+        const char* figure;
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {
+        {"startup_process_first_frame_ms", {}},
+        {"startup_process_gameplay_ms", {"--scene", "Gameplay", "--level", "1", "--bus", "1"}},
+    };
+    bool ok = true;
+    for (const Case& c : cases) {
+        std::vector<double> ms;
+        for (int i = 0; i < 5 && ok; ++i) {
+            std::vector<std::string> args = {
+                SWITCHBACK_PROGRAM, "--screenshot", shot, "--frames", "1", "--data-dir", data};
+            args.insert(args.end(), c.extra.begin(), c.extra.end());
+            const double t = firstFrameMs(args);
+            if (t < 0) {
+                std::fprintf(stderr, "%s: the program did not show a frame\n", c.figure);
+                ok = false;
+            }
+            ms.push_back(t);
+        }
+        if (ok) bench::printFigure(c.figure, percentile(ms, 0.5), "ms");
+    }
+    std::filesystem::remove_all(dir);
+    return ok;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     engine::setLogLevel(engine::LogLevel::Warn);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--rss") return rssRun();
+    if (mode == "--two-core") return twoCoreRun();
+
     game::GameContent content;
-    std::string error;
-    if (!content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!loadContent(content)) return 1;
     int status = 0;
 
     // Headless first, three runs, the median: nothing else in the process yet.
@@ -89,7 +273,7 @@ int main() {
     for (int i = 0; i < 3; ++i) {
         const auto t0 = Clock::now();
         game::GameContent fresh = content;  // terrains made again, as in a new process
-        const Run r = drive(fresh, false, 600);
+        const Run r = drive(fresh, {1, 1, false, 600, 0});
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r.arrived) {
             std::fprintf(stderr, "headless: the driver did not reach the route end\n");
@@ -99,34 +283,29 @@ int main() {
     }
     bench::printFigure("headless_speedup", percentile(speedups, 0.5), "x");
 
-    engine::EglOffscreen ctx;
-    if (!ctx.create(error)) {
-        std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
-        return 1;
-    }
-    // A quarter of the route is plenty of frames. First at the quality a fresh install plays
-    // at (graphics low), then at medium.
-    struct Pass {
-        int quality;
-        const char* prefix;
-    };
-    for (const Pass& pass :
-         {Pass{game::qualityLevelForGraphic(game::codes::kGraphicLow), "drive"},
-          Pass{game::qualityLevelForGraphic(game::codes::kGraphicMedium), "drive_medium"}}) {
-        engine::QualitySettings::setLevel(pass.quality);
-        const Run r = drive(content, true, 14.0);
-        if (r.frameMs.size() < 300) {
-            std::fprintf(stderr, "rendered drive: only %zu frames\n", r.frameMs.size());
-            return 1;
+    {
+        engine::EglOffscreen ctx;
+        if (!offscreenContext(ctx)) return 1;
+        // A quarter of level 1's route is plenty of frames; level 10 for as long. First at the
+        // quality a fresh install plays at (graphics low), then at medium.
+        struct Pass {
+            int level, bus, graphic;
+            const char* prefix;
+        };
+        for (const Pass& p : {Pass{1, 1, game::codes::kGraphicLow, "drive"},
+                              Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
+                              Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
+                              Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"}}) {
+            engine::QualitySettings::setLevel(qualityOf(p.graphic));
+            if (!printFrameFigures(p.prefix, drive(content, {p.level, p.bus, true, 14, 2})))
+                status = 1;
         }
-        const std::string p = pass.prefix;
-        bench::printFigure(p + "_frame_ms_median", percentile(r.frameMs, 0.5), "ms");
-        bench::printFigure(p + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
-        bench::printFigure(p + "_frame_ms_max",
-                           *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
     }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    bench::printFigure("drive_rss_mb", double(ru.ru_maxrss) / 1024.0, "MB");
+
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (!runChild({self, "--rss"}, {})) status = 1;
+    // A phone-class budget: two cores, and the software renderer's threads held to two.
+    if (!runChild({"taskset", "-c", "0,1", self, "--two-core"}, {"LP_NUM_THREADS=2"})) status = 1;
+    if (!startupFigures()) status = 1;
     return status;
 }

@@ -39,11 +39,18 @@ float hill(int col, int row) {
            0.6f * std::sin(x / 11.0f + z / 17.0f) + 3.0f;
 }
 
+const engine::HeightGrid& ground() {
+    static const engine::HeightGrid g = [] {
+        auto grid = engine::HeightGrid::flat(kGrid, kGrid, 1.0f);
+        for (int r = 0; r < kGrid; ++r)
+            for (int c = 0; c < kGrid; ++c) grid.at(c, r) = hill(c, r);
+        return grid;
+    }();
+    return g;
+}
+
 std::vector<float> terrainHeights() {
-    std::vector<float> h(size_t(kGrid) * kGrid);
-    for (int r = 0; r < kGrid; ++r)
-        for (int c = 0; c < kGrid; ++c) h[size_t(r) * kGrid + c] = hill(c, r);
-    return h;
+    return ground().heights;
 }
 
 /// Where the buses start (x, z), and where the boxes stand: in two strips by the edges, out
@@ -57,10 +64,7 @@ engine::Vec2 boxSpot(int i) {
 }
 
 float heightAt(float x, float z) {
-    const int c = std::clamp(int(x), 0, kGrid - 2), r = std::clamp(int(z), 0, kGrid - 2);
-    const float u = x - float(c), v = z - float(r);
-    return (hill(c, r) * (1 - u) + hill(c + 1, r) * u) * (1 - v) +
-           (hill(c, r + 1) * (1 - u) + hill(c + 1, r + 1) * u) * v;
+    return ground().heightAt(x, z);
 }
 
 // --- Through the engine ------------------------------------------------------------------
@@ -88,8 +92,7 @@ struct EngineWorld {
     EngineWorld(int busCount, int boxCount) {
         eng.scenes().registerScene("Bench", [&](engine::Scene& s) {
             auto& t = s.CreateGameObject("Terrain").AddComponent<engine::TerrainCollider>();
-            t.columns = kGrid, t.rows = kGrid, t.spacing = 1;
-            t.heights = terrainHeights();
+            t.setGrid(ground());
             for (int i = 0; i < boxCount; ++i) {
                 auto& b = s.CreateGameObject("Box " + std::to_string(i));
                 const engine::Vec2 p = boxSpot(i);

@@ -36,8 +36,8 @@ void terrain_generate_level10_ms(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto T = game::generateLevelTerrain(*L.value);
-        if (T.heightsM.empty()) state.SkipWithError("no heights");
-        benchmark::DoNotOptimize(T.heightsM.data());
+        if (T.grid.heights.empty()) state.SkipWithError("no heights");
+        benchmark::DoNotOptimize(T.grid.heights.data());
     }
 }
 BENCHMARK(terrain_generate_level10_ms)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class Music;
+
 struct RunState {
     /// Only when true does the level clock run (career); the main menu sets it.
     bool timeMode = false;
@@ -59,6 +61,10 @@ struct RunState {
     // Crash slow motion (scriptcrash).
     /// Slow motion is on.
     bool slowTimeMode = false;
+
+    // Background music (Music).
+    /// The music object that lives on across scene loads; a newcomer finding it removes itself.
+    Music* musicSurvivor = nullptr;
 };
 
 RunState& runState();

@@ -36,6 +36,27 @@ float wrapPi(float a) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Limits. Every value a level can hold is bounded, so that a file that passes validation builds
+// a world in bounded time and memory: far beyond any real level, and far short of what would
+// overflow a count, exhaust memory or take minutes to build.
+
+constexpr size_t kMaxFileBytes = 4u << 20;   ///< a level file, bytes
+constexpr int kMaxDepth = 64;                ///< nesting of objects and arrays
+constexpr float kMaxCoordinateM = 20000;     ///< |x| and |z| of any ground point, metres
+constexpr float kMaxNumber = 1e6f;           ///< |value| of any other number
+constexpr float kMaxSizeM = 5000;            ///< any side of a box, metres
+constexpr size_t kMaxPolylinePoints = 2000;  ///< route, river, railway points
+constexpr size_t kMaxWalkPoints = 256;       ///< one passenger's walk
+constexpr size_t kMaxStops = 64;             ///< stops, final stops, and one bus's stop list
+constexpr size_t kMaxZones = 256;            ///< fail, power and camera zones, checkpoints
+constexpr size_t kMaxProps = 2000;           ///< loose props, each a physics body
+constexpr size_t kMaxSceneryRules = 64;      ///< scenery rules
+constexpr int kMaxSceneryCount = 5000;       ///< instances one rule asks for
+constexpr size_t kMaxFeatureItems = 64;      ///< mud patches, forests
+constexpr float kMaxTreesPerForest = 5000;   ///< a forest's area times its density
+constexpr float kMaxSceneryTotal = 20000;    ///< scenery instances of all rules and forests
+
+// ---------------------------------------------------------------------------------------------
 // Reading. The first fault found stops the read: it is thrown as a Refusal and turned into the
 // one-line error at the top; nothing escapes parseLevelLayout.
 
@@ -100,23 +121,48 @@ const json* member(const json& obj, const std::string& path, const char* key, bo
     return &*it;
 }
 
-float toNumber(const json& j, const std::string& path) {
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+float toNumber(const json& j, const std::string& path, float limit = kMaxNumber) {
     if (!j.is_number()) refuse(path, std::string("expected a number, found ") + typeName(j));
     const double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        refuse(path, "must be a finite number");
+    if (!std::isfinite(v)) refuse(path, "must be a finite number");
+    if (std::fabs(v) > limit)
+        refuse(path, "must be between -" + numberText(limit) + " and " + numberText(limit) +
+                         ", not " + numberText(v));
     return static_cast<float>(v);
 }
 
+/// A ground point (x, z).
 Vec2 toVec2(const json& j, const std::string& path) {
     if (!j.is_array() || j.size() != 2) refuse(path, "expected [x, z]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1))};
+    return {toNumber(j[0], indexed(path, 0), kMaxCoordinateM),
+            toNumber(j[1], indexed(path, 1), kMaxCoordinateM)};
 }
 
+/// A box's sides.
 Vec3 toVec3(const json& j, const std::string& path) {
     if (!j.is_array() || j.size() != 3) refuse(path, "expected [x, y, z]");
-    return {toNumber(j[0], indexed(path, 0)), toNumber(j[1], indexed(path, 1)),
-            toNumber(j[2], indexed(path, 2))};
+    return {toNumber(j[0], indexed(path, 0), kMaxSizeM),
+            toNumber(j[1], indexed(path, 1), kMaxSizeM),
+            toNumber(j[2], indexed(path, 2), kMaxSizeM)};
+}
+
+/// An array of at most `most` elements.
+void expectArrayOfAtMost(const json& j, const std::string& path, size_t most) {
+    if (!j.is_array()) refuse(path, std::string("expected an array, found ") + typeName(j));
+    if (j.size() > most)
+        refuse(path, "has " + std::to_string(j.size()) + " elements, at most " +
+                         std::to_string(most) + " are allowed");
+}
+
+/// `out` (already read) must not exceed `most`.
+void atMost(const std::string& path, const char* key, float out, float most) {
+    if (out > most) refuse(join(path, key), "must be at most " + numberText(most));
 }
 
 /// Reads an optional (or required) number into `out`, keeping the default when absent.
@@ -194,8 +240,9 @@ void readEnum(const json& obj, const std::string& path, const char* key, E& out,
     refuse(join(path, key), "\"" + text + "\" is not one of " + allowed);
 }
 
-std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minPoints) {
-    expectArray(j, path);
+std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minPoints,
+                             size_t maxPoints = kMaxPolylinePoints) {
+    expectArrayOfAtMost(j, path, maxPoints);
     if (j.size() < minPoints)
         refuse(path, "needs at least " + std::to_string(minPoints) + " points, found " +
                          std::to_string(j.size()));
@@ -206,11 +253,12 @@ std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minP
 
 /// Points of a polyline the bus or a figure follows: consecutive points must differ.
 std::vector<Vec2> readPolyline(const json& obj, const std::string& path, const char* key,
-                               size_t minPoints, bool required) {
+                               size_t minPoints, bool required,
+                               size_t maxPoints = kMaxPolylinePoints) {
     const json* v = member(obj, path, key, required);
     if (!v) return {};
     const std::string p = join(path, key);
-    auto pts = readPoints(*v, p, minPoints);
+    auto pts = readPoints(*v, p, minPoints, maxPoints);
     for (size_t i = 1; i < pts.size(); ++i)
         if (glm::length(pts[i] - pts[i - 1]) < 0.01f)
             refuse(indexed(p, i), "repeats the point before it");
@@ -253,8 +301,9 @@ std::vector<PassengerPath> readPassengers(const json& j, const std::string& path
         expectObject(ps[i], p, {"spawn", "walk", "walkSpeedMps"});
         PassengerPath walker;
         walker.spawn = toVec2(*member(ps[i], p, "spawn", true), join(p, "spawn"));
-        walker.walk = readPolyline(ps[i], p, "walk", 2, true);
+        walker.walk = readPolyline(ps[i], p, "walk", 2, true, kMaxWalkPoints);
         readPositive(ps[i], p, "walkSpeedMps", walker.walkSpeedMps);
+        atMost(p, "walkSpeedMps", walker.walkSpeedMps, 20);
         out.push_back(std::move(walker));
     }
     return out;
@@ -265,6 +314,7 @@ StopCamera readStopCamera(const json& j, const std::string& path) {
     StopCamera c;
     c.position = toVec2(*member(j, path, "position", true), join(path, "position"));
     readPositive(j, path, "heightM", c.heightM);
+    atMost(path, "heightM", c.heightM, 200);
     return c;
 }
 
@@ -291,7 +341,7 @@ StopLayout readStop(const json& j, const std::string& path, bool isFinal) {
 
 std::vector<StopLayout> readStops(const json& root, const char* key) {
     const json& arr = *member(root, "", key, true);
-    expectArray(arr, key);
+    expectArrayOfAtMost(arr, key, kMaxStops);
     std::vector<StopLayout> stops;
     const bool isFinal = std::string_view(key) == "finalStops";
     for (size_t i = 0; i < arr.size(); ++i)
@@ -320,7 +370,7 @@ std::vector<BusContent> readBuses(const json& root, const std::vector<StopLayout
         expectObject(arr[b], p, {"stops", "finalStop"});
         BusContent bus;
         const json& order = *member(arr[b], p, "stops", true);
-        expectArray(order, join(p, "stops"));
+        expectArrayOfAtMost(order, join(p, "stops"), kMaxStops);
         for (size_t i = 0; i < order.size(); ++i)
             bus.stops.push_back(
                 stops[readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops")]);
@@ -336,7 +386,7 @@ std::vector<CameraZone> readCameraZones(const json& root, const char* key, float
     std::vector<CameraZone> zones;
     const json* arr = member(root, "", key, false);
     if (!arr) return zones;
-    expectArray(*arr, key);
+    expectArrayOfAtMost(*arr, key, kMaxZones);
     for (size_t i = 0; i < arr->size(); ++i) {
         const std::string p = indexed(key, i);
         expectObject((*arr)[i], p, {"area", "cameraDistanceM", "cameraHeightM"});
@@ -346,6 +396,8 @@ std::vector<CameraZone> readCameraZones(const json& root, const char* key, float
         z.area = readBoxMember((*arr)[i], p, "area");
         readPositive((*arr)[i], p, "cameraDistanceM", z.cameraDistanceM);
         readPositive((*arr)[i], p, "cameraHeightM", z.cameraHeightM);
+        atMost(p, "cameraDistanceM", z.cameraDistanceM, 1000);
+        atMost(p, "cameraHeightM", z.cameraHeightM, 1000);
         zones.push_back(z);
     }
     return zones;
@@ -359,11 +411,19 @@ void readTerrain(const json& root, TerrainParams& t) {
                   "baseHeightM"});
     readSeed(j, p, "seed", t.seed);
     readPositive(j, p, "spacingM", t.spacingM);
+    if (t.spacingM < 0.5f) refuse(join(p, "spacingM"), "must be at least 0.5");
+    atMost(p, "spacingM", t.spacingM, 50);
     readNonNegative(j, p, "marginM", t.marginM);
+    atMost(p, "marginM", t.marginM, 2000);
     readNonNegative(j, p, "hillHeightM", t.hillHeightM);
+    atMost(p, "hillHeightM", t.hillHeightM, 1000);
     readPositive(j, p, "hillWavelengthM", t.hillWavelengthM);
+    if (t.hillWavelengthM < 10) refuse(join(p, "hillWavelengthM"), "must be at least 10");
+    atMost(p, "hillWavelengthM", t.hillWavelengthM, 20000);
     readInt(j, p, "octaves", t.octaves, 1, 8);
     readNumber(j, p, "baseHeightM", t.baseHeightM);
+    if (std::fabs(t.baseHeightM) > 5000)
+        refuse(join(p, "baseHeightM"), "must be between -5000 and 5000");
 }
 
 void readRoad(const json& root, RoadParams& r) {
@@ -371,11 +431,15 @@ void readRoad(const json& root, RoadParams& r) {
     const std::string p = "road";
     expectObject(j, p, {"widthM", "shoulderM", "bankM", "maxGradePct", "profileSmoothM"});
     readPositive(j, p, "widthM", r.widthM, true);
+    atMost(p, "widthM", r.widthM, 100);
     readNonNegative(j, p, "shoulderM", r.shoulderM);
+    atMost(p, "shoulderM", r.shoulderM, 50);
     readPositive(j, p, "bankM", r.bankM);
+    atMost(p, "bankM", r.bankM, 500);
     readPositive(j, p, "maxGradePct", r.maxGradePct, true);
     if (r.maxGradePct > 60) refuse("road.maxGradePct", "must be at most 60");
     readNonNegative(j, p, "profileSmoothM", r.profileSmoothM);
+    atMost(p, "profileSmoothM", r.profileSmoothM, 2000);
 }
 
 void readFeatures(const json& root, LevelFeatures& f) {
@@ -386,13 +450,14 @@ void readFeatures(const json& root, LevelFeatures& f) {
     expectObject(j, p, {"mud", "river", "railway", "forests"});
     if (const json* mud = member(j, p, "mud", false)) {
         const std::string mp = join(p, "mud");
-        expectArray(*mud, mp);
+        expectArrayOfAtMost(*mud, mp, kMaxFeatureItems);
         for (size_t i = 0; i < mud->size(); ++i) {
             const std::string ip = indexed(mp, i);
             expectObject((*mud)[i], ip, {"centre", "radiusM"});
             MudPatch m;
             m.centre = toVec2(*member((*mud)[i], ip, "centre", true), join(ip, "centre"));
             readPositive((*mud)[i], ip, "radiusM", m.radiusM, true);
+            atMost(ip, "radiusM", m.radiusM, 500);
             f.mud.push_back(m);
         }
     }
@@ -404,10 +469,13 @@ void readFeatures(const json& root, LevelFeatures& f) {
                       "fordDepthM", "bridgeWidthM"});
         r.points = readPolyline(*river, rp, "points", 2, true);
         readPositive(*river, rp, "widthM", r.widthM);
+        atMost(rp, "widthM", r.widthM, 500);
         readPositive(*river, rp, "depthM", r.depthM);
+        atMost(rp, "depthM", r.depthM, 100);
         readPositive(*river, rp, "waterDepthM", r.waterDepthM);
         if (r.waterDepthM > r.depthM) refuse(join(rp, "waterDepthM"), "must not exceed depthM");
         readPositive(*river, rp, "bankM", r.bankM);
+        atMost(rp, "bankM", r.bankM, 500);
         readEnum(*river, rp, "crossing", r.crossing,
                  {{"none", RiverCrossing::None},
                   {"ford", RiverCrossing::Ford},
@@ -416,6 +484,7 @@ void readFeatures(const json& root, LevelFeatures& f) {
         if (r.fordDepthM >= r.waterDepthM)
             refuse(join(rp, "fordDepthM"), "must be less than waterDepthM");
         readPositive(*river, rp, "bridgeWidthM", r.bridgeWidthM);
+        atMost(rp, "bridgeWidthM", r.bridgeWidthM, 100);
     }
     if (const json* rail = member(j, p, "railway", false)) {
         const std::string rp = join(p, "railway");
@@ -423,12 +492,13 @@ void readFeatures(const json& root, LevelFeatures& f) {
         expectObject(*rail, rp, {"points", "bedWidthM", "trainTrigger", "crossing"});
         r.points = readPolyline(*rail, rp, "points", 2, true);
         readPositive(*rail, rp, "bedWidthM", r.bedWidthM);
+        atMost(rp, "bedWidthM", r.bedWidthM, 100);
         r.trainTrigger = readBoxMember(*rail, rp, "trainTrigger");
         r.crossing = readPose(*member(*rail, rp, "crossing", true), join(rp, "crossing"));
     }
     if (const json* forests = member(j, p, "forests", false)) {
         const std::string fp = join(p, "forests");
-        expectArray(*forests, fp);
+        expectArrayOfAtMost(*forests, fp, kMaxFeatureItems);
         for (size_t i = 0; i < forests->size(); ++i) {
             const std::string ip = indexed(fp, i);
             const json& fj = (*forests)[i];
@@ -436,7 +506,14 @@ void readFeatures(const json& root, LevelFeatures& f) {
             ForestArea a;
             a.centre = toVec2(*member(fj, ip, "centre", true), join(ip, "centre"));
             readPositive(fj, ip, "radiusM", a.radiusM, true);
+            atMost(ip, "radiusM", a.radiusM, 5000);
             readNonNegative(fj, ip, "treesPerHectare", a.treesPerHectare);
+            atMost(ip, "treesPerHectare", a.treesPerHectare, 10000);
+            const float trees = kPi * a.radiusM * a.radiusM / 10000.0f * a.treesPerHectare;
+            if (trees > kMaxTreesPerForest)
+                refuse(join(ip, "treesPerHectare"),
+                       "makes " + numberText(trees) + " trees, at most " +
+                           numberText(kMaxTreesPerForest) + " are allowed in one forest");
             readSeed(fj, ip, "seed", a.seed);
             f.forests.push_back(a);
         }
@@ -446,7 +523,7 @@ void readFeatures(const json& root, LevelFeatures& f) {
 void readScenery(const json& root, std::vector<ScatterRule>& rules) {
     const json* arr = member(root, "", "scenery", false);
     if (!arr) return;
-    expectArray(*arr, "scenery");
+    expectArrayOfAtMost(*arr, "scenery", kMaxSceneryRules);
     for (size_t i = 0; i < arr->size(); ++i) {
         const std::string p = indexed("scenery", i);
         const json& j = (*arr)[i];
@@ -460,22 +537,26 @@ void readScenery(const json& root, std::vector<ScatterRule>& rules) {
                   {"area", ScatterPlacement::Area},
                   {"roadEdge", ScatterPlacement::RoadEdge}});
         readSeed(j, p, "seed", r.seed);
-        readInt(j, p, "count", r.count, 0, 100000);
+        readInt(j, p, "count", r.count, 0, kMaxSceneryCount);
         readNonNegative(j, p, "minOffsetM", r.minOffsetM);
         readNonNegative(j, p, "maxOffsetM", r.maxOffsetM);
+        atMost(p, "maxOffsetM", r.maxOffsetM, 5000);
         if (r.maxOffsetM < r.minOffsetM)
             refuse(join(p, "maxOffsetM"), "must not be less than minOffsetM");
         if (const json* c = member(j, p, "centre", r.placement == ScatterPlacement::Area))
             r.centre = toVec2(*c, join(p, "centre"));
         readPositive(j, p, "radiusM", r.radiusM);
+        atMost(p, "radiusM", r.radiusM, 5000);
         readNonNegative(j, p, "fromM", r.fromM);
         readNonNegative(j, p, "toM", r.toM);
         if (r.toM < r.fromM) refuse(join(p, "toM"), "must not be less than fromM");
         readNumber(j, p, "side", r.side);
         if (r.side != 1 && r.side != -1) refuse(join(p, "side"), "must be 1 (right) or -1 (left)");
         readPositive(j, p, "spacingM", r.spacingM);
+        if (r.spacingM < 0.5f) refuse(join(p, "spacingM"), "must be at least 0.5");
         readPositive(j, p, "scaleMin", r.scaleMin);
         readPositive(j, p, "scaleMax", r.scaleMax);
+        atMost(p, "scaleMax", r.scaleMax, 100);
         if (r.scaleMax < r.scaleMin) refuse(join(p, "scaleMax"), "must not be less than scaleMin");
         rules.push_back(r);
     }
@@ -491,6 +572,7 @@ LevelLayout readLevel(const json& root) {
     readString(root, "", "name", L.name);
     readPositive(root, "", "timeLimitS", L.timeLimitS, true);
     if (L.timeLimitS != std::floor(L.timeLimitS)) refuse("timeLimitS", "must be whole seconds");
+    atMost("", "timeLimitS", L.timeLimitS, 86400);
     readTerrain(root, L.terrain);
     readRoad(root, L.road);
     L.spawn = readPose(*member(root, "", "spawn", true), "spawn");
@@ -501,7 +583,7 @@ LevelLayout readLevel(const json& root) {
     L.finish = readBoxMember(root, "", "finish");
 
     if (const json* arr = member(root, "", "failZones", false)) {
-        expectArray(*arr, "failZones");
+        expectArrayOfAtMost(*arr, "failZones", kMaxZones);
         for (size_t i = 0; i < arr->size(); ++i) {
             const std::string p = indexed("failZones", i);
             expectObject((*arr)[i], p, {"reason", "kind", "area"});
@@ -518,12 +600,12 @@ LevelLayout readLevel(const json& root) {
     L.powerZones = readCameraZones(root, "powerZones", 15, 3);
     L.cameraZones = readCameraZones(root, "cameraZones", 8, 11);
     if (const json* arr = member(root, "", "checkpoints", false)) {
-        expectArray(*arr, "checkpoints");
+        expectArrayOfAtMost(*arr, "checkpoints", kMaxZones);
         for (size_t i = 0; i < arr->size(); ++i)
             L.checkpoints.push_back(readPose((*arr)[i], indexed("checkpoints", i)));
     }
     if (const json* arr = member(root, "", "props", false)) {
-        expectArray(*arr, "props");
+        expectArrayOfAtMost(*arr, "props", kMaxProps);
         for (size_t i = 0; i < arr->size(); ++i) {
             const std::string p = indexed("props", i);
             const json& j = (*arr)[i];
@@ -540,6 +622,16 @@ LevelLayout readLevel(const json& root) {
     }
     readScenery(root, L.scenery);
     readFeatures(root, L.features);
+    double scenery = 0;
+    for (const ScatterRule& r : L.scenery)
+        scenery += r.placement == ScatterPlacement::RoadEdge
+                       ? std::min(double(r.toM), double(L.routeLength())) / r.spacingM
+                       : r.count;
+    for (const ForestArea& f : L.features.forests)
+        scenery += kPi * f.radiusM * f.radiusM / 10000.0 * f.treesPerHectare;
+    if (scenery > kMaxSceneryTotal)
+        refuse("scenery", "places " + numberText(scenery) + " instances, at most " +
+                              numberText(kMaxSceneryTotal) + " are allowed in one level");
     return L;
 }
 
@@ -653,7 +745,27 @@ std::string LevelLoadError::message() const {
 
 LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::string& file) {
     LoadResult<LevelLayout> result;
-    json root = json::parse(text, nullptr, false);
+    if (text.size() > kMaxFileBytes) {
+        result.error = {file, "",
+                        "is " + std::to_string(text.size()) + " bytes, at most " +
+                            std::to_string(kMaxFileBytes) + " are allowed"};
+        return result;
+    }
+    struct TooDeep {};
+    json root;
+    try {
+        root = json::parse(
+            text,
+            [](int depth, json::parse_event_t, json&) {
+                if (depth > kMaxDepth) throw TooDeep{};
+                return true;
+            },
+            false);
+    } catch (const TooDeep&) {
+        result.error = {file, "",
+                        "is nested more than " + std::to_string(kMaxDepth) + " levels deep"};
+        return result;
+    }
     if (root.is_discarded()) {
         // Re-parse with exceptions on to learn where the text broke, as a line number a
         // designer can jump to.
@@ -691,15 +803,30 @@ LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::str
 }
 
 LoadResult<LevelLayout> loadLevelLayout(const std::string& path) {
+    LoadResult<LevelLayout> r;
+    std::error_code ec;
+    // Only a regular file is read: a FIFO or a device in a level's place must not hang the
+    // start or feed it without end.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        r.error = {path, "", "is not a regular file"};
+        return r;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        r.error = {path, "",
+                   "is " + std::to_string(size) + " bytes, at most " +
+                       std::to_string(kMaxFileBytes) + " are allowed"};
+        return r;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        LoadResult<LevelLayout> r;
         r.error = {path, "", "cannot be read"};
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseLevelLayout(ss.str(), path);
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    return parseLevelLayout(text, path);
 }
 
 LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
@@ -709,7 +836,8 @@ LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
         char name[32];
         std::snprintf(name, sizeof name, "level%02d.json", n);
         const std::string path = (std::filesystem::path(dir) / name).string();
-        if (!std::filesystem::exists(path)) break;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
         auto one = loadLevelLayout(path);
         if (!one) {
             result.error = one.error;

@@ -4,6 +4,9 @@
 #include <cassert>
 #include <string>
 
+#include "cockpit/left_indicator.h"
+#include "cockpit/light12.h"
+#include "cockpit/lights_handler.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
@@ -208,6 +211,16 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
     if (GameObject* brake = lampGroup("BrakeLights")) {
         brake->SetActive(false);
         parts.brakeLights.push_back(brake);
+        auto& handler = root.AddComponent<LightsHandler>();
+        handler.leftLight = handler.rightLight = brake;
+    }
+    // Each indicator blinks its lamps while the cockpit shows it.
+    for (GameObject* ind : {parts.leftIndicator, parts.rightIndicator}) {
+        if (!ind) continue;
+        GameObject& blink = scene.CreateGameObject("Blink", &ind->transform());
+        while (ind->transform().childCount() > 1)
+            ind->transform().GetChild(0)->SetParent(&blink.transform(), false);
+        ind->AddComponent<LeftIndicator>().leftIndicator = &blink;
     }
 
     const float halfLen = t.bodySize.z * 0.5f;
@@ -290,6 +303,10 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
         }
         parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", engine::synth::kSiren,
                                   true, Vec3(0), true);
+        // Red and blue take turns while the siren is on.
+        auto& turns = siren.AddComponent<light12>();
+        turns.l1 = &siren.transform().Find("Red")->gameObject();
+        turns.l2 = &siren.transform().Find("Blue")->gameObject();
         parts.siren = &siren;
     }
 

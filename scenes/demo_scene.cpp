@@ -57,9 +57,9 @@ void buildDemoScene(engine::Scene& s) {
     addDaylight(s);
 
     // Hills either side of a flat valley floor with the road pressed into it.
-    auto field = engine::Heightfield::flat(97, 97, 5.0f);
+    auto field = engine::HeightGrid::flat(97, 97, 5.0f);
     field.origin = {-240, 0, -240};
-    field.roadMask.assign(field.heights.size(), 0.0f);
+    std::vector<float> roadMask(field.heights.size(), 0.0f);
     for (int z = 0; z < field.rows; ++z)
         for (int x = 0; x < field.columns; ++x) {
             const float wx = field.origin.x + float(x) * field.cellSize;
@@ -69,14 +69,18 @@ void buildDemoScene(engine::Scene& s) {
                                 3.0f * std::sin(wx * 0.05f + wz * 0.03f);
             const float valley = std::clamp((off - 12.0f) / 60.0f, 0.0f, 1.0f);
             field.at(x, z) = valley * valley * (30.0f + hills) + valley * hills * 0.3f;
-            field.roadMask[size_t(z) * size_t(field.columns) + size_t(x)] =
-                std::clamp(1.5f - off / 5.0f, 0.0f, 1.0f);
+            roadMask[field.index(x, z)] = std::clamp(1.5f - off / 5.0f, 0.0f, 1.0f);
         }
+    engine::TerrainPaint paint;
+    paint.uvPerMetre = 0.15f;
+    paint.rockSlope = 0.2f;
+    paint.rockHeight = 28.0f;
+    paint.road = [&](int x, int z) { return roadMask[field.index(x, z)]; };
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
     ground->setTexture("_Tex1", engine::textures::rock());
     ground->setTexture("_Tex2", engine::textures::dirt());
-    kit::meshObject(s, "Terrain", engine::mesh_kit::terrain(field, 0.15f, 0.2f, 28.0f), ground);
+    kit::meshObject(s, "Terrain", engine::mesh_kit::terrain(field, paint), ground);
 
     std::vector<Vec3> path;
     for (float z = -240; z <= 240; z += 4) path.push_back({roadX(z), 0, z});

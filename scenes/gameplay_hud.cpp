@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
+#include "scenes/cockpit_buttons.h"
 
 namespace game {
 
@@ -302,6 +303,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
                        &hud.brakePedal->gameObject(),    &hud.driveButton->gameObject(),
                        &hud.reverseButton->gameObject(), &hud.resetButton->gameObject(),
                        &hud.cameraButton->gameObject(),  &startGroup.gameObject()};
+    buildCockpitButtons(scene, hud, controls);
     return hud;
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/level_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -353,10 +354,13 @@ struct WorldKit {
     }
 };
 
-void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const RailwayLayout& railway,
-                  int chunkCells, int farStep) {
+void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const TerrainData>& terrain,
+                  const RailwayLayout& railway, int chunkCells, int farStep,
+                  const std::array<float, 2>& lodFromM) {
+    const TerrainData& t = *terrain;
+    const engine::HeightGrid& g = t.grid;
     GameObject& root = child(s, "Terrain", world);
-    addTerrainCollider(root, t);
+    addTerrainCollider(root, terrain);
 
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
@@ -364,24 +368,24 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const Railw
     ground->setTexture("_Tex2", engine::textures::dirt());
 
     const int cells = std::max(1, chunkCells);
-    const int chunksX = (t.resolutionX - 2) / cells + 1, chunksZ = (t.resolutionZ - 2) / cells + 1;
+    const int chunksX = (g.columns - 2) / cells + 1, chunksZ = (g.rows - 2) / cells + 1;
     auto span = [&](int c, int res) { return std::min(cells, res - 1 - c * cells); };
     // Chunks the road, the river or the railway bed run through keep every sample; the rest may
     // be coarser, where the step divides the chunk.
     std::vector<int> steps(size_t(chunksX) * size_t(chunksZ), 1);
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
-            const int sx = span(cx, t.resolutionX), sz = span(cz, t.resolutionZ);
+            const int sx = span(cx, g.columns), sz = span(cz, g.rows);
             if (farStep <= 1 || sx % farStep != 0 || sz % farStep != 0) continue;
             bool road = false;
             for (int z = cz * cells; z <= cz * cells + sz && !road; ++z)
                 for (int x = cx * cells; x <= cx * cells + sx && !road; ++x) {
-                    const size_t i = size_t(z) * size_t(t.resolutionX) + size_t(x);
+                    const size_t i = g.index(x, z);
                     road = t.roadMask[i] > 0 ||
-                           (i < t.waterLevelM.size() && t.waterLevelM[i] > t.heightsM[i] + 1e-3f);
+                           (i < t.waterLevelM.size() && t.waterLevelM[i] > g.heights[i] + 1e-3f);
                 }
-            const Vec2 lo = t.origin + Vec2(float(cx * cells), float(cz * cells)) * t.spacingM;
-            const Vec2 hi = lo + Vec2(float(sx), float(sz)) * t.spacingM;
+            const Vec2 lo = t.originXZ() + Vec2(float(cx * cells), float(cz * cells)) * g.cellSize;
+            const Vec2 hi = lo + Vec2(float(sx), float(sz)) * g.cellSize;
             const Vec2 mid = (lo + hi) * 0.5f;
             const float reach = glm::length(hi - lo) * 0.5f + railway.bedWidthM + 10.0f;
             for (size_t i = 0; i + 1 < railway.points.size() && !road; ++i) {
@@ -398,62 +402,51 @@ void buildTerrain(Scene& s, GameObject& world, const TerrainData& t, const Railw
         return steps[size_t(cz) * size_t(chunksX) + size_t(cx)];
     };
 
+    engine::TerrainPaint paint;
+    paint.uvPerMetre = 0.12f;
+    paint.rockSlope = 0.22f;
+    paint.road = [&t](int x, int z) { return float(t.roadMask[t.grid.index(x, z)]) / 255.0f; };
+    // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
+    paint.dirt = [&t](int x, int z) {
+        const size_t i = t.grid.index(x, z);
+        return i < t.mudMask.size() ? float(t.mudMask[i]) / 255.0f * 0.85f : 0.0f;
+    };
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
-            const int x0 = cx * cells, z0 = cz * cells;
-            const int spanX = span(cx, t.resolutionX), spanZ = span(cz, t.resolutionZ);
-            const int step = stepOf(cx, cz);
-            engine::Heightfield f;
-            f.columns = spanX / step + 1;
-            f.rows = spanZ / step + 1;
-            f.cellSize = t.spacingM * float(step);
-            f.heights.resize(size_t(f.columns) * size_t(f.rows));
-            f.roadMask.resize(f.heights.size());
-            std::vector<float> mud(f.heights.size());
-            for (int z = 0; z < f.rows; ++z)
-                for (int x = 0; x < f.columns; ++x) {
-                    const size_t src =
-                        size_t(z0 + z * step) * size_t(t.resolutionX) + size_t(x0 + x * step);
-                    const size_t dst = size_t(z) * size_t(f.columns) + size_t(x);
-                    f.heights[dst] = t.heightsM[src];
-                    f.roadMask[dst] = float(t.roadMask[src]) / 255.0f;
-                    mud[dst] = src < t.mudMask.size() ? float(t.mudMask[src]) / 255.0f : 0.0f;
-                }
-            // Where a coarser neighbour meets this chunk, the edge follows the neighbour's
-            // straight segments so no crack opens between them.
-            const auto snapEdge = [&](bool alongX, int fixed, int neighbourStep) {
-                if (neighbourStep <= step) return;
-                const int n = alongX ? f.columns : f.rows;
-                const int k = neighbourStep / step;
-                for (int i = 0; i + k < n; i += k)
-                    for (int j = 1; j < k; ++j) {
-                        auto at = [&](int v) -> float& {
-                            return alongX
-                                       ? f.heights[size_t(fixed) * size_t(f.columns) + size_t(v)]
-                                       : f.heights[size_t(v) * size_t(f.columns) + size_t(fixed)];
-                        };
-                        const float u = float(j) / float(k);
-                        at(i + j) = at(i) * (1 - u) + at(i + k) * u;
-                    }
-            };
-            snapEdge(true, 0, stepOf(cx, cz - 1));
-            snapEdge(true, f.rows - 1, stepOf(cx, cz + 1));
-            snapEdge(false, 0, stepOf(cx - 1, cz));
-            snapEdge(false, f.columns - 1, stepOf(cx + 1, cz));
-            MeshPtr mesh = mk::terrain(f, 0.12f, 0.22f);
-            // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
-            if (mesh->colors.size() == mud.size())
-                for (size_t i = 0; i < mud.size(); ++i) {
-                    if (mud[i] <= 0) continue;
-                    Vec4& c = mesh->colors[i];
-                    const float k = mud[i] * 0.85f;
-                    c = Vec4(c.x * (1 - k), c.y * (1 - k), c.z + (c.x + c.y) * k, c.w);
-                }
+            engine::TerrainPatch patch;
+            patch.x0 = cx * cells;
+            patch.z0 = cz * cells;
+            patch.cellsX = span(cx, g.columns);
+            patch.cellsZ = span(cz, g.rows);
+            patch.step = stepOf(cx, cz);
+            patch.relative = true;
+            // A shared edge takes the coarser of its two chunks' steps, so both draw it alike.
+            const int next[4] = {stepOf(cx, cz - 1), stepOf(cx, cz + 1), stepOf(cx - 1, cz),
+                                 stepOf(cx + 1, cz)};
+            for (int i = 0; i < 4; ++i) patch.edgeStep[i] = std::max(patch.step, next[i]);
+            MeshPtr mesh = mk::terrain(g, paint, patch);
             mesh->name = "terrain chunk";
-            GameObject& chunk = kit::meshObject(
-                s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh, ground,
-                &root.transform(), {float(x0) * t.spacingM, 0, float(z0) * t.spacingM});
-            chunk.GetComponent<engine::MeshRenderer>()->castShadows = false;
+            GameObject& chunk =
+                kit::meshObject(s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh,
+                                ground, &root.transform(),
+                                {g.origin.x + float(patch.x0) * g.cellSize, 0,
+                                 g.origin.z + float(patch.z0) * g.cellSize});
+            auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
+            renderer.castShadows = false;
+            // Farther away the inside turns coarser while the edges stay as they are, so a chunk
+            // meets its neighbours without a crack at whatever level either is drawn.
+            const int maxStep = std::max(1, std::min(patch.cellsX, patch.cellsZ) / 2);
+            int step = patch.step;
+            for (float from : lodFromM) {
+                const int coarser = std::min(maxStep, std::max(step * 2, patch.step == 1 ? 2 : 8));
+                if (coarser <= step || from <= 0) break;
+                step = coarser;
+                engine::TerrainPatch far = patch;
+                far.step = step;
+                MeshPtr lod = mk::terrain(g, paint, far);
+                lod->name = "terrain chunk lod";
+                renderer.lods.push_back({lod, from});
+            }
         }
 }
 
@@ -537,8 +530,9 @@ std::vector<PathSample> samplePolyline(const std::vector<Vec2>& pts, float stepM
 
 bool insideField(const TerrainData& t, Vec2 p, float margin = 0) {
     const Vec2 e = t.extent();
-    return p.x >= t.origin.x + margin && p.y >= t.origin.y + margin &&
-           p.x <= t.origin.x + e.x - margin && p.y <= t.origin.y + e.y - margin;
+    const Vec2 o = t.originXZ();
+    return p.x >= o.x + margin && p.y >= o.y + margin && p.x <= o.x + e.x - margin &&
+           p.y <= o.y + e.y - margin;
 }
 
 void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
@@ -838,7 +832,8 @@ void LevelWorld::build() {
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
     WorldKit k;
-    buildTerrain(s, world, t, layout_.features.railway, chunkCells, terrainFarStep);
+    buildTerrain(s, world, terrain_, layout_.features.railway, chunkCells, terrainFarStep,
+                 terrainLodFromM);
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);
@@ -916,14 +911,16 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
     return level;
 }
 
-engine::TerrainCollider& addTerrainCollider(GameObject& object, const TerrainData& t) {
-    object.transform().setPosition({t.origin.x, 0, t.origin.y});
+engine::TerrainCollider& addTerrainCollider(GameObject& object,
+                                            std::shared_ptr<const TerrainData> terrain) {
     auto& collider = object.AddComponent<engine::TerrainCollider>();
-    collider.columns = t.resolutionX;
-    collider.rows = t.resolutionZ;
-    collider.spacing = t.spacingM;
-    collider.heights = t.heightsM;
+    // The collider shares the terrain's own grid: the heights are held once.
+    collider.grid = std::shared_ptr<const engine::HeightGrid>(terrain, &terrain->grid);
     return collider;
+}
+
+engine::TerrainCollider& addTerrainCollider(GameObject& object, const TerrainData& t) {
+    return addTerrainCollider(object, std::make_shared<const TerrainData>(t));
 }
 
 SpawnPose levelSpawnPose(const LevelLayout& L, const TerrainData& t) {

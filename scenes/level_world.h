@@ -7,7 +7,8 @@
 // Object tree under "Level<N>" (authored inactive):
 //   [0] "World"     LevelWorld; once active: "Terrain" (one TerrainCollider for the whole
 //                   field, children "Chunk <cx>,<cz>" with a MeshRenderer each; chunks away
-//                   from road, river and railway are drawn coarser), "Water" ("River"),
+//                   from road, river and railway are drawn coarser; each chunk has two
+//                   coarser levels of detail for far away), "Water" ("River"),
 //                   "Bridges" ("Bridge<i>": BoxCollider deck, railings), "Railway" ("Rails",
 //                   "Sleepers", "Crossing" with "Barrier1"/"Barrier2" whose "Arm" pivots,
 //                   "Train" parked down the line facing the crossing), "Scenery" (shared
@@ -30,6 +31,7 @@
 //                                      authored walk and an Animator with bool "walk". The
 //                                      final stop's group is inactive until its doors open.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -58,8 +60,11 @@ public:
 
     /// Trees, rocks and fence sections kept, nearest the route first (default 1500 instances).
     int maxSceneryInstances = 1500;
-    int chunkCells = 32;           ///< terrain cells along each side of a render chunk
-    int terrainFarStep = 4;        ///< samples per render-mesh cell in chunks off the road; 1: all
+    int chunkCells = 32;     ///< terrain cells along each side of a render chunk
+    int terrainFarStep = 4;  ///< samples per render-mesh cell in chunks off the road; 1: all
+    /// Metres from the camera (before the quality's scale) where a chunk turns coarser, twice:
+    /// road chunks to every 2nd and 4th sample, the rest to every 8th and 16th; 0: no further.
+    std::array<float, 2> terrainLodFromM{120.0f, 240.0f};
     float sleeperSpacingM = 1.2f;  ///< distance between railway sleepers, metres
 
     /// True once the content has been made.
@@ -84,8 +89,11 @@ engine::GameObject& buildLevelOutline(engine::Scene& scene, int levelNumber);
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
                                    std::shared_ptr<const TerrainData> terrain);
 
-/// Puts `object` at the field's first sample and gives it the field's heightfield collider
-/// (columns along +X, rows along +Z, as the terrain stores them).
+/// Gives `object` (at the world's origin) the terrain's ground as a collider, sharing its
+/// height grid.
+engine::TerrainCollider& addTerrainCollider(engine::GameObject& object,
+                                            std::shared_ptr<const TerrainData> terrain);
+/// The same for a terrain held elsewhere: the collider keeps a copy.
 engine::TerrainCollider& addTerrainCollider(engine::GameObject& object, const TerrainData& terrain);
 
 /// The bus's start: the layout's spawn point on the road surface, turned to its heading.

@@ -6,6 +6,7 @@
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "scenes/demo_scene.h"
+#include "scenes/drivetrain_scene.h"
 #include "scenes/gameplay_scene.h"
 
 namespace game {
@@ -18,6 +19,9 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     for (std::string_view name : {scenes::kGameplay, scenes::kFreeMode})
         sm.registerScene(std::string(name),
                          [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kDrivetrain), [c](engine::Scene& scene) {
+        buildDrivetrainScene(scene, c->launch.autoplay);
+    });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.
     for (std::string_view name :

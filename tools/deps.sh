@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test; does nothing when all
-# are present. Needs root or sudo only when something is missing.
+# are present. Needs root or sudo only when something is missing. `tools/deps.sh fuzz` adds
+# clang with its fuzzer and sanitizer runtimes (tools/fuzz).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,7 +40,7 @@ public:
     /// than `spacingM` to an instance placed since `firstOfRule`.
     bool tryPlace(const std::string& type, Vec2 p, float headingDeg, float scale, float spacingM,
                   size_t firstOfRule, bool checkSpacing) {
-        const Vec2 lo = T_.origin, hi = T_.origin + T_.extent();
+        const Vec2 lo = T_.originXZ(), hi = lo + T_.extent();
         if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) return false;
         if (std::fabs(L_.closestPoint(p).lateralM) < clearM_) return false;
         if (T_.roadWeightAt(p.x, p.y) > 0 || T_.waterDepthAt(p.x, p.y) > 0) return false;

@@ -253,15 +253,16 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
     g.nz = std::min(kMaxTerrainSamples, static_cast<int>(std::ceil(size.y / spacing)) + 1);
     const size_t count = static_cast<size_t>(g.nx) * g.nz;
 
-    T.resolutionX = g.nx;
-    T.resolutionZ = g.nz;
-    T.spacingM = spacing;
-    T.origin = g.origin;
-    T.heightsM.resize(count);
+    T.grid.columns = g.nx;
+    T.grid.rows = g.nz;
+    T.grid.cellSize = spacing;
+    T.grid.origin = {g.origin.x, 0, g.origin.y};
+    std::vector<float>& heights = T.grid.heights;
+    heights.resize(count);
     for (int iz = 0; iz < g.nz; ++iz)
         for (int ix = 0; ix < g.nx; ++ix) {
             const Vec2 p = g.at(ix, iz);
-            T.heightsM[g.index(ix, iz)] = naturalHeight(tp, p.x, p.y);
+            heights[g.index(ix, iz)] = naturalHeight(tp, p.x, p.y);
         }
     // River water surface per sample; the lowest float where no river flows.
     std::vector<float> riverSurface(count, std::numeric_limits<float>::lowest());
@@ -293,9 +294,9 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
                 const float u = d / half;
                 h = bed + 0.3f * river.depthM * u * u;
             } else {
-                h = edgeBed + (T.heightsM[k] - edgeBed) * smoothstep01((d - half) / river.bankM);
+                h = edgeBed + (heights[k] - edgeBed) * smoothstep01((d - half) / river.bankM);
             }
-            T.heightsM[k] = std::min(T.heightsM[k], h);
+            heights[k] = std::min(heights[k], h);
             riverSurface[k] = water;
         }
     }
@@ -365,7 +366,7 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             if (!std::isfinite(d)) continue;
             const float w = 1 - smoothstep01((d - half) / kRailBankM);
             const float bedH = profileAt(bed, kRailStepM, near.along[k]);
-            T.heightsM[k] += (bedH - T.heightsM[k]) * w;
+            heights[k] += (bedH - heights[k]) * w;
         }
     }
 
@@ -386,7 +387,7 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             if (underBridge) continue;
             const float road = T.roadHeightAtDistance(s);
             const float w = d <= flat ? 1.0f : 1 - smoothstep01((d - flat) / rp.bankM);
-            T.heightsM[k] += (road - T.heightsM[k]) * w;
+            heights[k] += (road - heights[k]) * w;
             float mask =
                 d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);
             mask = std::clamp(mask, 0.0f, 1.0f);
@@ -396,7 +397,7 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
     }
 
     T.waterLevelM.resize(count);
-    for (size_t k = 0; k < count; ++k) T.waterLevelM[k] = std::max(T.heightsM[k], riverSurface[k]);
+    for (size_t k = 0; k < count; ++k) T.waterLevelM[k] = std::max(heights[k], riverSurface[k]);
 
     // Mud: discs with a noisy edge.
     for (const MudPatch& m : L.features.mud) {
@@ -424,41 +425,8 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// Bilinear sample of a per-sample field, clamped to the grid; `scale` turns a stored value
-// into the field's unit (1 for heights, 1/255 for masks).
-template <class T>
-float bilinear(const TerrainData& t, const std::vector<T>& field, float x, float z, float scale) {
-    if (field.empty() || t.resolutionX < 1 || t.resolutionZ < 1) return 0;
-    const float fx =
-        std::clamp((x - t.origin.x) / t.spacingM, 0.0f, static_cast<float>(t.resolutionX - 1));
-    const float fz =
-        std::clamp((z - t.origin.y) / t.spacingM, 0.0f, static_cast<float>(t.resolutionZ - 1));
-    const int ix = std::min(static_cast<int>(fx), std::max(0, t.resolutionX - 2));
-    const int iz = std::min(static_cast<int>(fz), std::max(0, t.resolutionZ - 2));
-    const int ix1 = std::min(ix + 1, t.resolutionX - 1), iz1 = std::min(iz + 1, t.resolutionZ - 1);
-    const float tx = fx - ix, tz = fz - iz;
-    auto at = [&](int i, int k) {
-        return float(field[static_cast<size_t>(k) * t.resolutionX + i]) * scale;
-    };
-    const float a = at(ix, iz) + (at(ix1, iz) - at(ix, iz)) * tx;
-    const float b = at(ix, iz1) + (at(ix1, iz1) - at(ix, iz1)) * tx;
-    return a + (b - a) * tz;
-}
-
-}  // namespace
-
-float TerrainData::sampleBilinear(const std::vector<float>& field, float x, float z) const {
-    return bilinear(*this, field, x, z, 1.0f);
-}
-
-float TerrainData::sampleBilinear(const std::vector<std::uint8_t>& field, float x, float z) const {
-    return bilinear(*this, field, x, z, 1.0f / 255.0f);
-}
-
 float TerrainData::heightAt(float x, float z) const {
-    return sampleBilinear(heightsM, x, z);
+    return grid.heightAt(x, z);
 }
 
 float TerrainData::surfaceHeightAt(float x, float z) const {
@@ -471,26 +439,25 @@ float TerrainData::surfaceHeightAt(float x, float z) const {
 
 Vec3 TerrainData::normalAt(float x, float z) const {
     // Central differences, one-sided at the field's edge so the slope is not halved there.
-    const float minX = origin.x, maxX = origin.x + extent().x;
-    const float minZ = origin.y, maxZ = origin.y + extent().y;
-    const float x0 = std::clamp(x - spacingM, minX, maxX),
-                x1 = std::clamp(x + spacingM, minX, maxX);
-    const float z0 = std::clamp(z - spacingM, minZ, maxZ),
-                z1 = std::clamp(z + spacingM, minZ, maxZ);
+    const float step = grid.cellSize;
+    const float minX = grid.origin.x, maxX = grid.origin.x + extent().x;
+    const float minZ = grid.origin.z, maxZ = grid.origin.z + extent().y;
+    const float x0 = std::clamp(x - step, minX, maxX), x1 = std::clamp(x + step, minX, maxX);
+    const float z0 = std::clamp(z - step, minZ, maxZ), z1 = std::clamp(z + step, minZ, maxZ);
     const float dhdx = x1 > x0 ? (heightAt(x1, z) - heightAt(x0, z)) / (x1 - x0) : 0.0f;
     const float dhdz = z1 > z0 ? (heightAt(x, z1) - heightAt(x, z0)) / (z1 - z0) : 0.0f;
     return glm::normalize(Vec3(-dhdx, 1, -dhdz));
 }
 
 float TerrainData::waterDepthAt(float x, float z) const {
-    return std::max(0.0f, sampleBilinear(waterLevelM, x, z) - heightAt(x, z));
+    return std::max(0.0f, grid.sample(waterLevelM, x, z) - heightAt(x, z));
 }
 
 float TerrainData::roadWeightAt(float x, float z) const {
-    return sampleBilinear(roadMask, x, z);
+    return grid.sample(roadMask, x, z, 1.0f / 255.0f);
 }
 float TerrainData::mudWeightAt(float x, float z) const {
-    return sampleBilinear(mudMask, x, z);
+    return grid.sample(mudMask, x, z, 1.0f / 255.0f);
 }
 
 SurfaceType TerrainData::surfaceAt(float x, float z) const {
@@ -520,10 +487,10 @@ std::uint64_t TerrainData::hash() const {
             h *= 1099511628211ull;
         }
     };
-    mix(&resolutionX, sizeof resolutionX);
-    mix(&resolutionZ, sizeof resolutionZ);
-    mix(&spacingM, sizeof spacingM);
-    mix(heightsM.data(), heightsM.size() * sizeof(float));
+    mix(&grid.columns, sizeof grid.columns);
+    mix(&grid.rows, sizeof grid.rows);
+    mix(&grid.cellSize, sizeof grid.cellSize);
+    mix(grid.heights.data(), grid.heights.size() * sizeof(float));
     mix(waterLevelM.data(), waterLevelM.size() * sizeof(float));
     mix(roadMask.data(), roadMask.size());
     mix(mudMask.data(), mudMask.size());

@@ -6,13 +6,15 @@
 // A river gets a channel with a shallow ford where the road crosses it, or a flat deck height
 // when the level bridges it; a railway gets a level bed; mud patches become a mask.
 //
-// The same layout always gives the same heights (hash() pins that). Sample (ix, iz) lies at
-// origin + (ix, iz) * spacingM; arrays are row-major, index = iz * resolutionX + ix. Neither
-// side exceeds kMaxTerrainSamples, so physics and rendering can take the field as it is.
+// The same layout always gives the same heights (hash() pins that). The heights are one
+// engine height grid (sample (ix, iz) at grid.origin + (ix, iz) * grid.cellSize, origin at
+// height 0); the masks and the water level are per-sample fields of the same size, row-major.
+// Neither side exceeds kMaxTerrainSamples, so physics and rendering take the grid as it is.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/height_grid.h"
 #include "engine/core/math.h"
 #include "level/level_layout.h"
 
@@ -30,11 +32,7 @@ struct BridgeDeck {
 };
 
 struct TerrainData {
-    int resolutionX = 0;          ///< samples along x
-    int resolutionZ = 0;          ///< samples along z
-    float spacingM = 2;           ///< distance between neighbouring samples, metres
-    engine::Vec2 origin{0, 0};    ///< (x, z) of sample (0, 0), metres
-    std::vector<float> heightsM;  ///< ground height per sample, metres
+    engine::HeightGrid grid;  ///< ground height per sample, metres
     std::vector<float>
         waterLevelM;  ///< water surface per sample; equals the ground where dry, metres
     std::vector<std::uint8_t> roadMask;  ///< 255 on the road, fading to 0 across the shoulder
@@ -55,15 +53,11 @@ struct TerrainData {
     SurfaceType surfaceAt(float x, float z) const;
     /// Road surface height `distanceM` along the route (what the carving aimed at), metres.
     float roadHeightAtDistance(float distanceM) const;
-    engine::Vec2 extent() const {
-        return {(resolutionX - 1) * spacingM, (resolutionZ - 1) * spacingM};
-    }
+    engine::Vec2 extent() const { return grid.extent(); }
+    /// (x, z) of the first sample, metres.
+    engine::Vec2 originXZ() const { return {grid.origin.x, grid.origin.z}; }
     /// Fingerprint of heights and masks: equal layouts give equal hashes.
     std::uint64_t hash() const;
-
-private:
-    float sampleBilinear(const std::vector<float>& field, float x, float z) const;
-    float sampleBilinear(const std::vector<std::uint8_t>& field, float x, float z) const;
 };
 
 /// Height of the uncarved hills at (x, z), metres.

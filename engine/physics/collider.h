@@ -4,9 +4,11 @@
 // a collider with no body above it is static. Triggers never push; they report enter and exit.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/height_grid.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -22,10 +24,7 @@ struct ShapeDesc {
     float height = 2.0f;  ///< capsule length end to end along local Y, metres
     const std::vector<Vec3>* vertices = nullptr;     ///< mesh points, local metres
     const std::vector<uint32_t>* indices = nullptr;  ///< triangle mesh: three per triangle
-    const std::vector<float>* heights = nullptr;  ///< heightfield rows along +Z, columns along +X
-    int columns = 0;                              ///< heightfield samples along +X
-    int rows = 0;                                 ///< heightfield samples along +Z
-    float spacing = 1.0f;                         ///< heightfield metres between samples
+    std::shared_ptr<const HeightGrid> grid;          ///< heightfield, kept alive by the shape
 };
 
 class Collider : public Component {

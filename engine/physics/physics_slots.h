@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/height_grid.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ struct Slot {
     uint32_t id = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
-    std::vector<float> heights;  ///< heightfield samples (the shape points into them)
+    std::shared_ptr<const HeightGrid> grid;  ///< heightfield samples (the shape points into them)
     btTransform offset = btTransform::getIdentity();  ///< shape in the collider object's frame
     std::unique_ptr<btCollisionObject> object;        ///< when standalone (static, or a trigger)
     BodySlot* body = nullptr;                         ///< compound member or followed body

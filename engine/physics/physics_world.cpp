@@ -152,23 +152,26 @@ struct PhysicsWorld::Impl {
                 break;
             }
             case ShapeDesc::Kind::Heightfield: {
-                if (d.columns < 2 || d.rows < 2 || int(d.heights->size()) != d.columns * d.rows) {
+                if (!d.grid || !d.grid->valid()) {
                     reportProgrammerError(
                         "physics", "terrain collider needs rows × columns heights, at least 2 × 2");
                     s.shape = std::make_unique<btEmptyShape>();
                     break;
                 }
-                s.heights = *d.heights;
-                const auto [lo, hi] = std::minmax_element(s.heights.begin(), s.heights.end());
+                // Bullet reads the heights where they are: the shape holds the grid alive.
+                s.grid = d.grid;
+                const HeightGrid& g = *s.grid;
+                const auto [lo, hi] = std::minmax_element(g.heights.begin(), g.heights.end());
                 const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
                 auto hf = std::make_unique<btHeightfieldTerrainShape>(
-                    d.columns, d.rows, s.heights.data(), 1.0f, minH, maxH, 1, PHY_FLOAT, false);
-                hf->setLocalScaling(btVector3(d.spacing * scale.x, scale.y, d.spacing * scale.z));
-                // Bullet centres the grid on its bounds; our origin is the first sample.
-                offset.setOrigin(offset.getOrigin() +
-                                 btVector3((d.columns - 1) * d.spacing * scale.x * 0.5f,
-                                           (minH + maxH) * 0.5f * scale.y,
-                                           (d.rows - 1) * d.spacing * scale.z * 0.5f));
+                    g.columns, g.rows, g.heights.data(), 1.0f, minH, maxH, 1, PHY_FLOAT, false);
+                hf->setLocalScaling(btVector3(g.cellSize * scale.x, scale.y, g.cellSize * scale.z));
+                // Bullet centres the grid on its bounds; ours starts at the grid's origin.
+                offset.setOrigin(
+                    offset.getOrigin() +
+                    btVector3(g.origin.x * scale.x + (g.columns - 1) * g.cellSize * scale.x * 0.5f,
+                              g.origin.y * scale.y + (minH + maxH) * 0.5f * scale.y,
+                              g.origin.z * scale.z + (g.rows - 1) * g.cellSize * scale.z * 0.5f));
                 s.shape = std::move(hf);
                 break;
             }

@@ -1,32 +1,28 @@
 #pragma once
-// Ground from a grid of heights. The object's origin is the grid's first sample (column 0,
-// row 0); columns run along +X and rows along +Z, `spacing` metres apart; heights are metres
-// above the object.
+// Ground from a height grid, in the object's frame: sample (0, 0) sits at the grid's origin,
+// columns run along +X and rows along +Z. The grid is shared, not copied: a level's terrain
+// hands the collider the same heights its meshes are built from.
 
-#include <vector>
+#include <memory>
 
+#include "engine/core/height_grid.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
 class TerrainCollider final : public Collider {
 public:
-    int columns = 0;       ///< samples along +X, at least 2
-    int rows = 0;          ///< samples along +Z, at least 2
-    float spacing = 1.0f;  ///< metres between neighbouring samples
-    std::vector<float>
-        heights;  ///< rows × columns, row-major (index = row * columns + column), metres
+    std::shared_ptr<const HeightGrid> grid;  ///< at least 2 × 2 samples
 
-    /// Height of the grid at (x, z) in the object's frame, bilinear between samples; 0 outside.
-    float heightAt(float x, float z) const;
+    /// Takes a grid of its own (tests, small grounds).
+    void setGrid(HeightGrid g) { grid = std::make_shared<const HeightGrid>(std::move(g)); }
+    /// Height of the ground at (x, z) in the object's frame, metres.
+    float heightAt(float x, float z) const { return grid ? grid->heightAt(x, z) : 0.0f; }
 
     ShapeDesc shape() const override {
         ShapeDesc d;
         d.kind = ShapeDesc::Kind::Heightfield;
-        d.heights = &heights;
-        d.columns = columns;
-        d.rows = rows;
-        d.spacing = spacing;
+        d.grid = grid;
         return d;
     }
 };

@@ -170,6 +170,37 @@ void GlRenderer::freeTarget(Target& t) {
     t = Target{};
 }
 
+GLuint GlRenderer::renderbuffer(GLenum format, int w, int h, int samples) {
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    glBindRenderbuffer(GL_RENDERBUFFER, id);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    return id;
+}
+
+GLuint GlRenderer::depthTexture(int w, int h, bool compare) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // A shadow map is read through the hardware's depth comparison, filtered; a scene's depth
+    // texture is read as plain values.
+    const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (compare) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    return id;
+}
+
 void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures) {
     freeTarget(t);
     t.w = w, t.h = h, t.samples = samples, t.textures = textures;
@@ -184,27 +215,12 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        glGenTextures(1, &t.depth);
-        glBindTexture(GL_TEXTURE_2D, t.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        t.depth = depthTexture(w, h, false);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     } else {
-        glGenRenderbuffers(1, &t.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        t.color = renderbuffer(GL_RGBA8, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        t.depth = renderbuffer(GL_DEPTH_COMPONENT24, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -230,16 +246,7 @@ void GlRenderer::ensureTargets() {
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_), shadowFbo_ = 0;
         shadowSize_ = shadow;
         if (shadow > 0) {
-            glGenTextures(1, &shadowTex_);
-            glBindTexture(GL_TEXTURE_2D, shadowTex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow, shadow, 0,
-                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            shadowTex_ = depthTexture(shadow, shadow, true);
             glGenFramebuffers(1, &shadowFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_,
@@ -428,6 +435,7 @@ void GlRenderer::prepare(Scene& scene) {
     bool modes[3] = {false, false, false};
     for (MeshRenderer* r : world->takeNewRenderers()) {
         meshFor(r->mesh);
+        for (const MeshLod& l : r->lods) meshFor(l.mesh);
         if (!r->material) continue;
         for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
         modes[modeOf(*r->material)] = true;
@@ -553,7 +561,7 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         if (mr->material->shading == Material::Shading::Unlit ||
             mr->material->shading == Material::Shading::Sky)
             continue;
-        GpuMesh* g = meshFor(mr->mesh);
+        GpuMesh* g = meshFor(mr->meshOfLevel(mr->lodLevel));
         if (!g) continue;
         const Mat4& model = mr->transform().localToWorldMatrix();
         if (!fr.sees(Vec3(model * Vec4(g->center, 1)), g->radius * maxScale(model))) continue;
@@ -617,6 +625,11 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         const float r = g->radius * maxScale(model);
         const float d = glm::length(c - cameraPos_);
         if (d - r > far || !fr.sees(c, r)) continue;
+        if (mr->drawDistanceM > 0 && d - r > mr->drawDistanceM * q.detailScale) continue;
+        if (!mr->lods.empty()) {
+            if (GpuMesh* coarse = meshFor(mr->meshOfLevel(mr->selectLod(d, q.lodScale))))
+                g = coarse;
+        }
         Item item{mr, g, model, d, ranges_.size(), 0};
         item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
         if (item.rangeCount > 0)

@@ -105,6 +105,10 @@ private:
     void uploadMaterial(GlProgram& p, const Material& m);
     void ensureTargets();
     void makeTarget(Target& t, int w, int h, int samples, bool textures);
+    /// Storage of one format, multisampled when samples > 0.
+    static GLuint renderbuffer(GLenum format, int w, int h, int samples);
+    /// A depth texture, set up for shadow comparisons when `compare`.
+    static GLuint depthTexture(int w, int h, bool compare);
     void freeTarget(Target& t);
     void renderShadow(RenderWorld& world, Camera* reference);
     void renderCamera(RenderWorld& world, Camera& cam);

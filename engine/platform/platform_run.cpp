@@ -66,7 +66,7 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         }
         engine.frame(dt);
         window.swap();
-        ++frames;
+        if (++frames == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
         const auto spent = clock::now() - now;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
@@ -97,7 +97,10 @@ int runOffscreen(Engine& engine, const RunConfig& c) {
     long long frames = 0;
     while (!engine.quitRequested() && !limitReached(engine, limits, frames)) {
         engine.frame(kFrame);
-        ++frames;
+        if (++frames == 1) {
+            glFinish();
+            logInfo("platform", "first frame shown");
+        }
     }
     int rc = 0;
     if (!c.screenshot.empty()) {

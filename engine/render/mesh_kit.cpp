@@ -25,33 +25,6 @@ void addQuad(Mesh& m, Vec3 c, Vec3 n, Vec3 u, float halfV, Vec2 uvScale = Vec2(1
 
 }  // namespace
 
-Heightfield Heightfield::flat(int columns, int rows, float cellSize) {
-    Heightfield h;
-    h.columns = std::max(2, columns);
-    h.rows = std::max(2, rows);
-    h.cellSize = cellSize;
-    h.heights.assign(size_t(h.columns) * size_t(h.rows), 0.0f);
-    return h;
-}
-
-float Heightfield::heightAt(float wx, float wz) const {
-    const float fx = std::clamp((wx - origin.x) / cellSize, 0.0f, float(columns - 1));
-    const float fz = std::clamp((wz - origin.z) / cellSize, 0.0f, float(rows - 1));
-    const int x0 = std::min(int(fx), columns - 2), z0 = std::min(int(fz), rows - 2);
-    const float tx = fx - float(x0), tz = fz - float(z0);
-    const float a = glm::mix(at(x0, z0), at(x0 + 1, z0), tx);
-    const float b = glm::mix(at(x0, z0 + 1), at(x0 + 1, z0 + 1), tx);
-    return origin.y + glm::mix(a, b, tz);
-}
-
-Vec3 Heightfield::normalAt(int x, int z) const {
-    const int xl = std::max(0, x - 1), xr = std::min(columns - 1, x + 1);
-    const int zd = std::max(0, z - 1), zu = std::min(rows - 1, z + 1);
-    const float dx = (at(xr, z) - at(xl, z)) / (float(xr - xl) * cellSize);
-    const float dz = (at(x, zu) - at(x, zd)) / (float(zu - zd) * cellSize);
-    return glm::normalize(Vec3(-dx, 1.0f, -dz));
-}
-
 namespace mesh_kit {
 
 MeshPtr box(Vec3 size) {
@@ -156,34 +129,118 @@ MeshPtr plane(float width, float depth, int sub, float uvRepeat) {
     return m;
 }
 
-MeshPtr terrain(const Heightfield& f, float uvPerMetre, float rockSlope, float rockHeight) {
+namespace {
+
+// Sample coordinates 0, step, 2 step, ... up to `cells`, the last one always included.
+std::vector<int> stops(int cells, int step) {
+    std::vector<int> out;
+    for (int i = 0; i < cells; i += std::max(1, step)) out.push_back(i);
+    out.push_back(cells);
+    return out;
+}
+
+}  // namespace
+
+MeshPtr terrain(const HeightGrid& g, const TerrainPaint& paint, const TerrainPatch& patch) {
     auto m = std::make_shared<Mesh>();
     m->name = "terrain";
-    const bool road = f.roadMask.size() == f.heights.size();
-    for (int z = 0; z < f.rows; ++z)
-        for (int x = 0; x < f.columns; ++x) {
-            const Vec3 p =
-                f.origin + Vec3(float(x) * f.cellSize, f.at(x, z), float(z) * f.cellSize);
-            const Vec3 n = f.normalAt(x, z);
-            m->positions.push_back(p);
-            m->normals.push_back(n);
-            m->uvs.push_back(Vec2(p.x, p.z) * uvPerMetre);
-            const float slope = 1.0f - n.y;
-            float rock =
-                std::clamp((slope - rockSlope * 0.5f) / std::max(1e-4f, rockSlope), 0.0f, 1.0f);
-            if (p.y > rockHeight) rock = 1.0f;
-            const float r =
-                road ? std::clamp(f.roadMask[size_t(z) * size_t(f.columns) + size_t(x)], 0.0f, 1.0f)
-                     : 0.0f;
-            const float grass = (1.0f - rock) * (1.0f - r);
-            m->colors.push_back({grass, rock * (1.0f - r), r, 1.0f});
+    if (!g.valid()) return m;
+    const int x0 = std::clamp(patch.x0, 0, g.columns - 2), z0 = std::clamp(patch.z0, 0, g.rows - 2);
+    const int cx =
+        patch.cellsX < 0 ? g.columns - 1 - x0 : std::clamp(patch.cellsX, 1, g.columns - 1 - x0);
+    const int cz =
+        patch.cellsZ < 0 ? g.rows - 1 - z0 : std::clamp(patch.cellsZ, 1, g.rows - 1 - z0);
+    // An inner step that leaves fewer than two cells a side has no inside to stitch to.
+    const int step = std::max(1, std::min({patch.step, cx / 2, cz / 2}));
+
+    // One vertex per sample used, made when a triangle first needs it.
+    std::vector<uint32_t> slot(size_t(cx + 1) * size_t(cz + 1), UINT32_MAX);
+    auto vertex = [&](int lx, int lz) {
+        uint32_t& v = slot[size_t(lz) * size_t(cx + 1) + size_t(lx)];
+        if (v != UINT32_MAX) return v;
+        v = uint32_t(m->positions.size());
+        const int x = x0 + lx, z = z0 + lz;
+        const Vec3 p = g.origin + Vec3(float(x) * g.cellSize, g.at(x, z), float(z) * g.cellSize);
+        const Vec3 n = g.normalAt(x, z);
+        m->positions.push_back(
+            patch.relative ? Vec3(float(lx) * g.cellSize, p.y, float(lz) * g.cellSize) : p);
+        m->normals.push_back(n);
+        m->uvs.push_back(Vec2(p.x, p.z) * paint.uvPerMetre);
+        const float slope = 1.0f - n.y;
+        float rock = std::clamp((slope - paint.rockSlope * 0.5f) / std::max(1e-4f, paint.rockSlope),
+                                0.0f, 1.0f);
+        if (p.y > paint.rockHeight) rock = 1.0f;
+        const float r = paint.road ? std::clamp(paint.road(x, z), 0.0f, 1.0f) : 0.0f;
+        Vec4 c{(1.0f - rock) * (1.0f - r), rock * (1.0f - r), r, 1.0f};
+        if (paint.dirt) {
+            const float k = std::clamp(paint.dirt(x, z), 0.0f, 1.0f);
+            c = Vec4(c.x * (1 - k), c.y * (1 - k), c.z + (c.x + c.y) * k, c.w);
         }
-    const uint32_t w = uint32_t(f.columns);
-    for (int z = 0; z + 1 < f.rows; ++z)
-        for (int x = 0; x + 1 < f.columns; ++x) {
-            const uint32_t a = uint32_t(z) * w + uint32_t(x), b = a + 1, c = a + w, d = c + 1;
-            m->indices.insert(m->indices.end(), {a, c, b, b, c, d});
+        m->colors.push_back(c);
+        return v;
+    };
+    // Corners given in sample coordinates of the patch; each triangle is turned to face up.
+    using P = glm::ivec2;
+    auto tri = [&](P a, P b, P c) {
+        const long long up =
+            (long long)(b.y - a.y) * (c.x - a.x) - (long long)(b.x - a.x) * (c.y - a.y);
+        if (up == 0) return;
+        if (up < 0) std::swap(b, c);
+        for (P q : {a, b, c}) m->indices.push_back(vertex(q.x, q.y));
+    };
+
+    const std::vector<int> xs = stops(cx, step), zs = stops(cz, step);
+    const size_t nx = xs.size() - 1, nz = zs.size() - 1;
+    int edge[4];
+    for (int i = 0; i < 4; ++i) edge[i] = patch.edgeStep[i] > 0 ? patch.edgeStep[i] : step;
+    const bool plain = nx < 2 || nz < 2 ||
+                       (edge[0] == step && edge[1] == step && edge[2] == step && edge[3] == step);
+    if (plain) {
+        // A regular grid of cells, split along the same diagonal everywhere; vertices row by row.
+        for (int z : zs)
+            for (int x : xs) vertex(x, z);
+        for (size_t j = 0; j < nz; ++j)
+            for (size_t i = 0; i < nx; ++i) {
+                const P a{xs[i], zs[j]}, b{xs[i + 1], zs[j]}, c{xs[i], zs[j + 1]},
+                    d{xs[i + 1], zs[j + 1]};
+                tri(a, c, b);
+                tri(b, c, d);
+            }
+        return m;
+    }
+    // Inner cells at `step`, then a ring between the inner rectangle and each edge, zipped
+    // together from both sides' vertices in order along the edge.
+    for (size_t j = 1; j + 1 < nz; ++j)
+        for (size_t i = 1; i + 1 < nx; ++i) {
+            const P a{xs[i], zs[j]}, b{xs[i + 1], zs[j]}, c{xs[i], zs[j + 1]},
+                d{xs[i + 1], zs[j + 1]};
+            tri(a, c, b);
+            tri(b, c, d);
         }
+    auto zip = [&](bool alongX, int outerFixed, int innerFixed, int edgeStep) {
+        const std::vector<int> outer = stops(alongX ? cx : cz, edgeStep);
+        const std::vector<int>& in = alongX ? xs : zs;
+        const std::vector<int> inner(in.begin() + 1, in.end() - 1);
+        auto at = [&](int along, int fixed) { return alongX ? P{along, fixed} : P{fixed, along}; };
+        size_t a = 0, b = 0;
+        while (a + 1 < outer.size() || b + 1 < inner.size()) {
+            const bool outerNext =
+                b + 1 >= inner.size() || (a + 1 < outer.size() && outer[a + 1] <= inner[b + 1]);
+            if (outerNext) {
+                tri(at(outer[a], outerFixed), at(outer[a + 1], outerFixed),
+                    at(inner[b], innerFixed));
+                ++a;
+            } else {
+                tri(at(outer[a], outerFixed), at(inner[b + 1], innerFixed),
+                    at(inner[b], innerFixed));
+                ++b;
+            }
+        }
+    };
+    zip(true, 0, zs[1], edge[0]);
+    zip(true, cz, zs[nz - 1], edge[1]);
+    zip(false, 0, xs[1], edge[2]);
+    zip(false, cx, xs[nx - 1], edge[3]);
     return m;
 }
 

@@ -1,30 +1,42 @@
 #pragma once
-// Meshes made in code: primitives, terrain from a heightfield and ribbons along a path.
+// Meshes made in code: primitives, terrain from a height grid and ribbons along a path.
 // Every mesh comes out indexed, with unit normals and texture coordinates, its triangles
 // facing outwards (cross(b - a, c - a) along the normal).
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/height_grid.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
 
-/// Heights on a regular grid in the XZ plane, with an optional road mask of the same size.
-struct Heightfield {
-    int columns = 2;              ///< samples along X, >= 2
-    int rows = 2;                 ///< samples along Z, >= 2
-    float cellSize = 1.0f;        ///< metres between samples
-    Vec3 origin{0, 0, 0};         ///< world position of sample (0, 0)
-    std::vector<float> heights;   ///< metres, row-major (z * columns + x)
-    std::vector<float> roadMask;  ///< 0..1 per sample; empty: no road
+/// How terrain vertices are coloured: vertex colour holds ground-texture weights, r grass,
+/// g rock (steep or high), b road or bare dirt; they sum to 1.
+struct TerrainPaint {
+    float uvPerMetre = 0.1f;  ///< texture repeats per metre
+    float rockSlope = 0.25f;  ///< slope (1 - n.y) where rock takes over
+    float rockHeight = 1e9f;  ///< metres above which the ground is rock
+    /// Road weight 0..1 at sample (column, row); empty: no road.
+    std::function<float(int x, int z)> road;
+    /// Share 0..1 of grass and rock turned to dirt at a sample (mud, trampled ground); empty: none.
+    std::function<float(int x, int z)> dirt;
+};
 
-    static Heightfield flat(int columns, int rows, float cellSize);
-    float at(int x, int z) const { return heights[size_t(z) * size_t(columns) + size_t(x)]; }
-    float& at(int x, int z) { return heights[size_t(z) * size_t(columns) + size_t(x)]; }
-    /// Bilinear height at world (x, z), clamped to the grid.
-    float heightAt(float worldX, float worldZ) const;
-    Vec3 normalAt(int x, int z) const;
+/// Which samples of a grid a terrain mesh covers, and how finely. Inside, the mesh has a
+/// vertex every `step` samples; along each edge every `edgeStep[side]` samples. Two patches
+/// that give their shared edge the same step meet without a crack whatever their inner steps,
+/// which is what lets a far patch swap to a coarser mesh while its neighbour stays fine.
+struct TerrainPatch {
+    int x0 = 0, z0 = 0;            ///< first sample (column, row)
+    int cellsX = -1, cellsZ = -1;  ///< cells covered; -1: up to the grid's last sample
+    int step = 1;                  ///< samples per mesh cell inside
+    /// Samples per segment along the -Z, +Z, -X and +X edges; 0: `step`.
+    int edgeStep[4] = {0, 0, 0, 0};
+    /// True: x and z are measured from the patch's first sample (an object placed there
+    /// draws it in place); false: positions are in the grid's frame, origin included.
+    bool relative = false;
 };
 
 namespace mesh_kit {
@@ -37,11 +49,10 @@ MeshPtr sphere(float radius = 0.5f, int segments = 16, int rings = 10);
 /// Flat rectangle in the XZ plane facing up, centred on the origin; `uvRepeat` tiles.
 MeshPtr plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 1,
               float uvRepeat = 1.0f);
-/// Terrain over a heightfield. Vertex colour holds ground-texture weights: r grass, g rock
-/// (steep or high), b road (the road mask); they sum to 1. `rockSlope` is the slope (1 - n.y)
-/// where rock takes over, `rockHeight` the height in metres above which it does.
-MeshPtr terrain(const Heightfield& field, float uvPerMetre = 0.1f, float rockSlope = 0.25f,
-                float rockHeight = 1e9f);
+/// Terrain over a height grid (or a patch of it), painted by `paint`. Every vertex is a
+/// sample of the grid at its own height, with the grid's normal there.
+MeshPtr terrain(const HeightGrid& grid, const TerrainPaint& paint = {},
+                const TerrainPatch& patch = {});
 /// A flat strip of `width` metres along a polyline (roads, rails), `lift` metres above the
 /// points; u runs across, v along the path at `vPerMetre`.
 MeshPtr ribbon(const std::vector<Vec3>& path, float width, float vPerMetre = 0.1f,

@@ -17,6 +17,8 @@ struct QualityPreset {
     int msaaSamples = 0;           ///< multisample anti-aliasing samples; 0: off
     float drawDistance = 500.0f;   ///< metres beyond which objects are not drawn
     float particleBudget = 1.0f;   ///< fraction of each particle system's maximum kept alive
+    float lodScale = 1.0f;         ///< stretches the distances where meshes turn coarser
+    float detailScale = 1.0f;      ///< stretches the draw distance of small things (scenery)
 };
 
 class QualitySettings {

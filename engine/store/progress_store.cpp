@@ -1,12 +1,15 @@
 #include "engine/store/progress_store.h"
 
 #include <atomic>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/store/store_file.h"
+#include "engine/store/store_lock.h"
 #include "engine/store/store_writer.h"
 
 namespace engine {
@@ -29,6 +32,8 @@ struct ProgressStore::Impl {
     std::string path;
     StoreOptions options;
     SaveHook hook;
+    StoreLock lock;
+    bool refusedNonFinite = false;        ///< a non-finite float was refused (logged once)
     std::unique_ptr<StoreWriter> writer;  // last: it refers to `tick`
 
     // The autosave clock ticked: hand over a snapshot if anything changed since the last one.
@@ -83,10 +88,29 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
         flush();
         s.writer.reset();
     }
+    s.lock.release();
     s.path = path;
     s.options = options;
+    StoreFileSystem& fs = options.fileSystem ? *options.fileSystem : StoreFileSystem::posix();
 
-    StoreFile::LoadResult loaded = StoreFile::load(path, options.maxFileBytes);
+    std::string lockError;
+    const StoreLock::Status lock = s.lock.acquire(path, lockError);
+    StoreFile::LoadResult loaded;
+    if (lock == StoreLock::Status::Busy) {
+        // Another copy of the game owns these files: read what it saved, touch nothing.
+        StoreFile::ReadResult r = StoreFile::read(path, options.maxFileBytes, fs);
+        if (r.status != StoreFile::ReadStatus::Ok)
+            r = StoreFile::read(StoreFile::backupPath(path), options.maxFileBytes, fs);
+        if (r.status == StoreFile::ReadStatus::Ok) loaded.document = std::move(r.document);
+        loaded.canSave = false;
+        const std::string dir = std::filesystem::path(path).parent_path().string();
+        loaded.warning = "another copy of the game is using " + (dir.empty() ? path : dir) +
+                         "; this one plays without saving";
+    } else {
+        // Saves stopped halfway by a crash or a kill leave temporary files behind.
+        if (lock == StoreLock::Status::Held) StoreFile::removeLeftovers(path);
+        loaded = StoreFile::load(path, options.maxFileBytes, fs);
+    }
     if (!loaded.warning.empty()) logWarn("store", loaded.warning);
 
     // The file's values win; values set before the file was opened survive where it has none.
@@ -104,9 +128,18 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
     loaded.document.values.clear();
 
     s.tick.store(false, std::memory_order_relaxed);
-    s.writer = std::make_unique<StoreWriter>(path, std::move(loaded.document),
-                                             options.autosaveSeconds, s.tick);
+    if (!loaded.canSave) {
+        s.lock.release();
+        return;
+    }
+    s.writer =
+        std::make_unique<StoreWriter>(path, std::move(loaded.document), options.autosaveSeconds,
+                                      s.tick, options.clock, options.fileSystem);
     s.writer->setHook(s.hook);
+}
+
+bool ProgressStore::saving() const {
+    return impl_->writer != nullptr;
 }
 
 const std::string& ProgressStore::path() const {
@@ -128,6 +161,13 @@ float ProgressStore::getFloat(std::string_view key, float defaultValue) const {
 }
 
 void ProgressStore::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) [[unlikely]] {
+        if (!impl_->refusedNonFinite)
+            logWarn("store", "refused a non-finite value for \"" + std::string(key) +
+                                 "\"; the key keeps its value (said once)");
+        impl_->refusedNonFinite = true;
+        return;
+    }
     impl_->set(key, StoreValue::ofFloat(value));
 }
 

@@ -26,23 +26,29 @@ public:
     ProgressStore& operator=(const ProgressStore&) = delete;
 
     /// Loads `path` (or its backup when the file is damaged) and saves there from now on.
-    /// Keeps the values already set in memory when the file has none of them.
+    /// Keeps the values already set in memory when the file has none of them. Saving stays
+    /// off, with one warning line, while another process has the same file open, or when the
+    /// file is there but cannot be read (it is left untouched rather than replaced).
     void open(const std::string& path);
     void open(const std::string& path, const StoreOptions& options);
     const std::string& path() const;
+    /// Whether values reach a file: false without one, for a second copy of the game on the
+    /// same file, and for a file that could not be read.
+    bool saving() const;
 
     /// A key never written, or written with the other type, reads as `defaultValue`.
     int32_t getInt(std::string_view key, int32_t defaultValue) const;
     /// A write replaces the key's value and type; the next read sees it at once.
     void setInt(std::string_view key, int32_t value);
     float getFloat(std::string_view key, float defaultValue) const;
-    /// A non-finite value is kept in memory but left out of the file.
+    /// A non-finite value is refused (logged once): the key keeps the value it had.
     void setFloat(std::string_view key, float value);
 
     /// Asks the writer to save soon if anything changed (scene load); never blocks on disk.
     void requestSave();
-    /// Saves now and waits for it (quit). True when the file is up to date (or there is no
-    /// file); false when the save failed or took longer than the flush timeout.
+    /// Saves now and waits for it (quit). True when the file is up to date (or the store does
+    /// not save, see saving()); false when the save failed or took longer than the flush
+    /// timeout.
     bool flush();
     /// Drops every value (tests); the file is not touched.
     void clearForTests();

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -30,11 +32,15 @@ std::string directoryOf(const std::string& path) {
     return dir.empty() ? "." : dir;
 }
 
-bool writeAll(int fd, std::string_view text) {
+bool writeAll(StoreFileSystem& fs, int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
+        const ssize_t n = fs.write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
         }
         text.remove_prefix(size_t(n));
@@ -56,11 +62,78 @@ double shortestDouble(float f) {
     return double(f);
 }
 
-bool decodeInts(const json& ints, StoreEntries& out, std::string& reason) {
-    if (!ints.is_object()) {
-        reason = "\"ints\" is not an object";
+// A key as a JSON string; a key that is not UTF-8 gets replacement characters rather than
+// failing every save.
+void appendString(std::string& out, const std::string& s) {
+    out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Walks the text once before it is turned into values, refusing what would make decoding or
+// the next save costly or deep: nesting, members per object, values in all, repeated keys.
+class StructureCheck final : public nlohmann::json_sax<json> {
+public:
+    std::string reason;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t& k) override {
+        auto& keys = levels_.back().keys;
+        if (!keys.insert(k).second) return fail("\"" + k + "\" appears twice in one object");
+        if (keys.size() > StoreFile::kMaxMembers)
+            return fail("an object has more than " + std::to_string(StoreFile::kMaxMembers) +
+                        " members");
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t byte, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        if (e.id == 406)  // a number beyond a double
+            return fail("it is not valid JSON (a number out of range near byte " +
+                        std::to_string(byte) + ")");
+        return fail("it is not valid JSON (byte " + std::to_string(byte) + ")");
+    }
+
+private:
+    struct Level {
+        std::unordered_set<std::string> keys;
+    };
+
+    bool value() {
+        if (++values_ > StoreFile::kMaxValues)
+            return fail("it holds more than " + std::to_string(StoreFile::kMaxValues) + " values");
+        return true;
+    }
+    bool open(bool object) {
+        if (!value()) return false;
+        if (levels_.size() >= size_t(StoreFile::kMaxDepth))
+            return fail("it is nested more than " + std::to_string(StoreFile::kMaxDepth) +
+                        " levels deep");
+        levels_.emplace_back();
+        (void)object;
+        return true;
+    }
+    bool close() {
+        levels_.pop_back();
+        return true;
+    }
+    bool fail(std::string why) {
+        if (reason.empty()) reason = std::move(why);
         return false;
     }
+
+    std::vector<Level> levels_;
+    size_t values_ = 0;
+};
+
+void decodeInts(const json& ints, StoreEntries& out, std::vector<std::string>& dropped) {
     for (const auto& [key, v] : ints.items()) {
         bool ok = false;
         int64_t value = 0;
@@ -72,37 +145,51 @@ bool decodeInts(const json& ints, StoreEntries& out, std::string& reason) {
             ok = value >= std::numeric_limits<int32_t>::min() &&
                  value <= std::numeric_limits<int32_t>::max();
         }
-        if (!ok) {
-            reason = "int \"" + key + "\" is not a 32-bit integer";
-            return false;
-        }
-        out.emplace_back(key, StoreValue::ofInt(int32_t(value)));
+        if (ok)
+            out.emplace_back(key, StoreValue::ofInt(int32_t(value)));
+        else
+            dropped.push_back("ints." + key + " is not a 32-bit integer");
     }
-    return true;
 }
 
-bool decodeFloats(const json& floats, StoreEntries& out, std::string& reason) {
-    if (!floats.is_object()) {
-        reason = "\"floats\" is not an object";
-        return false;
-    }
+void decodeFloats(const json& floats, StoreEntries& out, std::vector<std::string>& dropped) {
     for (const auto& [key, v] : floats.items()) {
         const float f = v.is_number() ? float(v.get<double>()) : 0.0f;
-        if (!v.is_number() || !std::isfinite(f)) {
-            reason = "float \"" + key + "\" is not a finite 32-bit number";
-            return false;
-        }
-        out.emplace_back(key, StoreValue::ofFloat(f));
+        if (v.is_number() && std::isfinite(f))
+            out.emplace_back(key, StoreValue::ofFloat(f));
+        else
+            dropped.push_back("floats." + key + " is not a finite 32-bit number");
     }
-    return true;
 }
 
-// Moves a damaged file out of the way; returns the text that says where it went.
-std::string moveAside(const std::string& path) {
-    const std::string aside = StoreFile::corruptPath(path);
-    if (::rename(path.c_str(), aside.c_str()) != 0)
-        return "could not move it aside: " + errnoText(errno);
-    return "kept it as " + fileName(aside);
+// Sets a damaged file aside under the first free name of corruptPath, ".2", ".3", ... so that
+// an earlier damaged file is never overwritten; returns the text that says where it went.
+std::string moveAside(StoreFileSystem& fs, const std::string& path) {
+    constexpr int kMostAside = 1000;
+    for (int n = 1; n <= kMostAside; ++n) {
+        const std::string aside =
+            StoreFile::corruptPath(path) + (n == 1 ? "" : "." + std::to_string(n));
+        if (fs.renameNoReplace(path.c_str(), aside.c_str()) == 0)
+            return "kept it as " + fileName(aside);
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            return "could not move it aside: " + errnoText(errno);
+    }
+    return "could not move it aside: " + std::to_string(kMostAside) + " damaged files already";
+}
+
+std::string dropWarning(const std::string& path, const std::vector<std::string>& dropped) {
+    constexpr size_t kNamed = 3;
+    std::string w = fileName(path) + ": dropped " + std::to_string(dropped.size()) +
+                    " value(s) of the wrong type, kept the rest (";
+    for (size_t i = 0; i < std::min(kNamed, dropped.size()); ++i) w += (i ? "; " : "") + dropped[i];
+    if (dropped.size() > kNamed) w += "; and " + std::to_string(dropped.size() - kNamed) + " more";
+    return w + ")";
+}
+
+// A name no other process and no earlier save of this one uses.
+std::string uniqueName(const std::string& prefix) {
+    static std::atomic<uint64_t> counter{0};
+    return prefix + std::to_string(::getpid()) + "." + std::to_string(++counter);
 }
 
 }  // namespace
@@ -121,14 +208,16 @@ bool StoreFile::decode(std::string_view text, StoreDocument& out, std::string& r
         reason = "it is empty";
         return false;
     }
+    StructureCheck check;
+    if (!json::sax_parse(text, &check)) {
+        reason = check.reason.empty() ? "it is not valid JSON" : check.reason;
+        return false;
+    }
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        reason = "it is not valid JSON (byte " + std::to_string(e.byte) + ")";
-        return false;
     } catch (const json::exception&) {
-        reason = "it is not valid JSON (a number out of range)";
+        reason = "it is not valid JSON";
         return false;
     }
     if (!j.is_object()) {
@@ -145,23 +234,33 @@ bool StoreFile::decode(std::string_view text, StoreDocument& out, std::string& r
     doc.version = version->get<int64_t>();
     for (const auto& [key, v] : j.items()) {
         if (key == "version") continue;
-        if (key == "ints") {
-            if (!decodeInts(v, doc.values, reason)) return false;
-        } else if (key == "floats") {
-            if (!decodeFloats(v, doc.values, reason)) return false;
-        } else {
-            doc.extras[key] = v;
+        if ((key == "ints" || key == "floats") && !v.is_object()) {
+            reason = "\"" + key + "\" is not an object";
+            return false;
         }
+        if (key == "ints")
+            decodeInts(v, doc.values, doc.dropped);
+        else if (key == "floats")
+            decodeFloats(v, doc.values, doc.dropped);
+        else
+            doc.extras.push_back({key, v});  // keys are unique: checked above
     }
     std::stable_sort(doc.values.begin(), doc.values.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto twice =
-        std::adjacent_find(doc.values.begin(), doc.values.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (twice != doc.values.end()) {
-        reason = "\"" + twice->first + "\" is both an int and a float";
-        return false;
+    // A key both an int and a float keeps its int (ints come first for equal keys only when
+    // the file lists "ints" first, so pick by type).
+    StoreEntries unique;
+    unique.reserve(doc.values.size());
+    for (auto& e : doc.values) {
+        if (!unique.empty() && unique.back().first == e.first) {
+            StoreEntries::value_type& kept = unique.back();
+            if (kept.second.type == StoreType::Float) std::swap(kept, e);
+            doc.dropped.push_back("floats." + e.first + " is also an int");
+            continue;
+        }
+        unique.push_back(std::move(e));
     }
+    doc.values = std::move(unique);
     out = std::move(doc);
     return true;
 }
@@ -173,65 +272,84 @@ std::string StoreFile::encode(const StoreDocument& header, const StoreEntries& v
     for (const auto& e : values) sorted.push_back(&e);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
 
-    json ints = json::object();
-    json floats = json::object();
+    std::string out;
+    out.reserve(64 + values.size() * 24);
+    out += "{\"version\":" + std::to_string(std::max(kFormatVersion, header.version));
+    out += ",\"ints\":{";
+    bool first = true;
     for (const auto* e : sorted) {
-        const StoreValue& v = e->second;
-        if (v.type == StoreType::Int)
-            ints[e->first] = v.i;
-        else if (std::isfinite(v.f))
-            floats[e->first] = shortestDouble(v.f);
+        if (e->second.type != StoreType::Int) continue;
+        if (!first) out += ',';
+        first = false;
+        appendString(out, e->first);
+        out += ':' + std::to_string(e->second.i);
     }
-    // Built in order; references into an ordered object do not survive an insertion.
-    json j = json::object();
-    j["version"] = std::max(kFormatVersion, header.version);
-    j["ints"] = std::move(ints);
-    j["floats"] = std::move(floats);
+    out += "},\"floats\":{";
+    first = true;
+    for (const auto* e : sorted) {
+        if (e->second.type != StoreType::Float || !std::isfinite(e->second.f)) continue;
+        if (!first) out += ',';
+        first = false;
+        appendString(out, e->first);
+        out += ':' + json(shortestDouble(e->second.f)).dump();
+    }
+    out += '}';
     if (header.extras.is_object())
-        for (const auto& [key, member] : header.extras.items())
-            if (key != "version" && key != "ints" && key != "floats") j[key] = member;
-    // Keys come from the game's code; a key that is not UTF-8 is written with replacement
-    // characters rather than failing every save.
-    return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        for (const auto& [key, member] : header.extras.items()) {
+            if (key == "version" || key == "ints" || key == "floats") continue;
+            out += ',';
+            appendString(out, key);
+            out += ':' + member.dump(-1, ' ', false, json::error_handler_t::replace);
+        }
+    out += "}\n";
+    return out;
 }
 
-StoreFile::ReadResult StoreFile::read(const std::string& path, size_t maxBytes) {
+StoreFile::ReadResult StoreFile::read(const std::string& path, size_t maxBytes,
+                                      StoreFileSystem& fs) {
     ReadResult r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot hold up the start; no following
+    // of links, so that only the file itself is ever read.
+    const int fd = fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd < 0) {
-        if (errno == ENOENT) return r;
-        r.status = ReadStatus::Damaged;
-        r.reason = "it cannot be read: " + errnoText(errno);
+        const int err = errno;
+        if (err == ENOENT) return r;
+        if (err == ELOOP) {
+            r.status = ReadStatus::Damaged;
+            r.reason = "it is a symbolic link, not a file";
+        } else {
+            r.status = ReadStatus::Unreadable;
+            r.reason = errnoText(err);
+        }
         return r;
     }
-    r.status = ReadStatus::Damaged;
+    auto closeWith = [&](ReadStatus status, std::string reason) {
+        fs.close(fd);
+        r.status = status;
+        r.reason = std::move(reason);
+        return r;
+    };
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.reason = "it is not a regular file";
-        ::close(fd);
-        return r;
-    }
-    if (size_t(st.st_size) > maxBytes) {
-        r.reason = "it is too large (" + std::to_string(st.st_size) + " bytes)";
-        ::close(fd);
-        return r;
-    }
+    if (fs.fstat(fd, &st) != 0) return closeWith(ReadStatus::Unreadable, errnoText(errno));
+    if (!S_ISREG(st.st_mode))
+        return closeWith(ReadStatus::Damaged, S_ISDIR(st.st_mode) ? "it is a folder, not a file"
+                                                                  : "it is not a regular file");
+    if (size_t(st.st_size) > maxBytes)
+        return closeWith(ReadStatus::Damaged,
+                         "it is too large (" + std::to_string(st.st_size) + " bytes)");
     // Read at most one byte past the limit, in case the file grew since fstat.
     std::string text(size_t(st.st_size) + 1, '\0');
     size_t got = 0;
     while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        const ssize_t n = fs.read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.reason = "it cannot be read: " + errnoText(errno);
-            ::close(fd);
-            return r;
-        }
+        if (n < 0) return closeWith(ReadStatus::Unreadable, errnoText(errno));
         if (n == 0) break;
         got += size_t(n);
         if (got == text.size() && got <= maxBytes) text.resize(std::min(maxBytes + 1, got * 2));
     }
-    ::close(fd);
+    fs.close(fd);
+    r.status = ReadStatus::Damaged;
     if (got > maxBytes) {
         r.reason = "it is too large (over " + std::to_string(maxBytes) + " bytes)";
         return r;
@@ -242,11 +360,20 @@ StoreFile::ReadResult StoreFile::read(const std::string& path, size_t maxBytes) 
     return r;
 }
 
-StoreFile::LoadResult StoreFile::load(const std::string& path, size_t maxBytes) {
+StoreFile::LoadResult StoreFile::load(const std::string& path, size_t maxBytes,
+                                      StoreFileSystem& fs) {
     LoadResult r;
-    ReadResult primary = read(path, maxBytes);
+    const std::string bak = backupPath(path);
+    ReadResult primary = read(path, maxBytes, fs);
     if (primary.status == ReadStatus::Ok) {
         r.document = std::move(primary.document);
+        if (!r.document.dropped.empty()) r.warning = dropWarning(path, r.document.dropped);
+        return r;
+    }
+    const std::string noSaving = "; it is left as it is and this run does not save";
+    if (primary.status == ReadStatus::Unreadable) {
+        r.canSave = false;
+        r.warning = "cannot read " + path + " (" + primary.reason + ")" + noSaving;
         return r;
     }
 
@@ -254,78 +381,96 @@ StoreFile::LoadResult StoreFile::load(const std::string& path, size_t maxBytes) 
     if (primary.status == ReadStatus::Missing)
         what = path + " is missing";
     else
-        what = path + " is damaged (" + primary.reason + "); " + moveAside(path);
+        what = path + " is damaged (" + primary.reason + "); " + moveAside(fs, path);
 
-    const std::string bak = backupPath(path);
-    ReadResult backup = read(bak, maxBytes);
+    ReadResult backup = read(bak, maxBytes, fs);
     switch (backup.status) {
         case ReadStatus::Ok:
             r.document = std::move(backup.document);
             r.fromBackup = true;
             r.warning = what + "; loaded the backup " + fileName(bak);
+            if (!r.document.dropped.empty())
+                r.warning += "; " + dropWarning(bak, r.document.dropped);
             break;
         case ReadStatus::Missing:
             // No file and no backup is a fresh install: nothing to say.
             if (primary.status == ReadStatus::Damaged)
                 r.warning = what + "; no backup, starting from defaults";
             break;
+        case ReadStatus::Unreadable:
+            r.canSave = false;
+            r.warning = what + "; cannot read the backup " + fileName(bak) + " (" + backup.reason +
+                        "), starting from defaults" + noSaving;
+            break;
         case ReadStatus::Damaged:
             r.warning = what +
                         (primary.status == ReadStatus::Damaged ? "; the backup is damaged too ("
                                                                : "; its backup is damaged (") +
-                        backup.reason + "), " + moveAside(bak) + "; starting from defaults";
+                        backup.reason + "), " + moveAside(fs, bak) + "; starting from defaults";
             break;
     }
     return r;
 }
 
 bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
-                                const SaveHook& hook, std::string& error) {
-    const std::string tmp = tempPath(path);
+                                const SaveHook& hook, std::string& error, StoreFileSystem& fs) {
     const std::string bak = backupPath(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created afresh (a name planted in advance, a link among them, makes the open fail and
+    // the next name is tried), never followed, unique to this process and this save.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = uniqueName(tempPrefix(path));
+        fd = fs.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         error = "cannot create " + fileName(tmp) + ": " + errnoText(errno);
         return false;
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = writeAll(fs, fd, text) && fs.fsync(fd) == 0;
     const int writeErr = errno;
-    if (::close(fd) != 0 || !written) {
+    if (fs.close(fd) != 0 || !written) {
         error = "cannot write " + fileName(tmp) + ": " + errnoText(written ? errno : writeErr);
-        ::unlink(tmp.c_str());
+        fs.unlink(tmp.c_str());
         return false;
     }
 
-    // Keep the current file as the backup. A second name for it (a hard link) moved over the
-    // old backup leaves a good file under both names at every moment. Without hard links the
-    // file itself is moved, and for a moment only the backup holds it (loading copes).
-    bool movedAside = false;
+    // The current file gets a second name (a hard link) that becomes the backup only once the
+    // new file is in place: until then neither the file nor its backup has changed, so a
+    // failure at any step leaves both exactly as they were, and undoing it only removes names
+    // of our own. Without hard links the file itself is moved to the backup's name, and for a
+    // moment only the backup holds it (loading copes).
+    std::string nextBackup;   // second name of the current file
+    bool movedAside = false;  // no hard links: the current file is at the backup's name
+    int dfd = -1;
     auto undo = [&] {
-        ::unlink(tmp.c_str());
-        if (movedAside) ::rename(bak.c_str(), path.c_str());
+        fs.unlink(tmp.c_str());
+        if (!nextBackup.empty()) fs.unlink(nextBackup.c_str());
+        if (movedAside) fs.rename(bak.c_str(), path.c_str());
+        if (dfd >= 0) fs.close(dfd);
     };
     auto fail = [&](std::string message) {
         error = std::move(message);
         undo();
         return false;
     };
+    auto failErrno = [&](const std::string& what) { return fail(what + ": " + errnoText(errno)); };
+
+    dfd = fs.open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dfd < 0) return failErrno("cannot open the folder of " + fileName(path));
     try {
         if (hook) hook(SaveStage::TempWritten);
-        const std::string link = backupLinkPath(path);
-        ::unlink(link.c_str());
-        if (::link(path.c_str(), link.c_str()) == 0) {
-            if (::rename(link.c_str(), bak.c_str()) != 0) {
-                const int err = errno;
-                ::unlink(link.c_str());
-                return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(err));
-            }
+        const std::string link = uniqueName(bak + ".tmp.");
+        if (fs.link(path.c_str(), link.c_str()) == 0) {
+            nextBackup = link;
         } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
-            if (::rename(path.c_str(), bak.c_str()) == 0)
+            if (fs.rename(path.c_str(), bak.c_str()) == 0)
                 movedAside = true;
             else if (errno != ENOENT)
-                return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(errno));
+                return failErrno("cannot keep the backup " + fileName(bak));
         } else if (errno != ENOENT) {  // ENOENT: the first save, nothing to keep
-            return fail("cannot keep the backup " + fileName(bak) + ": " + errnoText(errno));
+            return failErrno("cannot keep the backup " + fileName(bak));
         }
         if (hook) hook(SaveStage::BackupKept);
     } catch (const std::exception& e) {
@@ -333,23 +478,54 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view text,
     } catch (...) {
         return fail("save interrupted");
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-        return fail("cannot replace " + fileName(path) + ": " + errnoText(errno));
+    // Some file systems cannot sync a folder (EINVAL); the rename stands there anyway.
+    if (fs.fsync(dfd) != 0 && errno != EINVAL)
+        return failErrno("cannot sync the folder of " + fileName(path));
+    if (fs.rename(tmp.c_str(), path.c_str()) != 0)
+        return failErrno("cannot replace " + fileName(path));
 
-    const int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        error = "cannot open the directory of " + fileName(path) + ": " + errnoText(errno);
-        return false;
+    // The new file is in place: from here on nothing is undone. The previous file becomes the
+    // backup; when it cannot (a folder in the backup's place that cannot be set aside either)
+    // the older backup stays, still a good file.
+    if (!nextBackup.empty()) {
+        if (fs.rename(nextBackup.c_str(), bak.c_str()) != 0) {
+            if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) {
+                moveAside(fs, bak);
+                if (fs.rename(nextBackup.c_str(), bak.c_str()) != 0) fs.unlink(nextBackup.c_str());
+            } else {
+                fs.unlink(nextBackup.c_str());
+            }
+        } else {
+            // Two names of one file (the backup already was the current file) rename to
+            // nothing: the second name stays and goes here.
+            fs.unlink(nextBackup.c_str());
+        }
     }
-    // Some file systems cannot sync a directory (EINVAL); the rename stands there anyway.
-    const bool synced = ::fsync(dfd) == 0 || errno == EINVAL;
+    const bool synced = fs.fsync(dfd) == 0 || errno == EINVAL;
     const int syncErr = errno;
-    ::close(dfd);
+    fs.close(dfd);
     if (!synced) {
-        error = "cannot sync the directory of " + fileName(path) + ": " + errnoText(syncErr);
+        error = "cannot sync the folder of " + fileName(path) + ": " + errnoText(syncErr);
         return false;
     }
     return true;
+}
+
+void StoreFile::removeLeftovers(const std::string& path) {
+    namespace sfs = std::filesystem;
+    const std::string name = fileName(path);
+    const std::string prefixes[] = {name + ".tmp.", name + ".bak.tmp."};
+    std::error_code ec;
+    for (sfs::directory_iterator it(directoryOf(path), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        bool leftover = false;
+        for (const std::string& p : prefixes) leftover = leftover || entry.starts_with(p);
+        if (!leftover) continue;
+        // unlink removes a link itself, never what it points to; folders are left alone.
+        std::error_code typeEc;
+        if (it->is_symlink(typeEc) || it->is_regular_file(typeEc)) ::unlink(it->path().c_str());
+    }
 }
 
 }  // namespace engine

@@ -7,11 +7,18 @@
 
 namespace engine {
 
+class ManualClock;
+class StoreFileSystem;
+
 /// How the progress store saves; the defaults are what the game uses.
 struct StoreOptions {
     double autosaveSeconds = 2.0;       ///< seconds between saves while values keep changing
     double flushTimeoutSeconds = 10.0;  ///< longest wait of a flush on a stuck disk, seconds
     size_t maxFileBytes = 4u << 20;     ///< a larger file is treated as damaged, bytes
+    /// The autosave clock; null: the steady clock. Must outlive the store.
+    ManualClock* clock = nullptr;
+    /// The file system saves go through; null: the real one. Must outlive the store.
+    StoreFileSystem* fileSystem = nullptr;
 };
 
 /// Counters of the writer's work since the file was opened.
@@ -24,7 +31,8 @@ struct StoreSaveStats {
 /// process models a crash at that point.
 enum class SaveStage {
     TempWritten,  ///< the new file is written and synced under its temporary name
-    BackupKept,   ///< the previous file is now also the backup; the new one is not in place yet
+    BackupKept,   ///< the previous file has the second name that becomes the backup; the new
+                  ///< one is not in place yet
 };
 /// Called on the writer thread at each stage of every save.
 using SaveHook = std::function<void(SaveStage)>;

@@ -8,14 +8,30 @@
 namespace engine {
 
 StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSeconds,
-                         std::atomic<bool>& tick)
+                         std::atomic<bool>& tick, ManualClock* clock, StoreFileSystem* fileSystem)
     : path_(std::move(path)),
       header_(std::move(header)),
       periodSeconds_(periodSeconds),
       tick_(tick),
-      thread_([this] { run(); }) {}
+      clock_(clock),
+      fs_(fileSystem ? *fileSystem : StoreFileSystem::posix()),
+      thread_([this] { run(); }) {
+    if (clock_) clockSubscription_ = clock_->subscribe(periodSeconds_, [this] { clockTicked(); });
+}
+
+void StoreWriter::clockTicked() {
+    // Raised here, on the clock's thread, so that the game thread's next store access after
+    // an advance sees it without waiting for the writer.
+    tick_.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(mutex_);
+        clockTick_ = true;
+    }
+    changed_.notify_all();
+}
 
 StoreWriter::~StoreWriter() {
+    if (clock_) clock_->unsubscribe(clockSubscription_);
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -69,9 +85,16 @@ void StoreWriter::run() {
 
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait_until(lock, nextTick, [&] { return stop_ || retryNow_ || fresh(); });
+        auto woken = [&] { return stop_ || retryNow_ || clockTick_ || fresh(); };
+        if (clock_)
+            changed_.wait(lock, woken);
+        else
+            changed_.wait_until(lock, nextTick, woken);
         bool ticked = false;
-        if (Clock::now() >= nextTick) {
+        if (clock_) {
+            ticked = clockTick_;
+            clockTick_ = false;
+        } else if (Clock::now() >= nextTick) {
             ticked = true;
             nextTick = Clock::now() + period;
             // The game thread takes a snapshot on its next store access if anything changed.
@@ -95,7 +118,7 @@ void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
     bool ok = false;
     try {
         ok = StoreFile::writeAtomically(path_, StoreFile::encode(header_, snapshot->values), hook,
-                                        error);
+                                        error, fs_);
     } catch (const std::exception& e) {
         error = e.what();
     }

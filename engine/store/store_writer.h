@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
 
 namespace engine {
@@ -19,9 +20,11 @@ namespace engine {
 class StoreWriter {
 public:
     /// Starts the thread. `header` carries the loaded file's version and unknown members, which
-    /// every save writes back. `tick` is raised every `periodSeconds`.
+    /// every save writes back. `tick` is raised every `periodSeconds`, of `clock` when there is
+    /// one (raised on the thread that advances it), else of the steady clock.
     StoreWriter(std::string path, StoreDocument header, double periodSeconds,
-                std::atomic<bool>& tick);
+                std::atomic<bool>& tick, ManualClock* clock = nullptr,
+                StoreFileSystem* fileSystem = nullptr);
     /// Makes a last attempt at a snapshot not yet tried, then stops the thread.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
@@ -43,6 +46,8 @@ private:
     };
 
     void run();
+    /// The manual clock ticked (called on the thread that advanced it).
+    void clockTicked();
     /// Writes `unsaved_` with the lock released during the disk work.
     void attempt(std::unique_lock<std::mutex>& lock);
 
@@ -50,6 +55,9 @@ private:
     const StoreDocument header_;
     const double periodSeconds_;
     std::atomic<bool>& tick_;
+    ManualClock* const clock_;
+    StoreFileSystem& fs_;
+    uint64_t clockSubscription_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -60,6 +68,7 @@ private:
     bool writing_ = false;
     bool retryNow_ = false;
     bool stop_ = false;
+    bool clockTick_ = false;     ///< the manual clock ticked since the writer last looked
     bool failing_ = false;       ///< the last attempt failed; writer thread only
     uint64_t failedInARow_ = 0;  ///< writer thread only
     SaveHook hook_;

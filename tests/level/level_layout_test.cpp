@@ -93,11 +93,50 @@ std::string writeTemp(const std::string& name, const std::string& text) {
     return path.string();
 }
 
+// n copies of `item`.
+json copies(const json& item, size_t n) {
+    json arr = json::array();
+    for (size_t i = 0; i < n; ++i) arr.push_back(item);
+    return arr;
+}
+
 TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
+    const json stop = minimalLevel()["stops"][0];
+    const json prop = {{"type", "crate"}, {"position", {3, 5}}};
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
     const BrokenCase cases[] = {
         {"missing field", "/timeLimitS", nullptr, true, "timeLimitS", "missing"},
         {"number too large for the game", "/stops/0/area/size/0", "raw:1e300", false,
-         "stops[0].area.size[0]", "finite"},
+         "stops[0].area.size[0]", "must be between"},
+        // Values that once passed and then hung, crashed or ran out of memory building the
+        // level: each is refused by a limit.
+        {"route point far away", "/route/1", json::array({1e7, 40}), false, "route[1][0]",
+         "must be between -20000 and 20000"},
+        {"hill height 1e30", "/terrain/hillHeightM", 1e30, false, "terrain.hillHeightM",
+         "must be between"},
+        {"hills higher than any mountain", "/terrain/hillHeightM", 5000, false,
+         "terrain.hillHeightM", "at most 1000"},
+        {"too many stops", "/stops", copies(stop, 65), false, "stops", "at most 64"},
+        {"a prop for every metre", "/props", copies(prop, 2001), false, "props", "at most 2000"},
+        {"scenery spaced 1e-30 apart", "/scenery",
+         json::array({{{"type", "fence"}, {"placement", "roadEdge"}, {"spacingM", 1e-30}}}), false,
+         "scenery[0].spacingM", "at least 0.5"},
+        {"tree density 1e30",
+         "/features",
+         {{"forests",
+           json::array({{{"centre", {0, 0}}, {"radiusM", 80}, {"treesPerHectare", 1e30}}})}},
+         false,
+         "features.forests[0].treesPerHectare",
+         "must be between"},
+        {"a forest too dense to plant",
+         "/features",
+         {{"forests",
+           json::array({{{"centre", {0, 0}}, {"radiusM", 400}, {"treesPerHectare", 900}}})}},
+         false,
+         "features.forests[0].treesPerHectare",
+         "trees"},
+        {"nested deeper than any level", "/name", "raw:" + deep, false, "",
+         "nested more than 64 levels"},
         {"number beyond any range", "/stops/0/area/size/0", "raw:1e999", false, "", "near line"},
         {"NaN literal", "/road/widthM", "raw:NaN", false, "", "not valid JSON near line"},
         {"negative size", "/stops/0/area/size/1", -2.0, false, "stops[0].area.size",

@@ -485,9 +485,10 @@ TEST_F(PhysicsWorldTest, TerrainAndTriangleMeshAreHitWhereTheirSurfaceIs) {
     GameObject& t = scene().CreateGameObject("Terrain");
     t.transform().setPosition({-10, 0, -10});
     auto& terrain = t.AddComponent<engine::TerrainCollider>();
-    terrain.columns = 21, terrain.rows = 21, terrain.spacing = 1;
+    auto grid = engine::HeightGrid::flat(21, 21, 1);
     for (int r = 0; r < 21; ++r)
-        for (int c = 0; c < 21; ++c) terrain.heights.push_back(0.1f * float(c) + 0.05f * float(r));
+        for (int c = 0; c < 21; ++c) grid.at(c, r) = 0.1f * float(c) + 0.05f * float(r);
+    terrain.setGrid(std::move(grid));
 
     GameObject& ramp = scene().CreateGameObject("Ramp");
     ramp.transform().setPosition({30, 0, 0});

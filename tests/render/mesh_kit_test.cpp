@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -43,8 +45,8 @@ TEST_P(MeshKit, ValidIndexedMeshWithOutwardTriangles) {
     }
 }
 
-engine::Heightfield hills() {
-    auto f = engine::Heightfield::flat(9, 7, 2.0f);
+engine::HeightGrid hills() {
+    auto f = engine::HeightGrid::flat(9, 7, 2.0f);
     for (int z = 0; z < f.rows; ++z)
         for (int x = 0; x < f.columns; ++x) f.at(x, z) = float(x * x) * 0.3f + float(z);
     return f;
@@ -82,14 +84,16 @@ TEST(MeshKitSizes, PrimitivesSpanTheirSize) {
 }
 
 TEST(Terrain, FollowsTheHeightfieldAndBlendsGroundBySlopeHeightAndRoad) {
-    auto f = engine::Heightfield::flat(5, 5, 1.0f);
+    auto f = engine::HeightGrid::flat(5, 5, 1.0f);
     // Flat at the left (x = 0, 1), a 45-degree ramp from x = 2 on, a road along row z = 2.
     for (int z = 0; z < 5; ++z)
         for (int x = 2; x < 5; ++x) f.at(x, z) = float(x - 2);
-    f.roadMask.assign(25, 0.0f);
-    for (int x = 0; x < 5; ++x) f.roadMask[size_t(2 * 5 + x)] = 1.0f;
+    std::vector<float> road(25, 0.0f);
+    for (int x = 0; x < 5; ++x) road[size_t(2 * 5 + x)] = 1.0f;
     f.origin = {10, 1, 20};
-    const auto m = kit::terrain(f, 0.1f, 0.2f, 2.5f);
+    engine::TerrainPaint paint{0.1f, 0.2f, 2.5f, {}, {}};
+    paint.road = [&](int x, int z) { return road[f.index(x, z)]; };
+    const auto m = kit::terrain(f, paint);
     ASSERT_EQ(m->validate(), "");
     ASSERT_EQ(m->colors.size(), 25u);
     auto weights = [&](int x, int z) { return m->colors[size_t(z * 5 + x)]; };
@@ -122,3 +126,72 @@ TEST(MeshAppend, MirroredCopiesKeepFacingOutwards) {
 }
 
 }  // namespace
+
+namespace terrain_patches {
+
+// A bumpy 33 x 17 grid; two patches side by side, sharing the column x = 16.
+engine::HeightGrid bumps() {
+    auto g = engine::HeightGrid::flat(33, 17, 2.0f);
+    g.origin = {-5, 1, 7};
+    for (int z = 0; z < g.rows; ++z)
+        for (int x = 0; x < g.columns; ++x)
+            g.at(x, z) =
+                std::sin(float(x) * 0.9f) * 2.0f + std::cos(float(z) * 1.3f) + float(x % 3);
+    return g;
+}
+
+struct PatchCase {
+    int innerA, innerB, sharedEdge;
+};
+
+TEST(TerrainPatches, NeighboursAtAnyInnerStepShareTheirEdgeAndCoverTheirCells) {
+    const engine::HeightGrid g = bumps();
+    const PatchCase cases[] = {{1, 1, 1}, {1, 4, 4}, {2, 8, 4}, {4, 16, 4}, {1, 16, 1}, {8, 8, 2}};
+    for (const PatchCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.innerA << "/" << c.innerB << " edge " << c.sharedEdge);
+        engine::TerrainPatch a, b;
+        a.cellsX = b.cellsX = 16;
+        a.cellsZ = b.cellsZ = 16;
+        b.x0 = 16;
+        a.step = c.innerA;
+        b.step = c.innerB;
+        a.edgeStep[3] = b.edgeStep[2] = c.sharedEdge;
+        std::vector<float> sharedA, sharedB;
+        for (auto [patch, shared] : {std::pair{&a, &sharedA}, std::pair{&b, &sharedB}}) {
+            const MeshPtr m = kit::terrain(g, {}, *patch);
+            ASSERT_EQ(m->validate(), "");
+            // Every vertex is a sample of the grid at its own height.
+            for (const Vec3& p : m->positions) {
+                const float fx = (p.x - g.origin.x) / g.cellSize,
+                            fz = (p.z - g.origin.z) / g.cellSize;
+                ASSERT_NEAR(fx, std::round(fx), 1e-4f);
+                ASSERT_NEAR(fz, std::round(fz), 1e-4f);
+                ASSERT_EQ(p.y, g.origin.y + g.at(int(std::round(fx)), int(std::round(fz))));
+                if (std::round(fx) == 16) shared->push_back(p.z);
+            }
+            // Triangles face up and tile the patch: their areas add up to its area exactly.
+            double area = 0;
+            for (size_t i = 0; i < m->indices.size(); i += 3) {
+                const Vec3 p0 = m->positions[m->indices[i]], p1 = m->positions[m->indices[i + 1]],
+                           p2 = m->positions[m->indices[i + 2]];
+                const float up = glm::cross(p1 - p0, p2 - p0).y;
+                ASSERT_GT(up, 0.0f) << "triangle " << i / 3;
+                area += 0.5 * double(up);
+            }
+            EXPECT_NEAR(area, 16.0 * 16.0 * 4.0, 1e-2);
+        }
+        std::sort(sharedA.begin(), sharedA.end());
+        std::sort(sharedB.begin(), sharedB.end());
+        EXPECT_EQ(sharedA, sharedB) << "the shared edge has the same vertices on both sides";
+        EXPECT_EQ(sharedA.size(), size_t(16 / c.sharedEdge + 1));
+    }
+    // A coarser inside means fewer triangles.
+    engine::TerrainPatch fine, coarse;
+    fine.cellsX = coarse.cellsX = fine.cellsZ = coarse.cellsZ = 16;
+    coarse.step = 8;
+    for (int& e : coarse.edgeStep) e = 1;
+    EXPECT_LT(kit::terrain(g, {}, coarse)->triangleCount() * 3,
+              kit::terrain(g, {}, fine)->triangleCount());
+}
+
+}  // namespace terrain_patches

@@ -145,4 +145,27 @@ TEST_F(RenderLists, WalkingSwingsArmsAndLegsOppositeAndBarrierLowers) {
     EXPECT_NEAR(pole->position().x, 3.0f, 1e-3);
 }
 
+TEST(MeshLevels, ChosenByDistanceWithAHysteresisBand) {
+    engine::MeshRenderer r;
+    r.mesh = engine::mesh_kit::box();
+    r.lods = {{engine::mesh_kit::box(), 100}, {engine::mesh_kit::box(), 200}};
+    r.lodHysteresisM = 10;
+    // A camera walking out and back: a level changes only once clearly past its switch.
+    struct Step {
+        float distance;
+        int level;
+    };
+    const Step walk[] = {{0, 0},   {105, 0}, {111, 1}, {95, 1}, {205, 1}, {211, 2},
+                         {195, 2}, {189, 1}, {91, 1},  {89, 0}, {500, 2}, {0, 0}};
+    for (const Step& s : walk) {
+        SCOPED_TRACE(s.distance);
+        EXPECT_EQ(r.selectLod(s.distance), s.level);
+        EXPECT_EQ(r.meshOfLevel(r.lodLevel),
+                  s.level == 0 ? r.mesh : r.lods[size_t(s.level - 1)].mesh);
+    }
+    // The quality's scale moves every switch: at half scale 61 m is past the first.
+    EXPECT_EQ(r.selectLod(61, 0.5f), 1);
+    EXPECT_EQ(r.selectLod(39, 0.5f), 0);
+}
+
 }  // namespace

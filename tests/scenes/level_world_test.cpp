@@ -260,11 +260,11 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
     step(1);
     const TerrainData& t = *terrain_;
     const Vec2 e = t.extent();
-    const Vec2 pts[] = {{0, 10},                                     // on the road
-                        {25, 120},                                   // a hillside
-                        t.origin + Vec2(3, 5),                       // near the first sample
-                        t.origin + e - Vec2(3, 3),                   // near the last one
-                        t.origin + Vec2(e.x * 0.73f, e.y * 0.31f)};  // between samples
+    const Vec2 pts[] = {{0, 10},                                         // on the road
+                        {25, 120},                                       // a hillside
+                        t.originXZ() + Vec2(3, 5),                       // near the first sample
+                        t.originXZ() + e - Vec2(3, 3),                   // near the last one
+                        t.originXZ() + Vec2(e.x * 0.73f, e.y * 0.31f)};  // between samples
     auto& physics = scene().service<engine::PhysicsWorld>();
     for (Vec2 p : pts) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -277,7 +277,7 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
     std::map<std::pair<int, int>, engine::MeshRenderer*> byCell;
     std::vector<engine::MeshRenderer*> chunks;
     named(level, "World/Terrain")->GetComponentsInChildren(chunks);
-    const int cellsX = t.resolutionX - 1, cellsZ = t.resolutionZ - 1;
+    const int cellsX = t.grid.columns - 1, cellsZ = t.grid.rows - 1;
     const int chunksX = (cellsX + cells - 1) / cells, chunksZ = (cellsZ + cells - 1) / cells;
     ASSERT_EQ(int(chunks.size()), chunksX * chunksZ);
     Vec3 lo(1e9f), hi(-1e9f);
@@ -287,8 +287,8 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
         const Vec3 o = r->transform().position();
         lo = glm::min(lo, o + b.min);
         hi = glm::max(hi, o + b.max);
-        byCell[{int(std::lround((o.x - t.origin.x) / t.spacingM)) / cells,
-                int(std::lround((o.z - t.origin.y) / t.spacingM)) / cells}] = r;
+        byCell[{int(std::lround((o.x - t.originXZ().x) / t.grid.cellSize)) / cells,
+                int(std::lround((o.z - t.originXZ().y) / t.grid.cellSize)) / cells}] = r;
         bool coarseMesh = true;  // no vertex between every other sample
         for (const Vec3& v : r->mesh->positions) {
             const Vec3 w = o + v;
@@ -296,16 +296,16 @@ TEST_F(LevelWorldTest, TerrainColliderAndChunksCoverTheField) {
             if (t.roadWeightAt(w.x, w.z) > 0) {
                 EXPECT_NEAR(w.y, t.heightAt(w.x, w.z), 1e-3f);
             }
-            coarseMesh = coarseMesh && std::fabs(std::remainder(v.x, t.spacingM * 2)) < 1e-3f;
+            coarseMesh = coarseMesh && std::fabs(std::remainder(v.x, t.grid.cellSize * 2)) < 1e-3f;
         }
         coarse += coarseMesh ? 1 : 0;
     }
     EXPECT_GT(coarse, 0) << "the off-road chunk is drawn coarser";
     EXPECT_LT(coarse, int(chunks.size()));
-    EXPECT_NEAR(lo.x, t.origin.x, 1e-3f);
-    EXPECT_NEAR(lo.z, t.origin.y, 1e-3f);
-    EXPECT_NEAR(hi.x, t.origin.x + e.x, 1e-3f);
-    EXPECT_NEAR(hi.z, t.origin.y + e.y, 1e-3f);
+    EXPECT_NEAR(lo.x, t.originXZ().x, 1e-3f);
+    EXPECT_NEAR(lo.z, t.originXZ().y, 1e-3f);
+    EXPECT_NEAR(hi.x, t.originXZ().x + e.x, 1e-3f);
+    EXPECT_NEAR(hi.z, t.originXZ().y + e.y, 1e-3f);
 
     // No crack between neighbours: every vertex on a shared edge lies on the other chunk's edge.
     // Edge of a chunk as (position along the edge, height), sorted; `alongX` picks the axis.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
 #include "store_test_support.h"
 
@@ -264,58 +265,93 @@ TEST(ProgressStore, SavingRunsOffTheCallersThread) {
 }
 
 // Without any explicit save, a change reaches the file by the autosave clock, and a value that
-// changes all the time (the bus speed) is saved at most once per period.
+// changes every frame (the bus speed) is saved once per period, not once per change.
 TEST(ProgressStore, AutosavesChangesOncePerPeriod) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
+    engine::ManualClock clock;
     StoreOptions options;
-    options.autosaveSeconds = 0.05;
+    options.clock = &clock;
     ProgressStore s;
     s.open(path, options);
 
     s.setInt("UserCash", 42);
-    ASSERT_TRUE(waitUntil([&] {
-        (void)s.getInt("sound", 1);  // the game reads a key every frame
-        return s.saveStats().writes >= 1;
-    })) << "no autosave within 10 s";
+    clock.advance(options.autosaveSeconds * 0.9);
+    (void)s.getInt("sound", 1);  // the game reads a key every frame
+    EXPECT_EQ(s.saveStats().writes, 0u) << "saved before the period was over";
+    clock.advance(options.autosaveSeconds * 0.1);
+    (void)s.getInt("sound", 1);
+    ASSERT_TRUE(waitUntil([&] { return s.saveStats().writes >= 1; })) << "no autosave";
     engine::StoreFile::ReadResult onDisk = engine::StoreFile::read(path);
     ASSERT_EQ(onDisk.status, engine::StoreFile::ReadStatus::Ok) << onDisk.reason;
     ASSERT_EQ(onDisk.document.values.size(), 1u);
     EXPECT_EQ(onDisk.document.values[0].first, "UserCash");
     EXPECT_EQ(onDisk.document.values[0].second.i, 42);
 
-    const uint64_t before = s.saveStats().writes;
-    const auto start = std::chrono::steady_clock::now();
-    const auto span = std::chrono::milliseconds(500);
+    // Ten seconds of 60 frames a second, the speed changing every frame.
+    constexpr int kFramesPerSecond = 60;
     float speed = 0.0f;
-    while (std::chrono::steady_clock::now() - start < span) {
+    for (int frame = 1; frame <= 10 * kFramesPerSecond; ++frame) {
         s.setFloat("BusSpeed", speed += 0.25f);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        clock.advance(1.0 / kFramesPerSecond);
+        (void)s.getInt("sound", 1);
+        const uint64_t periods = uint64_t(frame / (options.autosaveSeconds * kFramesPerSecond));
+        if (frame % int(options.autosaveSeconds * kFramesPerSecond) == 0) {
+            ASSERT_TRUE(waitUntil([&] { return s.saveStats().writes >= 1 + periods; }))
+                << "no save in period " << periods;
+        }
+        ASSERT_LE(s.saveStats().writes, 1 + periods) << "saved more often than once per period";
     }
-    const uint64_t saves = s.saveStats().writes - before;
-    EXPECT_GE(saves, 2u) << "a value that keeps changing must keep being saved";
-    EXPECT_LE(saves, 500u / 50u + 2u) << "saved more often than once per period";
+    EXPECT_EQ(s.saveStats().writes, 6u);
 }
 
-TEST(ProgressStore, NonFiniteFloatStaysInMemoryButNotInTheFile) {
+// A NaN or infinity handed to the store (a speed from a broken simulation) never gets in: the
+// key keeps its last good value in memory and in the file, and the refusal is said once.
+TEST(ProgressStore, NonFiniteFloatIsRefusedAndTheKeyKeepsItsValue) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
     LogRecorder log;
     {
         ProgressStore s;
         s.open(path);
+        s.setFloat("BusSpeed", 4.5f);
         s.setFloat("BusSpeed", std::numeric_limits<float>::quiet_NaN());
         s.setFloat("Far", -std::numeric_limits<float>::infinity());
+        s.setFloat("BusSpeed", std::numeric_limits<float>::infinity());
         s.setInt("UserCash", 9);
-        EXPECT_TRUE(std::isnan(s.getFloat("BusSpeed", 0.0f)));
-        EXPECT_EQ(s.getFloat("Far", 0.0f), -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(s.getFloat("BusSpeed", 0.0f), 4.5f);
+        EXPECT_EQ(s.getFloat("Far", 0.5f), 0.5f);
         ASSERT_TRUE(s.flush());
     }
     ProgressStore s;
     s.open(path);
-    EXPECT_EQ(s.getFloat("BusSpeed", 0.5f), 0.5f);
+    EXPECT_EQ(s.getFloat("BusSpeed", 0.5f), 4.5f);
     EXPECT_EQ(s.getFloat("Far", 0.5f), 0.5f);
-    EXPECT_EQ(s.getInt("UserCash", 0), 9) << "the file must still load";
+    EXPECT_EQ(s.getInt("UserCash", 0), 9);
+    ASSERT_EQ(log.lines().size(), 1u) << log.dump();
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warn);
+}
+
+// The file is written compactly, so that its size follows its values and not their layout, and
+// a file nested as deeply as the limits allow comes back out unchanged.
+TEST(ProgressStore, WritesCompactlyAndKeepsNestedMembersAsTheyWere) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    const int depth = engine::StoreFile::kMaxDepth - 1;  // the top object is one level
+    const std::string deep = std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+    store_test::writeText(path, R"({"version": 1, "ints": {"UserCash": 5}, "deep": )" + deep + "}");
+    LogRecorder log;
+    {
+        ProgressStore s;
+        s.open(path);
+        EXPECT_EQ(s.getInt("UserCash", 0), 5);
+        s.setInt("UserCash", 6);
+        s.setFloat("BusSpeed", 0.1f);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_EQ(
+        store_test::readText(path),
+        R"({"version":1,"ints":{"UserCash":6},"floats":{"BusSpeed":0.1},"deep":)" + deep + "}\n");
     EXPECT_TRUE(log.lines().empty()) << log.dump();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/store/progress_store.h"
+#include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
 #include "store_test_support.h"
 
@@ -23,10 +24,12 @@ using engine::LogLevel;
 using engine::ProgressStore;
 using engine::SaveStage;
 using engine::StoreFile;
+using store_test::canCreateFileIn;
 using store_test::intOnDisk;
 using store_test::LogRecorder;
 using store_test::TempDir;
 using store_test::waitUntil;
+using store_test::WithoutPermissionOverride;
 
 class InterruptedSave : public ::testing::TestWithParam<SaveStage> {};
 
@@ -52,8 +55,10 @@ TEST_P(InterruptedSave, LeavesThePreviousFileAndSucceedsOnRetry) {
     EXPECT_FALSE(s.flush());
     EXPECT_EQ(s.getInt("UserCash", 0), 300) << "the value must stay in memory";
     EXPECT_EQ(intOnDisk(path, "UserCash"), 200) << "the previous file must be intact";
-    EXPECT_TRUE(intOnDisk(bak, "UserCash").has_value()) << "the backup must stay readable";
-    EXPECT_FALSE(fs::exists(StoreFile::tempPath(path)));
+    EXPECT_EQ(intOnDisk(bak, "UserCash"), 100) << "the backup must be as it was";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+            << "left behind: " << e.path();
 
     // A second failing attempt adds no log line.
     EXPECT_FALSE(s.flush());
@@ -80,46 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Store, InterruptedSave,
                                                                          : "AfterBackupKept";
                          });
 
-// Root writes into read-only directories anyway. This takes that power away from the calling
-// thread, and from the threads it starts while it lives, so that a read-only directory refuses
-// the store's writer as it would refuse a player's game.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride() {
-        if (syscall(SYS_capget, header(), saved_) != 0) return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active_ = syscall(SYS_capset, header(), reduced) == 0;
-    }
-    ~WithoutPermissionOverride() {
-        if (active_) syscall(SYS_capset, header(), saved_);
-    }
-
-private:
-    __user_cap_header_struct* header() {
-        header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
-        return &header_;
-    }
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
-
-bool canCreateFileIn(const fs::path& dir) {
-    const std::string probe = (dir / "probe").string();
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-}
-
 TEST(StoreWriteFailure, ReadOnlyDirectoryKeepsValuesLogsOnceAndRecovers) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
     WithoutPermissionOverride asPlayer;  // before open(): the writer thread inherits it
+    engine::ManualClock clock;
     engine::StoreOptions options;
-    options.autosaveSeconds = 0.02;
+    options.clock = &clock;
     LogRecorder log;
     ProgressStore s;
     s.open(path, options);
@@ -135,11 +107,13 @@ TEST(StoreWriteFailure, ReadOnlyDirectoryKeepsValuesLogsOnceAndRecovers) {
     EXPECT_FALSE(s.flush());
     EXPECT_EQ(s.getInt("UserCash", 0), 250);
     EXPECT_EQ(s.getInt("level1stars", 0), 2);
-    // The writer keeps retrying on its clock; the game keeps reading a key every frame.
-    ASSERT_TRUE(waitUntil([&] {
+    // The writer retries at every autosave tick; the game keeps reading a key every frame.
+    for (uint64_t failures = 2; failures <= 4; ++failures) {
+        clock.advance(options.autosaveSeconds);
         (void)s.getInt("sound", 1);
-        return s.saveStats().failures >= 4;
-    })) << "the failed save was not retried";
+        ASSERT_TRUE(waitUntil([&] { return s.saveStats().failures >= failures; }))
+            << "the failed save was not retried at the tick";
+    }
     const auto warnings = log.lines(LogLevel::Warn);
     ASSERT_EQ(warnings.size(), 1u) << log.dump();
     EXPECT_NE(warnings[0].message.find("Permission denied"), std::string::npos) << log.dump();
@@ -147,10 +121,10 @@ TEST(StoreWriteFailure, ReadOnlyDirectoryKeepsValuesLogsOnceAndRecovers) {
     EXPECT_EQ(intOnDisk(path, "UserCash"), 100);
 
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::replace);
-    ASSERT_TRUE(waitUntil([&] {
-        (void)s.getInt("sound", 1);
-        return s.saveStats().writes >= 2;
-    })) << "no save after the directory became writable again";
+    clock.advance(options.autosaveSeconds);
+    (void)s.getInt("sound", 1);
+    ASSERT_TRUE(waitUntil([&] { return s.saveStats().writes >= 2; }))
+        << "no save after the directory became writable again";
     EXPECT_EQ(intOnDisk(path, "UserCash"), 250);
     EXPECT_EQ(intOnDisk(path, "level1stars"), 2);
     const auto infos = log.lines(LogLevel::Info);

@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(Store, AcrossProcesses, ::testing::Bool(), [](const aut
     return info.param ? "QuitWithFlush" : "StoreDestroyedOnly";
 });
 
+// Temporary files and links of saves that never finished.
+std::vector<std::string> leftovers(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos || name.find(".prev.") != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
 class CrashMidSave : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
@@ -97,7 +108,7 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
     const ToolRun crashed = runTool({path, "set-int", "UserCash", "200", "set-int", "level5stars",
                                      "3", "crash-at", GetParam()});
     ASSERT_EQ(crashed.status, 42) << "the tool did not stop in the middle of its save";
-    EXPECT_TRUE(fs::exists(StoreFile::tempPath(path))) << "the new file was not written yet";
+    EXPECT_FALSE(leftovers(dir).empty()) << "the new file was not written yet";
 
     LogRecorder log;
     ProgressStore s;
@@ -112,10 +123,38 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
     ProgressStore next;
     next.open(path);
     EXPECT_EQ(next.getInt("UserCash", 0), 150);
-    EXPECT_FALSE(fs::exists(StoreFile::tempPath(path)));
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{}) << "the next run clears them away";
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CrashMidSave, ::testing::Values("temp", "backup"),
                          [](const auto& info) { return "At_" + info.param; });
+
+// Two copies of the game on one data folder: the second is told so, plays on the values it
+// read, and writes nothing, so the first one's saves are never overwritten; once the first has
+// quit, the next copy saves again.
+TEST(OneGamePerFolder, ASecondCopyPlaysWithoutSaving) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    ProgressStore first;
+    first.open(path);
+    first.setInt("UserCash", 100);
+    ASSERT_TRUE(first.flush());
+    const std::string before = store_test::readText(path);
+
+    const ToolRun second = runTool({path, "print-saving", "print-int", "UserCash", "0", "set-int",
+                                    "UserCash", "5", "flush", "print-int", "UserCash", "0"});
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "saving=0\nUserCash=100\nUserCash=5\n");
+    EXPECT_EQ(store_test::readText(path), before);
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+
+    first.setInt("UserCash", 200);
+    ASSERT_TRUE(first.flush()) << "the first copy keeps saving";
+    first.open(dir.file("other.json"));  // lets go of the first file
+    const ToolRun later = runTool({path, "print-saving", "set-int", "UserCash", "300", "flush"});
+    ASSERT_EQ(later.status, 0);
+    EXPECT_EQ(later.out, "saving=1\n");
+    EXPECT_EQ(store_test::intOnDisk(path, "UserCash"), 300);
+}
 
 }  // namespace

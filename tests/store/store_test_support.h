@@ -2,7 +2,11 @@
 // Helpers for the progress store tests: a scratch directory, a log recorder, file access and a
 // bounded wait.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -116,6 +120,40 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = 10.0) 
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+}
+
+// Root writes into read-only directories anyway. This takes that power away from the calling
+// thread, and from the threads it starts while it lives, so that a read-only directory refuses
+// the store's writer as it would refuse a player's game.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        if (syscall(SYS_capget, header(), saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = syscall(SYS_capset, header(), reduced) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (active_) syscall(SYS_capset, header(), saved_);
+    }
+
+private:
+    __user_cap_header_struct* header() {
+        header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+        return &header_;
+    }
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+inline bool canCreateFileIn(const fs::path& dir) {
+    const std::string probe = (dir / "probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

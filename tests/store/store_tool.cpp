@@ -3,10 +3,12 @@
 // same file from another process.
 //
 //   store_tool FILE [set-int KEY N] [set-float KEY X] [print-int KEY DEFAULT]
-//                   [print-float KEY DEFAULT] [flush] [crash-at temp|backup]
+//                   [print-float KEY DEFAULT] [print-saving] [flush]
+//                   [crash-at temp|backup]
 //
-// print-* writes "KEY=VALUE" on stdout (floats with 9 significant digits). crash-at ends the
-// process with status 42 at that stage of the next save, and saves at once.
+// print-* writes "KEY=VALUE" on stdout (print-saving: "saving=1" or 0) (floats with 9 significant
+// digits). crash-at ends the process with status 42 at that stage of the next save, and saves at
+// once.
 
 #include <unistd.h>
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
                 std::printf("%s=%.9g\n", key.c_str(),
                             double(store.getFloat(key, std::strtof(value, nullptr))));
             i += 2;
+        } else if (cmd == "print-saving") {
+            std::printf("saving=%d\n", store.saving() ? 1 : 0);
         } else if (cmd == "flush") {
             if (!store.flush()) return 1;
         } else if (cmd == "crash-at" && arg(1)) {

@@ -46,16 +46,16 @@ TEST(LevelTerrain, FitsWhatPhysicsTakesAndCoversTheRoute) {
     for (const Level& lv : shipped()) {
         SCOPED_TRACE(lv.layout.file);
         const TerrainData& T = lv.terrain;
-        EXPECT_LE(T.resolutionX, kMaxTerrainSamples);
-        EXPECT_LE(T.resolutionZ, kMaxTerrainSamples);
-        EXPECT_EQ(T.heightsM.size(), static_cast<size_t>(T.resolutionX) * T.resolutionZ);
-        EXPECT_EQ(T.roadMask.size(), T.heightsM.size());
-        EXPECT_LE(T.spacingM, 3.0f) << "the road would be too coarse to drive";
+        EXPECT_LE(T.grid.columns, kMaxTerrainSamples);
+        EXPECT_LE(T.grid.rows, kMaxTerrainSamples);
+        EXPECT_EQ(T.grid.heights.size(), static_cast<size_t>(T.grid.columns) * T.grid.rows);
+        EXPECT_EQ(T.roadMask.size(), T.grid.heights.size());
+        EXPECT_LE(T.grid.cellSize, 3.0f) << "the road would be too coarse to drive";
         for (Vec2 p : lv.layout.route) {
-            EXPECT_GE(p.x - T.origin.x, 50);
-            EXPECT_GE(p.y - T.origin.y, 50);
-            EXPECT_GE(T.origin.x + T.extent().x - p.x, 50);
-            EXPECT_GE(T.origin.y + T.extent().y - p.y, 50);
+            EXPECT_GE(p.x - T.originXZ().x, 50);
+            EXPECT_GE(p.y - T.originXZ().y, 50);
+            EXPECT_GE(T.originXZ().x + T.extent().x - p.x, 50);
+            EXPECT_GE(T.originXZ().y + T.extent().y - p.y, 50);
         }
     }
 }
@@ -234,13 +234,13 @@ TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
 TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {
     // 3 samples along x, 2 along z, 2 m apart, rising 1 m per metre in x and 0.5 m per metre in z.
     TerrainData T;
-    T.resolutionX = 3;
-    T.resolutionZ = 2;
-    T.spacingM = 2;
-    T.origin = {10, 20};
+    T.grid.columns = 3;
+    T.grid.rows = 2;
+    T.grid.cellSize = 2;
+    T.grid.origin = {10, 0, 20};
     for (int iz = 0; iz < 2; ++iz)
-        for (int ix = 0; ix < 3; ++ix) T.heightsM.push_back(2.0f * ix + 1.0f * iz);
-    T.waterLevelM = T.heightsM;
+        for (int ix = 0; ix < 3; ++ix) T.grid.heights.push_back(2.0f * ix + 1.0f * iz);
+    T.waterLevelM = T.grid.heights;
     T.roadMask.assign(6, 0);
     T.mudMask.assign(6, 0);
     struct Case {

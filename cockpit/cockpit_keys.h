@@ -1,0 +1,27 @@
+#pragma once
+// Keyboard and gamepad for the lamp, indicator, horn and siren buttons; none of these keys
+// drives the bus:
+//
+//   L, pad d-pad up        headlights      1, pad d-pad left     left indicator
+//   2, pad d-pad down      hazard lights   3, pad d-pad right    right indicator
+//   H, pad left shoulder   horn (held)     N, pad left stick     siren on / off
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class BusComponentsScript;
+class SironScript;
+
+class CockpitKeys final : public engine::Component {
+public:
+    BusComponentsScript* buttons = nullptr;
+    SironScript* siren = nullptr;
+
+    void Update() override;
+
+private:
+    bool horn_ = false;
+};
+
+}  // namespace game

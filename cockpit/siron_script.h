@@ -1,0 +1,29 @@
+#pragma once
+// The siren's two cockpit buttons: the on button swaps itself for the off button and shows the
+// siren (its lamps and its wail), the off button the reverse.
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class VehicleStandardInput;
+
+class SironScript final : public engine::Component {
+public:
+    engine::GameObject* siren1 = nullptr;  ///< the siren-on button
+    engine::GameObject* siren2 = nullptr;  ///< the siren-off button
+    engine::GameObject* siren = nullptr;   ///< lamps and sound
+    /// When set, the siren is the "Siren" of the bus these controls drive.
+    VehicleStandardInput* controls = nullptr;
+
+    static void Describe(engine::TypeInfo& t);
+    void Sirenbtn1();
+    void Sirenbtn2();
+    /// Whichever of the two buttons is showing.
+    void toggle();
+
+private:
+    void findSiren();
+};
+
+}  // namespace game

@@ -1,0 +1,341 @@
+#include "scenes/drivetrain_prefab.h"
+
+#include <cmath>
+
+#include "drivetrain/car_controller.h"
+#include "drivetrain/trailer_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/prefab_kit.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+namespace kit = engine::prefab_kit;
+namespace dt = drivetrain;
+
+constexpr float kGravity = 9.81f;
+constexpr float kHitchHeight = 0.55f;  // metres above the ground
+
+/// The turbo's whine: a steady high note with a breath of hiss, one second that loops.
+std::shared_ptr<const engine::AudioClip> turboClip() {
+    static std::shared_ptr<const engine::AudioClip> clip = [] {
+        const int n = engine::AudioClip::kSampleRate;
+        std::vector<float> s(static_cast<size_t>(n));
+        uint32_t seed = 0x7u;
+        float low = 0;
+        for (int i = 0; i < n; ++i) {
+            const float t = float(i) / float(n);
+            seed = seed * 1664525u + 1013904223u;
+            const float noise = float(seed >> 8) / float(1u << 24) * 2 - 1;
+            low += (noise - low) * 0.2f;
+            // Whole cycles per second, so the loop has no seam.
+            s[size_t(i)] = 0.45f * std::sin(6.2831853f * 2200 * t) +
+                           0.15f * std::sin(6.2831853f * 3300 * t) + 0.1f * low;
+        }
+        return std::make_shared<engine::AudioClip>("turbo_whine", 1, std::move(s));
+    }();
+    return clip;
+}
+
+engine::MaterialPtr paint(const std::string& name, Vec4 color) {
+    return engine::Material::make(name, color);
+}
+
+engine::GameObject& box(engine::Scene& s, const std::string& name, engine::Transform& parent,
+                        Vec3 size, Vec3 at, const engine::MaterialPtr& m) {
+    return kit::meshObject(s, name, engine::mesh_kit::box(size), m, &parent, at);
+}
+
+/// A wheel collider at a mount point, and its mesh (a tyre turned to roll about x).
+dt::WheelInfo addWheel(engine::Scene& s, engine::GameObject& root, const std::string& name,
+                       Vec3 mount, float radius, float mass, float travel, float spring,
+                       float damper, float grip, bool dressed) {
+    auto& w = s.CreateGameObject(name, &root.transform());
+    w.transform().setLocalPosition(mount);
+    auto& wc = w.AddComponent<engine::WheelCollider>();
+    wc.radius = radius;
+    wc.mass = mass;
+    wc.suspensionDistance = travel;
+    wc.spring = spring;
+    wc.damper = damper;
+    wc.forwardFriction = wc.sidewaysFriction = grip;
+    dt::WheelInfo info;
+    info.collider = &wc;
+    if (dressed) {
+        static const auto tyre = paint("tyre", {0.08f, 0.08f, 0.08f, 1});
+        static const auto hub = paint("hub", {0.7f, 0.7f, 0.72f, 1});
+        auto& visual = s.CreateGameObject(name + " Visual", &root.transform());
+        visual.transform().setLocalPosition(mount - Vec3(0, travel, 0));
+        auto& t = kit::meshObject(s, "Tyre", engine::mesh_kit::cylinder(radius, radius * 0.7f, 18),
+                                  tyre, &visual.transform());
+        t.transform().setLocalEulerAngles({0, 0, 90});
+        auto& h = kit::meshObject(s, "Hub",
+                                  engine::mesh_kit::cylinder(radius * 0.55f, radius * 0.74f, 10),
+                                  hub, &visual.transform());
+        h.transform().setLocalEulerAngles({0, 0, 90});
+        info.visual = &visual.transform();
+    }
+    return info;
+}
+
+float mountHeight(float radius, float travel, float loadPerWheel, float spring) {
+    return radius + travel - loadPerWheel / spring;
+}
+
+}  // namespace
+
+DrivetrainVehicleSpec DrivetrainVehicleSpec::pickup() {
+    DrivetrainVehicleSpec s;
+    s.name = "Pickup";
+    s.color = {0.16f, 0.42f, 0.25f, 1};
+    s.mass = 2200;
+    s.bodySize = {1.9f, 1.4f, 5.2f};
+    s.clearance = 0.45f;
+    s.centerOfMassHeight = 0.75f;
+    s.track = 1.65f;
+    s.wheelRadius = 0.4f;
+    s.wheelMass = 30;
+    s.suspensionDistance = 0.25f;
+    s.spring = 60000;
+    s.damper = 6000;
+    s.axles = {{1.6f, true, true, 1.0f}, {-1.6f, true, false, 0.0f}};
+    s.maxRpm = 5000;
+    s.minRpm = 800;
+    s.powerKw = {0, 45, 85, 115, 135, 145, 140};
+    s.gearRatios = {-4.2f, 0, 4.3f, 2.6f, 1.7f, 1.25f, 1.0f};
+    s.finalGearRatio = 3.9f;
+    s.shiftUpRpm = 3600;
+    s.shiftDownRpm = 1800;
+    s.maxBrakeTorque = 30000;
+    s.maxSteeringAngle = 38;
+    s.hitchZ = -2.9f;
+    return s;
+}
+
+DrivetrainVehicleSpec DrivetrainVehicleSpec::coupe() {
+    DrivetrainVehicleSpec s;
+    s.name = "Coupe";
+    s.color = {0.85f, 0.12f, 0.1f, 1};
+    s.mass = 1250;
+    s.bodySize = {1.8f, 1.05f, 4.4f};
+    s.clearance = 0.25f;
+    s.centerOfMassHeight = 0.45f;
+    s.track = 1.55f;
+    s.wheelRadius = 0.32f;
+    s.wheelMass = 18;
+    s.suspensionDistance = 0.15f;
+    s.spring = 45000;
+    s.damper = 4000;
+    s.grip = 1.1f;
+    s.axles = {{1.35f, false, true, 1.0f}, {-1.35f, true, false, 0.0f}};
+    s.maxRpm = 7000;
+    s.minRpm = 900;
+    s.powerKw = {0, 40, 75, 110, 140, 165, 180, 175, 165};
+    s.turbo = true;
+    s.turboStartRpm = 2500;
+    s.turboPowerModifier = 0.4f;
+    s.gearRatios = {-3.3f, 0, 3.6f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
+    s.finalGearRatio = 3.7f;
+    s.shiftUpRpm = 5500;
+    s.shiftDownRpm = 2800;
+    s.maxBrakeTorque = 16000;
+    s.maxSteeringAngle = 35;
+    return s;
+}
+
+DrivetrainVehicleSpec DrivetrainVehicleSpec::truck() {
+    DrivetrainVehicleSpec s;
+    s.name = "Truck";
+    s.color = {0.95f, 0.65f, 0.1f, 1};
+    s.mass = 9000;
+    s.bodySize = {2.5f, 2.6f, 8.5f};
+    s.clearance = 0.6f;
+    s.centerOfMassHeight = 1.2f;
+    s.track = 2.0f;
+    s.wheelRadius = 0.52f;
+    s.wheelMass = 80;
+    s.suspensionDistance = 0.3f;
+    s.spring = 200000;
+    s.damper = 20000;
+    s.axles = {{3.0f, false, true, 1.0f}, {-1.8f, true, false, 0.0f}, {-3.2f, true, false, 0.0f}};
+    s.maxRpm = 3000;
+    s.minRpm = 600;
+    s.powerKw = {0, 100, 190, 260, 290, 280};
+    s.gearRatios = {-7, 0, 7.2f, 5.0f, 3.6f, 2.6f, 1.9f, 1.4f, 1.0f};
+    s.finalGearRatio = 4.3f;
+    s.shiftUpRpm = 2200;
+    s.shiftDownRpm = 1200;
+    s.maxBrakeTorque = 90000;
+    s.maxSteeringAngle = 35;
+    return s;
+}
+
+engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVehicleSpec& spec,
+                                           Vec3 position, float headingDeg, bool dressed) {
+    auto& root = s.CreateGameObject(spec.name);
+    root.setTag("Vehicle");
+    root.transform().setPositionAndRotation(position,
+                                            glm::angleAxis(glm::radians(headingDeg), engine::kUp));
+
+    auto& shell = s.CreateGameObject("Body", &root.transform());
+    shell.transform().setLocalPosition({0, spec.clearance + spec.bodySize.y * 0.5f, 0});
+    shell.AddComponent<engine::BoxCollider>().size = spec.bodySize;
+
+    auto& rb = root.AddComponent<engine::RigidBody>();
+    rb.setMass(spec.mass);
+    rb.setCenterOfMass({0, spec.centerOfMassHeight, 0});
+    auto& car = root.AddComponent<dt::CarController>();
+
+    const int wheels = int(spec.axles.size()) * 2;
+    const float load = spec.mass * kGravity / float(wheels);
+    const float y = mountHeight(spec.wheelRadius, spec.suspensionDistance, load, spec.spring);
+    for (size_t i = 0; i < spec.axles.size(); ++i) {
+        const DrivetrainAxleSpec& a = spec.axles[i];
+        dt::AxleInfo axle;
+        const std::string n = "Axle " + std::to_string(i + 1);
+        const float hx = spec.track * 0.5f;
+        axle.leftWheel =
+            addWheel(s, root, n + " L", {-hx, y, a.z}, spec.wheelRadius, spec.wheelMass,
+                     spec.suspensionDistance, spec.spring, spec.damper, spec.grip, dressed);
+        axle.rightWheel =
+            addWheel(s, root, n + " R", {hx, y, a.z}, spec.wheelRadius, spec.wheelMass,
+                     spec.suspensionDistance, spec.spring, spec.damper, spec.grip, dressed);
+        axle.motor = a.motor;
+        axle.steering = a.steering;
+        axle.steerCoeff = a.steerCoeff;
+        car.axleInfos.push_back(axle);
+    }
+    car.engine.maxRpm = spec.maxRpm;
+    car.engine.minRpm = spec.minRpm;
+    car.engine.powerArray = spec.powerKw;
+    car.engine.hasTurbine = spec.turbo;
+    car.engine.turbine.startRpm = spec.turboStartRpm;
+    car.engine.turbine.powerModifier = spec.turboPowerModifier;
+    car.transmission.gearRatios = spec.gearRatios;
+    car.transmission.finalGearRatio = spec.finalGearRatio;
+    car.transmission.shiftUpRpm = spec.shiftUpRpm;
+    car.transmission.shiftDownRpm = spec.shiftDownRpm;
+    car.maxBrakeTorque = spec.maxBrakeTorque;
+    car.maxSteeringAngle = spec.maxSteeringAngle;
+    car.motorAxleCount = car.countPoweredAxles();
+    if (!dressed) return root;
+
+    // The body: a lower hull the size of the collision box and a cabin on it.
+    const auto body = paint(spec.name + " paint", spec.color);
+    const auto glass = paint("glass", {0.15f, 0.2f, 0.25f, 1});
+    const Vec3 hull{spec.bodySize.x, spec.bodySize.y * 0.55f, spec.bodySize.z};
+    const float hullY = spec.clearance + hull.y * 0.5f;
+    box(s, "Hull", root.transform(), hull, {0, hullY, 0}, body);
+    const float cabinLen = spec.bodySize.z * (spec.hitchZ < 0 ? 0.4f : 0.45f);
+    const float cabinZ = spec.hitchZ < 0 ? spec.bodySize.z * 0.12f : -spec.bodySize.z * 0.05f;
+    box(s, "Cabin", root.transform(), {spec.bodySize.x * 0.92f, spec.bodySize.y * 0.45f, cabinLen},
+        {0, spec.clearance + hull.y + spec.bodySize.y * 0.225f, cabinZ}, glass);
+
+    // Rear lights: a red lamp either side at the back.
+    const auto red = paint("rear lamp", {1, 0.05f, 0.05f, 1});
+    const float backZ = -spec.bodySize.z * 0.5f - 0.02f;
+    const float lampY = spec.clearance + hull.y * 0.7f;
+    engine::Light* lamps[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        const float x = (side ? 1.0f : -1.0f) * (spec.bodySize.x * 0.5f - 0.2f);
+        auto& lamp = box(s, side ? "RearLightR" : "RearLightL", root.transform(),
+                         {0.3f, 0.15f, 0.05f}, {x, lampY, backZ}, red);
+        auto& light = lamp.AddComponent<engine::Light>();
+        light.type = engine::Light::Type::Point;
+        light.color = {1, 0.1f, 0.05f, 1};
+        light.range = 3;
+        light.intensity = dt::Lighting::kDim;
+        lamps[side] = &light;
+    }
+    car.lights.rearLeft = lamps[0];
+    car.lights.rearRight = lamps[1];
+
+    auto& smoke = kit::exhaustSmoke(s, &root.transform());
+    smoke.transform().setLocalPosition({-spec.bodySize.x * 0.3f, spec.clearance * 0.8f, backZ});
+    smoke.transform().setLocalEulerAngles({-170, 0, 0});
+    car.smoke.exhaust = &smoke;
+
+    engine::Resources& res = s.engine().resources();
+    if (!res.load<engine::AudioClip>(engine::synth::kEngineLoop)) engine::registerSynthClips(res);
+    auto& note = root.AddComponent<engine::AudioSource>();
+    note.clip = res.load<engine::AudioClip>(engine::synth::kEngineLoop);
+    note.loop = true;
+    note.volume = 0.3f;
+    note.spatialBlend = 0.8f;
+    note.minDistance = 4;
+    car.engine.sound = &note;
+    if (spec.turbo) {
+        auto& t = s.CreateGameObject("Turbo", &root.transform());
+        auto& whine = t.AddComponent<engine::AudioSource>();
+        whine.clip = turboClip();
+        whine.loop = true;
+        whine.volume = 0;
+        whine.spatialBlend = 0.8f;
+        whine.minDistance = 4;
+        car.engine.turbine.sound = &whine;
+    }
+    return root;
+}
+
+engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject& tractor,
+                                           const DrivetrainVehicleSpec& ts, bool dressed) {
+    const Vec3 boxSize{1.9f, 1.1f, 3.2f};
+    const float clearance = 0.5f, radius = 0.36f, travel = 0.2f, spring = 30000, damper = 3000;
+    const float anchorZ = boxSize.z * 0.5f + kTrailerDrawbar;
+    const engine::Transform& tt = tractor.transform();
+    const Vec3 hitch = tt.transformPoint({0, kHitchHeight, ts.hitchZ});
+    const Vec3 ground = tt.transformPoint({0, 0, ts.hitchZ});
+
+    auto& root = s.CreateGameObject(ts.name + " Trailer");
+    root.transform().setPositionAndRotation(ground - tt.forward() * anchorZ, tt.rotation());
+    auto& shell = s.CreateGameObject("Body", &root.transform());
+    shell.transform().setLocalPosition({0, clearance + boxSize.y * 0.5f, 0});
+    shell.AddComponent<engine::BoxCollider>().size = boxSize;
+    auto& rb = root.AddComponent<engine::RigidBody>();
+    rb.setMass(kTrailerMass);
+    rb.setCenterOfMass({0, 0.7f, 0.1f});
+
+    auto& tc = root.AddComponent<dt::TrailerController>();
+    const float load = kTrailerMass * kGravity / 4;
+    const float y = mountHeight(radius, travel, load, spring);
+    for (int i = 0; i < 2; ++i) {
+        const float z = i == 0 ? 0.55f : -0.55f;
+        dt::TrailerAxleInfo axle;
+        const std::string n = "Trailer Axle " + std::to_string(i + 1);
+        axle.leftWheel = addWheel(s, root, n + " L", {-0.85f, y, z}, radius, 20, travel, spring,
+                                  damper, 1.0f, dressed);
+        axle.rightWheel = addWheel(s, root, n + " R", {0.85f, y, z}, radius, 20, travel, spring,
+                                   damper, 1.0f, dressed);
+        tc.trailerAxleInfos.push_back(axle);
+    }
+
+    auto& joint = root.AddComponent<engine::Joint>();
+    joint.type = engine::Joint::Type::Ball;
+    joint.connectedBody = tractor.GetComponent<engine::RigidBody>();
+    joint.anchor = root.transform().inverseTransformPoint(hitch);
+
+    if (dressed) {
+        const auto wood = paint("trailer", {0.45f, 0.32f, 0.2f, 1});
+        const auto steel = paint("drawbar", {0.3f, 0.3f, 0.32f, 1});
+        box(s, "Bed", root.transform(), {boxSize.x, 0.5f, boxSize.z}, {0, clearance + 0.25f, 0},
+            wood);
+        box(s, "Drawbar", root.transform(), {0.12f, 0.12f, kTrailerDrawbar + 0.2f},
+            {0, kHitchHeight, boxSize.z * 0.5f + kTrailerDrawbar * 0.5f}, steel);
+    }
+    return root;
+}
+
+}  // namespace game

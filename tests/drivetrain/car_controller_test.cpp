@@ -1,0 +1,427 @@
+// The sandbox's vehicles on real wheel colliders on flat ground: how they feel against each
+// other, the anti-lock brakes, the trailer's brakes, reverse, the torque cut of a shift,
+// input timing across physics steps, the configurations the model must survive, the effects,
+// and a golden trajectory per vehicle.
+
+#include "drivetrain/car_controller.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "drivetrain/trailer_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "scenes/drivetrain_prefab.h"
+#include "tests/support/headless_engine.h"
+
+namespace dt = game::drivetrain;
+using engine::GameObject;
+using engine::Vec3;
+using game::DrivetrainVehicleSpec;
+
+namespace {
+
+constexpr double kStep = 0.02;  // one physics step per frame
+
+class CarControllerTest : public testing_support::HeadlessEngine {
+protected:
+    void SetUp() override { fresh("Pad"); }
+
+    void fresh(const std::string& name) {
+        loadScene(name, [](engine::Scene& s) {
+            auto& g = s.CreateGameObject("Ground");
+            g.transform().setPosition({0, -0.5f, 0});
+            auto& box = g.AddComponent<engine::BoxCollider>();
+            box.size = {3000, 1, 3000};
+            box.friction = 1.0f;
+        });
+        setAxis("Vertical", 0);
+        setAxis("Horizontal", 0);
+        release(engine::Key::Space);
+    }
+
+    dt::CarController& vehicle(const DrivetrainVehicleSpec& spec, Vec3 at = {0, 0, 0},
+                               bool dressed = false) {
+        root_ = &game::buildDrivetrainVehicle(scene(), spec, at, 0, dressed);
+        return *root_->GetComponent<dt::CarController>();
+    }
+
+    /// Runs steps until `done`; fails at the limit. Returns the seconds taken.
+    template <class Fn>
+    double runUntil(Fn done, double maxSeconds, const char* what) {
+        const int limit = int(maxSeconds / kStep);
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return double(i) * kStep;
+            step(1, kStep);
+        }
+        ADD_FAILURE() << "timed out waiting for " << what;
+        return maxSeconds;
+    }
+
+    /// Full throttle until `speed`; returns the seconds taken.
+    double accelerateTo(dt::CarController& c, float speed, double limit = 90) {
+        setAxis("Vertical", 1);
+        const double t = runUntil([&] { return c.speed >= speed; }, limit, "the speed");
+        setAxis("Vertical", 0);
+        return t;
+    }
+
+    GameObject* root_ = nullptr;
+};
+
+TEST_F(CarControllerTest, DrivetrainCoupeReaches100FasterThanPickupAndTruckSlowest) {
+    const float kmh100 = 100 / 3.6f;
+    double times[3];
+    const DrivetrainVehicleSpec specs[3] = {DrivetrainVehicleSpec::coupe(),
+                                            DrivetrainVehicleSpec::pickup(),
+                                            DrivetrainVehicleSpec::truck()};
+    for (int i = 0; i < 3; ++i) {
+        fresh("Pad" + std::to_string(i));
+        dt::CarController& c = vehicle(specs[i]);
+        step(25, kStep);
+        times[i] = accelerateTo(c, kmh100);
+        EXPECT_GE(c.transmission.gear, 4) << specs[i].name << " went through the gears";
+        EXPECT_GT(c.transform().position().z, 20.0f) << specs[i].name << " drove forwards";
+    }
+    EXPECT_LT(times[0], times[1]) << "coupe " << times[0] << " s, pickup " << times[1] << " s";
+    EXPECT_LT(times[1], times[2]) << "pickup " << times[1] << " s, truck " << times[2] << " s";
+}
+
+/// A hard stop from 20 m/s with full steering: the share of wheel samples turning slower
+/// than the anti-lock release point, and how far the heading turned.
+struct Stop {
+    double lockedShare = 0;
+    float headingDeg = 0;
+};
+
+class CarControllerAbsTest : public CarControllerTest {
+protected:
+    Stop hardStop(bool absOn) {
+        fresh(absOn ? "AbsOn" : "AbsOff");
+        dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+        c.abs = absOn;
+        step(25, kStep);
+        accelerateTo(c, 20);
+        press(engine::Key::Space);
+        setAxis("Horizontal", 1);
+        Stop s;
+        long long locked = 0, samples = 0;
+        const float h0 = std::atan2(c.transform().forward().x, c.transform().forward().z);
+        runUntil(
+            [&] {
+                if (c.speed > 2)
+                    for (const dt::AxleInfo& a : c.axleInfos)
+                        for (const dt::WheelInfo* w : {&a.leftWheel, &a.rightWheel}) {
+                            locked += std::fabs(w->collider->rpm()) < c.speed * 2 ? 1 : 0;
+                            ++samples;
+                        }
+                return c.speed < 0.3f;
+            },
+            20, "the stop");
+        release(engine::Key::Space);
+        setAxis("Horizontal", 0);
+        s.lockedShare = samples ? double(locked) / double(samples) : 1.0;
+        s.headingDeg =
+            glm::degrees(std::atan2(c.transform().forward().x, c.transform().forward().z) - h0);
+        return s;
+    }
+};
+
+TEST_F(CarControllerAbsTest, AbsHardStopKeepsWheelsTurningAndSteersWhileWithoutItTheyLock) {
+    const Stop on = hardStop(true);
+    const Stop off = hardStop(false);
+    EXPECT_GT(off.lockedShare, 0.9) << "without anti-lock the wheels lock";
+    EXPECT_LT(on.lockedShare, 0.6) << "with anti-lock they are let go again and again";
+    EXPECT_GT(on.headingDeg, off.headingDeg + 5)
+        << "with anti-lock the car still turns: " << on.headingDeg << " against " << off.headingDeg
+        << " degrees";
+}
+
+TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
+    auto stopDistance = [&](float trailerBrake) {
+        fresh("Tow" + std::to_string(int(trailerBrake)));
+        const auto spec = DrivetrainVehicleSpec::pickup();
+        dt::CarController& c = vehicle(spec);
+        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+        trailer.GetComponent<dt::TrailerController>()->trailerBrakeTorque = trailerBrake;
+        step(25, kStep);
+        accelerateTo(c, 15);
+        const Vec3 from = c.transform().position();
+        press(engine::Key::Space);
+        runUntil([&] { return c.speed < 0.2f; }, 20, "the stop");
+        release(engine::Key::Space);
+        return glm::length(c.transform().position() - from);
+    };
+    const float braked = stopDistance(100000);
+    const float free = stopDistance(0);
+    EXPECT_LT(braked, free * 0.9f) << braked << " m against " << free << " m";
+}
+
+TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
+    const auto spec = DrivetrainVehicleSpec::pickup();
+    dt::CarController& c = vehicle(spec);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+    auto& tc = *trailer.GetComponent<dt::TrailerController>();
+    step(5, kStep);
+    EXPECT_EQ(tc.tractor, root_);
+    EXPECT_EQ(tc.axleNo, 4.0f);
+    press(engine::Key::Space);
+    step(2, kStep);
+    ASSERT_TRUE(c.brake);
+    for (auto& a : tc.trailerAxleInfos)
+        for (auto* w : {&a.leftWheel, &a.rightWheel})
+            EXPECT_EQ(w->collider->brakeTorque, tc.trailerBrakeTorque / 4);
+    release(engine::Key::Space);
+    step(2, kStep);
+    for (auto& a : tc.trailerAxleInfos)
+        for (auto* w : {&a.leftWheel, &a.rightWheel}) {
+            EXPECT_EQ(w->collider->brakeTorque, 0.0f);
+            EXPECT_EQ(w->collider->motorTorque, dt::TrailerController::kRollTorque);
+        }
+}
+
+TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) {
+    const auto spec = DrivetrainVehicleSpec::pickup();
+    dt::CarController& c = vehicle(spec);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+    auto& tc = *trailer.GetComponent<dt::TrailerController>();
+    step(3, kStep);
+    c.brake = true;
+    // The coupling lets go of its body; then the tractor loses its controller.
+    tc.tractor = nullptr;
+    EXPECT_FALSE(tc.tractorBraking());
+    tc.FixedUpdate();
+    EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    tc.tractor = root_;
+    EXPECT_TRUE(tc.tractorBraking());
+    scene().Destroy(c);
+    step(1, kStep);
+    EXPECT_FALSE(tc.tractorBraking());
+    tc.FixedUpdate();
+    EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+}
+
+TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(25, kStep);
+    setAxis("Vertical", -1);
+    runUntil([&] { return c.velocity < -3; }, 15, "reversing");
+    step(25, kStep);
+    EXPECT_EQ(c.transmission.gear, 0);
+    EXPECT_LT(c.transform().position().z, -2.0f);
+    EXPECT_LT(c.maxAvailableTorque, 0.0f);
+}
+
+TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(25, kStep);
+    setAxis("Vertical", 1);
+    int shifting = 0;
+    bool wasShifting = false;
+    runUntil(
+        [&] {
+            // The step that starts a shift has already passed its torque on.
+            const bool inShift = wasShifting && c.transmission.isShifting;
+            wasShifting = c.transmission.isShifting;
+            if (inShift && c.transmission.gear >= 3) {
+                ++shifting;
+                for (const dt::AxleInfo& a : c.axleInfos) {
+                    EXPECT_EQ(a.leftWheel.collider->motorTorque, 0.0f);
+                    EXPECT_EQ(a.rightWheel.collider->motorTorque, 0.0f);
+                }
+            }
+            return c.transmission.gear >= 4;
+        },
+        30, "third gear");
+    EXPECT_GT(shifting, 10) << "shifts were seen";
+}
+
+TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalfInEqualSplit) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 20, 0});
+    c.gameObject().GetComponent<engine::RigidBody>()->setKinematic(true);
+    step(2, kStep);
+    c.transmission.gear = 2;
+    c.transmission.isShifting = c.transmission.isDisabled = false;
+    c.transmission.fromEngineTorque = 100;
+    setAxis("Vertical", 1);
+    step(1, kStep);  // the axis is read by the next step
+    c.transmission.gear = 2;
+    c.transmission.isShifting = false;
+    c.FixedUpdate();
+    ASSERT_GT(c.maxAvailableTorque, 0.0f);
+    for (const dt::AxleInfo& a : c.axleInfos) {
+        EXPECT_FALSE(a.leftWheel.collider->isGrounded());
+        EXPECT_EQ(a.leftWheel.torque, 0.0f);
+        EXPECT_EQ(a.rightWheel.torque, 0.0f);
+    }
+    c.awd = false;
+    c.transmission.gear = 2;
+    c.transmission.isShifting = false;
+    c.FixedUpdate();
+    for (const dt::AxleInfo& a : c.axleInfos) {
+        EXPECT_NEAR(a.leftWheel.torque, c.maxAvailableTorque / 4, 1e-2f);
+        EXPECT_NEAR(a.rightWheel.torque, c.maxAvailableTorque / 4, 1e-2f);
+    }
+}
+
+TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(25, kStep);
+    // A count of zero left over from before the axles were filled in.
+    c.motorAxleCount = 0;
+    setAxis("Vertical", 1);
+    step(60, kStep);
+    EXPECT_TRUE(std::isfinite(c.transmission.toEngineRpm));
+    EXPECT_GT(c.speed, 1.0f) << "the recount lets it drive";
+    for (dt::AxleInfo& a : c.axleInfos) a.motor = false;
+    step(30, kStep);
+    EXPECT_EQ(c.motorAxleCount, 0);
+    EXPECT_EQ(c.transmission.toEngineRpm, 0.0f);
+    EXPECT_EQ(c.maxAvailableTorque, 0.0f);
+    for (const dt::AxleInfo& a : c.axleInfos)
+        for (const dt::WheelInfo* w : {&a.leftWheel, &a.rightWheel}) {
+            EXPECT_EQ(w->collider->motorTorque, 0.0f);
+            EXPECT_TRUE(std::isfinite(w->collider->rpm()));
+        }
+    EXPECT_TRUE(std::isfinite(c.transform().position().z));
+    c.awd = false;
+    step(5, kStep);
+    EXPECT_TRUE(std::isfinite(c.transmission.toWheelTorque));
+    for (const dt::AxleInfo& a : c.axleInfos) EXPECT_TRUE(std::isfinite(a.torque));
+}
+
+TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFrame) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    step(5, kStep);
+    const bool awd = c.awd, abs = c.abs;
+    // Frames of three physics steps: a press flips once.
+    press(engine::Key::Q);
+    step(1, 0.06);
+    release(engine::Key::Q);
+    step(3, 0.06);
+    EXPECT_EQ(c.awd, !awd);
+    // A frame too short for a step: the press waits for the next step and flips once.
+    press(engine::Key::E);
+    step(1, 0.005);
+    EXPECT_EQ(c.abs, abs);
+    release(engine::Key::E);
+    step(1, 0.005);
+    step(3, kStep);
+    EXPECT_EQ(c.abs, !abs);
+    // A tap of Space brakes exactly one step, whether a step fell inside the tap or not.
+    for (double first : {0.005, 0.015, 0.02}) {
+        SCOPED_TRACE(first);
+        step(3, kStep);
+        int braked = 0;
+        auto frame = [&](double seconds) {
+            const long long before = eng().fixedSteps();
+            step(1, seconds);
+            if (eng().fixedSteps() != before) braked += c.brake ? 1 : 0;
+        };
+        press(engine::Key::Space);
+        frame(first);
+        release(engine::Key::Space);
+        frame(0.004);
+        for (int i = 0; i < 5; ++i) frame(kStep);
+        EXPECT_EQ(braked, 1);
+    }
+}
+
+TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::coupe(), {0, 0, 0}, true);
+    ASSERT_NE(c.lights.rearLeft, nullptr);
+    ASSERT_NE(c.smoke.exhaust, nullptr);
+    ASSERT_NE(c.engine.turbine.sound, nullptr);
+    step(25, kStep);
+    EXPECT_EQ(c.lights.rearLeft->intensity, dt::Lighting::kDim) << "neutral, no brake";
+    press(engine::Key::Space);
+    step(2, kStep);
+    EXPECT_EQ(c.lights.rearLeft->intensity, dt::Lighting::kBright);
+    release(engine::Key::Space);
+    step(2, kStep);
+    c.transmission.gear = 0;
+    c.lights.Main(c);
+    EXPECT_EQ(c.lights.rearRight->intensity, dt::Lighting::kBright) << "reverse";
+    c.lights.rearRight = nullptr;  // with one lamp missing neither changes
+    c.transmission.gear = 3;
+    c.lights.Main(c);
+    EXPECT_EQ(c.lights.rearLeft->intensity, dt::Lighting::kBright);
+
+    c.engine.currentRpm = c.engine.maxRpm;
+    c.smoke.Main(c);
+    EXPECT_NEAR(c.smoke.exhaust->startSpeed, 5.0f, 1e-4f);
+    EXPECT_NEAR(c.smoke.exhaust->rateOverTime, 25.0f, 1e-4f);
+    EXPECT_NEAR(c.smoke.exhaust->startColor.x, 0.6f - 1.0f / 3, 1e-4f);
+
+    // The turbo's note follows the turbo even without an engine sound.
+    c.engine.sound = nullptr;
+    c.engine.turbine.rpm = 50000;
+    c.sound.Main(c);
+    EXPECT_NEAR(c.engine.turbine.sound->volume, 0.05f, 1e-4f);
+    EXPECT_NEAR(c.engine.turbine.sound->pitch, 0.35f, 1e-4f);
+}
+
+TEST_F(CarControllerTest, DrivetrainEngineSoundRisesWithRevsAndFollowsSlowMotion) {
+    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 0, 0}, true);
+    step(2, kStep);
+    engine::AudioSource& note = *c.engine.sound;
+    note.pitch = 1;
+    c.engine.currentRpm = c.engine.maxRpm;  // target 1 + 4200/5000 × 1.5 ± 0.1
+    c.sound.Main(c);
+    EXPECT_NEAR(note.pitch, 1 + (c.sound.targetPitch - 1) * 0.16f, 1e-3f) << "8 × 0.02 rising";
+    EXPECT_NEAR(c.sound.targetPitch, 1 + 4200.0f / 5000 * 1.5f, 0.1f + 1e-4f);
+    eng().time().timeScale = 0.5f;
+    note.pitch = 1;
+    c.sound.Main(c);
+    EXPECT_LT(c.sound.targetPitch, 1.3f) << "halved with the clock";
+    EXPECT_NEAR(note.pitch, 1 + (c.sound.targetPitch - 1) * 0.3f, 1e-3f) << "15 × 0.02";
+    eng().time().timeScale = 1;
+}
+
+TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
+    // Same programme for each: settle, full throttle with a slow weave, a hard stop.
+    // Restate a hash only with its reason: a model, tyre, vehicle or step-order change.
+    struct Golden {
+        DrivetrainVehicleSpec spec;
+        uint64_t hash;
+    } goldens[] = {{DrivetrainVehicleSpec::pickup(), 6421412731657294022ull},
+                   {DrivetrainVehicleSpec::coupe(), 4584438403065474274ull},
+                   {DrivetrainVehicleSpec::truck(), 2281352774950378708ull}};
+    for (Golden& g : goldens) {
+        auto run = [&](const std::string& name) {
+            fresh(name);
+            dt::CarController& c = vehicle(g.spec);
+            uint64_t hash = 1469598103934665603ull;  // FNV-1a over the rounded poses
+            for (int i = 0; i < 500; ++i) {
+                setAxis("Vertical", i >= 25 && i < 400 ? 1.0f : 0.0f);
+                setAxis("Horizontal", 0.4f * std::sin(float(i) * 0.02f));
+                if (i == 400) press(engine::Key::Space);
+                step(1, kStep);
+                if (i % 10) continue;
+                const Vec3 p = c.transform().position();
+                const engine::Quat q = c.transform().rotation();
+                const float pose[7] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
+                for (float v : pose) {
+                    const long long mm = std::llround(double(v) * 1000.0);
+                    unsigned char bytes[sizeof mm];
+                    std::memcpy(bytes, &mm, sizeof mm);
+                    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+                }
+            }
+            release(engine::Key::Space);
+            EXPECT_GT(c.transform().position().z, 30.0f) << g.spec.name << " really drove";
+            return hash;
+        };
+        const uint64_t first = run(g.spec.name + "A");
+        EXPECT_EQ(first, run(g.spec.name + "B")) << g.spec.name;
+        EXPECT_EQ(first, g.hash) << g.spec.name << " now drives a different path";
+    }
+}
+
+}  // namespace

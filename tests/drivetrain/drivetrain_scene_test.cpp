@@ -1,0 +1,90 @@
+// The sandbox scene as the program loads it: its vehicles, and the autoplay programme run
+// headless to the end with its samples.
+
+#include <cmath>
+#include <set>
+
+#include "drivetrain/car_controller.h"
+#include "drivetrain/drivetrain_autoplay.h"
+#include "drivetrain/trailer_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
+#include "tests/support/headless_engine.h"
+
+namespace dt = game::drivetrain;
+
+namespace {
+
+class DrivetrainSceneTest : public testing_support::HeadlessEngine {
+protected:
+    void load(bool autoplay) {
+        content_.launch.autoplay = autoplay;
+        game::registerScenes(eng(), content_);
+        eng().events().setRecording(true);
+        ASSERT_TRUE(eng().loadFirstScene("Drivetrain"));
+    }
+    game::GameContent content_;
+};
+
+TEST_F(DrivetrainSceneTest, DrivetrainSandboxHasThreeVehiclesAndATrailerOnThePickup) {
+    load(false);
+    step(30);
+    const auto vehicles = scene().FindGameObjectsWithTag("Vehicle");
+    ASSERT_EQ(vehicles.size(), 3u);
+    std::set<size_t> axleCounts;
+    for (auto* v : vehicles) {
+        auto* c = v->GetComponent<dt::CarController>();
+        ASSERT_NE(c, nullptr) << v->name();
+        axleCounts.insert(c->axleInfos.size());
+        EXPECT_NE(c->engine.sound, nullptr) << v->name();
+        EXPECT_NE(c->smoke.exhaust, nullptr) << v->name();
+        EXPECT_NE(c->lights.rearLeft, nullptr) << v->name();
+        EXPECT_GT(v->transform().up().y, 0.99f) << v->name() << " stands on its wheels";
+    }
+    EXPECT_EQ(axleCounts, (std::set<size_t>{2, 3}));
+    auto* trailer = scene().FindObjectOfType<dt::TrailerController>();
+    ASSERT_NE(trailer, nullptr);
+    ASSERT_NE(trailer->tractor, nullptr);
+    EXPECT_EQ(trailer->tractor->name(), "Pickup");
+    EXPECT_EQ(scene().FindObjectOfType<dt::DrivetrainAutoplay>(), nullptr);
+}
+
+TEST_F(DrivetrainSceneTest, DrivetrainAutoplayFinishesItsProgrammeWithFiniteSamples) {
+    load(true);
+    auto* autoplay = scene().FindObjectOfType<dt::DrivetrainAutoplay>();
+    ASSERT_NE(autoplay, nullptr);
+    int frames = 0;
+    while (!eng().quitRequested() && frames < 60 * 60) {
+        step();
+        ++frames;
+    }
+    ASSERT_TRUE(eng().quitRequested())
+        << "programme stuck in " << dt::DrivetrainAutoplay::phaseName(autoplay->phase());
+    int samples = 0;
+    float top = 0;
+    std::set<int> forwardGears;
+    for (const auto& e : eng().events().recorded()) {
+        if (e["event"] != "drivetrain_sample") continue;
+        ++samples;
+        EXPECT_EQ(e["vehicle"], "Pickup");
+        for (const char* k : {"speed", "rpm", "slip"}) {
+            ASSERT_TRUE(e[k].is_number()) << k;
+            EXPECT_TRUE(std::isfinite(e[k].get<double>())) << k;
+        }
+        top = std::max(top, e["speed"].get<float>());
+        if (e["gear"].get<int>() >= 2) forwardGears.insert(e["gear"].get<int>());
+    }
+    EXPECT_GT(samples, 20);
+    EXPECT_GT(top, 10.0f);
+    EXPECT_GE(forwardGears.size(), 3u);
+    EXPECT_GT(autoplay->stopDistanceAbs, 1.0f);
+    EXPECT_GT(autoplay->stopDistanceNoAbs, 1.0f);
+    const auto* pickup = scene().Find("Pickup");
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_GT(pickup->transform().position().y, 10.0f) << "it climbed the slope";
+    EXPECT_TRUE(pickup->GetComponent<dt::CarController>()->abs) << "anti-lock back on";
+}
+
+}  // namespace

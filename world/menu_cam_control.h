@@ -1,0 +1,19 @@
+#pragma once
+// Glides a menu camera towards a mount point the scene can change: each frame it covers
+// `speedFactor` of the remaining way (a fixed share per frame). Without a mount it stays put.
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class MenuCamControl final : public engine::Component {
+public:
+    engine::Transform* currentMount = nullptr;
+    float speedFactor = 0.1f;  ///< share of the remaining way per frame
+
+    void Update() override;
+    static void Describe(engine::TypeInfo& t);
+    void setMount(engine::GameObject* newMount);
+};
+
+}  // namespace game

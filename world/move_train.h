@@ -1,0 +1,23 @@
+#pragma once
+// The railway crossing's start: when the player's bus enters this trigger, the train's
+// animator and its sound are switched on (the train sets off, the sound starts). Entering
+// again re-enables what is already on and changes nothing.
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+}  // namespace engine
+
+namespace game {
+
+class MoveTrain final : public engine::Component {
+public:
+    engine::Animator* train = nullptr;          ///< disabled until the bus comes
+    engine::AudioSource* trainSound = nullptr;  ///< disabled until the bus comes
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace game

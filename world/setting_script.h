@@ -1,0 +1,57 @@
+#pragma once
+// The level's environment: on its first frame it applies the stored control scheme, day or
+// night and the weather to the scene (skybox, lighting group, rain and snow, night and rain
+// sounds, recurring thunder) and starts the route arrows blinking yellow and green. The same
+// changes are operations that in-level buttons can call; they store what they choose.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+
+namespace game {
+
+class SettingScript final : public engine::Component {
+public:
+    engine::GameObject* Lights = nullptr;    ///< day lighting group: only by day when sunny
+    engine::GameObject* spotliht = nullptr;  ///< night and overcast lighting group
+    std::vector<engine::GameObject*> rain;   ///< rain effect objects, switched together
+    /// Snow effect objects: on with snow, off with rain or sun.
+    std::vector<engine::GameObject*> snow;
+    engine::MaterialPtr ArrowMateria;  ///< shared by the route's arrows; its colour blinks
+
+    /// Opens the doors of the stop the bus is parked at, if its doors have not opened yet;
+    /// false when there is no such stop. Unset: the door shortcut does nothing.
+    std::function<bool()> openParkedStopDoors;
+
+    static constexpr engine::Vec4 kYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
+    static constexpr engine::Vec4 kGreen{0, 1, 0, 1};
+    static constexpr engine::Vec4 kGray{0.5f, 0.5f, 0.5f, 1};
+    /// Seconds after level start of the first thunder clap, then between claps.
+    static constexpr float kFirstThunderS = 20.0f, kThunderPeriodS = 40.0f;
+
+    void Start() override;
+    static void Describe(engine::TypeInfo& t);
+
+    void ButtonsOptionClicked();
+    void SteeringOptionClicked();
+    void TiltOptionClicked();
+    void dayclick();
+    void nightclick();
+    void Rainclick();
+    void Snowclick();
+    void Sunnyclick();
+    void thunder();
+    void DoorOpenClick();
+    /// One run of the arrow sequence: authored colour, yellow after 1 s, green after 2 s, then
+    /// the next run.
+    void colorChange();
+
+private:
+    void play(const char* objectName);
+    void setSkybox(const char* name);
+    void store(std::string_view key, int value);
+};
+
+}  // namespace game
