@@ -43,27 +43,29 @@ float smooth01(float t) {
 
 void buildGround(engine::Scene& s) {
     using G = DrivetrainGround;
-    auto field = engine::Heightfield::flat(kSamples, kSamples, kCell);
+    auto field = engine::HeightGrid::flat(kSamples, kSamples, kCell);
     field.origin = {kOrigin, 0, kOrigin};
-    field.roadMask.assign(field.heights.size(), 0.0f);
+    std::vector<float> padMask(field.heights.size(), 0.0f);
     for (int z = 0; z < kSamples; ++z)
         for (int x = 0; x < kSamples; ++x) {
             const float wx = kOrigin + float(x) * kCell, wz = kOrigin + float(z) * kCell;
             field.at(x, z) = G::heightAt(wx, wz);
             const bool pad = std::fabs(wx) < 12 && wz < G::kSlopeEnd + 20;
-            field.roadMask[size_t(z) * kSamples + size_t(x)] = pad ? 1.0f : 0.0f;
+            padMask[field.index(x, z)] = pad ? 1.0f : 0.0f;
         }
+    engine::TerrainPaint paint;
+    paint.uvPerMetre = 0.15f;
+    paint.rockSlope = 0.2f;
+    paint.rockHeight = 40.0f;
+    paint.road = [&](int x, int z) { return padMask[field.index(x, z)]; };
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
     ground->setTexture("_Tex1", engine::textures::rock());
     ground->setTexture("_Tex2", engine::textures::road());
-    auto& terrain =
-        kit::meshObject(s, "Terrain", engine::mesh_kit::terrain(field, 0.15f, 0.2f, 40.0f), ground);
+    auto& terrain = kit::meshObject(s, "Terrain", engine::mesh_kit::terrain(field, paint), ground);
+    // The collider's grid carries its own origin, so its object stays at the world origin.
     auto& tc = s.CreateGameObject("Ground").AddComponent<engine::TerrainCollider>();
-    tc.transform().setPosition(field.origin);
-    tc.columns = tc.rows = kSamples;
-    tc.spacing = kCell;
-    tc.heights = field.heights;
+    tc.setGrid(std::move(field));
     tc.friction = 1.0f;
     (void)terrain;
 
