@@ -71,8 +71,14 @@ void Autopilot::findStop() {
     if (stop_.stop && !stop_.stop->isDestroyed() && stop_.stop->isActiveAndEnabled() &&
         !stop_.released())
         return;
-    if (stop_.stop) ++stopsServed_;
+    if (stop_.stop) {
+        ++stopsServed_;
+        nextStopSearch_ = 0;
+    }
     stop_ = {};
+    // Looking through the scene is dear: with no stop waiting, look again only now and then.
+    if (nextStopSearch_-- > 0) return;
+    nextStopSearch_ = 30;
     StopTarget next;
     for (ParkingPositionScript* p : scene().FindObjectsOfType<ParkingPositionScript>())
         if (!p->boarded()) next.stop = p, next.intermediate = p;

@@ -74,6 +74,7 @@ private:
     float brakePressed_ = 0;
     StopTarget stop_;
     int stopsServed_ = 0;
+    int nextStopSearch_ = 0;  ///< frames until the scene is searched for a stop again
     bool holding_ = false;
 };
 
