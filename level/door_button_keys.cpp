@@ -2,9 +2,29 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "level/parking_position_script.h"
+#include "world/setting_script.h"
 
 namespace game {
+
+void DoorButtonKeys::Start() {
+    // The in-level door shortcut opens the doors of the first stop switched on whose doors
+    // are still shut, sending its second group.
+    if (auto* setting = scene().FindObjectOfType<SettingScript>())
+        if (!setting->openParkedStopDoors) {
+            engine::Scene* s = &scene();
+            setting->openParkedStopDoors = [s] {
+                for (ParkingPositionScript* stop : s->FindObjectsOfType<ParkingPositionScript>())
+                    if (!stop->doorsOpened()) {
+                        stop->DoorOpenButtonClicked2();
+                        return true;
+                    }
+                return false;
+            };
+        }
+}
 
 void DoorButtonKeys::Update() {
     if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The door button for a keyboard or a gamepad: G or the pad's south button presses the
-// on-screen door button while it is shown, exactly as a tap would.
+// on-screen door button while it is shown, exactly as a tap would. Also lends the level's
+// in-level door shortcut its way to the stops.
 
 #include "engine/core/component.h"
 #include "engine/input/input.h"
@@ -17,6 +18,7 @@ public:
     engine::Key key = engine::Key::G;
     engine::PadButton padButton = engine::PadButton::South;
 
+    void Start() override;
     void Update() override;
 };
 

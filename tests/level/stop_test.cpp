@@ -25,6 +25,7 @@
 #include "scenes/stop_wiring.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/path_mover.h"
+#include "world/setting_script.h"
 #include "world/terrain.h"
 
 namespace game {
@@ -94,6 +95,7 @@ protected:
             hud.cashText = &engine::ui::makeText(*hud.canvas, "XPText", {}, "0");
             cash_ = hud.cashText;
             canvas_ = &hud.canvas->gameObject();
+            s.CreateGameObject("Environment").AddComponent<SettingScript>();
             wireStops(s, hud, buses_, *level_);
             level_->SetActive(true);
             level_->transform().Find("PerBus/Bus1")->gameObject().SetActive(true);
@@ -222,7 +224,8 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
 
 TEST_F(Stops, TheShortcutBeforeParkingSendsTheSecondGroupAndTheButtonAfterItSendsNoMore) {
     auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
-    script.DoorOpenButtonClicked2();
+    scene().FindObjectOfType<SettingScript>()->DoorOpenClick();  // the in-level door shortcut
+    EXPECT_TRUE(script.doorsOpened());
     EXPECT_FALSE(runState().passngr);
     putBus(1.8f, 80);
     advance(2.1);
