@@ -14,12 +14,14 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quit_signals.h"
+#include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
-#include "scenes/demo_scene.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -36,6 +38,12 @@ std::string defaultDataDir() {
 // Game time at which the built-in driver reached the end of its route; negative before.
 double autoplayDoneAt = -1;
 
+// A replay that still has taps or keys to come keeps an autoplay run going.
+bool replayDone(engine::Engine& engine) {
+    auto* feed = engine.findService<engine::InputReplayFeed>();
+    return !feed || feed->replay.done();
+}
+
 int runHeadless(engine::Engine& engine, const app::Options& o) {
     // Without a limit a headless run stops when the game asks to quit, or after an hour of
     // game time so that a stuck run cannot go on for ever.
@@ -47,7 +55,8 @@ int runHeadless(engine::Engine& engine, const app::Options& o) {
         if (maxSeconds > 0 && engine.time().time >= maxSeconds - 1e-9) break;
         engine.frame(kFrame);
         ++frames;
-        if (autoplayDoneAt >= 0 && engine.time().time > autoplayDoneAt + 1.0) break;
+        if (autoplayDoneAt >= 0 && engine.time().time > autoplayDoneAt + 1.0 && replayDone(engine))
+            break;
         // Game time stands still at time scale 0 (a paused game): count real frame time too.
         if (maxSeconds > 0 && engine.time().unscaledTime >= maxSeconds * 1000) break;
     }
@@ -75,13 +84,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!app::canWriteFile(o.screenshot, why)) {
+            std::fprintf(stderr, "switchback: cannot write --screenshot %s: %s\n",
+                         o.screenshot.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    // SIGTERM, SIGINT and SIGHUP end the frame loop: the game then quits as it always does.
+    engine::installQuitSignals();
+
     engine::Engine engine;
     if (o.logEvents) engine.events().setOutput(stdout);
 
+    // A folder that cannot be made is reported by the store, which then plays without saving.
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    if (ec) engine::logWarn("app", "cannot create data directory " + dataDir + ": " + ec.message());
     engine.store().open(dataDir + "/progress.json");
 
     game::GameContent content;
@@ -93,13 +113,28 @@ int main(int argc, char** argv) {
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
-    // Career unless free drive was asked for, as the main menu's buttons would set it.
-    game::runState().timeMode = o.mode != "free";
-    if (!o.mode.empty())
+    // The level clock runs in career: --mode says which, as the main menu's buttons would;
+    // without it the menu sets it when the player picks a mode.
+    if (!o.mode.empty()) {
+        game::runState().timeMode = o.mode != "free";
         engine.store().setInt(game::keys::kSelectedMode,
                               o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
+    }
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
+
+    if (!o.input.empty()) {
+        engine::InputReplay replay;
+        std::string replayError;
+        if (!replay.load(o.input, replayError)) {
+            std::fprintf(stderr, "switchback: %s\n", replayError.c_str());
+            return 2;
+        }
+        replay.locate = [&engine](std::string_view name) {
+            return engine::screenCentreOf(engine.scene(), name);
+        };
+        engine.service<engine::InputReplayFeed>().replay = std::move(replay);
+    }
 
     // A headless autoplay run ends shortly after the built-in driver reports the route's end.
     if (o.autoplay) {
@@ -121,11 +156,10 @@ int main(int argc, char** argv) {
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
-    // Until the game's menus exist a rendered run opens the demo scene.
-    const std::string_view fallback = o.level || o.autoplay  ? game::scenes::kGameplay
-                                      : run == Run::Headless ? game::scenes::kMainMenu
-                                                             : game::kDemoScene;
-    const std::string first = o.scene.empty() ? std::string(fallback) : o.scene;
+    // The main menu, unless a level (or another scene) was asked for.
+    const std::string first = !o.scene.empty() ? o.scene
+                              : o.level        ? std::string(game::scenes::kGameplay)
+                                               : std::string(game::scenes::kMainMenu);
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
@@ -161,6 +195,11 @@ int main(int argc, char** argv) {
                             {"wall_time", std::round(wall * 1000) / 1000},
                             {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
                             {"scene", engine.scenes().activeSceneName()}});
-    engine.shutdown();
+    if (!engine.shutdown()) {
+        std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                     engine.store().path().c_str());
+        if (rc == 0) rc = 1;
+    }
+    if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
     return rc;
 }

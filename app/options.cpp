@@ -1,7 +1,13 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 namespace app {
 namespace {
@@ -14,15 +20,37 @@ bool parseInt(const std::string& s, long long lo, long long hi, long long& out) 
     return true;
 }
 
+/// Longest run --seconds asks for: 1000 days of game time.
+constexpr double kMaxSeconds = 86400.0 * 1000;
+
 bool parseSeconds(const std::string& s, double& out) {
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0) return false;
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0 || v > kMaxSeconds)
+        return false;
     out = v;
     return true;
 }
 
 }  // namespace
+
+bool canWriteFile(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return why = "it is a folder", false;
+        if (::access(path.c_str(), W_OK) != 0) return why = std::strerror(errno), false;
+        return true;
+    }
+    if (errno != ENOENT) return why = std::strerror(errno), false;
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    if (::stat(dir.c_str(), &st) != 0)
+        return why = "its folder: " + std::string(std::strerror(errno)), false;
+    if (!S_ISDIR(st.st_mode)) return why = "its folder is not a folder", false;
+    if (::access(dir.c_str(), W_OK) != 0)
+        return why = "its folder: " + std::string(std::strerror(errno)), false;
+    return true;
+}
 
 std::string usageText() {
     return "usage: switchback [options]\n"
@@ -38,12 +66,21 @@ std::string usageText() {
            "  --screenshot F.png   render off-screen and write the last frame to F.png\n"
            "  --width W --height H window or screenshot size (default 1280x720)\n"
            "  --quality 0..5       graphics quality preset\n"
+           "  --input FILE         replay timed input from a JSON-lines file, one action a line,\n"
+           "                       at seconds of the game's clock since start-up:\n"
+           "                         {\"at\": 1.5, \"tap\": \"PlayButton\"}     tap a shown "
+           "object\n"
+           "                         {\"at\": 2.0, \"tap_xy\": [640, 360]}    tap window pixels\n"
+           "                         {\"at\": 3.0, \"key\": \"Return\"}         press a key\n"
+           "                         {\"at\": 4.0, \"hold\": \"w\", \"for\": 2} hold a key\n"
            "  --log-events         game events as JSON lines on stdout\n"
            "  --version            print the version\n"
            "  --help               this list\n";
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -90,7 +127,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, o.seconds))
-                return error = "--seconds takes a positive number, not \"" + v + "\"", std::nullopt;
+                return error =
+                           "--seconds takes a positive number up to 86400000, not \"" + v + "\"",
+                       std::nullopt;
         } else if (a == "--frames") {
             if (!integer(1, 1000000000LL, n)) return std::nullopt;
             o.frames = n;
@@ -107,6 +146,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--quality") {
             if (!integer(0, 5, n)) return std::nullopt;
             o.quality = int(n);
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
+            if (o.input.empty()) return error = "--input needs a file", std::nullopt;
         } else if (a == "--log-events") {
             o.logEvents = true;
         } else if (a == "--version") {
@@ -118,6 +160,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    return o;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    auto o = parseArgs(args, error);
+    // The message quotes what was typed: keep it on one line whatever that holds.
+    if (!o)
+        for (char& c : error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return o;
 }
 

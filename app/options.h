@@ -20,7 +20,8 @@ struct Options {
     std::string screenshot;  ///< PNG written after the last frame
     int width = 1280;
     int height = 720;
-    int quality = -1;  ///< 0..5, -1: from the stored setting
+    int quality = -1;   ///< 0..5, -1: from the stored setting
+    std::string input;  ///< JSON-lines file of timed taps and keys to replay; empty: none
     bool logEvents = false;
     bool version = false;
     bool help = false;
@@ -30,5 +31,8 @@ struct Options {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 /// The flag list printed by --help.
 std::string usageText();
+/// Whether a file can be written at `path` (a folder there, or a folder that is missing or
+/// read-only, cannot); `why` says why not. Creates nothing.
+bool canWriteFile(const std::string& path, std::string& why);
 
 }  // namespace app

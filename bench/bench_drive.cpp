@@ -3,7 +3,7 @@
 //   headless_speedup          level 1, bus 1, no renderer: game seconds per wall second of the
 //                             whole run, from start-up to the route end (median of three)
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
-//                             low) and at graphics medium
+//                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
 //   drive_rss_mb              peak resident memory of a process that drives level 10 rendered
 //   drive_2core_*             level 10 again, pinned to two cores with the software renderer
@@ -57,6 +57,8 @@ struct Drive {
     bool render = true;
     double maxGameSeconds = 14;
     double skipSeconds = 2;  ///< frames before this much game time are not kept
+    /// The render scale follows the frame time (else the quality preset's fixed scale).
+    bool renderScale = false;
 };
 
 struct Run {
@@ -76,6 +78,7 @@ Run drive(game::GameContent& content, const Drive& d) {
         auto r = std::make_unique<engine::GlRenderer>();
         if (!r->ok()) return run;
         r->setOffscreenOutput(1280, 720);
+        r->renderScale().settings.enabled = d.renderScale;
         eng.input().setScreenSize({1280, 720});
         gl = r.get();
         eng.setRenderer(std::move(r));
@@ -93,9 +96,10 @@ Run drive(game::GameContent& content, const Drive& d) {
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (gl) gl->renderScale().observe(ms, ms / 1000.0);
         if (d.render && eng.time().time > d.skipSeconds) {
-            run.frameMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            run.frameMs.push_back(ms);
             run.triangles += double(gl->stats().triangles);
             run.drawCalls += double(gl->stats().drawCalls);
         }
@@ -160,13 +164,25 @@ int rssRun() {
     return 0;
 }
 
-// `--two-core` (started pinned to two cores): level 10 at the default quality.
+// `--two-core` (started pinned to two cores): level 10 at the default quality, then at
+// medium with the render scale on.
 int twoCoreRun() {
     game::GameContent content;
     engine::EglOffscreen ctx;
     if (!loadContent(content) || !offscreenContext(ctx)) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
-    return printFrameFigures("drive_2core", drive(content, {10, 5, true, 14, 2})) ? 0 : 1;
+    if (!printFrameFigures("drive_2core", drive(content, {10, 5, true, 14, 2}))) return 1;
+    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicMedium));
+    const engine::RenderScaleSettings scale;
+    const Run r = drive(content, {10, 5, true, 25, 5, true});
+    if (r.frameMs.empty()) return 1;
+    const auto met = std::count_if(r.frameMs.begin(), r.frameMs.end(),
+                                   [&](double ms) { return ms <= scale.targetFrameMs; });
+    bench::printFigure("render_scale_2core_medium_on_target_pct",
+                       100.0 * double(met) / double(r.frameMs.size()), "%");
+    bench::printFigure("render_scale_2core_medium_frame_ms_median", percentile(r.frameMs, 0.5),
+                       "ms");
+    return 0;
 }
 
 // Runs a program, waits for it and forwards its figure lines; false when it failed.

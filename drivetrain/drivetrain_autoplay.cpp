@@ -46,6 +46,9 @@ void DrivetrainAutoplay::OnDisable() {
     engine::Input& in = engine().input();
     in.clearAxisOverride("Horizontal");
     in.clearAxisOverride("Vertical");
+    // Leave no key of the programme held down.
+    in.setKey(engine::Key::Space, false);
+    in.setKey(engine::Key::E, false);
 }
 
 void DrivetrainAutoplay::enter(Phase p) {
@@ -101,7 +104,7 @@ void DrivetrainAutoplay::Update() {
             break;
         case Phase::Accelerate:
             throttle = 1;
-            if ((float(c->transmission.gear) >= topGear && c->speed >= runSpeed * 0.75f) ||
+            if ((c->transmission.gear >= topGear && c->speed >= runSpeed * 0.75f) ||
                 c->speed >= runSpeed || inPhase_ > runSeconds)
                 startBrake(Phase::StopAbs);
             break;

@@ -27,10 +27,6 @@ public:
 
     /// Frame update: remembers the presses of this frame until a step takes them.
     void record(const engine::Input& input);
-    /// Presses from on-screen buttons, taken by the next step like a key press.
-    void pressAwd() { awdPressed_ = true; }
-    void pressAbs() { absPressed_ = true; }
-    void pressBrake() { brakePressed_ = true; }
 
     /// Physics step: samples the axes and applies the recorded presses once.
     void Main(CarController& controller);

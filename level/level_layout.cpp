@@ -566,7 +566,7 @@ LevelLayout readLevel(const json& root) {
     expectObject(root, "",
                  {"level", "name", "timeLimitS", "terrain", "road", "spawn", "route", "stops",
                   "finalStops", "buses", "finish", "failZones", "powerZones", "cameraZones",
-                  "checkpoints", "props", "scenery", "features"});
+                  "checkpoints", "props", "scenery", "features", "weather"});
     LevelLayout L;
     readInt(root, "", "level", L.level, 1, 999, true);
     readString(root, "", "name", L.name);
@@ -632,6 +632,14 @@ LevelLayout readLevel(const json& root) {
     if (scenery > kMaxSceneryTotal)
         refuse("scenery", "places " + numberText(scenery) + " instances, at most " +
                               numberText(kMaxSceneryTotal) + " are allowed in one level");
+    if (const json* w = member(root, "", "weather", false)) {
+        expectObject(*w, "weather", {"rainGrip", "snowGrip"});
+        for (auto [key, out] : {std::pair{"rainGrip", &L.weather.rainGrip},
+                                std::pair{"snowGrip", &L.weather.snowGrip}}) {
+            readPositive(*w, "weather", key, *out);
+            if (*out > 1) refuse(join("weather", key), "must be at most 1");
+        }
+    }
     return L;
 }
 

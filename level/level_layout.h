@@ -183,6 +183,12 @@ struct RoadParams {
         60;  ///< window over which the ground under the road is averaged before grading, metres
 };
 
+/// How much tyre grip each weather leaves on the level's roads.
+struct WeatherParams {
+    float rainGrip = 0.75f;  ///< share of the dry grip left in rain, above 0 and at most 1
+    float snowGrip = 0.5f;   ///< share of the dry grip left in snow, above 0 and at most 1
+};
+
 struct LevelFeatures {
     std::vector<MudPatch> mud;
     RiverLayout river;
@@ -212,6 +218,7 @@ struct LevelLayout {
     std::vector<BusContent> buses;    ///< exactly kBusCount, element k is bus k+1
     GroundBox finish;
     std::vector<FailZone> failZones;
+    WeatherParams weather;
     std::vector<CameraZone> powerZones;   ///< more pull, camera back and down (defaults 15 m, 3 m)
     std::vector<CameraZone> cameraZones;  ///< camera in and up (defaults 8 m, 11 m)
     std::vector<GroundPose> checkpoints;  ///< in driving order

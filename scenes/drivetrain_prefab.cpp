@@ -97,8 +97,8 @@ float mountHeight(float radius, float travel, float loadPerWheel, float spring) 
 
 }  // namespace
 
-DrivetrainVehicleSpec DrivetrainVehicleSpec::pickup() {
-    DrivetrainVehicleSpec s;
+DrivetrainVehicleTuning DrivetrainVehicleTuning::pickup() {
+    DrivetrainVehicleTuning s;
     s.name = "Pickup";
     s.color = {0.16f, 0.42f, 0.25f, 1};
     s.mass = 2200;
@@ -125,8 +125,8 @@ DrivetrainVehicleSpec DrivetrainVehicleSpec::pickup() {
     return s;
 }
 
-DrivetrainVehicleSpec DrivetrainVehicleSpec::coupe() {
-    DrivetrainVehicleSpec s;
+DrivetrainVehicleTuning DrivetrainVehicleTuning::coupe() {
+    DrivetrainVehicleTuning s;
     s.name = "Coupe";
     s.color = {0.85f, 0.12f, 0.1f, 1};
     s.mass = 1250;
@@ -156,8 +156,8 @@ DrivetrainVehicleSpec DrivetrainVehicleSpec::coupe() {
     return s;
 }
 
-DrivetrainVehicleSpec DrivetrainVehicleSpec::truck() {
-    DrivetrainVehicleSpec s;
+DrivetrainVehicleTuning DrivetrainVehicleTuning::truck() {
+    DrivetrainVehicleTuning s;
     s.name = "Truck";
     s.color = {0.95f, 0.65f, 0.1f, 1};
     s.mass = 9000;
@@ -183,74 +183,75 @@ DrivetrainVehicleSpec DrivetrainVehicleSpec::truck() {
     return s;
 }
 
-engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVehicleSpec& spec,
+engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVehicleTuning& tuning,
                                            Vec3 position, float headingDeg, bool dressed) {
-    auto& root = s.CreateGameObject(spec.name);
+    auto& root = s.CreateGameObject(tuning.name);
     root.setTag("Vehicle");
     root.transform().setPositionAndRotation(position,
                                             glm::angleAxis(glm::radians(headingDeg), engine::kUp));
 
     auto& shell = s.CreateGameObject("Body", &root.transform());
-    shell.transform().setLocalPosition({0, spec.clearance + spec.bodySize.y * 0.5f, 0});
-    shell.AddComponent<engine::BoxCollider>().size = spec.bodySize;
+    shell.transform().setLocalPosition({0, tuning.clearance + tuning.bodySize.y * 0.5f, 0});
+    shell.AddComponent<engine::BoxCollider>().size = tuning.bodySize;
 
     auto& rb = root.AddComponent<engine::RigidBody>();
-    rb.setMass(spec.mass);
-    rb.setCenterOfMass({0, spec.centerOfMassHeight, 0});
+    rb.setMass(tuning.mass);
+    rb.setCenterOfMass({0, tuning.centerOfMassHeight, 0});
     auto& car = root.AddComponent<dt::CarController>();
 
-    const int wheels = int(spec.axles.size()) * 2;
-    const float load = spec.mass * kGravity / float(wheels);
-    const float y = mountHeight(spec.wheelRadius, spec.suspensionDistance, load, spec.spring);
-    for (size_t i = 0; i < spec.axles.size(); ++i) {
-        const DrivetrainAxleSpec& a = spec.axles[i];
+    const int wheels = int(tuning.axles.size()) * 2;
+    const float load = tuning.mass * kGravity / float(wheels);
+    const float y = mountHeight(tuning.wheelRadius, tuning.suspensionDistance, load, tuning.spring);
+    for (size_t i = 0; i < tuning.axles.size(); ++i) {
+        const DrivetrainAxleTuning& a = tuning.axles[i];
         dt::AxleInfo axle;
         const std::string n = "Axle " + std::to_string(i + 1);
-        const float hx = spec.track * 0.5f;
+        const float hx = tuning.track * 0.5f;
         axle.leftWheel =
-            addWheel(s, root, n + " L", {-hx, y, a.z}, spec.wheelRadius, spec.wheelMass,
-                     spec.suspensionDistance, spec.spring, spec.damper, spec.grip, dressed);
+            addWheel(s, root, n + " L", {-hx, y, a.z}, tuning.wheelRadius, tuning.wheelMass,
+                     tuning.suspensionDistance, tuning.spring, tuning.damper, tuning.grip, dressed);
         axle.rightWheel =
-            addWheel(s, root, n + " R", {hx, y, a.z}, spec.wheelRadius, spec.wheelMass,
-                     spec.suspensionDistance, spec.spring, spec.damper, spec.grip, dressed);
+            addWheel(s, root, n + " R", {hx, y, a.z}, tuning.wheelRadius, tuning.wheelMass,
+                     tuning.suspensionDistance, tuning.spring, tuning.damper, tuning.grip, dressed);
         axle.motor = a.motor;
         axle.steering = a.steering;
         axle.steerCoeff = a.steerCoeff;
         car.axleInfos.push_back(axle);
     }
-    car.engine.maxRpm = spec.maxRpm;
-    car.engine.minRpm = spec.minRpm;
-    car.engine.powerArray = spec.powerKw;
-    car.engine.hasTurbine = spec.turbo;
-    car.engine.turbine.startRpm = spec.turboStartRpm;
-    car.engine.turbine.powerModifier = spec.turboPowerModifier;
-    car.transmission.gearRatios = spec.gearRatios;
-    car.transmission.finalGearRatio = spec.finalGearRatio;
-    car.transmission.shiftUpRpm = spec.shiftUpRpm;
-    car.transmission.shiftDownRpm = spec.shiftDownRpm;
-    car.maxBrakeTorque = spec.maxBrakeTorque;
-    car.maxSteeringAngle = spec.maxSteeringAngle;
+    car.engine.maxRpm = tuning.maxRpm;
+    car.engine.minRpm = tuning.minRpm;
+    car.engine.powerArray = tuning.powerKw;
+    car.engine.hasTurbine = tuning.turbo;
+    car.engine.turbine.startRpm = tuning.turboStartRpm;
+    car.engine.turbine.powerModifier = tuning.turboPowerModifier;
+    car.transmission.gearRatios = tuning.gearRatios;
+    car.transmission.finalGearRatio = tuning.finalGearRatio;
+    car.transmission.shiftUpRpm = tuning.shiftUpRpm;
+    car.transmission.shiftDownRpm = tuning.shiftDownRpm;
+    car.maxBrakeTorque = tuning.maxBrakeTorque;
+    car.maxSteeringAngle = tuning.maxSteeringAngle;
     car.motorAxleCount = car.countPoweredAxles();
     if (!dressed) return root;
 
     // The body: a lower hull the size of the collision box and a cabin on it.
-    const auto body = paint(spec.name + " paint", spec.color);
+    const auto body = paint(tuning.name + " paint", tuning.color);
     const auto glass = paint("glass", {0.15f, 0.2f, 0.25f, 1});
-    const Vec3 hull{spec.bodySize.x, spec.bodySize.y * 0.55f, spec.bodySize.z};
-    const float hullY = spec.clearance + hull.y * 0.5f;
+    const Vec3 hull{tuning.bodySize.x, tuning.bodySize.y * 0.55f, tuning.bodySize.z};
+    const float hullY = tuning.clearance + hull.y * 0.5f;
     box(s, "Hull", root.transform(), hull, {0, hullY, 0}, body);
-    const float cabinLen = spec.bodySize.z * (spec.hitchZ < 0 ? 0.4f : 0.45f);
-    const float cabinZ = spec.hitchZ < 0 ? spec.bodySize.z * 0.12f : -spec.bodySize.z * 0.05f;
-    box(s, "Cabin", root.transform(), {spec.bodySize.x * 0.92f, spec.bodySize.y * 0.45f, cabinLen},
-        {0, spec.clearance + hull.y + spec.bodySize.y * 0.225f, cabinZ}, glass);
+    const float cabinLen = tuning.bodySize.z * (tuning.hitchZ < 0 ? 0.4f : 0.45f);
+    const float cabinZ = tuning.hitchZ < 0 ? tuning.bodySize.z * 0.12f : -tuning.bodySize.z * 0.05f;
+    box(s, "Cabin", root.transform(),
+        {tuning.bodySize.x * 0.92f, tuning.bodySize.y * 0.45f, cabinLen},
+        {0, tuning.clearance + hull.y + tuning.bodySize.y * 0.225f, cabinZ}, glass);
 
     // Rear lights: a red lamp either side at the back.
     const auto red = paint("rear lamp", {1, 0.05f, 0.05f, 1});
-    const float backZ = -spec.bodySize.z * 0.5f - 0.02f;
-    const float lampY = spec.clearance + hull.y * 0.7f;
+    const float backZ = -tuning.bodySize.z * 0.5f - 0.02f;
+    const float lampY = tuning.clearance + hull.y * 0.7f;
     engine::Light* lamps[2] = {};
     for (int side = 0; side < 2; ++side) {
-        const float x = (side ? 1.0f : -1.0f) * (spec.bodySize.x * 0.5f - 0.2f);
+        const float x = (side ? 1.0f : -1.0f) * (tuning.bodySize.x * 0.5f - 0.2f);
         auto& lamp = box(s, side ? "RearLightR" : "RearLightL", root.transform(),
                          {0.3f, 0.15f, 0.05f}, {x, lampY, backZ}, red);
         auto& light = lamp.AddComponent<engine::Light>();
@@ -264,7 +265,7 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
     car.lights.rearRight = lamps[1];
 
     auto& smoke = kit::exhaustSmoke(s, &root.transform());
-    smoke.transform().setLocalPosition({-spec.bodySize.x * 0.3f, spec.clearance * 0.8f, backZ});
+    smoke.transform().setLocalPosition({-tuning.bodySize.x * 0.3f, tuning.clearance * 0.8f, backZ});
     smoke.transform().setLocalEulerAngles({-170, 0, 0});
     car.smoke.exhaust = &smoke;
 
@@ -277,7 +278,7 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
     note.spatialBlend = 0.8f;
     note.minDistance = 4;
     car.engine.sound = &note;
-    if (spec.turbo) {
+    if (tuning.turbo) {
         auto& t = s.CreateGameObject("Turbo", &root.transform());
         auto& whine = t.AddComponent<engine::AudioSource>();
         whine.clip = turboClip();
@@ -291,7 +292,7 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
 }
 
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject& tractor,
-                                           const DrivetrainVehicleSpec& ts, bool dressed) {
+                                           const DrivetrainVehicleTuning& ts, bool dressed) {
     const Vec3 boxSize{1.9f, 1.1f, 3.2f};
     const float clearance = 0.5f, radius = 0.36f, travel = 0.2f, spring = 30000, damper = 3000;
     const float anchorZ = boxSize.z * 0.5f + kTrailerDrawbar;

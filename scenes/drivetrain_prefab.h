@@ -12,7 +12,7 @@
 
 namespace game {
 
-struct DrivetrainAxleSpec {
+struct DrivetrainAxleTuning {
     float z = 0.0f;           ///< metres ahead of the body's centre
     bool motor = true;        ///< powered
     bool steering = false;    ///< steers
@@ -20,7 +20,7 @@ struct DrivetrainAxleSpec {
 };
 
 /// What makes one vehicle feel like itself. Every value has its unit.
-struct DrivetrainVehicleSpec {
+struct DrivetrainVehicleTuning {
     std::string name;
     engine::Vec4 color{0.8f, 0.2f, 0.1f, 1};
     float mass = 1500.0f;                     ///< kg
@@ -34,7 +34,7 @@ struct DrivetrainVehicleSpec {
     float spring = 40000.0f;                  ///< N/m per wheel
     float damper = 4000.0f;                   ///< N·s/m per wheel
     float grip = 1.0f;                        ///< peak tyre friction
-    std::vector<DrivetrainAxleSpec> axles;
+    std::vector<DrivetrainAxleTuning> axles;
     float maxRpm = 4200.0f, minRpm = 700.0f;                  ///< rpm
     std::vector<float> powerKw{0, 30, 60, 80, 95, 105, 100};  ///< kW every 1000 rpm
     bool turbo = false;
@@ -47,20 +47,21 @@ struct DrivetrainVehicleSpec {
     float maxSteeringAngle = 42.0f;              ///< degrees
     float hitchZ = 0.0f;                         ///< metres: tow hitch behind the centre (0: none)
 
-    static DrivetrainVehicleSpec pickup();
-    static DrivetrainVehicleSpec coupe();
-    static DrivetrainVehicleSpec truck();
+    static DrivetrainVehicleTuning pickup();
+    static DrivetrainVehicleTuning coupe();
+    static DrivetrainVehicleTuning truck();
 };
 
 /// Builds a vehicle standing on height `groundY` at (x, z), facing `headingDeg` about up.
 /// `dressed` adds the meshes, lights, smoke and sounds (off for bare physics runs).
-engine::GameObject& buildDrivetrainVehicle(engine::Scene& scene, const DrivetrainVehicleSpec& spec,
+engine::GameObject& buildDrivetrainVehicle(engine::Scene& scene,
+                                           const DrivetrainVehicleTuning& tuning,
                                            engine::Vec3 position, float headingDeg = 0.0f,
                                            bool dressed = true);
 
 /// Couples a two-axle trailer to the tractor's hitch, standing behind it.
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& scene, engine::GameObject& tractor,
-                                           const DrivetrainVehicleSpec& tractorSpec,
+                                           const DrivetrainVehicleTuning& tractorTuning,
                                            bool dressed = true);
 
 /// Trailer values: kilograms, metres.

@@ -159,11 +159,11 @@ void buildDrivetrainScene(engine::Scene& s, bool autoplay) {
     buildGround(s);
 
     using G = DrivetrainGround;
-    const auto pickupSpec = DrivetrainVehicleSpec::pickup();
-    auto& pickup = buildDrivetrainVehicle(s, pickupSpec, {0, 0, G::kStartZ});
-    buildDrivetrainTrailer(s, pickup, pickupSpec);
-    buildDrivetrainVehicle(s, DrivetrainVehicleSpec::coupe(), {-10, 0, G::kStartZ});
-    buildDrivetrainVehicle(s, DrivetrainVehicleSpec::truck(), {11, 0, G::kStartZ});
+    const auto pickupTuning = DrivetrainVehicleTuning::pickup();
+    auto& pickup = buildDrivetrainVehicle(s, pickupTuning, {0, 0, G::kStartZ});
+    buildDrivetrainTrailer(s, pickup, pickupTuning);
+    buildDrivetrainVehicle(s, DrivetrainVehicleTuning::coupe(), {-10, 0, G::kStartZ});
+    buildDrivetrainVehicle(s, DrivetrainVehicleTuning::truck(), {11, 0, G::kStartZ});
 
     auto& cam = s.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");

@@ -23,7 +23,9 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_environment.h"
 #include "scenes/level_world.h"
+#include "scenes/music_object.h"
 #include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -81,7 +83,7 @@ void showControlScheme(const GameplayHud& hud, int controls) {
 
 }  // namespace
 
-void buildGameplayScene(engine::Scene& s, GameContent& content) {
+void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     engine::Engine& eng = s.engine();
     engine::ProgressStore& store = eng.store();
     const LaunchOptions& launch = content.launch;
@@ -158,12 +160,18 @@ void buildGameplayScene(engine::Scene& s, GameContent& content) {
     input.StartEngineSound = chosen.startEngineSound;
     input.StartEngineButton = &hud.startEngineButton->gameObject();
 
-    manager.Scenemode = launch.level ? VehicleManager::TestMode : VehicleManager::BuildMode;
+    manager.Scenemode = launch.level ? VehicleManager::TestMode
+                        : freeMode   ? VehicleManager::FreeMode
+                                     : VehicleManager::BuildMode;
     manager.TestingLevelNo = levelNo;
     manager.TestingCarNo = busNo;
     manager.levels = levelRoots;
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
+
+    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
+                          buses, *rig, hud);
+    addMusic(s);
 
     if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();

@@ -11,7 +11,8 @@ namespace game {
 
 /// Builds a driving scene: the ten level layouts (the one to be played with its world), five
 /// buses, the camera rig, the HUD, and the manager object with the level setup, the drive
-/// controls, keyboard and pad controls and, when asked for, the built-in driver.
-void buildGameplayScene(engine::Scene& scene, GameContent& content);
+/// controls, keyboard and pad controls and, when asked for, the built-in driver. `freeMode`
+/// builds "FreeMode": the level setup runs in its free mode (every stop open, no clock).
+void buildGameplayScene(engine::Scene& scene, GameContent& content, bool freeMode = false);
 
 }  // namespace game

@@ -12,6 +12,10 @@
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/explosion_force.h"
 #include "engine/physics/rigid_body.h"
@@ -32,6 +36,9 @@
 #include "rules/scriptcrash.h"
 #include "scenes/bus_prefab.h"
 #include "vehicle/path_mover.h"
+#include "world/crossing_guard.h"
+#include "world/move_train.h"
+#include "world/open_barrier.h"
 #include "world/scenery_scatter.h"
 
 namespace game {
@@ -535,6 +542,12 @@ bool insideField(const TerrainData& t, Vec2 p, float margin = 0) {
            p.y <= o.y + e.y - margin;
 }
 
+// The train: how long it is (locomotive and two cars), how fast it runs and how far from the
+// crossing it waits.
+constexpr float kTrainLengthM = 45.0f;
+constexpr float kTrainSpeed = 25.0f;  // m/s
+constexpr float kTrainWaitM = 90.0f;
+
 void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
                   WorldKit& k, float sleeperSpacingM) {
     const RailwayLayout& r = L.features.railway;
@@ -576,7 +589,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
             ->castShadows = false;
     }
 
-    // Barriers either side of the road, their arms lowering across it; raised for now.
+    // Barriers either side of the road, raised until the train comes.
     GameObject& crossing = child(s, "Crossing", root);
     const Vec2 c = r.crossing.position;
     crossing.transform().setPosition(t.groundPoint(c));
@@ -586,6 +599,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const float ahead = r.bedWidthM * 0.5f + 2.0f,
                 aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.5f;
     const float roadHeading = glm::degrees(std::atan2(tan.x, tan.y));
+    std::vector<GameObject*> barriers;
     for (int i = 0; i < 2; ++i) {
         const float sgn = i == 0 ? 1.0f : -1.0f;
         // Barrier 1 stands before the track on the right, barrier 2 after it on the left; each
@@ -595,6 +609,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
         placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
+        barriers.push_back(&b);
     }
 
     // The train waits down the line, well clear of the road.
@@ -614,8 +629,9 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         if (d < best) best = d, crossingAt = walked + u * len;
         walked += len;
     }
+    // Close enough that the train has crossed by the time a bus from the trigger gets there.
     const float parkFrom =
-        std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, 160.0f);
+        std::clamp(std::max(crossingAt, trackLen - crossingAt) - 20.0f, 0.0f, kTrainWaitM);
     const bool before = crossingAt >= trackLen - crossingAt;
     const float parkAt = before ? crossingAt - parkFrom : crossingAt + parkFrom;
     Vec2 parkPoint = r.points.front(), parkDir{0, 1};
@@ -637,6 +653,63 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     train.transform().SetParent(&root.transform());
     placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0),
             glm::degrees(std::atan2(facing.x, facing.y)));
+
+    // The run: from where it waits, over the crossing and on down the line, on the bed's
+    // height, until the last car is well past.
+    auto& run = train.AddComponent<engine::Animator>();
+    {
+        engine::AnimClip clip;
+        std::vector<engine::AnimKey> keys;
+        const float runLength = parkFrom + kTrainLengthM + 120.0f;
+        for (float d = 0;; d = std::min(runLength, d + 20.0f)) {
+            const Vec2 q = parkPoint + facing * d;
+            const Vec3 local =
+                root.transform().inverseTransformPoint(t.groundPoint(q) + Vec3(0, 0.2f, 0));
+            keys.push_back({d / kTrainSpeed, local});
+            if (d >= runLength) break;
+        }
+        clip.add("", engine::AnimProperty::Position, std::move(keys));
+        run.addState("Run", clip);
+    }
+    run.setEnabled(false);
+    // Its rumble, switched on with the run.
+    GameObject& soundObj = s.CreateGameObject("TrainSound", &train.transform());
+    soundObj.SetActive(false);
+    auto& sound = soundObj.AddComponent<engine::AudioSource>();
+    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain))
+        engine::registerSynthClips(s.engine().resources());
+    sound.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain);
+    sound.loop = true;
+    sound.spatialBlend = 1.0f;
+    sound.minDistance = 25.0f;
+    sound.setEnabled(false);
+    soundObj.SetActive(true);
+
+    // The bus at the trigger sets it off.
+    if (Transform* level = world.transform().parent())
+        if (Transform* zones = level->Find("Zones"))
+            if (Transform* trigger = zones->Find("TrainTrigger"))
+                if (auto* start = trigger->gameObject().GetComponent<MoveTrain>()) {
+                    start->train = &run;
+                    start->trainSound = &sound;
+                }
+
+    // The barriers come down while it passes and lift once it is through.
+    auto& gates = crossing.AddComponent<OpenBarrier>();
+    gates.trainSound = &sound;
+    for (size_t i = 0; i < barriers.size(); ++i) {
+        auto& lift = barriers[i]->AddComponent<engine::Animator>();
+        engine::anim::setupBarrier(lift, "Arm", {0, 0, 85}, 1.5f);
+        lift.setEnabled(false);
+        (i == 0 ? gates.phatak1 : gates.phatak2) = &lift;
+    }
+    auto& guard = crossing.AddComponent<CrossingGuard>();
+    guard.train = &run;
+    guard.crossing = t.groundPoint(c);
+    guard.trackDirection = Vec3(facing.x, 0, facing.y);
+    guard.trainLengthM = kTrainLengthM;
+    guard.barriers = barriers;
+    guard.gates = &gates;
 }
 
 struct PlacedScenery {
@@ -880,7 +953,8 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
         groundTrigger(s, "Checkpoint" + std::to_string(i), zones, gate, t);
     }
     if (L.features.railway.points.size() >= 2)
-        groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t);
+        groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t)
+            .AddComponent<MoveTrain>();
 
     GameObject& perBus = part(2);
     const StopLook look;

@@ -8,6 +8,7 @@
 #include "scenes/demo_scene.h"
 #include "scenes/drivetrain_scene.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/menu_scenes.h"
 
 namespace game {
 
@@ -16,9 +17,15 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     engine::addSkyboxResources(engine.resources());
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     GameContent* c = &content;
-    for (std::string_view name : {scenes::kGameplay, scenes::kFreeMode})
-        sm.registerScene(std::string(name),
-                         [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kGameplay),
+                     [c](engine::Scene& scene) { buildGameplayScene(scene, *c); });
+    sm.registerScene(std::string(scenes::kFreeMode),
+                     [c](engine::Scene& scene) { buildGameplayScene(scene, *c, true); });
+    sm.registerScene(std::string(scenes::kMainMenu), buildMainMenuScene);
+    sm.registerScene(std::string(scenes::kBusSelection), buildBusSelectionScene);
+    sm.registerScene(std::string(scenes::kLevelSelection),
+                     [c](engine::Scene& scene) { buildLevelSelectionScene(scene, c); });
+    sm.registerScene(std::string(scenes::kEnvironmentSelection), buildEnvironmentSelectionScene);
     sm.registerScene(std::string(scenes::kDrivetrain), [c](engine::Scene& scene) {
         buildDrivetrainScene(scene, c->launch.autoplay);
     });

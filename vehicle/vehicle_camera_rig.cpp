@@ -5,7 +5,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
 #include "vehicle/vehicle_view_config.h"
 
 namespace engine {
@@ -75,6 +78,28 @@ void VehicleCameraRig::followVehicle(Transform& bus) {
         applyViewConfig(*config, bus);
     else
         target = &bus;
+    if (frameVehicle) {
+        std::vector<BoxCollider*> boxes;
+        bus.gameObject().GetComponentsInChildren(boxes, true);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const BoxCollider* b : boxes) {
+            if (b->isTrigger) continue;
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner = b->center + Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f,
+                                                     i & 4 ? 0.5f : -0.5f) *
+                                                    b->size;
+                const Vec3 p = bus.inverseTransformPoint(b->transform().transformPoint(corner));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        frameBody = lo.x <= hi.x ? &bus : nullptr;
+        if (frameBody) {
+            frameCentre = (lo + hi) * 0.5f;
+            frameHalfSize = (hi - lo) * 0.5f;
+        }
+        framingBackoff_ = 0.0f;
+    }
     ResetFollow();
 }
 
@@ -99,6 +124,36 @@ void VehicleCameraRig::LateUpdate() {
     if (mode == Mode::Orbit) updateOrbitInput(dt);
     clampOrbit();
     place();
+    keepFinite();
+}
+
+// A camera whose pose or follow state turned NaN or infinite (a non-finite target, a zero
+// distance divided by) goes back to its last good pose with one log line, so that the
+// renderer never sees it.
+void VehicleCameraRig::keepFinite() {
+    Transform& t = transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const bool ok = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                    std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                    std::isfinite(q.w) && std::isfinite(followHeadingDeg_) &&
+                    std::isfinite(followHeight_) && std::isfinite(orbitYaw_) &&
+                    std::isfinite(orbitPitch_) && std::isfinite(orbitZoom_);
+    if (ok) {
+        goodPosition_ = p;
+        goodRotation_ = q;
+        return;
+    }
+    t.setPositionAndRotation(goodPosition_, goodRotation_);
+    followHeadingDeg_ = std::isfinite(followHeadingDeg_) ? followHeadingDeg_ : 0.0f;
+    followHeight_ = std::isfinite(followHeight_) ? followHeight_ : goodPosition_.y;
+    orbitYaw_ = 0.0f;
+    orbitPitch_ = orbitRestVerticalAngle;
+    orbitZoom_ = orbitDistance;
+    if (!reportedNonFinite_)
+        logWarn("camera", "\"" + gameObject().name() +
+                              "\" went non-finite; put back at its last good pose (said once)");
+    reportedNonFinite_ = true;
 }
 
 void VehicleCameraRig::updateFollowState(float dt) {
@@ -167,7 +222,9 @@ void VehicleCameraRig::place() {
         case Mode::FixedView2:
         case Mode::FixedView3:
             if (Transform* anchor = anchors[size_t(mode)]) {
-                transform().setPositionAndRotation(anchor->position(), anchor->rotation());
+                const Vec3 p =
+                    clampAboveGround(clearLineOfSight(target->position(), anchor->position()));
+                transform().setPositionAndRotation(p, anchor->rotation());
                 return;
             }
             placeChase();
@@ -181,13 +238,87 @@ void VehicleCameraRig::place() {
     }
 }
 
-void VehicleCameraRig::placeChase() {
+void VehicleCameraRig::poseChase(float back) {
     const Vec3 t = target->position();
-    Vec3 p = t - headingRotation(followHeadingDeg_) * kForward * distance;
+    Vec3 p = t - headingRotation(followHeadingDeg_) * kForward * back;
     p.y = followHeight_;
-    p = clampAboveGround(p);
+    p = clampAboveGround(clearLineOfSight(t, clampAboveGround(p)));
     transform().setPosition(p);
     transform().lookAt(t + kUp * (height * lookAtHeightRatio));
+}
+
+void VehicleCameraRig::placeChase() {
+    if (!frameBody) {
+        poseChase(distance);
+        return;
+    }
+    // Back off in steps until the whole bus fits above the covered band, starting near where
+    // the last frame ended; an obstacle behind keeps the camera where the line of sight
+    // allows, framed as well as it can be.
+    const float step = 1.0f;
+    float extra = std::max(0.0f, framingBackoff_ - step);
+    poseChase(distance + extra);
+    while (!frameBox() && extra < maxFramingBackoff) {
+        const Vec3 before = transform().position();
+        extra += step;
+        poseChase(distance + extra);
+        if (glm::length(transform().position() - before) < 0.05f) {
+            frameBox(true);
+            break;
+        }
+    }
+    framingBackoff_ = extra;
+}
+
+bool VehicleCameraRig::frameBox(bool anyTilt) {
+    const Camera* cam = gameObject().GetComponent<Camera>();
+    if (!cam) return true;
+    const Vec2 screen = engine().input().screenSize();
+    const float aspect = cam->aspect(screen);
+    const float tanHalf = std::tan(glm::radians(cam->fieldOfViewDeg * 0.5f));
+    const float covered = coveredBottom ? std::clamp(coveredBottom(screen), 0.0f, 0.8f) : 0.0f;
+    // The free band, in tangents of the vertical angle from the view axis.
+    const float margin = 0.04f;
+    const float top = tanHalf * (1.0f - 2.0f * margin);
+    const float bottom = tanHalf * (2.0f * (covered + margin) - 1.0f);
+    const float side = tanHalf * aspect * (1.0f - 2.0f * margin);
+    for (int pass = 0; pass < 3; ++pass) {
+        const Quat r = transform().rotation();
+        const Quat inv = glm::inverse(r);
+        const Vec3 eye = transform().position();
+        float lo = 1e9f, hi = -1e9f, wide = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner = frameCentre + Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                   i & 4 ? 1.0f : -1.0f) *
+                                                  frameHalfSize;
+            const Vec3 v = inv * (frameBody->transformPoint(corner) - eye);
+            if (v.z < 0.3f) return false;  // a corner beside or behind the camera
+            lo = std::min(lo, v.y / v.z);
+            hi = std::max(hi, v.y / v.z);
+            wide = std::max(wide, std::fabs(v.x / v.z));
+        }
+        if (hi - lo > top - bottom || wide > side) return false;
+        // Tilt no more than it takes to bring the box inside the band.
+        float tilt = 0.0f;
+        if (lo < bottom)
+            tilt = std::atan(lo) - std::atan(bottom);
+        else if (hi > top)
+            tilt = std::atan(hi) - std::atan(top);
+        if (std::fabs(tilt) < 1e-3f) return true;
+        if (!anyTilt && std::fabs(tilt) > glm::radians(maxFramingTiltDeg)) return false;
+        transform().setRotation(r * glm::angleAxis(-tilt, kRight));
+    }
+    return true;
+}
+
+Vec3 VehicleCameraRig::clearLineOfSight(Vec3 from, Vec3 p) const {
+    if (!clearDistance) return p;
+    const Vec3 d = p - from;
+    const float len = glm::length(d);
+    if (len < 1e-3f) return p;
+    const float free = clearDistance(from, p, clearanceRadius);
+    if (free >= len) return p;
+    return from + d * (std::max(0.0f, free) / len);
 }
 
 void VehicleCameraRig::placeOrbit() {
@@ -195,7 +326,8 @@ void VehicleCameraRig::placeOrbit() {
     // Positive pitch turns the view direction down, so the camera stands above the centre.
     const Quat look = headingRotation(followHeadingDeg_ + orbitYaw_) *
                       glm::angleAxis(glm::radians(orbitPitch_), kRight);
-    const Vec3 p = clampAboveGround(centre - look * kForward * orbitZoom_);
+    const Vec3 p = clampAboveGround(
+        clearLineOfSight(centre, clampAboveGround(centre - look * kForward * orbitZoom_)));
     transform().setPosition(p);
     transform().lookAt(centre);
 }

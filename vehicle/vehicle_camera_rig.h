@@ -80,6 +80,33 @@ public:
     /// Metres the camera keeps above the ground.
     float groundMargin = 0.5f;
 
+    // Line of sight.
+    /// Metres a sphere of `clearanceRadius` can travel from `from` towards `to` before it meets
+    /// something solid other than the bus (a terrain bank, a tree, a wall); the full distance
+    /// when nothing is in the way. Null: no check. Every view is pulled in front of what it
+    /// finds, on the line from the followed point.
+    std::function<float(Vec3 from, Vec3 to, float radius)> clearDistance;
+    /// Metres: radius of the swept sphere, and how far in front of a hit the camera stops.
+    float clearanceRadius = 0.4f;
+
+    // Framing of the chase view.
+    /// When set, followVehicle frames the bus: `frameBody` := the bus, its box := the bounds of
+    /// the bus's solid box colliders.
+    bool frameVehicle = false;
+    /// The bus's body as a box in `frameBody`'s frame (centre and half size, metres); the chase
+    /// view keeps all of it on screen above the covered bottom band. Null: no framing.
+    Transform* frameBody = nullptr;
+    Vec3 frameCentre{0, 1.5f, 0};
+    Vec3 frameHalfSize{1.25f, 1.5f, 6.0f};
+    /// Share of the screen height at the bottom that the HUD covers (the speed dial) for a
+    /// screen of the given size in pixels; null: none.
+    std::function<float(Vec2 screenSize)> coveredBottom;
+    /// Metres the chase camera may back off beyond `distance` to fit the bus in the frame.
+    float maxFramingBackoff = 30.0f;
+    /// Degrees the chase camera may tilt away from its aim point to fit the bus; beyond that
+    /// it backs off instead (unless something behind stops it).
+    float maxFramingTiltDeg = 12.0f;
+
     /// Restarts the follow state from the target's current pose: the chase camera stands
     /// straight behind it at its distance and height, the orbit view at rest. An enabled rig
     /// moves there at once.
@@ -112,9 +139,21 @@ private:
     void placeChase();
     void placeOrbit();
     Vec3 clampAboveGround(Vec3 p) const;
+    /// `p` pulled towards `from` in front of anything solid on the way.
+    Vec3 clearLineOfSight(Vec3 from, Vec3 p) const;
+    /// Chase camera at `back` metres behind the target, facing its aim point.
+    void poseChase(float back);
+    /// Tilts the chase camera so the framed box sits in the free part of the screen; false
+    /// when the box does not fit there, or only with more tilt than allowed unless `anyTilt`
+    /// (the camera should back off).
+    bool frameBox(bool anyTilt = false);
     float targetHeading() const;
     void clampOrbit();
+    void keepFinite();
 
+    Vec3 goodPosition_{0, 0, 0};  ///< pose after the last frame that left it finite
+    Quat goodRotation_{1, 0, 0, 0};
+    bool reportedNonFinite_ = false;
     Transform* followed_ = nullptr;  ///< target the follow state belongs to
     bool resetPending_ = false;      ///< a reset came while switched off: redo it on enable
     Mode lastMode_ = Mode::SmoothFollow;
@@ -124,7 +163,8 @@ private:
     float orbitPitch_ = 20.0f;
     float orbitZoom_ = 9.28f;
     float orbitIdle_ = 0.0f;
-    std::vector<int> dragIds_;  ///< pointers whose press was accepted for dragging
+    float framingBackoff_ = 0.0f;  ///< metres the chase view stood back beyond `distance`
+    std::vector<int> dragIds_;     ///< pointers whose press was accepted for dragging
 };
 
 }  // namespace engine

@@ -326,6 +326,29 @@ std::shared_ptr<AudioClip> makeRain() {
     return clip(kRain, 2, std::move(out));
 }
 
+std::shared_ptr<AudioClip> makeTrain() {
+    // A passing train: low rumble with the clack-clack of wheels over rail joints, two axles a
+    // car, one joint every 0.8 s.
+    const int loop = framesFor(3.2), fade = framesFor(0.2);
+    std::vector<float> out(static_cast<size_t>(loop + fade));
+    Noise noise(0x7a2du);
+    LowPass rumble1(90), rumble2(90);
+    BandPass clack(900, 0.5f);
+    float brown = 0, hit = 0;
+    const float hitFall = decayPerFrame(0.05);
+    for (int i = 0; i < loop + fade; ++i) {
+        brown = 0.995f * brown + 0.05f * noise.bipolar();
+        const int inJoint = i % framesFor(0.8);
+        if (inJoint == framesFor(0.3) || inJoint == framesFor(0.42)) hit = 1.0f;
+        hit *= hitFall;
+        out[size_t(i)] = 2.0f * rumble2(rumble1(brown)) + clack(noise.bipolar() * hit * 3.0f);
+    }
+    normalize(out, 1.0f);
+    crossfadeLoop(out, 1, loop, fade);
+    normalize(out, 0.6f);
+    return clip(kTrain, 1, std::move(out));
+}
+
 std::shared_ptr<AudioClip> makeThunder() {
     const int n = framesFor(5.0);
     Noise noise(0x7b0du);
@@ -598,6 +621,7 @@ std::span<const ClipRecipe> recipes() {
         {kIndicator, true, &makeIndicator},
         {kStartEngine, false, &makeStartEngine},
         {kMenuMusic, true, &makeMenuMusic},
+        {kTrain, true, &makeTrain},
     };
     return kRecipes;
 }

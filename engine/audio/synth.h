@@ -26,6 +26,7 @@ inline constexpr const char* kNightAmbience = "night_ambience";  // crickets, lo
 inline constexpr const char* kIndicator = "indicator";           // one blink's tick-tock, loops
 inline constexpr const char* kStartEngine = "start_engine";      // cranking, then it catches
 inline constexpr const char* kMenuMusic = "menu_music";          // about 16 s, loops
+inline constexpr const char* kTrain = "train";                   // rumble and wheel clacks, loops
 
 /// How one clip is made.
 struct ClipRecipe {
@@ -49,6 +50,7 @@ std::shared_ptr<AudioClip> makeNightAmbience();
 std::shared_ptr<AudioClip> makeIndicator();
 std::shared_ptr<AudioClip> makeStartEngine();
 std::shared_ptr<AudioClip> makeMenuMusic();
+std::shared_ptr<AudioClip> makeTrain();
 
 }  // namespace synth
 

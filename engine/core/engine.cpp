@@ -78,12 +78,13 @@ void Engine::frame(double realSeconds) {
     }
 }
 
-void Engine::shutdown() {
-    if (shutDown_) return;
+bool Engine::shutdown() {
+    if (shutDown_) return true;
     shutDown_ = true;
-    store_.flush();
+    const bool saved = store_.flush();
     scene_.reset();
     scheduler_.clear();
+    return saved;
 }
 
 }  // namespace engine

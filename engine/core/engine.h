@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/event_log.h"
+#include "engine/core/quit_signals.h"
 #include "engine/core/renderer.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
@@ -73,11 +74,13 @@ public:
     bool loadFirstScene(std::string_view name);
     /// Runs one frame of `realSeconds` of real time.
     void frame(double realSeconds);
-    /// Saves the store and drops the scene (quit).
-    void shutdown();
+    /// Saves the store and drops the scene (quit). False when the last save failed (the
+    /// store has logged why).
+    bool shutdown();
 
     void requestQuit() { quit_ = true; }
-    bool quitRequested() const { return quit_; }
+    /// The game asked to quit, or the process got a quit signal (see quit_signals.h).
+    bool quitRequested() const { return quit_ || quitSignal() != 0; }
     /// Fixed steps run since start.
     long long fixedSteps() const { return fixedSteps_; }
 

@@ -62,6 +62,10 @@ struct BodySlot {
     bool inWorld = false;
     Mat4 lastWritten{0.0f};
     btVector3 preV{0, 0, 0}, preW{0, 0, 0}, preCom{0, 0, 0};
+    /// The body's pose after its last step that left it finite (its start pose before that).
+    btTransform goodPose = btTransform::getIdentity();
+    bool haveGoodPose = false;
+    bool reportedNonFinite = false;  ///< the one log line about it was written
 };
 
 struct JointSlot {

@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    long long nonFiniteResets = 0;  ///< bodies put back after turning non-finite
 
     std::vector<std::unique_ptr<Slot>> colliders;
     std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -664,6 +665,14 @@ struct PhysicsWorld::Impl {
             } else if (!sameMatrix(m, b.lastWritten)) {
                 const btTransform pose(toBt(t.rotation()),
                                        toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
+                if (!finite(m) || !finite(pose)) {
+                    // Placed at a non-finite pose by a script: keep the body where it was;
+                    // the step writes its good pose back to the transform.
+                    recover(b, "was placed at a non-finite pose");
+                    b.lastWritten = Mat4(0.0f);
+                    body.activate(true);
+                    continue;
+                }
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
                 body.activate(true);
@@ -705,11 +714,59 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static bool finite(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    }
+    static bool finite(const btTransform& t) {
+        const btQuaternion q = t.getRotation();
+        return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+               std::isfinite(q.z()) && std::isfinite(q.w());
+    }
+    static bool finite(const Mat4& m) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (!std::isfinite(m[c][r])) return false;
+        return true;
+    }
+
+    // A body whose state turned NaN or infinite (a force from broken content or input, a
+    // division by nothing) goes back to its last good pose at rest; one line says so.
+    void recover(BodySlot& b, const char* what) {
+        btRigidBody& body = *b.body;
+        const btTransform pose = b.haveGoodPose ? b.goodPose : btTransform::getIdentity();
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.clearForces();
+        // Contacts cached from the broken step would feed it NaN again.
+        if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
+            world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                                  &dispatcher);
+        world.updateSingleAabb(&body);
+        ++nonFiniteResets;
+        if (!b.reportedNonFinite)
+            logWarn("physics", "\"" + b.rb->gameObject().name() + "\" " + what +
+                                   "; put back at its last good pose at rest (said once)");
+        b.reportedNonFinite = true;
+    }
+
     void syncOut() {
         for (auto& bp : bodies) {
             BodySlot& b = *bp;
-            if (!b.inWorld || b.rb->isKinematic() || !b.body->isActive()) continue;
-            const btTransform& pose = b.body->getWorldTransform();
+            if (!b.inWorld || b.rb->isKinematic()) continue;
+            btRigidBody& body = *b.body;
+            if (!finite(body.getWorldTransform()) || !finite(body.getLinearVelocity()) ||
+                !finite(body.getAngularVelocity()))
+                recover(b, "went non-finite in the physics step");
+            else if (body.isActive() || !b.haveGoodPose) {
+                b.goodPose = body.getWorldTransform();
+                b.haveGoodPose = true;
+            }
+            if (!body.isActive()) continue;
+            const btTransform& pose = body.getWorldTransform();
             const Quat rot = fromBt(pose.getRotation());
             Transform& t = b.rb->transform();
             t.setPositionAndRotation(fromBt(pose.getOrigin()) - rot * b.rb->centerOfMass(), rot);
@@ -747,6 +804,10 @@ void PhysicsWorld::fixedStep(float dt) {
     m.dispatch();
 }
 
+long long PhysicsWorld::nonFiniteResets() const {
+    return impl_->nonFiniteResets;
+}
+
 Vec3 PhysicsWorld::gravity() const {
     return fromBt(impl_->world.getGravity());
 }
@@ -775,6 +836,50 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
     int childIndex = -1;
 };
 }  // namespace
+
+namespace {
+struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* ignore_;
+};
+}  // namespace
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              float maxDistance, RaycastHit& hit, const RigidBody* ignore) const {
+    Impl& m = *impl_;
+    m.flush();
+    const float len = glm::length(direction);
+    if (len <= 0 || maxDistance <= 0 || radius <= 0) return false;
+    const Vec3 dir = direction / len;
+    btSphereShape sphere(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(toBt(origin));
+    to.setOrigin(toBt(origin + dir * maxDistance));
+    const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
+    ClosestSolidSweep cb(from.getOrigin(), to.getOrigin(), skip);
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    const btCollisionObject* o = cb.m_hitCollisionObject;
+    const bool isBody = o->getUserIndex() == kBodyObject;
+    Slot* s = m.colliderOf(o, -1);
+    hit.collider = s ? s->collider : nullptr;
+    hit.rigidbody = isBody ? static_cast<const BodySlot*>(o->getUserPointer())->rb : nullptr;
+    hit.gameObject =
+        hit.rigidbody ? &hit.rigidbody->gameObject() : (s ? &s->collider->gameObject() : nullptr);
+    return true;
+}
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit, const RigidBody* ignore) const {

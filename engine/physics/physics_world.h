@@ -51,6 +51,13 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  const RigidBody* ignore = nullptr) const;
 
+    /// Closest solid hit of a sphere of `radius` metres swept from `origin` along `direction`
+    /// within maxDistance metres; `hit.distance` is how far the sphere's centre got. Triggers
+    /// are skipped; so is `ignore`'s compound when given. A sphere that starts touching
+    /// something is not reported against it.
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                    RaycastHit& hit, const RigidBody* ignore = nullptr) const;
+
     /// Pushes every dynamic body within `radius` metres of `center` away from it once: an impulse
     /// of `impulse` N·s falling linearly to 0 at the radius, aimed from `upwardsModifier` metres
     /// below the centre so things are thrown up.
@@ -61,6 +68,9 @@ public:
 
     /// Steps taken since the world was made.
     long long steps() const { return steps_; }
+    /// Times a body turned non-finite (or was placed at a non-finite pose) and was put back
+    /// at its last good pose at rest.
+    long long nonFiniteResets() const;
     /// Bodies and colliders in the world now (for tests of enabling and destroying).
     int bodyCount() const;
     int colliderCount() const;

@@ -53,6 +53,9 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 // Meshes of more triangles than this are split into patches culled one by one.
 constexpr size_t kClusterMinTriangles = 2048;
 constexpr size_t kClusterTriangles = 512;  // aimed-for triangles in a patch
+// Copies of one mesh and material drawn as one instanced call from this many on.
+constexpr size_t kMinInstances = 4;
+constexpr int kFloatsPerInstance = 25;  // model matrix 16, normal matrix 9
 
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -76,6 +79,7 @@ GlRenderer::GlRenderer() {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -124,11 +128,8 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes_) freeMesh(m);
+    glDeleteBuffers(1, &instanceVbo_);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     freeTarget(scene_);
     freeTarget(resolve_);
@@ -230,8 +231,10 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
 
 void GlRenderer::ensureTargets() {
     const QualityPreset& q = QualitySettings::current();
-    const int w = std::max(1, int(std::lround(float(outW_) * q.renderScale)));
-    const int h = std::max(1, int(std::lround(float(outH_) * q.renderScale)));
+    if (qualityVersion_ != QualitySettings::version()) renderScale_.reset(q.renderScale);
+    const float scale = renderScale_.scale(q.renderScale);
+    const int w = std::max(1, int(std::lround(float(outW_) * scale)));
+    const int h = std::max(1, int(std::lround(float(outH_) * scale)));
     const int samples = std::min(q.msaaSamples, maxSamples_);
     // Without multisampling the scene target is textures already, and serves post passes.
     const bool tex = samples == 0;
@@ -366,6 +369,44 @@ size_t GlRenderer::visibleRanges(const GpuMesh& g, const Mat4& model, const Frus
     return ranges_.size() - before;
 }
 
+void GlRenderer::freeMesh(GpuMesh& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    if (g.instancedVao) glDeleteVertexArrays(1, &g.instancedVao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g.vao = g.instancedVao = g.vbo = g.ibo = 0;
+}
+
+GLuint GlRenderer::instancedVaoFor(GpuMesh& g) {
+    if (g.instancedVao) return g.instancedVao;
+    glGenVertexArrays(1, &g.instancedVao);
+    glBindVertexArray(g.instancedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    size_t off = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+    }
+    // Locations 4..7 the model matrix's columns, 8..10 the normal matrix's, one set a copy.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei istride = kFloatsPerInstance * sizeof(float);
+    for (GLuint c = 0; c < 7; ++c) {
+        const GLuint a = 4 + c;
+        glEnableVertexAttribArray(a);
+        const size_t at = c < 4 ? size_t(c) * 4 : 16 + size_t(c - 4) * 3;
+        glVertexAttribPointer(a, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(at * sizeof(float)));
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return g.instancedVao;
+}
+
 GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     if (!t || t->width <= 0 || t->height <= 0 ||
         t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
@@ -432,21 +473,27 @@ void GlRenderer::prepare(Scene& scene) {
     cu_.projector = false;
     for (Projector* p : world->projectors())
         cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
-    bool modes[3] = {false, false, false};
+    bool modes[3] = {false, false, false}, instanced[3] = {false, false, false};
+    std::unordered_map<const void*, std::unordered_map<const void*, size_t>> copies;
     for (MeshRenderer* r : world->takeNewRenderers()) {
-        meshFor(r->mesh);
+        GpuMesh* g = meshFor(r->mesh);
         for (const MeshLod& l : r->lods) meshFor(l.mesh);
         if (!r->material) continue;
         for (const char* n : {"_MainTex", "_Tex1", "_Tex2"}) textureFor(r->material->getTexture(n));
-        modes[modeOf(*r->material)] = true;
+        const int mode = modeOf(*r->material);
+        modes[mode] = true;
+        if (g && g->clusters.empty() && !r->material->transparent &&
+            ++copies[r->mesh.get()][r->material.get()] >= kMinInstances)
+            instanced[mode] = true;
     }
     bool lampsOn = false;
     for (Light* l : world->lights())
         lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
     for (int m = 0; m < 3; ++m)
-        if (modes[m]) {
-            litProgram(litKey(m, lampsOn));
-            const int other = litKey(m, !lampsOn);
+        for (bool inst : {false, true}) {
+            if (!modes[m] || (inst && !instanced[m])) continue;
+            litProgram(litKey(m, lampsOn, inst));
+            const int other = litKey(m, !lampsOn, inst);
             if (!lit_.count(other)) warmUp_.push_back(other);
         }
 }
@@ -454,9 +501,7 @@ void GlRenderer::prepare(Scene& scene) {
 void GlRenderer::collectGarbage() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            freeMesh(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -647,7 +692,7 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     cu_ = CameraUniforms{};
     cu_.viewProj = viewProj;
     cu_.cameraPos = cameraPos_;
-    cu_.ambient = Vec3(rs.ambientLight);
+    cu_.ambient = Vec3(rs.ambientLight) * rs.ambientIntensity;
     cu_.sunDir = toSun;
     cu_.sunColor = sun ? Vec3(sun->color) * sun->intensity : Vec3(0);
     cu_.shadow = shadowOn_;
@@ -694,7 +739,8 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     // The Z flip of the view mirrors the engine's outward-facing triangles to clockwise.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    drawItems(opaque_, false);
+    batchOpaque();
+    drawOpaque();
     if (sky) {
         // After the opaque pass, at the far plane: only pixels no object covers are shaded.
         glDepthFunc(GL_LEQUAL);
@@ -713,7 +759,7 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(transparent_, true);
+    drawItems(transparent_);
     drawParticles(world, cam, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -728,9 +774,9 @@ int GlRenderer::modeOf(const Material& m) {
     return 0;
 }
 
-int GlRenderer::litKey(int mode, bool lamps) const {
+int GlRenderer::litKey(int mode, bool lamps, bool instanced) const {
     return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) |
-           (lamps ? 32 : 0);
+           (lamps ? 32 : 0) | (instanced ? 64 : 0);
 }
 
 GlProgram& GlRenderer::litProgram(int key) {
@@ -741,7 +787,8 @@ GlProgram& GlRenderer::litProgram(int key) {
                              "\n#define PROJECTOR " + std::to_string((key >> 2) & 1) +
                              "\n#define SHADOW " + std::to_string((key >> 3) & 1) +
                              "\n#define FOG " + std::to_string((key >> 4) & 1) +
-                             "\n#define LAMPS " + std::to_string((key >> 5) & 1) + "\n";
+                             "\n#define LAMPS " + std::to_string((key >> 5) & 1) +
+                             "\n#define INSTANCED " + std::to_string((key >> 6) & 1) + "\n";
     const std::string vs = head + gl_shaders::kLitVertex, fs = head + gl_shaders::kLitFragment;
     GlProgram& p = *v.program;
     if (!p.build("lit", vs.c_str(), fs.c_str())) return p;
@@ -755,8 +802,8 @@ GlProgram& GlRenderer::litProgram(int key) {
     return p;
 }
 
-GlProgram& GlRenderer::useLit(int mode) {
-    const int key = litKey(mode, cu_.lampCount > 0);
+GlProgram& GlRenderer::useLit(int mode, bool instanced) {
+    const int key = litKey(mode, cu_.lampCount > 0, instanced);
     LitVariant& v = lit_[key];
     GlProgram& p = litProgram(key);
     if (&p == litCurrent_) return p;
@@ -799,9 +846,84 @@ void GlRenderer::uploadMaterial(GlProgram& p, const Material& m) {
     }
 }
 
-void GlRenderer::drawItems(const std::vector<Item>& items, bool) {
+void GlRenderer::batchOpaque() {
+    // Copies of one mesh and material side by side, nearest first; then each run of enough of
+    // them becomes one draw.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->material != b.renderer->material)
+            return a.renderer->material < b.renderer->material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    draws_.clear();
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t n = 1;
+        if (opaque_[i].mesh->clusters.empty())
+            while (i + n < opaque_.size() && opaque_[i + n].mesh == opaque_[i].mesh &&
+                   opaque_[i + n].renderer->material == opaque_[i].renderer->material)
+                ++n;
+        const int mode = modeOf(*opaque_[i].renderer->material);
+        const int key = litKey(mode, cu_.lampCount > 0, true);
+        const bool ready = n >= kMinInstances && lit_.count(key);
+        // Not compiled yet: drawn one by one this frame, the program made after it.
+        if (n >= kMinInstances && !ready &&
+            std::find(warmUp_.begin(), warmUp_.end(), key) == warmUp_.end())
+            warmUp_.push_back(key);
+        if (ready) {
+            draws_.push_back({i, n, mode, opaque_[i].distance});
+        } else {
+            for (size_t k = i; k < i + n; ++k) draws_.push_back({k, 1, mode, opaque_[k].distance});
+        }
+        i += n;
+    }
+    // Near to far, so the depth test rejects hidden fragments before they are shaded (state
+    // changes cost little next to shading on a software rasteriser).
+    std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
+        return a.mode != b.mode ? a.mode < b.mode : a.distance < b.distance;
+    });
+}
+
+void GlRenderer::drawOpaque() {
     litCurrent_ = nullptr;  // another program may have been used since
-    for (const Item& it : items) {
+    for (const Draw& d : draws_) {
+        if (d.count == 1) {
+            drawItem(opaque_[d.first]);
+            continue;
+        }
+        const Item& head = opaque_[d.first];
+        const Material* m = head.renderer->material.get();
+        GlProgram& p = useLit(d.mode, true);
+        if (m != boundMaterial_) {
+            uploadMaterial(p, *m);
+            boundMaterial_ = m;
+        }
+        scratch_.resize(d.count * kFloatsPerInstance);
+        for (size_t k = 0; k < d.count; ++k) {
+            const Mat4& model = opaque_[d.first + k].model;
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+            float* out = &scratch_[k * kFloatsPerInstance];
+            std::memcpy(out, glm::value_ptr(model), 16 * sizeof(float));
+            std::memcpy(out + 16, glm::value_ptr(nm), 9 * sizeof(float));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
+        GpuMesh& g = const_cast<GpuMesh&>(*head.mesh);
+        glBindVertexArray(instancedVaoFor(g));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(d.count));
+        stats_.drawCalls++;
+        stats_.triangles += (g.indexCount / 3) * (long long)d.count;
+    }
+}
+
+void GlRenderer::drawItems(const std::vector<Item>& items) {
+    litCurrent_ = nullptr;  // another program may have been used since
+    for (const Item& it : items) drawItem(it);
+}
+
+void GlRenderer::drawItem(const Item& it) {
+    {
         const Material* m = it.renderer->material.get();
         GlProgram& p = useLit(modeOf(*m));
         if (m != boundMaterial_) {

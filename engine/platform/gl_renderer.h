@@ -15,6 +15,7 @@
 #include "engine/core/renderer.h"
 #include "engine/platform/gl_program.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -56,6 +57,12 @@ public:
     /// The last frame's pixels, RGBA8, first row at the top.
     bool readPixels(std::vector<uint8_t>& rgba);
     const Stats& stats() const { return stats_; }
+    /// The share of the output the 3D scene is drawn at; the run loop reports each frame's
+    /// time to it. Starts again from the preset's scale whenever the quality changes.
+    RenderScale& renderScale() { return renderScale_; }
+    /// The scene image's size this frame, pixels.
+    int sceneWidth() const { return scene_.w; }
+    int sceneHeight() const { return scene_.h; }
 
 private:
     /// A run of a large mesh's index buffer whose triangles lie in one patch of the mesh,
@@ -69,6 +76,8 @@ private:
         std::weak_ptr<Mesh> owner;
         uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint instancedVao =
+            0;  ///< the same buffers plus the instance placements; made on first use
         GLsizei indexCount = 0;
         Vec3 center{0};
         float radius = 0;
@@ -96,7 +105,21 @@ private:
         size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
     };
 
+    /// Opaque items drawn in one call: items_[first, first + count), all of one mesh and
+    /// material when count > 1.
+    struct Draw {
+        size_t first = 0, count = 1;
+        int mode = 0;
+        float distance = 0;
+    };
+
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
+    static void freeMesh(GpuMesh& g);
+    /// Groups the opaque items into draws: copies of one small mesh and material become one
+    /// instanced draw, placed by the nearest of them; draws go by mode, then near to far.
+    void batchOpaque();
+    void drawOpaque();
+    GLuint instancedVaoFor(GpuMesh& g);
     /// Appends to ranges_ the parts of g (placed by model) inside the frustum and, when
     /// maxDistance > 0, within that many metres of from; returns how many were added.
     size_t visibleRanges(const GpuMesh& g, const Mat4& model, const Frustum& fr, const Vec3& from,
@@ -112,7 +135,8 @@ private:
     void freeTarget(Target& t);
     void renderShadow(RenderWorld& world, Camera* reference);
     void renderCamera(RenderWorld& world, Camera& cam);
-    void drawItems(const std::vector<Item>& items, bool transparent);
+    void drawItems(const std::vector<Item>& items);
+    void drawItem(const Item& item);
     void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
     void drawUi(Scene& scene);
@@ -132,11 +156,11 @@ private:
         GLuint projectorTex = 0;
     };
     static int modeOf(const Material& m);
-    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps.
-    int litKey(int mode, bool lamps) const;
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced.
+    int litKey(int mode, bool lamps, bool instanced = false) const;
     /// The lit program of that key, compiled on first request.
     GlProgram& litProgram(int key);
-    GlProgram& useLit(int mode);
+    GlProgram& useLit(int mode, bool instanced = false);
 
     struct LitVariant {
         std::unique_ptr<GlProgram> program;
@@ -159,9 +183,12 @@ private:
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
     uint64_t qualityVersion_ = 0;
+    RenderScale renderScale_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Draw> draws_;
+    GLuint instanceVbo_ = 0;
     std::vector<Range> ranges_;
     std::vector<float> scratch_;
     UiDrawList ui_list_;

@@ -10,8 +10,18 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#if INSTANCED
+// Many copies of one mesh in one draw: each copy's placement comes with the instance.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
+#define MODEL aModel
+#define NORMAL_MAT aNormalMat
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+#define MODEL uModel
+#define NORMAL_MAT uNormalMat
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
 uniform mat4 uProjectorVP;
@@ -32,11 +42,11 @@ out vec4 vColor;
 out vec4 vProj;
 #endif
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = MODEL * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #if MODE != 1
-    vNormal = uNormalMat * aNormal;
+    vNormal = NORMAL_MAT * aNormal;
 #endif
 #if MODE != 1 && SHADOW
     vShadow = uShadowVP * w;

@@ -59,12 +59,19 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         const auto now = clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (!window.pumpEvents(engine.input(), float(dt))) break;
+        const bool open = window.pumpEvents(engine.input(), float(dt));
+        // Going to the background on a phone may be the last the app hears: save before.
+        if (window.takeSaveRequest()) engine.store().flush();
+        if (!open) break;
         if (window.takeResized()) {
             size = window.drawableSize();
             gl->setWindowOutput(int(size.x), int(size.y));
         }
         engine.frame(dt);
+        // The frame's own work, without the wait for the display, sizes the next scene image.
+        if (gl->renderScale().settings.enabled) glFinish();
+        gl->renderScale().observe(
+            std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
         window.swap();
         if (++frames == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.

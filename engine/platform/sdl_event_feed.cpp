@@ -144,12 +144,23 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
                         Result& result) {
     switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             result.quit = true;
+            result.saveNow = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_LOWMEMORY:
+            result.saveNow = true;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_RESIZED)
                 result.resized = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                result.quit = true;
+                result.saveNow = true;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

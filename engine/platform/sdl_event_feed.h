@@ -17,9 +17,12 @@ class SdlEventFeed {
 public:
     /// What the window has to act on after an event.
     struct Result {
-        bool quit = false;
+        bool quit = false;  ///< the window was closed, or the system is ending the app
         bool toggleFullscreen = false;
         bool resized = false;
+        /// The app is going to the background (a phone), where it may be ended without another
+        /// word: save the progress now.
+        bool saveNow = false;
     };
 
     /// `pointScale`: framebuffer pixels per window point; `drawable`: framebuffer pixels.

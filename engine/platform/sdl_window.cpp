@@ -24,6 +24,7 @@ struct SdlWindow::State {
     SDL_Sensor* accel = nullptr;
     bool fullscreen = false;
     bool resized = false;
+    bool saveRequested = false;
     SdlEventFeed feed;
     bool sdlUp = false;
 };
@@ -92,6 +93,12 @@ void SdlWindow::toggleFullscreen() {
     s_->resized = true;
 }
 
+bool SdlWindow::takeSaveRequest() {
+    const bool r = s_->saveRequested;
+    s_->saveRequested = false;
+    return r;
+}
+
 bool SdlWindow::takeResized() {
     const bool r = s_->resized;
     s_->resized = false;
@@ -120,6 +127,7 @@ bool SdlWindow::pumpEvents(Input& input, float dt) {
     }
     if (r.toggleFullscreen) toggleFullscreen();
     if (r.resized) s_->resized = true;
+    if (r.saveNow) s_->saveRequested = true;
     input.setScreenSize(px);
     const std::string_view os = SDL_GetPlatform();
     input.setPlatform(os == "Android" ? Platform::Android

@@ -75,7 +75,10 @@ void ParticleSystem::simulate(float dt) {
         p.position += p.velocity * dt;
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                                    [this](const Particle& p) {
+                                        return p.age >= p.lifetime ||
+                                               (stopsAt && stopsAt(p.position));
+                                    }),
                      particles_.end());
     // Fade and grow from the start values by age.
     for (Particle& p : particles_) {

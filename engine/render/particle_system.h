@@ -5,6 +5,7 @@
 // maximum alive.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -47,6 +48,9 @@ public:
     bool playOnAwake = true;
     bool stretched = false;  ///< drawn as streaks along velocity (rain)
     MaterialPtr material;    ///< null: plain soft white sprite
+    /// Cover that stops particles (the ground, a roof): a particle at a point where this says
+    /// true dies there. Null: nothing stops them.
+    std::function<bool(const Vec3&)> stopsAt;
     uint32_t seed = 12345;
 
     void Awake() override;

@@ -12,6 +12,8 @@ class Light;
 struct RenderSettings {
     /// Light reaching every surface from all around, linear 0..1 per channel.
     Vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    /// Multiplier on the ambient light (a night sky gives little of it back).
+    float ambientIntensity = 1.0f;
     bool fog = false;
     Vec4 fogColor{0.6f, 0.65f, 0.7f, 1.0f};
     /// Exponential-squared fog density, per metre (0.01: half the colour gone at ~83 m).

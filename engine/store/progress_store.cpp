@@ -106,9 +106,18 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
         const std::string dir = std::filesystem::path(path).parent_path().string();
         loaded.warning = "another copy of the game is using " + (dir.empty() ? path : dir) +
                          "; this one plays without saving";
+    } else if (lock == StoreLock::Status::Unavailable) {
+        // Not even an empty file can be made beside it (a read-only or missing folder): read
+        // what is there, change nothing, and say once that this run does not save.
+        StoreFile::ReadResult r = StoreFile::read(path, options.maxFileBytes, fs);
+        if (r.status != StoreFile::ReadStatus::Ok)
+            r = StoreFile::read(StoreFile::backupPath(path), options.maxFileBytes, fs);
+        if (r.status == StoreFile::ReadStatus::Ok) loaded.document = std::move(r.document);
+        loaded.canSave = false;
+        loaded.warning = "cannot save progress: " + lockError + "; this run does not save";
     } else {
         // Saves stopped halfway by a crash or a kill leave temporary files behind.
-        if (lock == StoreLock::Status::Held) StoreFile::removeLeftovers(path);
+        StoreFile::removeLeftovers(path);
         loaded = StoreFile::load(path, options.maxFileBytes, fs);
     }
     if (!loaded.warning.empty()) logWarn("store", loaded.warning);

@@ -27,8 +27,9 @@ public:
 
     /// Loads `path` (or its backup when the file is damaged) and saves there from now on.
     /// Keeps the values already set in memory when the file has none of them. Saving stays
-    /// off, with one warning line, while another process has the same file open, or when the
-    /// file is there but cannot be read (it is left untouched rather than replaced).
+    /// off, with one warning line, while another process has the same file open, when its
+    /// folder takes no new file (read-only, missing), or when the file is there but cannot be
+    /// read (it is left untouched rather than replaced).
     void open(const std::string& path);
     void open(const std::string& path, const StoreOptions& options);
     const std::string& path() const;

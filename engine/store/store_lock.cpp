@@ -20,7 +20,7 @@ StoreLock::Status StoreLock::acquire(const std::string& storePath, std::string& 
     const int fd =
         ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot create " + path + " (" + std::strerror(errno) + ")";
         return Status::Unavailable;
     }
     struct stat st {};

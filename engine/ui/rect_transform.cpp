@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -100,6 +101,14 @@ Vec2 RectTransform::rectSize() const {
 
 Canvas* RectTransform::canvas() const {
     return gameObject().GetComponentInParent<Canvas>();
+}
+
+std::optional<Vec2> screenCentreOf(const Scene& scene, std::string_view name) {
+    const GameObject* g = scene.Find(name);
+    const auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+    UiNode n;
+    if (!rt || !rt->computeNode(n)) return std::nullopt;
+    return n.screenPoint((n.min + n.max) * 0.5f);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 // position (x, y) is an extra offset, its local scale and its rotation about z act around the
 // pivot, so tweens of the Transform move, pop and turn UI objects too.
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +17,7 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 
 class RectTransform final : public Component {
 public:
@@ -43,6 +46,10 @@ public:
     /// Sets the size with point anchors (anchorMin == anchorMax).
     void setSize(Vec2 size) { sizeDelta = size; }
 };
+
+/// Window-pixel centre of the shown UI object named `name` (Scene::Find); nothing when no
+/// such object is shown or it is not laid out on a canvas.
+std::optional<Vec2> screenCentreOf(const Scene& scene, std::string_view name);
 
 /// The node of any UI object: its RectTransform's, or the parent's rect passed through when
 /// the object has none.

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
@@ -23,7 +24,7 @@
 namespace dt = game::drivetrain;
 using engine::GameObject;
 using engine::Vec3;
-using game::DrivetrainVehicleSpec;
+using game::DrivetrainVehicleTuning;
 
 namespace {
 
@@ -46,9 +47,9 @@ protected:
         release(engine::Key::Space);
     }
 
-    dt::CarController& vehicle(const DrivetrainVehicleSpec& spec, Vec3 at = {0, 0, 0},
+    dt::CarController& vehicle(const DrivetrainVehicleTuning& tuning, Vec3 at = {0, 0, 0},
                                bool dressed = false) {
-        root_ = &game::buildDrivetrainVehicle(scene(), spec, at, 0, dressed);
+        root_ = &game::buildDrivetrainVehicle(scene(), tuning, at, 0, dressed);
         return *root_->GetComponent<dt::CarController>();
     }
 
@@ -78,16 +79,16 @@ protected:
 TEST_F(CarControllerTest, DrivetrainCoupeReaches100FasterThanPickupAndTruckSlowest) {
     const float kmh100 = 100 / 3.6f;
     double times[3];
-    const DrivetrainVehicleSpec specs[3] = {DrivetrainVehicleSpec::coupe(),
-                                            DrivetrainVehicleSpec::pickup(),
-                                            DrivetrainVehicleSpec::truck()};
+    const DrivetrainVehicleTuning tunings[3] = {DrivetrainVehicleTuning::coupe(),
+                                                DrivetrainVehicleTuning::pickup(),
+                                                DrivetrainVehicleTuning::truck()};
     for (int i = 0; i < 3; ++i) {
         fresh("Pad" + std::to_string(i));
-        dt::CarController& c = vehicle(specs[i]);
+        dt::CarController& c = vehicle(tunings[i]);
         step(25, kStep);
         times[i] = accelerateTo(c, kmh100);
-        EXPECT_GE(c.transmission.gear, 4) << specs[i].name << " went through the gears";
-        EXPECT_GT(c.transform().position().z, 20.0f) << specs[i].name << " drove forwards";
+        EXPECT_GE(c.transmission.gear, 4) << tunings[i].name << " went through the gears";
+        EXPECT_GT(c.transform().position().z, 20.0f) << tunings[i].name << " drove forwards";
     }
     EXPECT_LT(times[0], times[1]) << "coupe " << times[0] << " s, pickup " << times[1] << " s";
     EXPECT_LT(times[1], times[2]) << "pickup " << times[1] << " s, truck " << times[2] << " s";
@@ -104,7 +105,7 @@ class CarControllerAbsTest : public CarControllerTest {
 protected:
     Stop hardStop(bool absOn) {
         fresh(absOn ? "AbsOn" : "AbsOff");
-        dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+        dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
         c.abs = absOn;
         step(25, kStep);
         accelerateTo(c, 20);
@@ -146,9 +147,9 @@ TEST_F(CarControllerAbsTest, AbsHardStopKeepsWheelsTurningAndSteersWhileWithoutI
 TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
     auto stopDistance = [&](float trailerBrake) {
         fresh("Tow" + std::to_string(int(trailerBrake)));
-        const auto spec = DrivetrainVehicleSpec::pickup();
-        dt::CarController& c = vehicle(spec);
-        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+        const auto tuning = DrivetrainVehicleTuning::pickup();
+        dt::CarController& c = vehicle(tuning);
+        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
         trailer.GetComponent<dt::TrailerController>()->trailerBrakeTorque = trailerBrake;
         step(25, kStep);
         accelerateTo(c, 15);
@@ -164,9 +165,9 @@ TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
 }
 
 TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
-    const auto spec = DrivetrainVehicleSpec::pickup();
-    dt::CarController& c = vehicle(spec);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
+    const auto tuning = DrivetrainVehicleTuning::pickup();
+    dt::CarController& c = vehicle(tuning);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     step(5, kStep);
     EXPECT_EQ(tc.tractor, root_);
@@ -187,28 +188,36 @@ TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
 }
 
 TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) {
-    const auto spec = DrivetrainVehicleSpec::pickup();
-    dt::CarController& c = vehicle(spec);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, spec, false);
-    auto& tc = *trailer.GetComponent<dt::TrailerController>();
+    const auto tuning = DrivetrainVehicleTuning::pickup();
+    dt::CarController& c = vehicle(tuning);
+    // A coupling that holds no body: no tractor, so no brake, and no fault.
+    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    loose.GetComponent<engine::Joint>()->connectedBody = nullptr;
+    auto& looseTc = *loose.GetComponent<dt::TrailerController>();
+    press(engine::Key::Space);
     step(3, kStep);
-    c.brake = true;
-    // The coupling lets go of its body; then the tractor loses its controller.
-    tc.tractor = nullptr;
+    ASSERT_TRUE(c.brake);
+    EXPECT_EQ(looseTc.tractor, nullptr);
+    EXPECT_EQ(looseTc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
+
+    // Coupled, braking, then the tractor loses its controller: the trailer lets go.
+    fresh("Coupled");
+    dt::CarController& tractor = vehicle(tuning);
+    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& tc = *trailer.GetComponent<dt::TrailerController>();
+    press(engine::Key::Space);
+    step(3, kStep);
+    EXPECT_GT(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    scene().Destroy(tractor);
+    step(2, kStep);
     EXPECT_FALSE(tc.tractorBraking());
-    tc.FixedUpdate();
     EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
-    tc.tractor = root_;
-    EXPECT_TRUE(tc.tractorBraking());
-    scene().Destroy(c);
-    step(1, kStep);
-    EXPECT_FALSE(tc.tractorBraking());
-    tc.FixedUpdate();
-    EXPECT_EQ(tc.trailerAxleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
 }
 
 TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     setAxis("Vertical", -1);
     runUntil([&] { return c.velocity < -3; }, 15, "reversing");
@@ -218,8 +227,38 @@ TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
     EXPECT_LT(c.maxAvailableTorque, 0.0f);
 }
 
+TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlwaysDoes) {
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    step(25, kStep);
+    accelerateTo(c, 8);
+    // Backwards throttle while rolling forwards: the full brake torque, a quarter a wheel.
+    setAxis("Vertical", -1);
+    step(2, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_EQ(c.brakeTorque, c.maxBrakeTorque);
+    runUntil([&] { return c.speed < 0.2f; }, 10, "the stop");
+    // A light touch (not more than 0.2) does not brake.
+    setAxis("Vertical", 0);
+    step(10, kStep);
+    accelerateTo(c, 5);
+    setAxis("Vertical", -0.2f);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+    setAxis("Vertical", 0);
+    // Space brakes at any speed, standing too; released, the brake is off again.
+    press(engine::Key::Space);
+    runUntil([&] { return c.speed < 0.05f; }, 10, "standing");
+    step(5, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_GT(c.axleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+    release(engine::Key::Space);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+    EXPECT_EQ(c.axleInfos[0].leftWheel.collider->brakeTorque, 0.0f);
+}
+
 TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     setAxis("Vertical", 1);
     int shifting = 0;
@@ -243,7 +282,7 @@ TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
 }
 
 TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalfInEqualSplit) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 20, 0});
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 20, 0});
     c.gameObject().GetComponent<engine::RigidBody>()->setKinematic(true);
     step(2, kStep);
     c.transmission.gear = 2;
@@ -271,7 +310,7 @@ TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalf
 }
 
 TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(25, kStep);
     // A count of zero left over from before the axles were filled in.
     c.motorAxleCount = 0;
@@ -297,7 +336,7 @@ TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite
 }
 
 TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFrame) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup());
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
     step(5, kStep);
     const bool awd = c.awd, abs = c.abs;
     // Frames of three physics steps: a press flips once.
@@ -333,12 +372,73 @@ TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFra
     }
 }
 
+TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    step(5, kStep);
+    // Pad: the right trigger drives, the left backs off, the shoulders switch, A brakes.
+    input().setPadAxis(5, 1.0f);
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    EXPECT_EQ(c.inputs.direction, 1.0f);
+    input().setPadAxis(5, 0.0f);
+    input().setPadAxis(4, 1.0f);
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, -1.0f);
+    input().setPadAxis(4, 0.0f);
+    const bool awd = c.awd, abs = c.abs;
+    input().setPadButton(engine::PadButton::LeftShoulder, true);
+    input().setPadButton(engine::PadButton::RightShoulder, true);
+    step(1, kStep);
+    input().setPadButton(engine::PadButton::LeftShoulder, false);
+    input().setPadButton(engine::PadButton::RightShoulder, false);
+    step(3, kStep);
+    EXPECT_EQ(c.awd, !awd);
+    EXPECT_EQ(c.abs, !abs);
+    input().setPadButton(engine::PadButton::South, true);
+    step(3, kStep);
+    EXPECT_TRUE(c.brake);
+    EXPECT_EQ(c.brakeTorque, c.maxBrakeTorque);
+    input().setPadButton(engine::PadButton::South, false);
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+
+    // A phone: the tilt steers and drives, clamped; the axes are not read; a held pedal
+    // takes over the throttle.
+    input().setPlatform(engine::Platform::Android);
+    setAxis("Horizontal", -1);
+    setAccelerometer({0.4f, 1.7f, 0});
+    step(2, kStep);
+    EXPECT_FLOAT_EQ(c.inputs.xAxis, 0.4f);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    setAccelerometer({0, -0.3f, 0});
+    c.inputs.throttlePedal = true;
+    step(2, kStep);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    c.inputs.throttlePedal = false;
+    c.inputs.brakePedal = true;
+    step(2, kStep);
+    EXPECT_FLOAT_EQ(c.inputs.yAxis, -0.3f);
+    EXPECT_TRUE(c.brake);
+    c.inputs.brakePedal = false;
+    step(2, kStep);
+    EXPECT_FALSE(c.brake);
+}
+
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::coupe(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::coupe(), {0, 0, 0}, true);
     ASSERT_NE(c.lights.rearLeft, nullptr);
     ASSERT_NE(c.smoke.exhaust, nullptr);
     ASSERT_NE(c.engine.turbine.sound, nullptr);
     step(25, kStep);
+    // The wheel meshes sit on their colliders' poses.
+    for (const dt::AxleInfo& a : c.axleInfos)
+        for (const dt::WheelInfo* w : {&a.leftWheel, &a.rightWheel}) {
+            ASSERT_NE(w->visual, nullptr);
+            Vec3 p;
+            engine::Quat q;
+            w->collider->GetWorldPose(p, q);
+            EXPECT_LT(glm::length(w->visual->position() - p), 0.05f);
+        }
     EXPECT_EQ(c.lights.rearLeft->intensity, dt::Lighting::kDim) << "neutral, no brake";
     press(engine::Key::Space);
     step(2, kStep);
@@ -368,7 +468,7 @@ TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
 }
 
 TEST_F(CarControllerTest, DrivetrainEngineSoundRisesWithRevsAndFollowsSlowMotion) {
-    dt::CarController& c = vehicle(DrivetrainVehicleSpec::pickup(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 0, 0}, true);
     step(2, kStep);
     engine::AudioSource& note = *c.engine.sound;
     note.pitch = 1;
@@ -388,15 +488,15 @@ TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
     // Same programme for each: settle, full throttle with a slow weave, a hard stop.
     // Restate a hash only with its reason: a model, tyre, vehicle or step-order change.
     struct Golden {
-        DrivetrainVehicleSpec spec;
+        DrivetrainVehicleTuning tuning;
         uint64_t hash;
-    } goldens[] = {{DrivetrainVehicleSpec::pickup(), 6421412731657294022ull},
-                   {DrivetrainVehicleSpec::coupe(), 4584438403065474274ull},
-                   {DrivetrainVehicleSpec::truck(), 2281352774950378708ull}};
+    } goldens[] = {{DrivetrainVehicleTuning::pickup(), 6421412731657294022ull},
+                   {DrivetrainVehicleTuning::coupe(), 4584438403065474274ull},
+                   {DrivetrainVehicleTuning::truck(), 2281352774950378708ull}};
     for (Golden& g : goldens) {
         auto run = [&](const std::string& name) {
             fresh(name);
-            dt::CarController& c = vehicle(g.spec);
+            dt::CarController& c = vehicle(g.tuning);
             uint64_t hash = 1469598103934665603ull;  // FNV-1a over the rounded poses
             for (int i = 0; i < 500; ++i) {
                 setAxis("Vertical", i >= 25 && i < 400 ? 1.0f : 0.0f);
@@ -415,12 +515,12 @@ TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
                 }
             }
             release(engine::Key::Space);
-            EXPECT_GT(c.transform().position().z, 30.0f) << g.spec.name << " really drove";
+            EXPECT_GT(c.transform().position().z, 30.0f) << g.tuning.name << " really drove";
             return hash;
         };
-        const uint64_t first = run(g.spec.name + "A");
-        EXPECT_EQ(first, run(g.spec.name + "B")) << g.spec.name;
-        EXPECT_EQ(first, g.hash) << g.spec.name << " now drives a different path";
+        const uint64_t first = run(g.tuning.name + "A");
+        EXPECT_EQ(first, run(g.tuning.name + "B")) << g.tuning.name;
+        EXPECT_EQ(first, g.hash) << g.tuning.name << " now drives a different path";
     }
 }
 

@@ -21,7 +21,7 @@ namespace dt = game::drivetrain;
 namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Vec3;
-using game::DrivetrainVehicleSpec;
+using game::DrivetrainVehicleTuning;
 
 namespace {
 
@@ -36,10 +36,12 @@ protected:
             rock.setTag("Vehicle");
             rock.transform().setPosition({30, 1, 0});
             rock.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
-            pickup = &game::buildDrivetrainVehicle(s, DrivetrainVehicleSpec::pickup(), {0, 0, 0}, 0,
-                                                   true);
-            truck = &game::buildDrivetrainVehicle(s, DrivetrainVehicleSpec::truck(), {-30, 0, 0}, 0,
-                                                  true);
+            pickup = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::pickup(), {0, 0, 0},
+                                                   0, true);
+            truck = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::truck(), {-30, 0, 0},
+                                                  0, true);
+            coupe = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::coupe(), {0, 0, 40},
+                                                  0, true);
             auto& cam = s.CreateGameObject("Main Camera");
             cam.transform().setPosition({5, 3, -8});
             cam.AddComponent<engine::Camera>();
@@ -83,7 +85,7 @@ protected:
         step();
     }
 
-    GameObject *pickup = nullptr, *truck = nullptr;
+    GameObject *pickup = nullptr, *truck = nullptr, *coupe = nullptr;
     dt::CameraDefault* orbit = nullptr;
     dt::VehicleChanger* changer = nullptr;
     dt::GUIController* gui = nullptr;
@@ -169,6 +171,16 @@ TEST_F(SandboxUiTest, VehicleChangerRunsAndSoundsOnlyTheTarget) {
     EXPECT_TRUE(pickup->GetComponent<engine::AudioSource>()->mute);
     EXPECT_TRUE(car(truck).enabled());
     EXPECT_FALSE(truck->GetComponent<engine::AudioSource>()->mute);
+
+    // Every source of a vehicle: the coupe's turbo too.
+    std::vector<engine::AudioSource*> sources;
+    coupe->GetComponentsInChildren(sources, true);
+    ASSERT_EQ(sources.size(), 2u);
+    for (auto* s : sources) EXPECT_TRUE(s->mute);
+    orbit->TargetLookAt = &coupe->transform();
+    step(1);
+    for (auto* s : sources) EXPECT_FALSE(s->mute);
+    EXPECT_FALSE(car(truck).enabled());
 }
 
 TEST_F(SandboxUiTest, VehicleChangerPicksOnlyBodiesTaggedVehicle) {

@@ -9,6 +9,7 @@
 #include "drivetrain/trailer_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/event_trigger.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
@@ -49,6 +50,33 @@ TEST_F(DrivetrainSceneTest, DrivetrainSandboxHasThreeVehiclesAndATrailerOnThePic
     ASSERT_NE(trailer->tractor, nullptr);
     EXPECT_EQ(trailer->tractor->name(), "Pickup");
     EXPECT_EQ(scene().FindObjectOfType<dt::DrivetrainAutoplay>(), nullptr);
+}
+
+TEST_F(DrivetrainSceneTest, DrivetrainOnAPhoneHasPedalsThatDriveTheDrivenVehicle) {
+    input().setPlatform(engine::Platform::Android);
+    setAccelerometer({0, 0, -1});  // lying flat: no tilt
+    load(false);
+    step(30);
+    auto* gas = scene().Find("GasPedal");
+    ASSERT_NE(gas, nullptr);
+    ASSERT_NE(scene().Find("BrakePedal"), nullptr);
+    auto* pickup = scene().Find("Pickup")->GetComponent<dt::CarController>();
+    auto* trigger = gas->GetComponent<engine::EventTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    engine::PointerEventData data;
+    trigger->onPointerEvent(engine::PointerEventKind::PointerDown, data);
+    step(60);
+    EXPECT_GT(pickup->speed, 2.0f);
+    trigger->onPointerEvent(engine::PointerEventKind::PointerUp, data);
+    step(2);
+    EXPECT_EQ(pickup->inputs.yAxis, 0.0f);
+}
+
+TEST_F(DrivetrainSceneTest, DrivetrainOnADesktopHasNoPedals) {
+    load(false);
+    step(2);
+    EXPECT_EQ(scene().Find("GasPedal"), nullptr);
+    EXPECT_NE(scene().Find("AbsButton"), nullptr);
 }
 
 TEST_F(DrivetrainSceneTest, DrivetrainAutoplayFinishesItsProgrammeWithFiniteSamples) {

@@ -528,3 +528,69 @@ TEST_F(PhysicsWorldTest, TerrainAndTriangleMeshAreHitWhereTheirSurfaceIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body whose state turns NaN or infinite (a broken force, a script's division by nothing)
+// goes back to where it last was at rest, with one log line; the rest of the world steps on.
+TEST_F(PhysicsWorldTest, NonFiniteBodyGoesBackToItsLastGoodPose) {
+    int warnings = 0;
+    std::string said;
+    const engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel l, std::string_view tag, std::string_view m) {
+            if (l == engine::LogLevel::Warn && tag == "physics") {
+                ++warnings;
+                said = std::string(m);
+            }
+        });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(GameObject&)> poison;
+    } cases[] = {
+        {"NaN velocity",
+         [&](GameObject& g) {
+             g.GetComponent<RigidBody>()->setVelocity({nan, 0, 0});
+         }},
+        {"infinite spin",
+         [&](GameObject& g) {
+             g.GetComponent<RigidBody>()->setAngularVelocity({0, inf, 0});
+         }},
+        {"placed at NaN",
+         [&](GameObject& g) {
+             g.transform().setPosition({0, nan, 3});
+         }},
+        {"placed infinitely far",
+         [&](GameObject& g) {
+             g.transform().setPosition({inf, 1, 0});
+         }},
+    };
+    ground();
+    float x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& b = box(c.name, {x += 4, 0.6f, 0});
+        advance(1, kStep);
+        const Vec3 rest = b.transform().position();
+        const long long resetsBefore = world().nonFiniteResets();
+        const int warningsBefore = warnings;
+        c.poison(b);
+        step(1, kStep);
+        const Vec3 p = b.transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_LT(glm::distance(p, rest), 0.05f);
+        EXPECT_LT(glm::length(b.GetComponent<RigidBody>()->velocity()), 0.5f);
+        EXPECT_EQ(world().nonFiniteResets(), resetsBefore + 1);
+        EXPECT_EQ(warnings, warningsBefore + 1);
+        EXPECT_NE(said.find(c.name), std::string::npos) << said;
+        // Again: put back again, but said only once per body.
+        c.poison(b);
+        step(1, kStep);
+        EXPECT_TRUE(std::isfinite(b.transform().position().y));
+        EXPECT_EQ(warnings, warningsBefore + 1);
+    }
+    engine::setLogSink(previous);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/engine.h"
@@ -167,6 +168,45 @@ TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
     }
 }
 
+TEST_F(RenderSmoke, CopiesOfOneMeshAndMaterialDrawInOneCallEachAtItsPlace) {
+    // Eight red boxes in a row across the view, one mesh and one material between them, and
+    // one blue box of the same mesh: the copies become one draw, each drawn where it stands.
+    auto& s = eng_.scene();
+    s.Find("Box")->SetActive(false);
+    const auto mesh = engine::mesh_kit::box(Vec3(0.5f));
+    const auto red = engine::Material::make("red", {0.9f, 0.05f, 0.05f, 1});
+    for (int i = 0; i < 8; ++i) {
+        auto& b = s.CreateGameObject("Copy " + std::to_string(i));
+        b.transform().setPosition({float(i) - 3.5f, 1, 0});
+        b.transform().setLocalScale(Vec3(1, 1 + 0.1f * float(i), 1));
+        b.AddComponent<engine::MeshRenderer>(mesh, red);
+    }
+    auto& odd = s.CreateGameObject("Blue");
+    odd.transform().setPosition({0, 2.2f, 0});
+    odd.AddComponent<engine::MeshRenderer>(mesh,
+                                           engine::Material::make("blue", {0.05f, 0.05f, 0.9f, 1}));
+    for (int level : {0, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        engine::QualitySettings::setLevel(level);
+        frame();  // a new quality's programs may come a frame late
+        const auto px = frame();
+        // Ground, sky and the blue box are draws of their own; the eight copies make one (the
+        // sun's shadow pass draws them one by one).
+        if (level == 0) {
+            EXPECT_EQ(gl_->stats().drawCalls, 4);
+        }
+        // Each copy shows at its own place on the row (1 m apart, 5 m ahead).
+        const float pxPerM = float(kH) / (2 * 5.0f * std::tan(glm::radians(30.0f)));
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE("copy " + std::to_string(i));
+            const int x = int(std::lround(kW / 2 + (float(i) - 3.5f) * pxPerM));
+            expectRed(at(px, x, kH / 2));
+        }
+        const Rgb top = at(px, kW / 2, int(std::lround(kH / 2 - 1.2f * pxPerM)));
+        EXPECT_GT(top.b, 2 * top.r + 20) << "blue box above the row";
+    }
+}
+
 TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     auto& s = eng_.scene();
     auto& o = s.CreateGameObject("Overlay Camera");
@@ -196,6 +236,34 @@ TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     EXPECT_GT(corner.g, 240);
     EXPECT_GT(corner.b, 240);
     expectSky(at(px, kW - 20, 3));
+}
+
+TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
+    // A white square of 10 px at the top-right corner over the scene.
+    eng_.scene().service<engine::RenderWorld>().overlay = [](engine::Vec2 size,
+                                                             engine::UiDrawList& out) {
+        const uint32_t b = uint32_t(out.vertices.size());
+        const float x0 = size.x - 10, x1 = size.x;
+        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 10.0f}, {x0, 10.0f}})
+            out.vertices.push_back({{x, y}, {0, 0}, {1, 1, 1, 1}});
+        const uint32_t first = uint32_t(out.indices.size());
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
+        out.commands.push_back({nullptr, first, 6});
+    };
+    frame();
+    EXPECT_EQ(gl_->sceneWidth(), kW);
+    // Ten seconds of 40 ms frames against a 16.7 ms target: down to the floor, half the size.
+    for (int i = 0; i < 600; ++i) gl_->renderScale().observe(40, 1.0 / 60);
+    const auto px = frame();
+    EXPECT_EQ(gl_->sceneWidth(), kW / 2);
+    EXPECT_EQ(gl_->sceneHeight(), kH / 2);
+    expectRed(at(px, kW / 2, kH / 2));
+    // The HUD is drawn over the whole output: the square's edge is as sharp as before.
+    for (int x : {kW - 10, kW - 1}) {
+        const Rgb c = at(px, x, 5);
+        EXPECT_GT(c.r + c.g + c.b, 3 * 240) << x;
+    }
+    expectSky(at(px, kW - 11, 5));
 }
 
 TEST_F(RenderSmoke, EachBuiltInSkyHasItsLook) {

@@ -172,3 +172,38 @@ TEST_F(EventFeed, DesktopTiltLeansWithTheKeysAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the window and the system ending the app quit and save; going to the background
+// (where a phone may end the app without another word) saves and plays on; a resize does
+// neither.
+TEST_F(EventFeed, ClosingAndBackgroundingAskForASave) {
+    const struct {
+        const char* name;
+        Uint32 type;
+        Uint8 windowEvent;
+        bool quit, save;
+    } cases[] = {
+        {"quit", SDL_QUIT, 0, true, true},
+        {"window closed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, true, true},
+        {"app terminating", SDL_APP_TERMINATING, 0, true, true},
+        {"going to the background", SDL_APP_WILLENTERBACKGROUND, 0, false, true},
+        {"in the background", SDL_APP_DIDENTERBACKGROUND, 0, false, true},
+        {"low on memory", SDL_APP_LOWMEMORY, 0, false, true},
+        {"back in the foreground", SDL_APP_DIDENTERFOREGROUND, 0, false, false},
+        {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        result = {};
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        send(e);
+        EXPECT_EQ(result.quit, c.quit);
+        EXPECT_EQ(result.saveNow, c.save);
+    }
+}
+
+}  // namespace

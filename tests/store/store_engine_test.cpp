@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "engine/core/quit_signals.h"
 #include "store_test_support.h"
 #include "tests/support/headless_engine.h"
 
@@ -31,6 +34,37 @@ TEST_F(StoreInEngine, SceneLoadSavesAndShutdownFlushes) {
     store().setInt("CurrentLevel", 5);
     eng().shutdown();
     EXPECT_EQ(intOnDisk(path, "CurrentLevel"), 5) << "shutdown returned before the save";
+}
+
+// A quit signal ends the frame loop the ordinary way: the values set since the last save
+// reach the file at shutdown.
+TEST_F(StoreInEngine, QuitSignalEndsTheLoopAndShutdownSaves) {
+    struct Forget {
+        ~Forget() { engine::resetQuitSignalForTests(); }
+    } forget;
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    store().open(path);
+    eng().scenes().registerScene("Gameplay", [](engine::Scene&) {});
+    eng().loadFirstScene("Gameplay");
+    step();
+    store().setInt("UserCash", 700);
+    engine::installQuitSignals();
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        engine::resetQuitSignalForTests();
+        EXPECT_FALSE(eng().quitRequested());
+        engine::installQuitSignals();
+        std::raise(sig);
+        EXPECT_TRUE(eng().quitRequested());
+        EXPECT_EQ(engine::quitSignal(), sig);
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    EXPECT_NE(intOnDisk(path, "UserCash"), 700) << "saved before the quit, the test shows nothing";
+    EXPECT_TRUE(eng().shutdown());
+    EXPECT_EQ(intOnDisk(path, "UserCash"), 700);
 }
 
 }  // namespace

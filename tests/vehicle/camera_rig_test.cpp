@@ -374,3 +374,34 @@ TEST_F(CameraRig, GroundClampKeepsTheCameraAboveTheGround) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target that turns non-finite never makes the camera non-finite: the camera stays at its
+// last good pose (one log line) and follows again once the target is finite.
+TEST_F(CameraRig, NonFiniteTargetLeavesTheCameraAtItsLastGoodPose) {
+    int warnings = 0;
+    const engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel l, std::string_view tag, std::string_view) {
+            if (l == engine::LogLevel::Warn && tag == "camera") ++warnings;
+        });
+    step(10);
+    const Vec3 good = cameraPos();
+    bus->transform().setPosition({std::numeric_limits<float>::quiet_NaN(), 2, 0});
+    step(3);
+    const Vec3 p = cameraPos();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(glm::distance(p, good), 1e-3f);
+    const engine::Quat q = camera->transform().rotation();
+    EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x));
+    EXPECT_EQ(warnings, 1);
+
+    bus->transform().setPosition({30, 2, 0});
+    for (int frames = 0; glm::distance(cameraPos(), chasePose()) > 0.05f; ++frames) {
+        ASSERT_LT(frames, 600) << "the camera never followed again";
+        step();
+    }
+    engine::setLogSink(previous);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "engine/input/input_replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName kNamed[] = {
+    {"up", Key::Up},
+    {"down", Key::Down},
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"space", Key::Space},
+    {"return", Key::Return},
+    {"enter", Key::Return},
+    {"escape", Key::Escape},
+    {"backspace", Key::Backspace},
+    {"tab", Key::Tab},
+    {"pageup", Key::PageUp},
+    {"pagedown", Key::PageDown},
+    {"leftshift", Key::LeftShift},
+    {"rightshift", Key::RightShift},
+    {"leftctrl", Key::LeftCtrl},
+    {"rightctrl", Key::RightCtrl},
+    {"f1", Key::F1},
+    {"f2", Key::F2},
+    {"f3", Key::F3},
+    {"f4", Key::F4},
+    {"f5", Key::F5},
+    {"f11", Key::F11},
+    {"home", Key::Home},
+    {"end", Key::End},
+};
+
+bool number(const nlohmann::json& v, double& out) {
+    if (!v.is_number()) return false;
+    out = v.get<double>();
+    return std::isfinite(out);
+}
+
+}  // namespace
+
+Key keyFromName(std::string_view name) {
+    std::string lower;
+    for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.size() == 1) {
+        if (lower[0] >= 'a' && lower[0] <= 'z') return Key(int(Key::A) + (lower[0] - 'a'));
+        if (lower[0] >= '0' && lower[0] <= '9') return Key(int(Key::Num0) + (lower[0] - '0'));
+    }
+    for (const KeyName& k : kNamed)
+        if (lower == k.name) return k.key;
+    return Key::Unknown;
+}
+
+bool InputReplay::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path, error);
+}
+
+bool InputReplay::parse(std::string_view text, const std::string& fileName, std::string& error) {
+    actions_.clear();
+    releases_.clear();
+    next_ = 0;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        auto fail = [&](const std::string& reason) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + reason;
+            actions_.clear();
+            return false;
+        };
+        if (std::all_of(line.begin(), line.end(),
+                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+            if (end == text.size()) break;
+            continue;
+        }
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+        Action a;
+        a.line = lineNo;
+        int kinds = 0;
+        for (const auto& [field, v] : j.items()) {
+            if (field == "at") {
+                if (!number(v, a.at) || a.at < 0)
+                    return fail("\"at\" must be a number of seconds, 0 or more");
+            } else if (field == "tap") {
+                if (!v.is_string() || v.get<std::string>().empty())
+                    return fail("\"tap\" must name an object");
+                a.kind = Action::Kind::Tap, a.target = v.get<std::string>(), ++kinds;
+            } else if (field == "tap_xy") {
+                double x = 0, y = 0;
+                if (!v.is_array() || v.size() != 2 || !number(v[0], x) || !number(v[1], y))
+                    return fail("\"tap_xy\" must be [x, y] in window pixels");
+                a.kind = Action::Kind::TapAt, a.point = {float(x), float(y)}, ++kinds;
+            } else if (field == "key" || field == "hold") {
+                if (!v.is_string()) return fail("\"" + field + "\" must name a key");
+                a.key = keyFromName(v.get<std::string>());
+                if (a.key == Key::Unknown)
+                    return fail("unknown key \"" + v.get<std::string>() + "\"");
+                a.kind = field == "key" ? Action::Kind::Key : Action::Kind::Hold, ++kinds;
+            } else if (field == "for") {
+                if (!number(v, a.holdFor) || a.holdFor <= 0)
+                    return fail("\"for\" must be a number of seconds above 0");
+            } else {
+                return fail("unknown field \"" + field + "\"");
+            }
+        }
+        if (!j.contains("at")) return fail("missing \"at\"");
+        if (kinds != 1) return fail("needs exactly one of \"tap\", \"tap_xy\", \"key\", \"hold\"");
+        if ((a.kind == Action::Kind::Hold) != j.contains("for"))
+            return fail(a.kind == Action::Kind::Hold ? "\"hold\" needs \"for\""
+                                                     : "\"for\" belongs with \"hold\"");
+        actions_.push_back(std::move(a));
+        if (end == text.size()) break;
+    }
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const Action& a, const Action& b) { return a.at < b.at; });
+    return true;
+}
+
+void InputReplay::feed(double clock, Input& input) {
+    // Releases of the last call's presses, and holds that have run their time.
+    bool pointerBusy = false;
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->at >= 0 && clock + 1e-9 < it->at) {
+            ++it;
+            continue;
+        }
+        if (it->pointer) {
+            pointerBusy = true;
+            input.setMouseButton(0, false);
+            input.pointerUp(0, it->point);
+        } else {
+            input.setKey(it->key, false);
+        }
+        it = releases_.erase(it);
+    }
+    while (next_ < actions_.size() && actions_[next_].at <= clock + 1e-9) {
+        const Action& a = actions_[next_];
+        // A press and a release of the same pointer in one frame would read as a press that
+        // never ends: a tap waits for the frame after the last one's release.
+        const bool tap = a.kind == Action::Kind::Tap || a.kind == Action::Kind::TapAt;
+        if (tap && pointerBusy) break;
+        ++next_;
+        switch (a.kind) {
+            case Action::Kind::Tap:
+            case Action::Kind::TapAt: {
+                Vec2 p = a.point;
+                if (a.kind == Action::Kind::Tap) {
+                    std::optional<Vec2> found = locate ? locate(a.target) : std::nullopt;
+                    if (!found) {
+                        logWarn("replay", "line " + std::to_string(a.line) + ": nothing named \"" +
+                                              a.target + "\" is shown; tap skipped");
+                        break;
+                    }
+                    p = *found;
+                }
+                input.setMousePosition(p);
+                input.setMouseButton(0, true);
+                input.pointerDown(0, p);
+                releases_.push_back({-1, true, Key::Unknown, p});
+                pointerBusy = true;
+                break;
+            }
+            case Action::Kind::Key:
+                input.setKey(a.key, true);
+                releases_.push_back({-1, false, a.key, {}});
+                break;
+            case Action::Kind::Hold:
+                input.setKey(a.key, true);
+                releases_.push_back({a.at + a.holdFor, false, a.key, {}});
+                break;
+        }
+    }
+}
+
+}  // namespace engine

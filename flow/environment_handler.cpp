@@ -1,0 +1,23 @@
+#include "flow/environment_handler.h"
+
+#include "engine/core/engine.h"
+#include "flow/game_constants.h"
+#include "flow/menu_actions.h"
+
+namespace game {
+
+void EnvironmentHandler::Describe(engine::TypeInfo& t) {
+    t.op("EnvironmentButtonClicked", &EnvironmentHandler::EnvironmentButtonClicked)
+        .op("BackButtonClicked", &EnvironmentHandler::BackButtonClicked);
+}
+
+void EnvironmentHandler::EnvironmentButtonClicked(int index) {
+    GameConstants::enviormentNo() = index;
+    engine().scenes().LoadScene(scenes::kBusSelection);
+}
+
+void EnvironmentHandler::BackButtonClicked() {
+    engine().scenes().LoadScene(scenes::kMainMenu);
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+// The career's level list: ten level buttons, a lock on each level not yet unlocked and the
+// best stars of each unlocked one. A level button selects that level; Play, shown only for a
+// level that may be played, goes to the level scene. Reads "totalLevels" and "level<N>stars";
+// writes "CurrentLevel".
+
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class LevelSelectionScript final : public engine::Component {
+public:
+    /// Element k belongs to level k + 1; each holds at least ten.
+    std::vector<engine::GameObject*> locks;
+    std::vector<engine::GameObject*> Stars;    ///< first three children are the star images
+    std::vector<engine::GameObject*> LVL;      ///< display of the selected level
+    std::vector<engine::GameObject*> BButton;  ///< highlight of the selected level's button
+    engine::GameObject* playbtn = nullptr;
+    int lvl = 0;  ///< index of the selected level, 0..9
+
+    static void Describe(engine::TypeInfo& t);
+    void Start() override;
+
+    void LevelButtonClicked(int level);
+    void playbtnclick();
+    void nextLevelCalling();
+    void AdsCalling() {}
+    void BackButtonClicked();
+
+    /// Levels shown unlocked: "totalLevels", at most ten (it holds 11 after the last one).
+    static int unlockedCount(int totalLevels);
+    /// Whether level `level` may be started from here.
+    static bool playable(int level, int totalLevels);
+};
+
+}  // namespace game

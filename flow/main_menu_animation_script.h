@@ -1,0 +1,24 @@
+#pragma once
+// Brings the main menu's four background pictures in one after another, one every 6 s. They
+// are only ever switched on, so from the fourth call on all four show.
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class MainMenuAnimationScript final : public engine::Component {
+public:
+    engine::GameObject* img1 = nullptr;
+    engine::GameObject* img2 = nullptr;
+    engine::GameObject* img3 = nullptr;
+    engine::GameObject* img4 = nullptr;
+    int currentImg = 1;  ///< the picture to bring in next, 1..4
+    /// Seconds between two pictures.
+    float periodSeconds = 6.0f;
+
+    static void Describe(engine::TypeInfo& t);
+    void Start() override;
+    void playAnimation();
+};
+
+}  // namespace game

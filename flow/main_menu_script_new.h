@@ -1,0 +1,58 @@
+#pragma once
+// The main menu's buttons and its two dialogs (rate, exit): records the chosen mode, opens the
+// settings panel in the right page, and restores the music switch from the player's sound
+// preference each time the menu starts. Reads and writes "ShowRateDialog", "AlreadyRated",
+// "sound", "sound2" and "SelectedMode"; sets the run's timeMode.
+
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace game {
+
+class MainMenuScriptNew final : public engine::Component {
+public:
+    engine::GameObject* MainMenuButtons = nullptr;  ///< hidden while a dialog is up
+    engine::GameObject* RateUsDialog = nullptr;
+    engine::GameObject* ExitDialog = nullptr;
+    engine::Animator* Objanim = nullptr;          ///< rate dialog, "Show" / "Close"
+    engine::Animator* Exitanim = nullptr;         ///< exit dialog, "Show" / "Close"
+    engine::GameObject* SettingMode = nullptr;    ///< the settings panel
+    engine::GameObject* panellMain = nullptr;     ///< its page opened by Settings
+    engine::GameObject* panellMode = nullptr;     ///< its page after a mode choice
+    engine::GameObject* ModeSelection = nullptr;  ///< career / free-drive buttons
+
+    /// The game's own store page is "market://details?id=" + storeId.
+    std::string storeId;
+    /// The publisher's page is "market://search?q=pub:" + publisherName.
+    std::string publisherName;
+
+    static void Describe(engine::TypeInfo& t);
+    void Start() override;
+    void Update() override;
+
+    void ShowRateDialog();
+    void LikeButtonClicked();
+    void LaterButtonClicked();
+    void ShowExitDialog();
+    void QuitButtonClicked();
+    void YesButtonClicked();
+    void NoButtonClicked();
+    void exitrate();
+    void CarrierModeClicked();
+    void FreeModeClicked();
+    void PlayButtonClicked();
+    void OnSettingClicked();
+    void BackButtonClicked();
+    void MoreAppsButtonClicked();
+
+private:
+    void click();
+    void openModePage(int mode, bool career);
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+// The menu's settings panel: control scheme, weather, graphics quality, day or night, sound.
+// Every choice is stored at once and shown by its check mark; the graphics quality also takes
+// effect at once. When the panel first shows in a scene it re-applies what is stored, so
+// stored values outside the codes fall to the last choice of their group. Writes "Controls"
+// with "tiltEnabled", "weather", "graphic", "daynight", "sound" with "sound2".
+
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+class ModeSelctSetting final : public engine::Component {
+public:
+    engine::GameObject* buttonschecked = nullptr;
+    engine::GameObject* steeringchecked = nullptr;
+    engine::GameObject* tiltchecked = nullptr;
+    engine::GameObject* chkrain = nullptr;
+    engine::GameObject* chksunny = nullptr;  ///< snow has no mark of its own
+    engine::GameObject* chklow = nullptr;
+    engine::GameObject* chkMedium = nullptr;
+    engine::GameObject* chkHigh = nullptr;
+    engine::GameObject* chkday = nullptr;
+    engine::GameObject* chknight = nullptr;
+    engine::GameObject* soundON = nullptr;
+    engine::GameObject* soundOFF = nullptr;
+    engine::GameObject* setting = nullptr;  ///< hidden by the plain OK
+
+    static void Describe(engine::TypeInfo& t);
+    void Start() override;
+
+    void ButtonsOptionClicked();
+    void SteeringOptionClicked();
+    void TiltOptionClicked();
+    void Rainclick();
+    void Snowclick();
+    void Sunnyclick();
+    void Lowclick();
+    void Mediumclick();
+    void Highclick();
+    void dayclick();
+    void nightclick();
+    void soundOnclick();
+    void soundoffclick();
+    void MainOKbttn();
+    void Modekbttn();
+
+    /// Engine quality preset for a graphics choice; an index past the last preset is the last.
+    static int presetFor(int qualityIndex);
+
+private:
+    void store(std::string_view key, int value);
+    void controls(int scheme);
+    void graphic(int code, int qualityIndex);
+    void sound(int code);
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// Weather and time of day for a driving level: the day lighting group (the sun) and the night
+// and overcast group (moonlight and the street lamps along the road), rain and snow that
+// follow the camera and stop at roofs and the ground, the snow camera, thunder with its
+// lightning, the night, rain and thunder sounds, the blinking route arrows, tyre grip by
+// weather, and the camera's line of sight and framing. The environment component applies the
+// stored settings on its first frame.
+
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/render/material.h"
+
+namespace engine {
+class Image;
+class VehicleCameraRig;
+}  // namespace engine
+
+namespace game {
+
+class SettingScript;
+class WeatherGrip;
+struct BusParts;
+struct GameplayHud;
+struct LevelLayout;
+struct TerrainData;
+
+struct LevelEnvironment {
+    SettingScript* settings = nullptr;       ///< on "Environment"
+    engine::GameObject* lights = nullptr;    ///< "Lights": the sun
+    engine::GameObject* spotliht = nullptr;  ///< "spotliht": moonlight and street lamps
+    std::vector<engine::GameObject*> rain;   ///< "RainFall"
+    std::vector<engine::GameObject*> snow;   ///< "SnowFall", "SnowCamera"
+    engine::MaterialPtr arrows;              ///< shared by the route's arrow boards
+    WeatherGrip* grip = nullptr;
+    int streetLamps = 0;
+};
+
+/// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
+/// point, the bus itself ignored) and, with a speed dial, frames the bus above it.
+void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig,
+                      engine::Image* speedDial);
+
+/// Builds the environment of the level `layout` on `terrain` for `buses`, pointing the rig's
+/// line of sight at the scene's physics and its framing at the HUD's speed dial.
+LevelEnvironment buildLevelEnvironment(engine::Scene& scene, const LevelLayout& layout,
+                                       const TerrainData& terrain,
+                                       const std::vector<BusParts>& buses,
+                                       engine::VehicleCameraRig& rig, const GameplayHud& hud);
+
+}  // namespace game

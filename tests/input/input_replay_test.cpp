@@ -1,0 +1,139 @@
+// Timed input from a file: what a line may say and how a bad one is reported, when each action
+// reaches the input, and taps going through the same path as a mouse click.
+
+#include "engine/input/input_replay.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
+#include "tests/support/headless_engine.h"
+
+namespace {
+
+using engine::InputReplay;
+using engine::Key;
+
+TEST(InputReplayFile, GoodLinesAreReadInTimeOrder) {
+    InputReplay r;
+    std::string error;
+    ASSERT_TRUE(
+        r.parse("{\"at\": 3, \"key\": \"Return\"}\n"
+                "\n"
+                "  {\"at\": 1.5, \"tap\": \"PlayButton\"}\r\n"
+                "{\"at\": 2.0, \"tap_xy\": [640, 360]}\n"
+                "{\"at\": 4.0, \"hold\": \"W\", \"for\": 2.0}",
+                "run.jsonl", error))
+        << error;
+    ASSERT_EQ(r.actions().size(), 4u);
+    EXPECT_EQ(r.actions()[0].target, "PlayButton");
+    EXPECT_EQ(r.actions()[0].line, 3);
+    EXPECT_EQ(r.actions()[1].point, engine::Vec2(640, 360));
+    EXPECT_EQ(r.actions()[2].key, Key::Return);
+    EXPECT_EQ(r.actions()[3].key, Key::W);
+    EXPECT_DOUBLE_EQ(r.actions()[3].holdFor, 2.0);
+}
+
+TEST(InputReplayFile, BadLinesAreRefusedWithFileLineAndReason) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"{\"at\": 1, \"tap\": \"A\"}\nnot json", "r.jsonl:2: not a JSON object"},
+        {"[1, 2]", "r.jsonl:1: not a JSON object"},
+        {"{\"tap\": \"A\"}", "r.jsonl:1: missing \"at\""},
+        {"{\"at\": -1, \"tap\": \"A\"}",
+         "r.jsonl:1: \"at\" must be a number of seconds, 0 or more"},
+        {"{\"at\": \"soon\", \"tap\": \"A\"}", "r.jsonl:1: \"at\" must be a number"},
+        {"{\"at\": 1}", "r.jsonl:1: needs exactly one of"},
+        {"{\"at\": 1, \"tap\": \"A\", \"key\": \"w\"}", "r.jsonl:1: needs exactly one of"},
+        {"{\"at\": 1, \"tap\": \"\"}", "r.jsonl:1: \"tap\" must name an object"},
+        {"{\"at\": 1, \"tap_xy\": [1]}", "r.jsonl:1: \"tap_xy\" must be [x, y]"},
+        {"{\"at\": 1, \"tap_xy\": [1, \"y\"]}", "r.jsonl:1: \"tap_xy\" must be [x, y]"},
+        {"{\"at\": 1, \"key\": \"Hyper\"}", "r.jsonl:1: unknown key \"Hyper\""},
+        {"{\"at\": 1, \"hold\": \"w\"}", "r.jsonl:1: \"hold\" needs \"for\""},
+        {"{\"at\": 1, \"hold\": \"w\", \"for\": 0}",
+         "r.jsonl:1: \"for\" must be a number of seconds above 0"},
+        {"{\"at\": 1, \"key\": \"w\", \"for\": 2}", "r.jsonl:1: \"for\" belongs with \"hold\""},
+        {"{\"at\": 1, \"tap\": \"A\", \"x\": 2}", "r.jsonl:1: unknown field \"x\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputReplay r;
+        std::string error;
+        EXPECT_FALSE(r.parse(c.text, "r.jsonl", error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_TRUE(r.actions().empty());
+    }
+    InputReplay r;
+    std::string error;
+    EXPECT_FALSE(r.load("/nonexistent/replay.jsonl", error));
+    EXPECT_EQ(error, "/nonexistent/replay.jsonl: cannot read the file");
+}
+
+class InputReplayFeed : public testing_support::HeadlessEngine {
+protected:
+    InputReplay& load(const std::string& text) {
+        auto& feed = eng().service<engine::InputReplayFeed>();
+        std::string error;
+        EXPECT_TRUE(feed.replay.parse(text, "t.jsonl", error)) << error;
+        feed.replay.locate = [this](std::string_view name) {
+            return engine::screenCentreOf(scene(), name);
+        };
+        return feed.replay;
+    }
+};
+
+TEST_F(InputReplayFeed, KeysArePressedForAFrameOrHeldForTheirTime) {
+    loadScene("Empty", [](engine::Scene&) {});
+    InputReplay& r =
+        load("{\"at\": 0.5, \"key\": \"Escape\"}\n{\"at\": 1.0, \"hold\": \"w\", \"for\": 0.5}");
+    int escapes = 0, heldFrames = 0;
+    double firstHeld = -1;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        escapes += input().GetKeyDown(Key::Escape);
+        if (input().GetKey(Key::W)) {
+            ++heldFrames;
+            if (firstHeld < 0) firstHeld = eng().time().unscaledTime;
+        }
+    }
+    EXPECT_EQ(escapes, 1);
+    EXPECT_NEAR(firstHeld, 1.0, 2.5 / 60);
+    EXPECT_NEAR(heldFrames, 30, 1);
+    EXPECT_TRUE(r.done());
+}
+
+// The clock keeps running while the game is frozen, so a replay can press a dialog's button
+// while the time scale is 0.
+TEST_F(InputReplayFeed, TapsReachWhatAClickWouldReachEvenWithTimeFrozen) {
+    int pressedA = 0, pressedB = 0;
+    loadScene("Buttons", [&](engine::Scene& s) {
+        namespace ui = engine::ui;
+        engine::Canvas& c = ui::makeCanvas(s, "Canvas");
+        ui::makeButton(c, "A", ui::Layout::centered({-200, 0}, {120, 80})).onClick.addListener([&] {
+            ++pressedA;
+        });
+        ui::makeButton(c, "B", ui::Layout::centered({200, 0}, {120, 80})).onClick.addListener([&] {
+            ++pressedB;
+        });
+        // A panel over B: a tap on B lands on the panel.
+        ui::makeImage(c, "Cover", ui::Layout::centered({200, 0}, {200, 200}));
+        ui::makeButton(c, "Hidden", ui::Layout::centered({0, 200}, {100, 60}))
+            .gameObject()
+            .SetActive(false);
+    });
+    eng().time().timeScale = 0;
+    InputReplay& r = load(
+        "{\"at\": 0.2, \"tap\": \"A\"}\n{\"at\": 0.2, \"tap\": \"A\"}\n{\"at\": 0.4, \"tap\": "
+        "\"B\"}\n"
+        "{\"at\": 0.5, \"tap\": \"Hidden\"}\n{\"at\": 0.6, \"tap_xy\": [440, 360]}");
+    advance(1.0);
+    EXPECT_EQ(pressedA, 3) << "two taps at one time are two clicks, and one by pixels";
+    EXPECT_EQ(pressedB, 0);
+    EXPECT_TRUE(r.done());
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The driving cameras with a real 12 m bus: against a wall and in a forest every view keeps a
+// clear line of sight to the bus and stays above the ground, and the chase view keeps the
+// whole bus above the speed dial on wide, 4:3 and phone screens.
+
+#include <cmath>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/gameplay_hud.h"
+#include "scenes/level_environment.h"
+#include "tests/support/headless_engine.h"
+#include "vehicle/vehicle_camera_rig.h"
+#include "vehicle/vehicle_controller.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using Mode = engine::VehicleCameraRig::Mode;
+
+namespace {
+
+constexpr Mode kModes[] = {Mode::SmoothFollow, Mode::FixedView1, Mode::FixedView2, Mode::FixedView3,
+                           Mode::Orbit};
+
+class CameraSight : public testing_support::HeadlessEngine {
+protected:
+    void SetUp() override {
+        loadScene("Sight", [](engine::Scene&) {});
+        input().setScreenSize({1280, 720});
+        GameObject& ground = scene().CreateGameObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>().size = {600, 1, 600};
+        bus = game::buildGameplayBus(scene(), 2);  // the 11.5 m city bus
+        bus.root->GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
+
+        GameObject& inputObj = scene().CreateGameObject("Controls");
+        auto& controls = inputObj.AddComponent<game::VehicleStandardInput>();
+        controls.setEnabled(false);
+        hud = game::buildGameplayHud(scene(), controls, controls);
+
+        GameObject& cam = scene().CreateGameObject("Main Camera");
+        camera = &cam.AddComponent<engine::Camera>();
+        camera->fieldOfViewDeg = 55;
+        rig = &cam.AddComponent<engine::VehicleCameraRig>();
+        engine::Scene* s = &scene();
+        rig->groundHeight = [s](Vec3 p) -> std::optional<float> {
+            engine::RaycastHit hit;
+            if (s->service<engine::PhysicsWorld>().raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200,
+                                                           hit))
+                return hit.point.y;
+            return std::nullopt;
+        };
+        game::setUpCameraSight(scene(), *rig, hud.speedDial);
+        rig->followVehicle(bus.root->transform());
+        step();
+    }
+    engine::RigidBody* body() { return bus.root->GetComponent<engine::RigidBody>(); }
+    /// Points on the bus the camera must see: the middle of its body and the point the
+    /// views aim at.
+    std::vector<Vec3> busPoints() {
+        engine::Transform& t = bus.root->transform();
+        return {t.transformPoint({0, 1.8f, 0}), rig->target->position()};
+    }
+    /// Every view, placed now: a fault message for each view that sees the bus through
+    /// something solid or stands below the ground.
+    std::vector<std::string> blockedViews() {
+        std::vector<std::string> faults;
+        auto& physics = scene().service<engine::PhysicsWorld>();
+        for (Mode m : kModes) {
+            rig->mode = m;
+            step();
+            const Vec3 eye = rig->transform().position();
+            const std::string name = "view " + std::to_string(int(m));
+            engine::RaycastHit down;
+            if (physics.raycast(eye + Vec3(0, 60, 0), {0, -1, 0}, 200, down, body()) &&
+                eye.y < down.point.y + 0.2f)
+                faults.push_back(name + " below the ground");
+            for (const Vec3& p : busPoints()) {
+                engine::RaycastHit hit;
+                const Vec3 d = p - eye;
+                if (physics.raycast(eye, d, glm::length(d), hit, body()))
+                    faults.push_back(name + " blocked by " +
+                                     (hit.gameObject ? hit.gameObject->name() : "?"));
+            }
+        }
+        rig->mode = Mode::SmoothFollow;
+        return faults;
+    }
+    /// Drives with `throttle` (negative: backwards) and `steer` for `seconds`, checking every
+    /// view every half second.
+    void driveAndLook(float throttle, float steer, float seconds) {
+        for (int i = 0; i < int(seconds * 2); ++i) {
+            bus.vehicle->setInputs(steer, throttle, 0, 0);
+            step(30);
+            for (const std::string& f : blockedViews())
+                ADD_FAILURE() << f << " at " << eng().time().time << " s";
+        }
+    }
+    GameObject& post(Vec3 at, Vec3 size, const char* name) {
+        GameObject& g = scene().CreateGameObject(name);
+        g.transform().setPosition(at + Vec3(0, size.y * 0.5f, 0));
+        g.AddComponent<engine::BoxCollider>().size = size;
+        return g;
+    }
+
+    game::BusParts bus;
+    game::GameplayHud hud;
+    engine::Camera* camera = nullptr;
+    engine::VehicleCameraRig* rig = nullptr;
+};
+
+TEST_F(CameraSight, BackingIntoAWallKeepsEveryViewOnTheBus) {
+    // A wall 4 m behind the rear bumper, across the whole road.
+    post({0, 0, -10.0f}, {40, 6, 1}, "Wall");
+    driveAndLook(-0.5f, 0.0f, 6.0f);
+    EXPECT_LT(bus.root->transform().position().z, -2.0f) << "the bus reached the wall";
+}
+
+TEST_F(CameraSight, DrivingIntoAForestKeepsEveryViewOnTheBus) {
+    // Trunks every 5 m around and ahead of the bus, a road's width left clear at the start.
+    int n = 0;
+    for (float x = -30; x <= 30; x += 5)
+        for (float z = -30; z <= 60; z += 5) {
+            if (std::fabs(x) < 4 && z < 12 && z > -12) continue;
+            post({x + (int(z) % 2 ? 1.5f : 0.0f), 0, z}, {0.6f, 8, 0.6f},
+                 ("Trunk" + std::to_string(n++)).c_str());
+        }
+    driveAndLook(0.6f, 0.3f, 8.0f);
+    driveAndLook(-0.5f, -0.4f, 4.0f);
+}
+
+TEST_F(CameraSight, ChaseViewKeepsTheBusAboveTheSpeedDial) {
+    const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2340, 1080}, {1080, 2340}};
+    for (Vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        input().setScreenSize(screen);
+        step(30);
+        // The dial's top edge in window pixels.
+        engine::UiNode dial;
+        ASSERT_TRUE(hud.speedDial->gameObject().GetComponent<engine::RectTransform>()->computeNode(
+            screen, dial));
+        const float dialTop = dial.screenPoint({dial.min.x, dial.max.y}).y;
+        const float dialLeft = dial.screenPoint(dial.min).x;
+        const float dialRight = dial.screenPoint(dial.max).x;
+        // Every corner of the bus body is on screen and none falls in the dial's box.
+        engine::Transform& t = bus.root->transform();
+        int behindDial = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 local(i & 1 ? 1.25f : -1.25f, i & 2 ? 3.3f : 0.6f, i & 4 ? 5.75f : -5.75f);
+            const Vec3 p = camera->worldToScreenPoint(t.transformPoint(local), screen);
+            EXPECT_GT(p.z, 0.0f);
+            EXPECT_GE(p.x, 0.0f);
+            EXPECT_LE(p.x, screen.x);
+            EXPECT_GE(p.y, 0.0f);
+            if (p.y > dialTop && p.x > dialLeft && p.x < dialRight) ++behindDial;
+        }
+        EXPECT_EQ(behindDial, 0);
+    }
+}
+
+}  // namespace

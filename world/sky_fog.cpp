@@ -1,0 +1,31 @@
+#include "world/sky_fog.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/render_world.h"
+
+namespace game {
+
+void SkyFog::LateUpdate() {
+    auto& rs = scene().service<engine::RenderWorld>().settings;
+    if (!rs.skybox) return;
+    switch (rs.skybox->sky) {
+        case engine::Material::Sky::Day:
+            rs.fogColor = dayFog;
+            rs.ambientIntensity = 1.0f;
+            break;
+        case engine::Material::Sky::Overcast:
+            rs.fogColor = cloudFog;
+            rs.ambientIntensity = cloudAmbient;
+            break;
+        case engine::Material::Sky::Night:
+            rs.fogColor = nightFog;
+            rs.ambientIntensity = nightAmbient;
+            break;
+    }
+    bool isWet = false;
+    for (engine::GameObject* g : wet) isWet = isWet || (g && g->activeInHierarchy());
+    rs.fogDensity = isWet ? wetDensity : clearDensity;
+}
+
+}  // namespace game

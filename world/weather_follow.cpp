@@ -1,0 +1,31 @@
+#include "world/weather_follow.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/particle_system.h"
+
+namespace game {
+
+void WeatherFollow::stop(engine::ParticleSystem& particles) {
+    particles.stopsAt = [this](const engine::Vec3& p) { return covered(p); };
+}
+
+void WeatherFollow::Update() {
+    if (camera) transform().setPosition(camera->position());
+}
+
+bool WeatherFollow::covered(const engine::Vec3& p) const {
+    if (groundHeight && p.y < groundHeight(p.x, p.z)) return true;
+    for (const Cover& c : covers) {
+        if (!c.frame || !c.frame->gameObject().activeInHierarchy()) continue;
+        const engine::Vec3 local = c.frame->inverseTransformPoint(p) - c.centre;
+        if (std::fabs(local.x) <= c.halfSize.x && std::fabs(local.y) <= c.halfSize.y &&
+            std::fabs(local.z) <= c.halfSize.z)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace game
