@@ -64,7 +64,7 @@ bool Autopilot::StopTarget::parked() const {
     return intermediate ? intermediate->parked() : final && final->parked();
 }
 bool Autopilot::StopTarget::released() const {
-    return intermediate ? intermediate->boarded() : final && final->released();
+    return intermediate ? intermediate->released() : final && final->released();
 }
 
 void Autopilot::findStop() {
@@ -81,7 +81,7 @@ void Autopilot::findStop() {
     nextStopSearch_ = 30;
     StopTarget next;
     for (ParkingPositionScript* p : scene().FindObjectsOfType<ParkingPositionScript>())
-        if (!p->boarded()) next.stop = p, next.intermediate = p;
+        if (!p->released()) next.stop = p, next.intermediate = p;
     if (!next.stop)
         for (FinalPositionScript* f : scene().FindObjectsOfType<FinalPositionScript>())
             if (!f->released()) next.stop = f, next.final = f;

@@ -175,7 +175,9 @@ GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
     const Vec2 fwd = headingDir(stop.area.headingDeg), right{fwd.y, -fwd.x};
     const Vec2 c = stop.area.centre;
     auto h = [&](Vec2 p) { return t.surfaceHeightAt(p.x, p.y); };
-    const float pitch = std::atan2(h(c + fwd * 4.0f) - h(c - fwd * 4.0f), 8.0f);
+    // The slope over the whole bay, which the longest bus spans.
+    const float half = std::max(4.0f, stop.area.size.z * 0.5f);
+    const float pitch = std::atan2(h(c + fwd * half) - h(c - fwd * half), 2.0f * half);
     const float roll = std::atan2(h(c + right * 1.5f) - h(c - right * 1.5f), 3.0f);
     const Quat tilt = glm::angleAxis(glm::radians(stop.area.headingDeg), Vec3(0, 1, 0)) *
                       glm::angleAxis(-pitch, Vec3(1, 0, 0)) * glm::angleAxis(roll, Vec3(0, 0, 1));

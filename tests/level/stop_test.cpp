@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
@@ -25,6 +26,7 @@
 #include "scenes/stop_wiring.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/path_mover.h"
+#include "vehicle/vehicle_controller.h"
 #include "world/setting_script.h"
 #include "world/terrain.h"
 
@@ -220,6 +222,30 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     advance(3.1);
     EXPECT_FALSE(hud("PlusPoint").activeSelf());
     EXPECT_EQ(level_->transform().Find("PerBus/Bus1/Stop A"), nullptr);
+}
+
+// A driver who keeps the accelerator down while the passengers board drives off gently when the
+// bus is let go: the frozen bus's wheels do not wind up meanwhile.
+TEST_F(Stops, HoldingTheAcceleratorWhileParkedDoesNotLaunchTheBusOnRelease) {
+    auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    engine::VehicleController& vehicle = *buses_[0].vehicle;
+    bus().GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
+    putBus(1.8f, 80);
+    vehicle.setInputs(0, 0, 1, 1);
+    advance(2.1);
+    ASSERT_TRUE(script.parked());
+    hud("OpenGateButton").GetComponent<engine::Button>()->press();
+    const float parkedHeight = bus().transform().position().y;
+    vehicle.setInputs(0, 1, 0, 0);
+    ASSERT_TRUE(runUntil([&] { return script.released(); }, 20));
+    float highest = parkedHeight;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        highest = std::max(highest, bus().transform().position().y);
+    }
+    EXPECT_LT(highest - parkedHeight, 0.3f);
+    EXPECT_LT(vehicle.forwardSpeed(), 3.6f) << "one second of full throttle from a standstill";
+    EXPECT_GT(bus().transform().up().y, 0.98f);
 }
 
 TEST_F(Stops, TheShortcutBeforeParkingSendsTheSecondGroupAndTheButtonAfterItSendsNoMore) {
