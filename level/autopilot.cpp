@@ -173,7 +173,15 @@ void Autopilot::Update() {
     progress_ = std::max(progress_, best);
 
     findStop();
-    const float toStop = stop_.stop ? stop_.distanceM - progress_ : 1e30f;
+    float toStop = stop_.stop ? stop_.distanceM - progress_ : 1e30f;
+    if (stop_.stop && toStop < 40.0f) {
+        // Close by, measure along the bus itself: it is the bus's middle that must stand on
+        // the stop's, or the snap moves it along the slope.
+        const engine::Vec3 c = stop_.stop->transform().position() - pos;
+        engine::Vec3 ahead = t.forward();
+        ahead.y = 0;
+        if (glm::length(ahead) > 1e-3f) toStop = glm::dot(glm::normalize(ahead), {c.x, 0, c.z});
+    }
     if (stop_.stop && (stop_.parked() || (stop_.inside() && std::fabs(speed) < 0.3f))) {
         // In the bay: stand still until the gauge has parked the bus, open the doors, and wait
         // for the release.
