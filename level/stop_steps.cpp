@@ -2,6 +2,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
 namespace game::stop_steps {
@@ -15,8 +17,20 @@ void snapAndFreeze(const engine::Transform& stop, const std::vector<engine::Game
     for (engine::GameObject* bus : buses) {
         if (!bus) continue;
         engine::Transform& t = bus->transform();
-        t.setPositionAndRotation({at.x, t.position().y, at.z}, stop.rotation());
-        if (auto* rb = bus->GetComponent<engine::RigidBody>()) rb->setKinematic(true);
+        auto* rb = bus->GetComponent<engine::RigidBody>();
+        float y = t.position().y;
+        // The bus keeps its height above the road. On a level stop that is its own height; on
+        // a sloping one, where it is moved up or down the slope, the road's rise comes with it,
+        // or it would be sunk into the road (and thrown out when let go) or left hanging.
+        const engine::Scene& scene = bus->scene();
+        if (auto* physics = scene.findService<engine::PhysicsWorld>();
+            physics && bus->activeInHierarchy()) {
+            engine::RaycastHit below;
+            if (physics->raycast(t.position() + engine::Vec3(0, 3, 0), {0, -1, 0}, 8.0f, below, rb))
+                y += at.y - below.point.y;
+        }
+        t.setPositionAndRotation({at.x, y, at.z}, stop.rotation());
+        if (rb) rb->setKinematic(true);
     }
 }
 

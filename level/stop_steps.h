@@ -16,8 +16,8 @@ namespace game::stop_steps {
 /// The message shown with a stop's reward: "You Done Nice Job  " and the amount.
 std::string rewardMessage(int amount);
 
-/// Every bus to the stop's x and z (its own height kept), turned to the stop's rotation, its
-/// rigid body held in place (kinematic).
+/// Every bus to the stop's x and z at its own height above the road, turned to the stop's
+/// rotation, its rigid body held in place (kinematic).
 void snapAndFreeze(const engine::Transform& stop, const std::vector<engine::GameObject*>& buses);
 /// Every bus's rigid body back under physics.
 void release(const std::vector<engine::GameObject*>& buses);
