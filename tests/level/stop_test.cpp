@@ -9,6 +9,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -80,7 +81,7 @@ class Stops : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
         store().setInt(keys::kSelectedBus, 1);
-        layout_ = flatLayout();
+        layout_ = makeLayout();
         terrain_ = std::make_shared<TerrainData>(generateLevelTerrain(layout_));
         loadScene("Stops", [this](engine::Scene& s) {
             addTerrainCollider(s.CreateGameObject("Terrain"), *terrain_);
@@ -105,6 +106,7 @@ protected:
         step();
     }
 
+    virtual LevelLayout makeLayout() { return flatLayout(); }
     GameObject& bus() { return *buses_[0].root; }
     GameObject* find(const std::string& path) { return scene().Find(path); }
     GameObject& stop(const char* name) {
@@ -315,6 +317,51 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     EXPECT_NE(find("Main Camera"), nullptr);
     EXPECT_EQ(level_->transform().Find("PerBus/Bus1/FinalStop"), nullptr);
     EXPECT_EQ(count("level_complete"), 0) << "only the finish zone completes the level";
+}
+
+// The same road over hills: the bays slope with it.
+class StopsOnAHill : public Stops {
+protected:
+    LevelLayout makeLayout() override {
+        LevelLayout L = flatLayout();
+        L.terrain.hillHeightM = 14;
+        L.terrain.hillWavelengthM = 160;
+        L.road.maxGradePct = 14;
+        return L;
+    }
+    float heightAboveRoad() {
+        auto& physics = scene().service<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        const Vec3 p = bus().transform().position();
+        EXPECT_TRUE(physics.raycast(p + Vec3(0, 3, 0), {0, -1, 0}, 8, hit,
+                                    bus().GetComponent<engine::RigidBody>()));
+        return p.y - hit.point.y;
+    }
+};
+
+TEST_F(StopsOnAHill, ABusParkedShortOfTheMiddleIsMovedUpTheSlopeWithTheRoad) {
+    GameObject& a = stop("Stop A");
+    const float rise = terrain_->surfaceHeightAt(1.8f, 80) - terrain_->surfaceHeightAt(1.8f, 74);
+    ASSERT_GT(std::fabs(rise), 0.2f) << "the bay must slope for this case";
+    auto& script = *a.GetComponent<ParkingPositionScript>();
+    bus().GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
+    buses_[0].vehicle->setInputs(0, 0, 1, 1);
+    putBus(1.8f, 74);
+    advance(1.0);  // settles on its springs
+    const float before = heightAboveRoad();
+    advance(1.2);
+    ASSERT_TRUE(script.parked());
+    EXPECT_NEAR(heightAboveRoad(), before, 0.05f);
+    hud("OpenGateButton").GetComponent<engine::Button>()->press();
+    ASSERT_TRUE(runUntil([&] { return script.released(); }, 20));
+    const float parked = bus().transform().position().y;
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        most = std::max(most, std::fabs(bus().transform().position().y - parked));
+    }
+    EXPECT_LT(most, 0.3f) << "let go, it stays on its wheels";
+    EXPECT_GT(bus().transform().up().y, 0.95f);
 }
 
 // The link switched on after a stop follows the stored bus choice; other choices switch on none.
