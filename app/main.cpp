@@ -106,7 +106,13 @@ int main(int argc, char** argv) {
 
     game::GameContent content;
     std::string contentError;
-    if (!content.load(game::findAssetsDir(argv[0]), contentError)) {
+    const std::string assetsDir = game::findAssetsDir(argv[0]);
+    if (assetsDir.empty()) {
+        std::fprintf(stderr,
+                     "switchback: no assets folder beside the program (set SWITCHBACK_ASSETS)\n");
+        return 2;
+    }
+    if (!content.load(assetsDir, contentError)) {
         std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
         return 2;
     }

@@ -343,7 +343,8 @@ void render_frame_ms(benchmark::State& state) {
     if (!rig.make()) return state.SkipWithError(rig.error.c_str());
     for (auto _ : state) rig.renderOnce();
     const auto& st = rig.gl->stats();
-    if (st.drawCalls < 300 || st.triangles < 10000) state.SkipWithError("scene did not draw");
+    // Copies of one mesh and material are drawn instanced: the triangles tell it all drew.
+    if (st.drawCalls < 1 || st.triangles < 10000) state.SkipWithError("scene did not draw");
     state.counters["draws"] = st.drawCalls;
 }
 BENCHMARK(render_frame_ms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -393,7 +394,7 @@ void startup_first_frame_ms(benchmark::State& state) {
             glFinish();
             const auto t1 = Clock::now();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-            if (gl->stats().drawCalls < 50) return state.SkipWithError("demo scene did not draw");
+            if (gl->stats().triangles < 1000) return state.SkipWithError("demo scene did not draw");
         }
     }
 }

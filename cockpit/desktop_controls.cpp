@@ -5,7 +5,7 @@
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
-#include "level/vehicle_manager.h"
+#include "engine/core/game_object.h"
 
 namespace game {
 
@@ -55,8 +55,8 @@ void DesktopControls::Update() {
         controls->ReverseButtonClicked();
     if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back))
         controls->ResetBTTnClicked();
-    if (manager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
-        manager->cameraClicked();
+    if (vehicleManager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
+        vehicleManager->SendMessage("cameraClicked");
 }
 
 }  // namespace game

@@ -6,20 +6,24 @@
 //   A / Left, D / Right,     steer left/right   E, pad Start             engine start
 //     left stick                                F, pad Y                 drive (D)
 //   R, pad X                 reverse (R)        Backspace, pad Back      reset
-//   C, pad right shoulder    camera view
+//   C, pad right shoulder    camera view (sends "cameraClicked" to the vehicle manager's object)
 
 #include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
 class SteeringWheel;
-class VehicleManager;
 class VehicleStandardInput;
 
 class DesktopControls final : public engine::Component {
 public:
     VehicleStandardInput* controls = nullptr;
-    VehicleManager* manager = nullptr;
+    /// The object whose "cameraClicked" the camera key presses, as the camera button does.
+    engine::GameObject* vehicleManager = nullptr;
     /// The on-screen wheel: while it is shown the steer keys turn it, as a hand would.
     SteeringWheel* wheel = nullptr;
     float wheelKeySpeedDegPerS = 360.0f;  ///< how fast a held steer key turns the wheel

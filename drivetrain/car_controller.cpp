@@ -1,6 +1,7 @@
 #include "drivetrain/car_controller.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -56,22 +57,22 @@ int CarController::countPoweredAxles() {
     return n;
 }
 
-std::vector<float> CarController::TorqueSplit(const std::vector<bool>& enabled,
-                                              std::vector<float>& rpms, float availableTorque) {
-    std::vector<float> out(rpms.size(), 0.0f);
+void CarController::TorqueSplit(const bool* enabled, float* rpms, size_t count,
+                                float availableTorque, float* out) {
     int n = 0;
     bool slowOne = false;
     float sum = 0;
-    for (size_t i = 0; i < rpms.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = 0;
         rpms[i] = std::fabs(rpms[i]);
-        if (i >= enabled.size() || !enabled[i]) continue;
+        if (!enabled[i]) continue;
         ++n;
         sum += rpms[i];
         if (rpms[i] < 1.0f) slowOne = true;
     }
-    if (n == 0) return out;
-    for (size_t i = 0; i < rpms.size(); ++i) {
-        if (i >= enabled.size() || !enabled[i]) continue;
+    if (n == 0) return;
+    for (size_t i = 0; i < count; ++i) {
+        if (!enabled[i]) continue;
         if (n == 1)
             out[i] = availableTorque;
         else if (slowOne)
@@ -79,6 +80,14 @@ std::vector<float> CarController::TorqueSplit(const std::vector<bool>& enabled,
         else  // the slower side gets more: shares 1 - rpm / sum add up to n - 1
             out[i] = (1 - rpms[i] / sum) / float(n - 1) * availableTorque;
     }
+}
+
+std::vector<float> CarController::TorqueSplit(const std::vector<bool>& enabled,
+                                              std::vector<float>& rpms, float availableTorque) {
+    std::vector<float> out(rpms.size(), 0.0f);
+    std::unique_ptr<bool[]> on(new bool[rpms.size() + 1]);
+    for (size_t i = 0; i < rpms.size(); ++i) on[i] = i < enabled.size() && enabled[i];
+    TorqueSplit(on.get(), rpms.data(), rpms.size(), availableTorque, out.data());
     return out;
 }
 
@@ -153,22 +162,35 @@ void CarController::FixedUpdate() {
             a.leftWheel.torque = a.rightWheel.torque = a.torque * 0.5f;
         }
     } else {
-        std::vector<bool> enabled;
-        std::vector<float> rpms;
-        enabled.reserve(axleInfos.size());
-        rpms.reserve(axleInfos.size());
-        for (const AxleInfo& a : axleInfos) {
-            enabled.push_back(a.motor);
-            rpms.push_back(a.axleRpm);
+        // Axle torques by axle speed, then each axle's between its wheels (right first).
+        const size_t n = axleInfos.size();
+        constexpr size_t kLocal = 8;
+        bool enabledLocal[kLocal] = {};
+        float rpmsLocal[kLocal] = {}, splitLocal[kLocal] = {};
+        std::vector<float> spill;
+        std::unique_ptr<bool[]> spillOn;
+        bool* enabled = enabledLocal;
+        float *rpms = rpmsLocal, *split = splitLocal;
+        if (n > kLocal) {
+            spill.resize(2 * n);
+            spillOn.reset(new bool[n]);
+            enabled = spillOn.get();
+            rpms = spill.data();
+            split = spill.data() + n;
         }
-        const std::vector<float> split = TorqueSplit(enabled, rpms, maxAvailableTorque);
-        for (size_t i = 0; i < axleInfos.size(); ++i)
+        for (size_t i = 0; i < n; ++i) {
+            enabled[i] = axleInfos[i].motor;
+            rpms[i] = axleInfos[i].axleRpm;
+        }
+        TorqueSplit(enabled, rpms, n, maxAvailableTorque, split);
+        for (size_t i = 0; i < n; ++i)
             if (axleInfos[i].motor) axleInfos[i].torque = split[i];
         debTorque = 0;
-        const std::vector<bool> both{true, true};
+        const bool both[2] = {true, true};
         for (AxleInfo& a : axleInfos) {
-            std::vector<float> pair{wheelRpm(a.rightWheel), wheelRpm(a.leftWheel)};
-            const std::vector<float> wheels = TorqueSplit(both, pair, a.torque);
+            float pair[2] = {wheelRpm(a.rightWheel), wheelRpm(a.leftWheel)};
+            float wheels[2];
+            TorqueSplit(both, pair, 2, a.torque, wheels);
             a.rightWheel.torque = grounded(a.rightWheel) ? wheels[0] : 0.0f;
             a.leftWheel.torque = grounded(a.leftWheel) ? wheels[1] : 0.0f;
             debTorque += a.torque;

@@ -9,9 +9,11 @@
 
 #include <vector>
 
-#include "drivetrain/effects.h"
 #include "drivetrain/engine.h"
 #include "drivetrain/inputs.h"
+#include "drivetrain/lighting.h"
+#include "drivetrain/smoke.h"
+#include "drivetrain/sound.h"
 #include "drivetrain/transmission.h"
 #include "drivetrain/wheel_info.h"
 #include "engine/core/component.h"
@@ -58,6 +60,9 @@ public:
     /// 0. Replaces each `rpms` entry by its absolute value.
     static std::vector<float> TorqueSplit(const std::vector<bool>& enabled,
                                           std::vector<float>& rpms, float availableTorque);
+    /// The same over `n` entries in place: `rpms` made absolute, the torques into `out`.
+    static void TorqueSplit(const bool* enabled, float* rpms, size_t n, float availableTorque,
+                            float* out);
     /// Sets and returns the wheel's slip flag: its surface outruns the vehicle.
     static bool DetectWheelSlip(WheelInfo& wheel, float speed);
     /// Whether a wheel of `radius` m at `rpm` spins against a vehicle at `speed` m/s: its

@@ -12,17 +12,6 @@ namespace {
 constexpr float kKwToNm = 9549.0f;  // N·m × rpm per kW
 }
 
-void Turbine::Main(const Engine& e) {
-    if (e.currentRpm > startRpm) {
-        const float target = e.currentRpm * (maxRpm / e.maxRpm);
-        const float t = std::clamp(engine::Time::kFixedDeltaTime * spinupSpeedMod, 0.0f, 1.0f);
-        rpm += (target - rpm) * t;
-        rpm = std::min(rpm, maxRpm);
-    } else {
-        rpm = 0;
-    }
-}
-
 float Engine::getPowerAtRpm(const std::vector<float>& powerArray, float rpm) {
     if (powerArray.empty()) return 0;
     if (!(rpm > 0)) return powerArray.front();

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "drivetrain/turbine.h"
+
 namespace engine {
 class AudioSource;
 }
@@ -12,21 +14,6 @@ class AudioSource;
 namespace game::drivetrain {
 
 class CarController;
-class Engine;
-
-class Turbine {
-public:
-    float rpm = 0.0f;                      ///< turbo speed, rpm
-    float spinupSpeedMod = 0.5f;           ///< fraction of the gap closed per second of spin-up
-    float maxRpm = 100000.0f;              ///< turbo speed at the engine's limit, rpm
-    float startRpm = 0.0f;                 ///< engine rpm above which the turbo spins
-    float powerModifier = 0.3f;            ///< extra torque fraction at full turbo speed
-    engine::AudioSource* sound = nullptr;  ///< the whine; may be absent
-
-    /// Spins towards the engine speed scaled to the turbo's range, or stops at once at or
-    /// below `startRpm`.
-    void Main(const Engine& engine);
-};
 
 class Engine {
 public:

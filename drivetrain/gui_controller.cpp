@@ -46,8 +46,7 @@ CarController* GUIController::car() const {
 void GUIController::Start() {
     CameraDefault* cam = camera();
     vehicle = cam ? cam->TargetLookAt : nullptr;
-    InitButtons();
-    oldVehicle = vehicle;
+    InitButtons();  // and again on the first frame update, oldVehicle being unset
 }
 
 void GUIController::Update() {
@@ -131,8 +130,8 @@ void GUIController::SetMeter() {
     if (gearUI) gearUI->text = gearText;
     if (speedUI) speedUI->text = std::to_string(speed);
     if (switchesUI)
-        switchesUI->text =
-            std::string("ABS ") + (c->abs ? "on" : "off") + "   4WD " + (c->awd ? "on" : "off");
+        switchesUI->text = c->gameObject().name() + "   ABS " + (c->abs ? "on" : "off") +
+                           "   4WD " + (c->awd ? "on" : "off");
     targetRpm = c->engine.currentRpm;
     rpm += (targetRpm - rpm) * std::clamp(time().deltaTime * 6, 0.0f, 1.0f);
     if (rpmNeedle) rpmNeedle->transform().setLocalEulerAngles({0, 0, needleAngle(rpm)});

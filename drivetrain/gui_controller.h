@@ -32,7 +32,7 @@ public:
     engine::Text* unitUI = nullptr;
     engine::Text* speedUI = nullptr;
     engine::Text* gearUI = nullptr;
-    engine::Text* switchesUI = nullptr;  ///< the ABS and 4WD states; may be absent
+    engine::Text* switchesUI = nullptr;  ///< vehicle name, ABS and 4WD states; may be absent
     float maxRpm = 10000.0f;             ///< rpm at the end of the needle's sweep
     float maxRpmAngle = 315.0f;          ///< degrees about z at maxRpm
     float zeroRpmAngle = 225.0f;         ///< degrees about z at 0 rpm

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/content_reader.h"
 
 namespace game {
 
@@ -40,10 +38,7 @@ float wrapPi(float a) {
 // a world in bounded time and memory: far beyond any real level, and far short of what would
 // overflow a count, exhaust memory or take minutes to build.
 
-constexpr size_t kMaxFileBytes = 4u << 20;   ///< a level file, bytes
-constexpr int kMaxDepth = 64;                ///< nesting of objects and arrays
 constexpr float kMaxCoordinateM = 20000;     ///< |x| and |z| of any ground point, metres
-constexpr float kMaxNumber = 1e6f;           ///< |value| of any other number
 constexpr float kMaxSizeM = 5000;            ///< any side of a box, metres
 constexpr size_t kMaxPolylinePoints = 2000;  ///< route, river, railway points
 constexpr size_t kMaxWalkPoints = 256;       ///< one passenger's walk
@@ -57,187 +52,42 @@ constexpr float kMaxTreesPerForest = 5000;   ///< a forest's area times its dens
 constexpr float kMaxSceneryTotal = 20000;    ///< scenery instances of all rules and forests
 
 // ---------------------------------------------------------------------------------------------
-// Reading. The first fault found stops the read: it is thrown as a Refusal and turned into the
-// one-line error at the top; nothing escapes parseLevelLayout.
+// Reading: the content helpers refuse the first fault found; parseContent turns it into the
+// one-line error, and nothing escapes parseLevelLayout.
 
-struct Refusal {
-    std::string field;
-    std::string reason;
-};
-
-[[noreturn]] void refuse(const std::string& field, std::string reason) {
-    throw Refusal{field, std::move(reason)};
-}
-
-std::string join(const std::string& parent, const std::string& key) {
-    return parent.empty() ? key : parent + "." + key;
-}
-std::string indexed(const std::string& parent, size_t i) {
-    return parent + "[" + std::to_string(i) + "]";
-}
-
-const char* typeName(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::object:
-            return "an object";
-        case json::value_t::array:
-            return "an array";
-        case json::value_t::string:
-            return "a string";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float:
-            return "a number";
-        default:
-            return "an unknown value";
-    }
-}
-
-void expectObject(const json& j, const std::string& path,
-                  std::initializer_list<const char*> allowed) {
-    if (!j.is_object()) refuse(path, std::string("expected an object, found ") + typeName(j));
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (!known) refuse(join(path, it.key()), "unknown field");
-    }
-}
-
-void expectArray(const json& j, const std::string& path) {
-    if (!j.is_array()) refuse(path, std::string("expected an array, found ") + typeName(j));
-}
-
-/// The member `key` of `obj`, or null when absent and optional.
-const json* member(const json& obj, const std::string& path, const char* key, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        if (required) refuse(join(path, key), "missing");
-        return nullptr;
-    }
-    return &*it;
-}
-
-std::string numberText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-float toNumber(const json& j, const std::string& path, float limit = kMaxNumber) {
-    if (!j.is_number()) refuse(path, std::string("expected a number, found ") + typeName(j));
-    const double v = j.get<double>();
-    if (!std::isfinite(v)) refuse(path, "must be a finite number");
-    if (std::fabs(v) > limit)
-        refuse(path, "must be between -" + numberText(limit) + " and " + numberText(limit) +
-                         ", not " + numberText(v));
-    return static_cast<float>(v);
-}
+using engine::content::atMost;
+using engine::content::expectArray;
+using engine::content::expectArrayOfAtMost;
+using engine::content::expectObject;
+using engine::content::indexed;
+using engine::content::join;
+using engine::content::member;
+using engine::content::numberText;
+using engine::content::readBool;
+using engine::content::readEnum;
+using engine::content::readInt;
+using engine::content::readNonNegative;
+using engine::content::readNumber;
+using engine::content::readPositive;
+using engine::content::readString;
+using engine::content::refuse;
+using engine::content::toInteger;
+using engine::content::toNumber;
 
 /// A ground point (x, z).
 Vec2 toVec2(const json& j, const std::string& path) {
-    if (!j.is_array() || j.size() != 2) refuse(path, "expected [x, z]");
-    return {toNumber(j[0], indexed(path, 0), kMaxCoordinateM),
-            toNumber(j[1], indexed(path, 1), kMaxCoordinateM)};
+    return engine::content::toVec2(j, path, kMaxCoordinateM);
 }
 
 /// A box's sides.
 Vec3 toVec3(const json& j, const std::string& path) {
-    if (!j.is_array() || j.size() != 3) refuse(path, "expected [x, y, z]");
-    return {toNumber(j[0], indexed(path, 0), kMaxSizeM),
-            toNumber(j[1], indexed(path, 1), kMaxSizeM),
-            toNumber(j[2], indexed(path, 2), kMaxSizeM)};
-}
-
-/// An array of at most `most` elements.
-void expectArrayOfAtMost(const json& j, const std::string& path, size_t most) {
-    if (!j.is_array()) refuse(path, std::string("expected an array, found ") + typeName(j));
-    if (j.size() > most)
-        refuse(path, "has " + std::to_string(j.size()) + " elements, at most " +
-                         std::to_string(most) + " are allowed");
-}
-
-/// `out` (already read) must not exceed `most`.
-void atMost(const std::string& path, const char* key, float out, float most) {
-    if (out > most) refuse(join(path, key), "must be at most " + numberText(most));
-}
-
-/// Reads an optional (or required) number into `out`, keeping the default when absent.
-void readNumber(const json& obj, const std::string& path, const char* key, float& out,
-                bool required = false) {
-    if (const json* v = member(obj, path, key, required)) out = toNumber(*v, join(path, key));
-}
-
-void readPositive(const json& obj, const std::string& path, const char* key, float& out,
-                  bool required = false) {
-    readNumber(obj, path, key, out, required);
-    if (!(out > 0)) refuse(join(path, key), "must be greater than 0");
-}
-
-void readNonNegative(const json& obj, const std::string& path, const char* key, float& out) {
-    readNumber(obj, path, key, out);
-    if (out < 0) refuse(join(path, key), "must not be negative");
-}
-
-long long toInteger(const json& j, const std::string& path) {
-    if (!j.is_number_integer() && !j.is_number_unsigned())
-        refuse(path, std::string("expected a whole number, found ") +
-                         (j.is_number() ? "a fraction" : typeName(j)));
-    return j.get<long long>();
-}
-
-void readInt(const json& obj, const std::string& path, const char* key, int& out, long long lo,
-             long long hi, bool required = false) {
-    if (const json* v = member(obj, path, key, required)) {
-        const long long n = toInteger(*v, join(path, key));
-        if (n < lo || n > hi)
-            refuse(join(path, key),
-                   "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-        out = static_cast<int>(n);
-    }
+    return engine::content::toVec3(j, path, kMaxSizeM);
 }
 
 void readSeed(const json& obj, const std::string& path, const char* key, unsigned& out) {
     int v = static_cast<int>(out);
     readInt(obj, path, key, v, 0, std::numeric_limits<int>::max());
     out = static_cast<unsigned>(v);
-}
-
-void readString(const json& obj, const std::string& path, const char* key, std::string& out,
-                bool required = false) {
-    if (const json* v = member(obj, path, key, required)) {
-        if (!v->is_string())
-            refuse(join(path, key), std::string("expected a string, found ") + typeName(*v));
-        out = v->get<std::string>();
-    }
-}
-
-void readBool(const json& obj, const std::string& path, const char* key, bool& out) {
-    if (const json* v = member(obj, path, key, false)) {
-        if (!v->is_boolean())
-            refuse(join(path, key), std::string("expected true or false, found ") + typeName(*v));
-        out = v->get<bool>();
-    }
-}
-
-template <class E>
-void readEnum(const json& obj, const std::string& path, const char* key, E& out,
-              std::initializer_list<std::pair<const char*, E>> names) {
-    std::string text;
-    readString(obj, path, key, text);
-    if (text.empty() && !obj.contains(key)) return;
-    std::string allowed;
-    for (const auto& [name, value] : names) {
-        if (text == name) {
-            out = value;
-            return;
-        }
-        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
-    }
-    refuse(join(path, key), "\"" + text + "\" is not one of " + allowed);
 }
 
 std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minPoints,
@@ -741,131 +591,20 @@ float LevelLayout::recommendedSpeedAhead(float distanceM, float lookaheadM, floa
     return speed;
 }
 
-std::string LevelLoadError::message() const {
-    std::string m = file + ": ";
-    if (!field.empty()) m += field + ": ";
-    m += reason;
-    // Field names and values come from the file: keep the message on one line whatever they hold.
-    for (char& c : m)
-        if (c == '\n' || c == '\r') c = ' ';
-    return m;
-}
-
 LoadResult<LevelLayout> parseLevelLayout(const std::string& text, const std::string& file) {
-    LoadResult<LevelLayout> result;
-    if (text.size() > kMaxFileBytes) {
-        result.error = {file, "",
-                        "is " + std::to_string(text.size()) + " bytes, at most " +
-                            std::to_string(kMaxFileBytes) + " are allowed"};
-        return result;
-    }
-    struct TooDeep {};
-    json root;
-    try {
-        root = json::parse(
-            text,
-            [](int depth, json::parse_event_t, json&) {
-                if (depth > kMaxDepth) throw TooDeep{};
-                return true;
-            },
-            false);
-    } catch (const TooDeep&) {
-        result.error = {file, "",
-                        "is nested more than " + std::to_string(kMaxDepth) + " levels deep"};
-        return result;
-    }
-    if (root.is_discarded()) {
-        // Re-parse with exceptions on to learn where the text broke, as a line number a
-        // designer can jump to.
-        std::string where = "not valid JSON";
-        auto lineOf = [&](size_t byte) {
-            const size_t upto = std::min(byte, text.size());
-            return 1 + std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n');
-        };
-        try {
-            json again = json::parse(text);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            where = "not valid JSON near line " + std::to_string(lineOf(e.byte));
-        } catch (const json::exception& e) {
-            // A number beyond any range: the message quotes it, so find it in the text.
-            const std::string what = e.what();
-            const size_t a = what.find('\''), b = what.rfind('\'');
-            const size_t at = a < b ? text.find(what.substr(a + 1, b - a - 1)) : std::string::npos;
-            where = "not valid JSON (number out of range)";
-            if (at != std::string::npos)
-                where = "not valid JSON near line " + std::to_string(lineOf(at)) +
-                        ": number out of range";
-        }
-        result.error = {file, "", where};
-        return result;
-    }
-    try {
-        LevelLayout layout = readLevel(root);
-        layout.file = file;
-        result.value = std::move(layout);
-    } catch (const Refusal& r) {
-        result.error = {file, r.field, r.reason};
-    }
+    auto result = engine::parseContent<LevelLayout>(text, file, readLevel);
+    if (result) result.value->file = file;
     return result;
 }
 
 LoadResult<LevelLayout> loadLevelLayout(const std::string& path) {
-    LoadResult<LevelLayout> r;
-    std::error_code ec;
-    // Only a regular file is read: a FIFO or a device in a level's place must not hang the
-    // start or feed it without end.
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        r.error = {path, "", "is not a regular file"};
-        return r;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) {
-        r.error = {path, "",
-                   "is " + std::to_string(size) + " bytes, at most " +
-                       std::to_string(kMaxFileBytes) + " are allowed"};
-        return r;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        r.error = {path, "", "cannot be read"};
-        return r;
-    }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    return parseLevelLayout(text, path);
+    return engine::loadContent(path, parseLevelLayout);
 }
 
 LoadResult<std::vector<LevelLayout>> loadAllLevels(const std::string& dir) {
-    LoadResult<std::vector<LevelLayout>> result;
-    std::vector<LevelLayout> levels;
-    for (int n = 1;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level%02d.json", n);
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
-        auto one = loadLevelLayout(path);
-        if (!one) {
-            result.error = one.error;
-            return result;
-        }
-        if (one.value->level != n) {
-            result.error = {path, "level",
-                            "is " + std::to_string(one.value->level) + ", the file name says " +
-                                std::to_string(n)};
-            return result;
-        }
-        levels.push_back(std::move(*one.value));
-    }
-    if (levels.empty()) {
-        result.error = {(std::filesystem::path(dir) / "level01.json").string(), "",
-                        "cannot be read"};
-        return result;
-    }
-    result.value = std::move(levels);
-    return result;
+    return engine::loadNumberedContent<LevelLayout>(dir, "level%02d.json", 0, "level",
+                                                    loadLevelLayout,
+                                                    [](const LevelLayout& l) { return l.level; });
 }
 
 }  // namespace game

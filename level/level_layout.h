@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_reader.h"
 #include "engine/core/math.h"
 
 namespace game {
@@ -246,23 +247,9 @@ struct LevelLayout {
                                 float lateralAccelMps2 = 2.5f, float maxSpeedMps = 14) const;
 };
 
-/// Why a level file was refused.
-struct LevelLoadError {
-    std::string file;
-    std::string field;  ///< JSON path such as `stops[2].area.size`; empty for the whole file
-    std::string reason;
-    /// The one line the program prints: "file: field: reason".
-    std::string message() const;
-};
-
-/// A value or the reason there is none.
-template <class T>
-struct LoadResult {
-    std::optional<T> value;
-    LevelLoadError error;
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
-};
+/// Why a level file was refused: file, field and reason, printed as one line.
+using LevelLoadError = engine::ContentError;
+using engine::LoadResult;
 
 /// Reads and validates one level file.
 LoadResult<LevelLayout> loadLevelLayout(const std::string& path);

@@ -93,22 +93,32 @@ void crashXpDeductionScript::Update() {
     }
 
     if (!cam) return;
+    if (!viewKnown_) {
+        // The view this bus was given: the table's values are the reference bus's, and every
+        // bus's view is scaled from them, so a small bus keeps its closer view at rest.
+        viewKnown_ = true;
+        distanceScale_ = cam->distance / kRestDistance;
+        heightScale_ = cam->height / kRestHeight;
+    }
     const float step = cameraRateMps * time().deltaTime;
     float& d = cam->distance;
     float& h = cam->height;
+    const float restD = kRestDistance * distanceScale_, restH = kRestHeight * heightScale_;
+    const float upD = kUpDistance * distanceScale_, upH = kUpHeight * heightScale_;
+    const float downD = kDownDistance * distanceScale_, downH = kDownHeight * heightScale_;
     if (cameraUp) {
-        if (d > kUpDistance) d -= step;
-        if (h < kUpHeight) h += step;
+        if (d > upD) d -= step;
+        if (h < upH) h += step;
     } else if (!cameraDown) {
-        if (d < kRestDistance) d += step;
-        if (h > kRestHeight) h -= step;
+        if (d < restD) d += step;
+        if (h > restH) h -= step;
     }
     if (cameraDown) {
-        if (d < kDownDistance) d += step;
-        if (h > kDownHeight) h -= step;
+        if (d < downD) d += step;
+        if (h > downH) h -= step;
     } else if (!cameraUp) {
-        if (d > kRestDistance) d -= step;
-        if (h < kRestHeight) h += step;
+        if (d > restD) d -= step;
+        if (h < restH) h += step;
     }
 }
 

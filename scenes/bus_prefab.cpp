@@ -1,7 +1,6 @@
 #include "scenes/bus_prefab.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string>
 
 #include "cockpit/left_indicator.h"
@@ -35,53 +34,9 @@ using engine::Vec3;
 using engine::Vec4;
 namespace kit = engine::prefab_kit;
 
-constexpr float kStandardDriveForce = 30000.0f;  // N, the city bus's full throttle
-
 // Size of the prefab body the shells are matched to.
 constexpr float kModelWidth = 2.5f, kModelLength = 12.0f, kModelFloor = 0.4f, kModelHeight = 2.8f;
 constexpr float kModelWheelRadius = 0.5f;
-
-struct Row {
-    const char* title;
-    Vec4 color;
-    float mass;         // kg
-    Vec3 size;          // shell width, height, length, m
-    float clearance;    // m
-    float comHeight;    // m above the ground
-    float wheelBase;    // m
-    float track;        // m
-    float wheelRadius;  // m
-    float travel;       // suspension, m
-    float spring;       // N/m per wheel
-    float damper;       // N·s/m per wheel
-    float grip;         // tyre friction
-    float steerDeg;     // full lock, degrees
-    float brakeTorque;  // N·m per wheel
-    float driveScale;   // × 30 kN
-    float topSpeed;     // m/s
-};
-
-// Every bus pushes at least 2.4 N per kg, enough for a 20 % grade with a margin, and keeps its
-// track wide against its centre of mass (track / 2h above its grip) so it slides before it rolls.
-// clang-format off
-constexpr Row kRows[kBusCount] = {
-    // A short nimble minibus: light, sharp steering, soft springs.
-    {"Minibus", {0.95f, 0.75f, 0.15f, 1}, 7000, {2.2f, 2.5f, 7.5f}, 0.5f, 0.8f, 4.2f, 2.0f, 0.42f, 0.28f,
-     180000, 18000, 1.05f, 40, 11000, 0.75f, 27},
-    // The standard city bus.
-    {"City bus", {0.85f, 0.18f, 0.12f, 1}, 12000, {2.5f, 2.8f, 11.5f}, 0.55f, 1.0f, 6.0f, 2.2f, 0.5f, 0.3f,
-     300000, 30000, 1.0f, 35, 16000, 1.0f, 25},
-    // A long touring coach: tall, fast on the straight, slow to turn.
-    {"Coach", {0.15f, 0.35f, 0.75f, 1}, 14000, {2.55f, 3.3f, 13.0f}, 0.6f, 1.0f, 7.2f, 2.25f, 0.52f, 0.3f,
-     340000, 34000, 1.0f, 32, 18000, 1.2f, 30},
-    // The rugged offroad bus: big wheels, high clearance, long travel and the most grip.
-    {"Offroad bus", {0.3f, 0.45f, 0.2f, 1}, 10000, {2.45f, 3.0f, 9.5f}, 0.9f, 0.95f, 5.2f, 2.4f, 0.62f, 0.42f,
-     220000, 26000, 1.15f, 36, 15000, 1.1f, 22},
-    // The double-length heavy bus: the heaviest and slowest, the widest turn.
-    {"Heavy bus", {0.9f, 0.9f, 0.88f, 1}, 16000, {2.55f, 2.9f, 15.5f}, 0.55f, 1.0f, 8.5f, 2.25f, 0.5f, 0.3f,
-     400000, 40000, 1.05f, 30, 20000, 1.3f, 21},
-};
-// clang-format on
 
 std::shared_ptr<const engine::AudioClip> clip(engine::Scene& scene, const char* name) {
     auto& res = scene.engine().resources();
@@ -117,44 +72,7 @@ void unscaleChild(Transform& part, Transform& root, const Vec3& modelScale, floa
 
 }  // namespace
 
-BusModel busModel(int busNumber) {
-    assert(busNumber >= 1 && busNumber <= kBusCount);
-    const Row& r = kRows[busNumber - 1];
-    BusModel m;
-    m.title = r.title;
-    m.bodyColor = r.color;
-    m.driveForceScale = r.driveScale;
-    engine::BusRigTuning& t = m.rig;
-    t.name = "Bus" + std::to_string(busNumber);
-    t.tag = "Bus";
-    t.mass = r.mass;
-    t.bodySize = r.size;
-    t.bodyClearance = r.clearance;
-    t.centerOfMassHeight = r.comHeight;
-    t.wheelBase = r.wheelBase;
-    t.track = r.track;
-    t.wheelRadius = r.wheelRadius;
-    t.wheelMass = 100.0f * r.wheelRadius / 0.5f;
-    t.suspensionDistance = r.travel;
-    t.spring = r.spring;
-    t.damper = r.damper;
-    t.grip = r.grip;
-    t.maxSteerAngleDeg = r.steerDeg;
-    t.maxBrakeTorque = r.brakeTorque;
-    t.maxDriveForce = kStandardDriveForce * r.driveScale;
-    t.topSpeed = r.topSpeed;
-    t.rearWheelDrive = true;
-    return m;
-}
-
-engine::Vec2 busDoorStep(int busNumber) {
-    // The model's front door leaf is centred 1.4 m behind its nose, on the right side.
-    const Vec3 size = busModel(busNumber).rig.bodySize;
-    return {size.x * 0.5f + 0.6f, (kModelLength * 0.5f - 1.4f) * size.z / kModelLength};
-}
-
-BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
-    const BusModel model = busModel(busNumber);
+BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     const engine::BusRigTuning& t = model.rig;
     BusParts parts;
     GameObject& root = engine::buildBusRig(scene, Vec3(0), engine::Quat(1, 0, 0, 0), t);
@@ -310,35 +228,24 @@ BusParts buildGameplayBus(engine::Scene& scene, int busNumber) {
         parts.siren = &siren;
     }
 
-    // Camera points: the chase camera aims above the middle; the three driver views are the
-    // cab, the front bumper and a look back along the side.
+    // Camera points from the bus's file: the chase camera's aim and the three driver views.
     {
+        const BusCamera& c = model.camera;
         GameObject& look = scene.CreateGameObject("LookAt", &rt);
-        look.transform().setLocalPosition({0, roofY * 0.7f, 0});
+        look.transform().setLocalPosition(c.lookAt);
         auto& view = root.AddComponent<engine::VehicleViewConfig>();
         view.lookAtPoint = &look.transform();
-        struct Point {
-            const char* name;
-            Vec3 at;
-            Vec3 eulerDeg;
-        };
-        const Point points[3] = {
-            {"DriverView", {driverX, floorY + 1.6f, halfLen - 0.9f}, {8, 0, 0}},
-            {"BumperView", {0, floorY + 0.4f, halfLen + 0.3f}, {3, 0, 0}},
-            {"RearView", {halfWid + 1.2f, roofY + 0.6f, -halfLen - 0.5f}, {12, -15, 0}},
-        };
-        for (size_t i = 0; i < 3; ++i) {
-            GameObject& p = scene.CreateGameObject(points[i].name, &rt);
-            p.transform().setLocalPosition(points[i].at);
-            p.transform().setLocalEulerAngles(points[i].eulerDeg);
+        for (size_t i = 0; i < c.views.size(); ++i) {
+            GameObject& p = scene.CreateGameObject(c.views[i].name, &rt);
+            p.transform().setLocalPosition(c.views[i].position);
+            p.transform().setLocalEulerAngles(c.views[i].eulerDeg);
             view.driverViewPoints[i] = &p.transform();
         }
-        // Sized to the bus: the standard 11.5 m bus keeps the camera zones' resting values.
-        const float k = t.bodySize.z / 11.5f;
-        view.viewDistance = 9.28f * k;
-        view.viewHeight = 5.3f * (t.bodySize.y + t.bodyClearance) / 3.35f;
-        view.viewDamping = 3.0f / std::max(k, 0.5f);
-        view.viewMinDistance = halfLen + 1.5f;
+        view.viewDistance = c.distanceM;
+        view.viewHeight = c.heightM;
+        view.viewDamping = c.dampingPerS;
+        view.viewMinDistance = c.minDistanceM;
+        view.viewMinHeight = c.minHeightDeg;
         parts.viewConfig = &view;
     }
 

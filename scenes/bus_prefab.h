@@ -9,7 +9,7 @@
 
 #include "engine/core/math.h"
 #include "level/level_layout.h"  // kBusCount
-#include "vehicle/bus_rig.h"
+#include "scenes/bus_model.h"
 
 namespace engine {
 class AudioSource;
@@ -24,18 +24,6 @@ class VehicleViewConfig;
 namespace game {
 
 class BusEngineSound;
-
-/// How one of the five buses is built: its rig tuning and its paint.
-struct BusModel {
-    const char* title = "City bus";                  ///< shown in the garage
-    engine::BusRigTuning rig;                        ///< physics shell, wheels, drive
-    engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};  ///< paint, linear RGBA 0..1
-    float driveForceScale = 1.0f;                    ///< drive force relative to the 30 kN standard
-};
-
-/// The model of bus `busNumber` (1..5, asserted): 1 minibus, 2 city bus, 3 coach, 4 offroad
-/// bus, 5 double-length heavy bus.
-BusModel busModel(int busNumber);
 
 struct BusParts {
     engine::GameObject* root = nullptr;  ///< "Bus<N>", tagged "Bus", rigid body here
@@ -60,11 +48,7 @@ struct BusParts {
     engine::VehicleDamage* damage = nullptr;
 };
 
-/// Where a passenger stands to board bus `busNumber` (1..5): just outside its front door,
-/// (x, z) in the bus's own frame, metres.
-engine::Vec2 busDoorStep(int busNumber);
-
-/// Builds bus `busNumber` (1..5) at the origin facing +Z, its wheels on the ground.
-BusParts buildGameplayBus(engine::Scene& scene, int busNumber);
+/// Builds the bus of `model` at the origin facing +Z, its wheels on the ground.
+BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model);
 
 }  // namespace game

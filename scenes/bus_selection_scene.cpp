@@ -19,6 +19,7 @@
 #include "flow/bus_selection_script_new.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
+#include "scenes/game_content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
 #include "vehicle/vehicle_controller.h"
@@ -88,7 +89,7 @@ GameObject& buildShowroom(engine::Scene& s) {
 
 }  // namespace
 
-void buildBusSelectionScene(engine::Scene& s) {
+void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     engine::Engine& eng = s.engine();
     engine::UiSprites& sp = eng.service<engine::UiSprites>();
     if (!eng.resources().prefab("offroad1")) eng.resources().addPrefab("offroad1", buildShowroom);
@@ -106,7 +107,7 @@ void buildBusSelectionScene(engine::Scene& s) {
         table.transform().setPosition(busSpot(b));
         table.transform().setRotation(engine::quatFromEulerDeg({0, 0, 90}));
         table.AddComponent<BusRotation>().speed = kTurnSpeed;
-        BusParts bus = buildGameplayBus(s, b);
+        BusParts bus = buildGameplayBus(s, content.bus(b));
         // On show only: held by its turntable, not driven.
         bus.root->GetComponent<engine::RigidBody>()->setKinematic(true);
         bus.vehicle->setEnabled(false);
@@ -147,7 +148,7 @@ void buildBusSelectionScene(engine::Scene& s) {
                                          ui::Layout::at(ui::kTop, {0, -170}, {440, 100}),
                                          sp.roundedRect(16), menu::kPanel);
         d.raycastTarget = false;
-        const BusModel model = busModel(b);
+        const BusModel& model = content.bus(b);
         menu::label(d, "Name", ui::Layout::at(ui::kTop, {0, -8}, {400, 44}),
                     std::to_string(b) + ". " + model.title, 34, menu::kAccent);
         menu::label(d, "Facts", ui::Layout::at(ui::kBottom, {0, 10}, {400, 32}),

@@ -97,8 +97,11 @@ void buildDashboard(engine::Scene& s, dt::CameraDefault& orbit) {
     gui.gearUI =
         &ui::makeText(canvas, "Gear", ui::Layout::at(ui::kBottomRight, {-300, 60}, {80, 80}), "",
                       56, {1, 0.85f, 0.3f, 1});
-    gui.switchesUI = &ui::makeText(canvas, "Switches",
-                                   ui::Layout::at(ui::kBottomRight, {-40, 290}, {320, 30}), "", 22);
+    gui.switchesUI =
+        &ui::makeText(canvas, "Switches", ui::Layout::at(ui::kBottomRight, {-40, 290}, {420, 30}),
+                      "", 22, {1, 1, 1, 1}, engine::TextAnchor::MiddleRight);
+    gui.switchesUI->outline = true;
+    gui.gearUI->outline = true;
     gui.transaxleButtonTemplate = [](engine::GameObject& parent) -> engine::GameObject& {
         return ui::makeButton(parent, "AxleButton", ui::Layout::at(ui::kTopLeft, {0, 0}, {240, 44}),
                               "Axle")
@@ -116,7 +119,8 @@ void buildDashboard(engine::Scene& s, dt::CameraDefault& orbit) {
     reset.onClick.addListener([&gui] { gui.levelReset(); });
     ui::makeText(canvas, "Help", ui::Layout::at(ui::kTopLeft, {100, -40}, {900, 60}),
                  "Drag: orbit   Scroll: zoom   Right-click a vehicle: drive it", 20,
-                 {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleLeft);
+                 {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleLeft)
+        .outline = true;
 
     const engine::Platform platform = s.engine().input().platform();
     if (platform != engine::Platform::Android && platform != engine::Platform::IPhone) return;

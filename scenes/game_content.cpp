@@ -1,23 +1,43 @@
 #include "scenes/game_content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/core/log.h"
 
 namespace game {
 
 bool GameContent::load(const std::string& assetsDir, std::string& error) {
-    auto result = loadAllLevels(assetsDir + "/levels");
-    if (!result) {
-        error = result.error.message();
+    auto levels = loadAllLevels(assetsDir + "/levels");
+    if (!levels) {
+        error = levels.error.message();
         return false;
     }
-    setLevels(std::move(*result.value));
+    auto buses = loadAllBuses(assetsDir + "/buses");
+    if (!buses) {
+        error = buses.error.message();
+        return false;
+    }
+    setLevels(std::move(*levels.value));
+    setBuses(std::move(*buses.value));
     return true;
 }
 
 void GameContent::setLevels(std::vector<LevelLayout> levels) {
     levels_ = std::move(levels);
     terrains_.assign(levels_.size(), nullptr);
+}
+
+const BusModel& GameContent::bus(int number) const {
+    if (buses_.empty()) {
+        engine::reportProgrammerError("content", "no buses loaded");
+        static const BusModel standard;
+        return standard;
+    }
+    if (number < 1 || number > int(buses_.size()))
+        engine::reportProgrammerError("content", "no bus number " + std::to_string(number));
+    return buses_[size_t(std::clamp(number, 1, int(buses_.size())) - 1)];
 }
 
 std::shared_ptr<const TerrainData> GameContent::terrain(size_t index) {
@@ -32,13 +52,14 @@ std::string findAssetsDir(const std::string& programPath) {
     namespace fs = std::filesystem;
     if (const char* env = std::getenv("SWITCHBACK_ASSETS"); env && *env) return env;
     std::error_code ec;
-    const fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-         dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "assets" / "levels", ec)) return (dir / "assets").string();
-        if (dir.has_parent_path() && dir.parent_path() == dir) break;
-    }
-    return std::string(SWITCHBACK_SOURCE_DIR) + "/assets";
+    // The running program's own file, wherever it was started from; else what it was called.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(programPath), ec);
+    const fs::path bin = exe.parent_path();
+    for (const fs::path& dir :
+         {bin / "assets", bin.parent_path() / "share" / "switchback" / "assets"})
+        if (fs::is_directory(dir / "levels", ec)) return dir.string();
+    return {};
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
-// What the scenes are built from: the career levels read from assets/ at start-up, their
-// terrains (generated when a scene first needs them, then kept for the run), and what the
-// command line asked for.
+// What the scenes are built from: the career levels and the five buses read from assets/ at
+// start-up, the levels' terrains (generated when a scene first needs them, then kept for the
+// run), and what the command line asked for.
 
 #include <memory>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/level_layout.h"
+#include "scenes/bus_model.h"
 #include "world/terrain.h"
 
 namespace game {
@@ -22,13 +23,18 @@ struct LaunchOptions {
 
 class GameContent {
 public:
-    /// Reads every level from `assetsDir`/levels. False with `error` set to one line naming
-    /// file, field and reason when a file is bad.
+    /// Reads every level from `assetsDir`/levels and the five buses from `assetsDir`/buses.
+    /// False with `error` set to one line naming file, field and reason when a file is bad.
     bool load(const std::string& assetsDir, std::string& error);
-    /// Levels made in code (tests).
+    /// Levels and buses made in code (tests).
     void setLevels(std::vector<LevelLayout> levels);
+    void setBuses(std::vector<BusModel> buses) { buses_ = std::move(buses); }
 
     const std::vector<LevelLayout>& levels() const { return levels_; }
+    const std::vector<BusModel>& buses() const { return buses_; }
+    /// The model of bus `number` (1..5); another number is a programmer error (the nearest
+    /// bus is used).
+    const BusModel& bus(int number) const;
     /// The terrain of level `index` (0-based), generated on first use.
     std::shared_ptr<const TerrainData> terrain(size_t index);
 
@@ -36,11 +42,12 @@ public:
 
 private:
     std::vector<LevelLayout> levels_;
+    std::vector<BusModel> buses_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;
 };
 
-/// The assets folder: $SWITCHBACK_ASSETS, else assets/ beside the program's folder (a build
-/// tree inside the source tree), else the source tree's assets/.
+/// The assets folder: $SWITCHBACK_ASSETS, else assets/ beside the program, else the installed
+/// share/switchback/assets beside the program's bin/ folder. Empty when none is found.
 std::string findAssetsDir(const std::string& programPath);
 
 }  // namespace game

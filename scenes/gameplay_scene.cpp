@@ -111,7 +111,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     telemetry.setEnabled(false);
     auto& keys = mgrObj.AddComponent<DesktopControls>();
     keys.controls = &input;
-    keys.manager = &manager;
+    keys.vehicleManager = &mgrObj;
 
     std::vector<GameObject*> levelRoots;
     for (int i = 0; i < levelCount; ++i) {
@@ -134,7 +134,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
 
     std::vector<BusParts> buses;
     for (int b = 1; b <= kBusCount; ++b) {
-        BusParts parts = buildGameplayBus(s, b);
+        BusParts parts = buildGameplayBus(s, content.bus(b));
         parts.root->SetActive(false);  // the level setup activates the chosen one
         buses.push_back(parts);
         manager.vehicles.push_back(parts.vehicle);

@@ -23,6 +23,7 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "vehicle/vehicle_camera_rig.h"
+#include "world/lamp_reach.h"
 #include "world/setting_script.h"
 #include "world/sky_fog.h"
 #include "world/snow.h"
@@ -69,8 +70,9 @@ engine::AudioSource& ambience(engine::Scene& s, GameObject& parent, const char* 
 
 /// Street lamps along the road, every kStreetLampSpacingM on alternate sides: the posts stand
 /// in every weather, their lights belong to the night and overcast group.
-int buildStreetLamps(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
-                     GameObject& lightGroup) {
+std::vector<Light*> buildStreetLamps(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
+                                     GameObject& lightGroup) {
+    std::vector<Light*> lights;
     GameObject& posts = s.CreateGameObject("StreetLamps");
     auto metal = engine::Material::make("lamp post", {0.25f, 0.26f, 0.28f, 1});
     auto glow = engine::Material::make("street lamp", {1, 0.86f, 0.55f, 1},
@@ -99,10 +101,10 @@ int buildStreetLamps(engine::Scene& s, const LevelLayout& L, const TerrainData& 
         GameObject& bulb =
             s.CreateGameObject("StreetLight" + std::to_string(n), &lightGroup.transform());
         bulb.transform().setPosition(post.transform().transformPoint({0, 5.6f, 1.4f}));
-        addLight(bulb, Light::Type::Point, {1, 0.82f, 0.55f, 1}, 1.8f, 24.0f);
+        lights.push_back(&addLight(bulb, Light::Type::Point, {1, 0.82f, 0.55f, 1}, 1.8f, 24.0f));
         ++n;
     }
-    return n;
+    return lights;
 }
 
 /// Chevron boards beside the road pointing the way, all sharing one blinking material.
@@ -225,10 +227,13 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     GameObject& moon = s.CreateGameObject("Moonlight", &env.spotliht->transform());
     moon.transform().setEulerAngles({50, -30, 0});
     addLight(moon, Light::Type::Directional, {0.55f, 0.62f, 0.8f, 1}, 0.3f, 0).shadows = true;
-    env.streetLamps = buildStreetLamps(s, L, t, *env.spotliht);
-
+    const std::vector<Light*> lamps = buildStreetLamps(s, L, t, *env.spotliht);
+    env.streetLamps = int(lamps.size());
     GameObject* camera = s.Find("Main Camera");
     engine::Transform* camT = camera ? &camera->transform() : nullptr;
+    auto& reach = env.spotliht->AddComponent<LampReach>();
+    reach.lamps = lamps;
+    reach.camera = camT;
     const std::vector<WeatherFollow::Cover> covers = busCovers(buses);
     const TerrainData* terrain = &t;
     auto follow = [&](const char* name) -> WeatherFollow& {
@@ -243,7 +248,10 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     // Rain: streaks round the camera that end on roofs and the ground.
     {
         WeatherFollow& f = follow("RainFall");
-        auto& drops = kit::rain(s, {50, 20, 50}, &f.transform());
+        auto& drops = kit::rain(s, {36, 20, 36}, &f.transform());
+        // Dense enough to read as rain, light enough to cost little: the streaks are long.
+        drops.rateOverTime = 800;
+        drops.maxParticles = 1400;
         f.stop(drops);
         env.rain.push_back(&f.gameObject());
     }

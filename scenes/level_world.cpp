@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -34,7 +36,6 @@
 #include "level/passenger_end_position_final_position.h"
 #include "rules/rigidscript.h"
 #include "rules/scriptcrash.h"
-#include "scenes/bus_prefab.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
@@ -205,16 +206,20 @@ GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
     return root;
 }
 
-// An intermediate stop for bus `busNumber`: two groups of three walk from the shelter to the
-// front door of that bus as it stands parked on the stop.
+// Where a passenger boards: the front door of a bus standing on the stop, in the stop's frame
+// (x right, z ahead), metres. This is a city bus's; wiring the stops to the buses moves it to
+// each bus's own door.
+constexpr Vec2 kDoorStep{1.85f, 3.8f};
+
+// An intermediate stop: two groups of three walk from the shelter to the bus's front door.
 GameObject& buildStop(Scene& s, GameObject& parent, const StopLayout& stop,
                       const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
-                      int busNumber, int colourSeed) {
+                      int colourSeed) {
     const TerrainData& t = *terrain;
     GameObject& root = buildStopRoot(s, parent, stop.name, stop, t, look);
     root.AddComponent<ParkingPositionScript>();
 
-    const Vec2 door = stopPoint(stop, busDoorStep(busNumber));
+    const Vec2 door = stopPoint(stop, kDoorStep);
     GameObject& end = child(s, "PassengerEndPosition", root);
     placeAt(end, t.groundPoint(door), stop.area.headingDeg);
     triggerBox(end, {1.2f, 2.2f, 1.2f});
@@ -239,15 +244,15 @@ GameObject& buildStop(Scene& s, GameObject& parent, const StopLayout& stop,
     return root;
 }
 
-// The final stop for bus `busNumber`: three figures step out of that bus's front door and
-// walk off; a trigger at the end of each path counts them.
+// The final stop: three figures step out of the bus's front door and walk off; a trigger at
+// the end of each path counts them.
 GameObject& buildFinalStop(Scene& s, GameObject& parent, const StopLayout& stop,
                            const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
-                           int busNumber, int colourSeed) {
+                           int colourSeed) {
     const TerrainData& t = *terrain;
     GameObject& root = buildStopRoot(s, parent, "FinalStop", stop, t, look);
     auto& script = root.AddComponent<FinalPositionScript>();
-    const Vec2 door = stopPoint(stop, busDoorStep(busNumber));
+    const Vec2 door = stopPoint(stop, kDoorStep);
     GameObject& group = child(s, "Characters", root);
     spare(s, group, 3);
     for (size_t i = 0; i < stop.passengers.size(); ++i) {
@@ -305,7 +310,7 @@ struct WorldKit {
     MaterialPtr flagA = engine::Material::make("flag red", {0.85f, 0.12f, 0.1f, 1});
     MaterialPtr flagB = engine::Material::make("flag yellow", {0.95f, 0.8f, 0.1f, 1});
 
-    MeshPtr trunk, leaves, fenceSection;
+    MeshPtr trunk, leaves, farLeaves, fenceSection;
     std::vector<MeshPtr> rocks;
     std::map<std::string, MeshPtr> boxes;
 
@@ -328,6 +333,14 @@ struct WorldKit {
              {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
             leaves->append(*layer,
                            glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+
+        // Far away a crown is two stacked columns of five sides.
+        farLeaves = std::make_shared<engine::Mesh>();
+        farLeaves->name = "tree leaves far";
+        auto column = mk::cylinder(0.5f, 1.0f, 5);
+        for (auto [y, w, h] : {std::tuple{0.62f, 0.85f, 0.5f}, {0.98f, 0.45f, 0.3f}})
+            farLeaves->append(*column,
+                              glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
@@ -420,6 +433,15 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
         const size_t i = t.grid.index(x, z);
         return i < t.mudMask.size() ? float(t.mudMask[i]) / 255.0f * 0.85f : 0.0f;
     };
+    // Every chunk's patches first: its own, then the coarser ones for far away, whose inside
+    // turns coarser while the edges stay as they are, so a chunk meets its neighbours without
+    // a crack at whatever level either is drawn.
+    struct Chunk {
+        int cx, cz;
+        std::vector<engine::TerrainPatch> patches;
+        std::vector<MeshPtr> meshes;
+    };
+    std::vector<Chunk> chunks;
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
             engine::TerrainPatch patch;
@@ -433,30 +455,48 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
             const int next[4] = {stepOf(cx, cz - 1), stepOf(cx, cz + 1), stepOf(cx - 1, cz),
                                  stepOf(cx + 1, cz)};
             for (int i = 0; i < 4; ++i) patch.edgeStep[i] = std::max(patch.step, next[i]);
-            MeshPtr mesh = mk::terrain(g, paint, patch);
-            mesh->name = "terrain chunk";
-            GameObject& chunk =
-                kit::meshObject(s, "Chunk " + std::to_string(cx) + "," + std::to_string(cz), mesh,
-                                ground, &root.transform(),
-                                {g.origin.x + float(patch.x0) * g.cellSize, 0,
-                                 g.origin.z + float(patch.z0) * g.cellSize});
-            auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
-            renderer.castShadows = false;
-            // Farther away the inside turns coarser while the edges stay as they are, so a chunk
-            // meets its neighbours without a crack at whatever level either is drawn.
+            Chunk c{cx, cz, {patch}, {}};
             const int maxStep = std::max(1, std::min(patch.cellsX, patch.cellsZ) / 2);
             int step = patch.step;
             for (float from : lodFromM) {
                 const int coarser = std::min(maxStep, std::max(step * 2, patch.step == 1 ? 2 : 8));
                 if (coarser <= step || from <= 0) break;
                 step = coarser;
-                engine::TerrainPatch far = patch;
-                far.step = step;
-                MeshPtr lod = mk::terrain(g, paint, far);
-                lod->name = "terrain chunk lod";
-                renderer.lods.push_back({lod, from});
+                c.patches.push_back(patch);
+                c.patches.back().step = step;
             }
+            chunks.push_back(std::move(c));
         }
+    // The meshes are made side by side on a few threads: they only read the terrain.
+    {
+        std::atomic<size_t> nextChunk{0};
+        auto work = [&] {
+            for (size_t i; (i = nextChunk.fetch_add(1)) < chunks.size();)
+                for (const engine::TerrainPatch& p : chunks[i].patches)
+                    chunks[i].meshes.push_back(mk::terrain(g, paint, p));
+        };
+        const unsigned helpers =
+            std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> pool;
+        for (unsigned i = 0; i < helpers; ++i) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+    }
+    for (Chunk& c : chunks) {
+        const engine::TerrainPatch& patch = c.patches[0];
+        c.meshes[0]->name = "terrain chunk";
+        GameObject& chunk =
+            kit::meshObject(s, "Chunk " + std::to_string(c.cx) + "," + std::to_string(c.cz),
+                            c.meshes[0], ground, &root.transform(),
+                            {g.origin.x + float(patch.x0) * g.cellSize, 0,
+                             g.origin.z + float(patch.z0) * g.cellSize});
+        auto& renderer = *chunk.GetComponent<engine::MeshRenderer>();
+        renderer.castShadows = false;
+        for (size_t k = 1; k < c.meshes.size(); ++k) {
+            c.meshes[k]->name = "terrain chunk lod";
+            renderer.lods.push_back({c.meshes[k], lodFromM[k - 1]});
+        }
+    }
 }
 
 void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
@@ -714,6 +754,12 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     guard.gates = &gates;
 }
 
+// Scenery far off is drawn cheaper, then not at all (distances before the quality's detail
+// scale): trees keep their outline the longest.
+constexpr float kTreeCrownFarM = 90.0f;
+constexpr float kTreeDrawM = 450.0f;
+constexpr float kSmallDrawM = 160.0f;
+
 struct PlacedScenery {
     const SceneryInstance* inst;
     float distance;
@@ -743,20 +789,26 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
                 s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
+            auto& crown = *tree.GetComponent<engine::MeshRenderer>();
+            crown.lods.push_back({k.farLeaves, kTreeCrownFarM});
+            crown.drawDistanceM = kTreeDrawM;
             GameObject& trunk =
                 kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
             trunk.transform().setLocalScale({0.14f, 0.4f, 0.14f});
+            trunk.GetComponent<engine::MeshRenderer>()->drawDistanceM = kTreeDrawM;
             auto& c = trunk.AddComponent<engine::BoxCollider>();
             c.size = Vec3(1.0f);
         } else if (i.type == "fence") {
             GameObject& f = kit::meshObject(s, "Fence", k.fenceSection, k.wood, &root.transform());
             placeAt(f, i.position, i.headingDeg);
+            f.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             f.transform().setLocalScale({1, i.scale, 1});
         } else {
             // Rocks, and any other kind the designers add, show as rocks.
             GameObject& r = kit::meshObject(s, "Rock", k.rocks[n % k.rocks.size()], k.rockMat,
                                             &root.transform());
             placeAt(r, i.position, i.headingDeg);
+            r.GetComponent<engine::MeshRenderer>()->drawDistanceM = kSmallDrawM;
             r.transform().setLocalScale(Vec3(1.2f * i.scale));
         }
     }
@@ -967,10 +1019,9 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
         int colour = b;
         std::vector<ParkingPositionScript*> stops;
         for (const StopLayout& stop : content.stops)
-            stops.push_back(buildStop(s, bus, stop, terrain, look, b + 1, colour++)
+            stops.push_back(buildStop(s, bus, stop, terrain, look, colour++)
                                 .GetComponent<ParkingPositionScript>());
-        GameObject& finalStop =
-            buildFinalStop(s, bus, content.finalStop, terrain, look, b + 1, colour);
+        GameObject& finalStop = buildFinalStop(s, bus, content.finalStop, terrain, look, colour);
         finalStop.GetComponent<FinalPositionScript>()->warehouse =
             &buildWarehouse(s, bus, content.finalStop.warehouse, t, look);
         // Each stop switches on the next one of this bus's chain, whichever bus is stored.

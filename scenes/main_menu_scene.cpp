@@ -9,6 +9,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/focus_navigator.h"
 #include "flow/bg_script.h"
 #include "flow/game_constants.h"
@@ -50,24 +51,25 @@ std::array<GameObject*, 4> buildBackgrounds(engine::Canvas& c) {
         out[size_t(i)] = &g;
         return &g;
     };
+    // The sky itself is the camera's clear colour: one full-window layer less to fill.
     GameObject* sky = layer(0, "img1");
-    deco(*sky, "Sky", ui::Layout::fill(), {}, {0.36f, 0.58f, 0.85f, 1});
-    deco(*sky, "Haze", ui::Layout::stretch({0, 0}, {1, 0.45f}), {}, {0.62f, 0.76f, 0.9f, 1});
+    deco(*sky, "Haze", ui::Layout::stretch({0, 0}, {1, 0.3f}), {}, {0.62f, 0.76f, 0.9f, 1});
     deco(*sky, "Sun", ui::Layout::at(ui::kTopRight, {-200, -150}, {150, 150}), sp.circle(128),
          {1.0f, 0.9f, 0.55f, 1});
 
+    // Few and narrow shapes: each one's whole rect is blended, sprite's clear corners too.
     GameObject* far = layer(1, "img2");
-    for (int k = 0; k < 5; ++k) {
-        const float x = -0.1f + 0.27f * float(k);
-        ui::Layout l = ui::Layout::stretch({x, 0.2f}, {x + 0.42f, 0.72f - 0.06f * float(k % 2)});
+    for (int k = 0; k < 3; ++k) {
+        const float x = 0.02f + 0.33f * float(k);
+        ui::Layout l = ui::Layout::stretch({x, 0.2f}, {x + 0.34f, 0.62f - 0.08f * float(k % 2)});
         deco(*far, "Peak" + std::to_string(k + 1), l, sp.arrow(engine::ArrowDirection::Up),
              {0.33f, 0.38f, 0.5f, 1});
     }
 
     GameObject* near = layer(2, "img3");
-    for (int k = 0; k < 4; ++k) {
-        const float x = -0.2f + 0.33f * float(k);
-        ui::Layout l = ui::Layout::stretch({x, 0.05f}, {x + 0.55f, 0.45f});
+    for (int k = 0; k < 3; ++k) {
+        const float x = -0.06f + 0.36f * float(k);
+        ui::Layout l = ui::Layout::stretch({x, 0.1f}, {x + 0.42f, 0.38f});
         deco(*near, "Hill" + std::to_string(k + 1), l, sp.arrow(engine::ArrowDirection::Up),
              {0.22f, 0.45f, 0.2f, 1});
     }
@@ -95,6 +97,8 @@ void buildMainMenuScene(engine::Scene& s) {
     engine::Engine& eng = s.engine();
     engine::UiSprites& sp = eng.service<engine::UiSprites>();
     menu::addPlainCamera(s);
+    s.Find("Main Camera")->GetComponent<engine::Camera>()->backgroundColor = {0.36f, 0.58f, 0.85f,
+                                                                              1};
     menu::addButtonClick(s);
 
     // The components first, switched off until their fields are in place.
@@ -105,7 +109,6 @@ void buildMainMenuScene(engine::Scene& s) {
     auto& pictures = scripts.AddComponent<MainMenuAnimationScript>();
 
     engine::Canvas& c = menu::canvas(s, "MenuCanvas");
-    deco(c, "Background", ui::Layout::fill(), {}, {0.1f, 0.13f, 0.18f, 1});
     const auto layers = buildBackgrounds(c);
 
     // The menu's own buttons.

@@ -106,6 +106,7 @@ void addPlainCamera(engine::Scene& scene) {
     engine::GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");
     auto& c = cam.AddComponent<engine::Camera>();
+    c.clearFlags = engine::Camera::Clear::SolidColor;
     c.backgroundColor = {0.1f, 0.13f, 0.18f, 1};
 }
 

@@ -12,7 +12,7 @@ namespace game {
 class GameContent;
 
 void buildMainMenuScene(engine::Scene& scene);
-void buildBusSelectionScene(engine::Scene& scene);
+void buildBusSelectionScene(engine::Scene& scene, const GameContent& content);
 /// `content` (may be null) gives each level's card its route length and time.
 void buildLevelSelectionScene(engine::Scene& scene, const GameContent* content);
 void buildEnvironmentSelectionScene(engine::Scene& scene);

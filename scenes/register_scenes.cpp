@@ -22,7 +22,8 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     sm.registerScene(std::string(scenes::kFreeMode),
                      [c](engine::Scene& scene) { buildGameplayScene(scene, *c, true); });
     sm.registerScene(std::string(scenes::kMainMenu), buildMainMenuScene);
-    sm.registerScene(std::string(scenes::kBusSelection), buildBusSelectionScene);
+    sm.registerScene(std::string(scenes::kBusSelection),
+                     [c](engine::Scene& scene) { buildBusSelectionScene(scene, *c); });
     sm.registerScene(std::string(scenes::kLevelSelection),
                      [c](engine::Scene& scene) { buildLevelSelectionScene(scene, c); });
     sm.registerScene(std::string(scenes::kEnvironmentSelection), buildEnvironmentSelectionScene);

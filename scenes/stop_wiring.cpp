@@ -19,6 +19,7 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/stop_hud.h"
+#include "vehicle/path_mover.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -34,12 +35,23 @@ const Vec4 kSeatedShirts[] = {{0.3f, 0.5f, 0.85f, 1},   {0.8f, 0.3f, 0.25f, 1},
                               {0.3f, 0.65f, 0.35f, 1},  {0.75f, 0.65f, 0.25f, 1},
                               {0.55f, 0.35f, 0.65f, 1}, {0.2f, 0.2f, 0.25f, 1}};
 
+// The bus's shell: the solid collider tagged "Player" that meets obstacles.
+engine::BoxCollider* shellOf(const BusParts& bus) {
+    for (engine::Transform* c : bus.root->transform().children()) {
+        GameObject& g = c->gameObject();
+        if (!g.CompareTag("Player")) continue;
+        if (auto* box = g.GetComponent<engine::BoxCollider>()) return box;
+    }
+    return nullptr;
+}
+
 // "Sitting1" (left row) and "Sitting2" (right row): three seated figures each, hidden until
 // their passenger boards. The rows stay active so the stops can find them by name.
-void addSeats(engine::Scene& s, const BusParts& bus, int busNumber) {
-    const BusModel model = busModel(busNumber);
-    const Vec3 size = model.rig.bodySize;
-    const float floorY = model.rig.bodyClearance + 0.1f;
+void addSeats(engine::Scene& s, const BusParts& bus) {
+    const engine::BoxCollider* shell = shellOf(bus);
+    if (!shell) return;
+    const Vec3 size = shell->size;
+    const float floorY = shell->transform().localPosition().y - size.y * 0.5f + 0.1f;
     for (int row = 0; row < 2; ++row) {
         GameObject& seats =
             s.CreateGameObject(row == 0 ? "Sitting1" : "Sitting2", &bus.root->transform());
@@ -55,6 +67,41 @@ void addSeats(engine::Scene& s, const BusParts& bus, int busNumber) {
     }
 }
 
+// Where a passenger boards `bus`: just outside the middle of its front door, in the bus's
+// own frame (the bus is built at the origin facing +Z).
+Vec3 doorStep(const BusParts& bus) {
+    const engine::Transform& root = bus.root->transform();
+    if (!bus.frontDoor) return {1.85f, 0, 3.8f};
+    const engine::Transform& door = bus.frontDoor->transform();
+    const engine::Transform* leaf = door.Find("Leaf");
+    Vec3 p = root.inverseTransformPoint((leaf ? *leaf : door).position());
+    return {p.x + 0.6f, 0, p.z};
+}
+
+// Moves a copy's boarding spots to its own bus's front door: the arrival trigger and the
+// walks' last point at an intermediate stop, the walks' first point at the final stop.
+void fitDoors(GameObject& copy, const BusParts& bus) {
+    const Vec3 step = doorStep(bus);
+    for (engine::Transform* t : copy.transform().children()) {
+        GameObject& stop = t->gameObject();
+        const Vec3 door = stop.transform().transformPoint(step);
+        const bool alighting = stop.GetComponent<FinalPositionScript>() != nullptr;
+        if (!alighting && !stop.GetComponent<ParkingPositionScript>()) continue;
+        if (engine::Transform* end = stop.transform().Find("PassengerEndPosition"))
+            end->setPosition(door);
+        for (const char* group : {"Characters", "Characters1"}) {
+            engine::Transform* g = stop.transform().Find(group);
+            if (!g) continue;
+            for (engine::Transform* p : g->children()) {
+                auto* mover = p->gameObject().GetComponent<engine::PathMover>();
+                if (!mover || mover->points.empty()) continue;
+                (alighting ? mover->points.front() : mover->points.back()) = door;
+                if (alighting) p->setPosition(door);
+            }
+        }
+    }
+}
+
 // Door animators: "open" swings each leaf out, "close" back.
 std::vector<GameObject*> addDoorAnimators(const BusParts& bus) {
     std::vector<GameObject*> out;
@@ -65,15 +112,6 @@ std::vector<GameObject*> addDoorAnimators(const BusParts& bus) {
         out.push_back(door);
     }
     return out;
-}
-
-// The bus's shell: the solid collider tagged "Player" that meets obstacles.
-GameObject* shellOf(const BusParts& bus) {
-    for (engine::Transform* c : bus.root->transform().children()) {
-        GameObject& g = c->gameObject();
-        if (g.CompareTag("Player") && g.GetComponent<engine::BoxCollider>()) return &g;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -92,9 +130,11 @@ void wireStops(engine::Scene& s, const GameplayHud& hud, const std::vector<BusPa
         const BusParts& bus = buses[i];
         roots.push_back(bus.root);
         for (GameObject* d : addDoorAnimators(bus)) doors.push_back(d);
-        addSeats(s, bus, int(i) + 1);
-        if (GameObject* shell = shellOf(bus)) {
-            auto& penalty = shell->AddComponent<crashXpDeductionScript>();
+        addSeats(s, bus);
+        if (engine::Transform* copy = level.transform().Find("PerBus/Bus" + std::to_string(i + 1)))
+            fitDoors(copy->gameObject(), bus);
+        if (engine::BoxCollider* shell = shellOf(bus)) {
+            auto& penalty = shell->gameObject().AddComponent<crashXpDeductionScript>();
             penalty.crashtext = stopHud.crashText;
             penalty.xptext = hud.cashText;
             penalty.crashbox = stopHud.crashBox;

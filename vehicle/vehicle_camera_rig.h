@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "vehicle/view_defaults.h"
 
 namespace engine {
 
@@ -34,11 +35,11 @@ public:
 
     // Chase view.
     /// Metres behind the target, measured flat; read every frame.
-    float distance = 9.28f;
+    float distance = ViewDefaults::kDistanceM;
     /// Metres above the target; read every frame, approached at `heightDamping`.
-    float height = 5.3f;
+    float height = ViewDefaults::kHeightM;
     /// Per second: how fast the camera swings round to the target's heading.
-    float rotationDamping = 3.0f;
+    float rotationDamping = ViewDefaults::kDampingPerS;
     /// Per second: how fast the camera's height approaches target height + `height`.
     float heightDamping = 2.0f;
     /// Share of `height` above the target that the chase camera aims at; default 0.5.
@@ -46,13 +47,13 @@ public:
 
     // Orbit view.
     /// Metres from the orbit centre at rest; the view eases back to it after a drag or zoom.
-    float orbitDistance = 9.28f;
+    float orbitDistance = ViewDefaults::kDistanceM;
     /// Metres: the closest zoom.
-    float orbitMinDistance = 4.0f;
+    float orbitMinDistance = ViewDefaults::kMinDistanceM;
     /// Metres: the farthest zoom.
     float orbitMaxDistance = 40.0f;
     /// Degrees above the horizon: the lowest the camera may be dragged to.
-    float orbitMinVerticalAngle = 5.0f;
+    float orbitMinVerticalAngle = ViewDefaults::kMinHeightDeg;
     /// Degrees above the horizon: the highest the camera may be dragged to.
     float orbitMaxVerticalAngle = 80.0f;
     /// Degrees above the horizon the orbit view rests at (kept within the limits above).
@@ -161,7 +162,7 @@ private:
     float followHeight_ = 0.0f;
     float orbitYaw_ = 0.0f;
     float orbitPitch_ = 20.0f;
-    float orbitZoom_ = 9.28f;
+    float orbitZoom_ = ViewDefaults::kDistanceM;
     float orbitIdle_ = 0.0f;
     float framingBackoff_ = 0.0f;  ///< metres the chase view stood back beyond `distance`
     std::vector<int> dragIds_;     ///< pointers whose press was accepted for dragging

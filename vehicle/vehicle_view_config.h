@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/component.h"
+#include "vehicle/view_defaults.h"
 
 namespace engine {
 
@@ -19,16 +20,15 @@ public:
     /// Fixed driver views 1..3 (cab, door, rear), usually children of the bus; null: none.
     std::array<Transform*, 3> driverViewPoints{};
     /// Metres behind the bus for the chase camera, and the orbit camera's resting distance.
-    /// 9.28 m is where the camera zones let the follow distance come back to.
-    float viewDistance = 9.28f;
-    /// Metres above the bus for the chase camera; 5.3 m is the camera zones' resting height.
-    float viewHeight = 5.3f;
+    float viewDistance = ViewDefaults::kDistanceM;
+    /// Metres above the bus for the chase camera.
+    float viewHeight = ViewDefaults::kHeightM;
     /// Per second: how fast the chase camera swings round behind the bus.
-    float viewDamping = 3.0f;
+    float viewDamping = ViewDefaults::kDampingPerS;
     /// Metres: closest the orbit camera may be zoomed to the bus.
-    float viewMinDistance = 4.0f;
+    float viewMinDistance = ViewDefaults::kMinDistanceM;
     /// Degrees above the horizon: lowest angle the orbit camera may be dragged down to.
-    float viewMinHeight = 5.0f;
+    float viewMinHeight = ViewDefaults::kMinHeightDeg;
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@ Engine::Engine()
 
 Engine::~Engine() {
     shutdown();
+    // Before the store, input and renderer go: a service may still reach them on its way out.
+    services_.clear();
 }
 
 bool Engine::loadFirstScene(std::string_view name) {
@@ -34,6 +36,7 @@ bool Engine::loadFirstScene(std::string_view name) {
 //  7. LateUpdate (cameras)
 //  8. engine services' end of frame (audio mixing), then render
 //  9. destroys of this frame, then a pending scene load
+// tests/core/frame_order_test.cpp records one whole frame: change the two together.
 void Engine::frame(double realSeconds) {
     input_.beginFrame();
 
@@ -68,7 +71,7 @@ void Engine::frame(double realSeconds) {
     scheduler_.run(time_.time);
     s.lateUpdate();
 
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endFrame();
+    services_.forEach([](EngineService& service) { service.endFrame(); });
     renderer_->render(s);
 
     s.flushDestroyed();

@@ -3,9 +3,6 @@
 // the frame loop that drives them. One per process in the program; tests make their own.
 
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/event_log.h"
 #include "engine/core/quit_signals.h"
@@ -14,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/store/progress_store.h"
@@ -28,7 +26,8 @@ public:
     virtual void endFrame() {}
 };
 
-class Engine {
+/// Engine services (service<T>()) are made on first use and last until the engine goes.
+class Engine : public ServiceHost<EngineService, Engine> {
 public:
     Engine();
     ~Engine();
@@ -55,21 +54,6 @@ public:
     }
     Renderer& renderer() { return *renderer_; }
 
-    template <class T>
-    T& service() {
-        auto& slot = services_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            serviceOrder_.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
-    }
-    template <class T>
-    T* findService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
-
     /// Loads `name` at once (outside a frame), as the first scene of a run.
     bool loadFirstScene(std::string_view name);
     /// Runs one frame of `realSeconds` of real time.
@@ -93,8 +77,6 @@ private:
     ProgressStore store_;
     EventLog events_;
     std::unique_ptr<Renderer> renderer_;
-    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;
     std::unique_ptr<Scene> scene_;
     double accumulator_ = 0.0;
     long long fixedSteps_ = 0;

@@ -12,7 +12,6 @@ Scene::~Scene() {
     // Services (physics world) may be referenced by components' OnDestroy: objects go first.
     for (auto& o : objects_) o->destroyed_ = true;
     objects_.clear();
-    serviceOrder_.clear();
     services_.clear();
 }
 
@@ -113,7 +112,7 @@ void Scene::fixedUpdate() {
 }
 
 void Scene::stepServices(float dt) {
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->fixedStep(dt);
+    services_.forEach([dt](SceneService& service) { service.fixedStep(dt); });
 }
 
 void Scene::update() {
@@ -173,7 +172,6 @@ void Scene::unload() {
     for (auto& o : objects_)
         if (!o->transform_.parent() && !o->dontDestroyOnLoad_) pendingDestroy_.push_back(o.get());
     flushDestroyed();
-    serviceOrder_.clear();
     services_.clear();
     moved_.clear();
 }

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/service_registry.h"
 
 namespace engine {
 
@@ -27,7 +26,8 @@ public:
 /// Builds a fresh object tree in a scene and returns its root.
 using Prefab = std::function<GameObject&(Scene&)>;
 
-class Scene {
+/// Scene services (service<T>()) are made on first use and go when the scene unloads.
+class Scene : public ServiceHost<SceneService, Scene> {
 public:
     explicit Scene(Engine& engine);
     ~Scene();
@@ -71,22 +71,6 @@ public:
     /// Every object, active or not, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    /// The scene's one service of type T, made on first use.
-    template <class T>
-    T& service() {
-        auto& slot = services_[typeid(T)];
-        if (!slot) {
-            slot = std::make_unique<T>(*this);
-            serviceOrder_.push_back(slot.get());
-        }
-        return static_cast<T&>(*slot);
-    }
-    template <class T>
-    T* findService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
-
     /// Watched transforms (Transform::addWatcher) that moved since the last call, each at
     /// least once; read each one's pose to re-arm it. May hold transforms destroyed since:
     /// compare the pointers, do not follow them blindly.
@@ -128,8 +112,6 @@ private:
     std::vector<Component*> pendingAdd_;  ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
-    std::vector<SceneService*> serviceOrder_;
     std::vector<Transform*> moved_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -65,6 +66,12 @@ Key keyFromName(std::string_view name) {
 }
 
 bool InputReplay::load(const std::string& path, std::string& error) {
+    // A folder or a FIFO in the file's place would read as nothing, or never end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the file";
@@ -89,6 +96,9 @@ bool InputReplay::parse(std::string_view text, const std::string& fileName, std:
         ++lineNo;
         auto fail = [&](const std::string& reason) {
             error = fileName + ":" + std::to_string(lineNo) + ": " + reason;
+            // The reason may quote the file's own text: keep the message on one line.
+            for (char& c : error)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
             actions_.clear();
             return false;
         };

@@ -18,12 +18,7 @@
 #include "engine/render/projector.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
-
-// The UI toolkit's per-scene system hands over its draw list when it is part of the build.
-#if __has_include("engine/ui/ui_system.h")
 #include "engine/ui/ui_system.h"
-#define SWITCHBACK_HAS_UI_SYSTEM 1
-#endif
 
 namespace engine {
 
@@ -57,6 +52,19 @@ constexpr size_t kClusterTriangles = 512;  // aimed-for triangles in a patch
 constexpr size_t kMinInstances = 4;
 constexpr int kFloatsPerInstance = 25;  // model matrix 16, normal matrix 9
 
+// Position, normal, uv and colour from the bound array buffer, as meshFor packs them.
+void vertexLayout() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    size_t off = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+    }
+}
+
 float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
@@ -70,12 +78,14 @@ Mat4 flipZ() {
 GlRenderer::GlRenderer() {
     namespace s = gl_shaders;
     // The plain lit program must build; other variants are made as scenes need them.
-    ok_ = litProgram(litKey(0, false)).id() != 0 &&
-          shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
-          sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
-          post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
-          particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
-          ui_.build("ui", s::kUiVertex, s::kUiFragment);
+    ok_ =
+        litProgram(litKey(0, false)).id() != 0 &&
+        shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
+        shadowInstanced_.build("shadow instanced", s::kShadowInstancedVertex, s::kShadowFragment) &&
+        sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
+        post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
+        particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
+        ui_.build("ui", s::kUiVertex, s::kUiFragment);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -331,15 +341,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)),
                  indices->data(), GL_STATIC_DRAW);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    size_t off = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(off * sizeof(float)));
-        off += size_t(sizes[a]);
-    }
+    vertexLayout();
     glBindVertexArray(0);
     g.indexCount = GLsizei(m->indices.size());
     g.center = b.center();
@@ -383,15 +385,7 @@ GLuint GlRenderer::instancedVaoFor(GpuMesh& g) {
     glBindVertexArray(g.instancedVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    size_t off = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(off * sizeof(float)));
-        off += size_t(sizes[a]);
-    }
+    vertexLayout();
     // Locations 4..7 the model matrix's columns, 8..10 the normal matrix's, one set a copy.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei istride = kFloatsPerInstance * sizeof(float);
@@ -601,6 +595,8 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
     shadow_.use();
     const GLint mvp = shadow_.loc("uMVP");
     const Frustum fr(shadowVP_);
+    casters_.clear();
+    ranges_.clear();
     for (MeshRenderer* mr : world.renderers()) {
         if (!mr->castShadows || !mr->material || mr->material->transparent) continue;
         if (mr->material->shading == Material::Shading::Unlit ||
@@ -610,16 +606,44 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         if (!g) continue;
         const Mat4& model = mr->transform().localToWorldMatrix();
         if (!fr.sees(Vec3(model * Vec4(g->center, 1)), g->radius * maxScale(model))) continue;
-        ranges_.clear();
-        if (visibleRanges(*g, model, fr, Vec3(0), 0) == 0) continue;
-        const Mat4 m = shadowVP_ * model;
-        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
-        glBindVertexArray(g->vao);
-        for (const Range& rg : ranges_) {
-            glDrawElements(GL_TRIANGLES, rg.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(rg.first) * sizeof(uint32_t)));
+        Item item{mr, g, model, 0, ranges_.size(), 0};
+        item.rangeCount = visibleRanges(*g, model, fr, Vec3(0), 0);
+        if (item.rangeCount > 0) casters_.push_back(item);
+    }
+    // Copies of one whole mesh go in one instanced call; the rest one by one.
+    std::sort(casters_.begin(), casters_.end(),
+              [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    for (size_t i = 0; i < casters_.size();) {
+        size_t n = 1;
+        if (casters_[i].mesh->clusters.empty())
+            while (i + n < casters_.size() && casters_[i + n].mesh == casters_[i].mesh) ++n;
+        GpuMesh& g = const_cast<GpuMesh&>(*casters_[i].mesh);
+        if (n >= kMinInstances) {
+            shadowInstanced_.use();
+            glUniformMatrix4fv(shadowInstanced_.loc("uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(shadowVP_));
+            uploadInstances(casters_, i, n);
+            glBindVertexArray(instancedVaoFor(g));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(n));
             stats_.drawCalls++;
+            i += n;
+            continue;
         }
+        shadow_.use();
+        for (size_t k = i; k < i + n; ++k) {
+            const Item& it = casters_[k];
+            const Mat4 m = shadowVP_ * it.model;
+            glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+            glBindVertexArray(it.mesh->vao);
+            for (size_t r = it.firstRange; r < it.firstRange + it.rangeCount; ++r) {
+                glDrawElements(
+                    GL_TRIANGLES, ranges_[r].count, GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(size_t(ranges_[r].first) * sizeof(uint32_t)));
+                stats_.drawCalls++;
+            }
+        }
+        i += n;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowOn_ = true;
@@ -883,6 +907,20 @@ void GlRenderer::batchOpaque() {
     });
 }
 
+void GlRenderer::uploadInstances(const std::vector<Item>& items, size_t first, size_t count) {
+    scratch_.resize(count * kFloatsPerInstance);
+    for (size_t k = 0; k < count; ++k) {
+        const Mat4& model = items[first + k].model;
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        float* out = &scratch_[k * kFloatsPerInstance];
+        std::memcpy(out, glm::value_ptr(model), 16 * sizeof(float));
+        std::memcpy(out + 16, glm::value_ptr(nm), 9 * sizeof(float));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
+}
+
 void GlRenderer::drawOpaque() {
     litCurrent_ = nullptr;  // another program may have been used since
     for (const Draw& d : draws_) {
@@ -897,17 +935,7 @@ void GlRenderer::drawOpaque() {
             uploadMaterial(p, *m);
             boundMaterial_ = m;
         }
-        scratch_.resize(d.count * kFloatsPerInstance);
-        for (size_t k = 0; k < d.count; ++k) {
-            const Mat4& model = opaque_[d.first + k].model;
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-            float* out = &scratch_[k * kFloatsPerInstance];
-            std::memcpy(out, glm::value_ptr(model), 16 * sizeof(float));
-            std::memcpy(out + 16, glm::value_ptr(nm), 9 * sizeof(float));
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STREAM_DRAW);
+        uploadInstances(opaque_, d.first, d.count);
         GpuMesh& g = const_cast<GpuMesh&>(*head.mesh);
         glBindVertexArray(instancedVaoFor(g));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -1026,9 +1054,7 @@ void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int
 void GlRenderer::drawUi(Scene& scene) {
     ui_list_.clear();
     const Vec2 size{float(outW_), float(outH_)};
-#ifdef SWITCHBACK_HAS_UI_SYSTEM
     if (auto* uis = scene.findService<UiSystem>()) uis->buildDrawList(size, ui_list_);
-#endif
     if (auto* world = scene.findService<RenderWorld>(); world && world->overlay)
         world->overlay(size, ui_list_);
     if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;

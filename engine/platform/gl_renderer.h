@@ -119,6 +119,8 @@ private:
     /// instanced draw, placed by the nearest of them; draws go by mode, then near to far.
     void batchOpaque();
     void drawOpaque();
+    /// Uploads the placements of items_[first, first + count) as instance data.
+    void uploadInstances(const std::vector<Item>& items, size_t first, size_t count);
     GLuint instancedVaoFor(GpuMesh& g);
     /// Appends to ranges_ the parts of g (placed by model) inside the frustum and, when
     /// maxDistance > 0, within that many metres of from; returns how many were added.
@@ -171,7 +173,7 @@ private:
     std::vector<int> warmUp_;  ///< variants to build after the frame, one a frame
     long long pass_ = 0;
     CameraUniforms cu_;
-    GlProgram shadow_, sky_, post_, particle_, ui_;
+    GlProgram shadow_, shadowInstanced_, sky_, post_, particle_, ui_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -186,7 +188,7 @@ private:
     RenderScale renderScale_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
-    std::vector<Item> opaque_, transparent_;
+    std::vector<Item> opaque_, transparent_, casters_;
     std::vector<Draw> draws_;
     GLuint instanceVbo_ = 0;
     std::vector<Range> ranges_;

@@ -168,6 +168,14 @@ uniform mat4 uMVP;
 void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
 )";
 
+// Copies of one mesh in one call: each copy's model matrix comes with the instance.
+const char* const kShadowInstancedVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+)";
+
 const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";

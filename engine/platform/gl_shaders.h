@@ -6,6 +6,7 @@ namespace engine::gl_shaders {
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
+extern const char* const kShadowInstancedVertex;
 extern const char* const kShadowFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;

@@ -169,8 +169,12 @@ void FocusNavigator::Update() {
     }
     if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
         in.padButtonDown(PadButton::South)) {
+        // A button nobody can see framed is not pressed: the first press shows the frame.
+        if (visible_)
+            pressFocused();
+        else
+            ensureFocus(reachableButtons());
         visible_ = true;
-        pressFocused();
     }
     if (in.GetKeyDown(Key::Escape) || in.padButtonDown(PadButton::East)) {
         for (GameObject* g : backButtons) {

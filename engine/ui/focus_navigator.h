@@ -4,7 +4,8 @@
 // centre is not covered by anything else, so a dialog's backdrop leaves only the dialog's own
 // buttons. Enter, Space or the pad's A press the focused button through the same path a finger
 // takes; Escape or the pad's B press the first of `backButtons` a tap could reach. The focus
-// frame shows from the first navigation key until the next touch or click.
+// frame shows from the first navigation key (or press key) until the next touch or click; a
+// press key only presses once the frame shows.
 
 #include <vector>
 

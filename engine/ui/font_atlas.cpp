@@ -1,5 +1,6 @@
 #include "engine/ui/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -65,6 +66,7 @@ bool FontAtlas::bake() {
     if (!stbtt_PackBegin(&pc, alpha.data(), kAtlasW, kAtlasH, 0, 1, nullptr)) return false;
     stbtt_PackSetOversampling(&pc, 1, 1);
     bool any = false;
+    int usedH = 1;  // rows the packed glyphs reach: the texture keeps only those
     for (const std::string& path : {regularPath, boldPath}) {
         auto face = std::make_unique<Face>();
         std::ifstream in(path, std::ios::binary);
@@ -95,8 +97,10 @@ bool FontAtlas::bake() {
                 Glyph g;
                 g.offset0 = {p.xoff, p.yoff};
                 g.offset1 = {p.xoff2, p.yoff2};
-                g.uv0 = {float(p.x0) / kAtlasW, float(p.y0) / kAtlasH};
-                g.uv1 = {float(p.x1) / kAtlasW, float(p.y1) / kAtlasH};
+                g.uv0 = {float(p.x0) / kAtlasW,
+                         float(p.y0)};  // v in rows until the height is known
+                g.uv1 = {float(p.x1) / kAtlasW, float(p.y1)};
+                usedH = std::max(usedH, int(p.y1) + 1);
                 g.advance = p.xadvance;
                 face->glyphs[s][uint32_t(cps[i])] = g;
             }
@@ -106,10 +110,18 @@ bool FontAtlas::bake() {
     }
     stbtt_PackEnd(&pc);
     if (!any) return false;
-    texture_ = Texture::make(kAtlasW, kAtlasH);
+    const int h = std::min(kAtlasH, (usedH + 3) / 4 * 4);
+    for (auto& face : faces_)
+        if (face)
+            for (auto& sized : face->glyphs)
+                for (auto& [cp, g] : sized) {
+                    g.uv0.y /= float(h);
+                    g.uv1.y /= float(h);
+                }
+    texture_ = Texture::make(kAtlasW, h);
     texture_->filter = Texture::Filter::Linear;
     texture_->wrap = Texture::Wrap::Clamp;
-    for (size_t i = 0; i < alpha.size(); ++i) texture_->rgba[i * 4 + 3] = alpha[i];
+    for (size_t i = 0; i < size_t(kAtlasW) * size_t(h); ++i) texture_->rgba[i * 4 + 3] = alpha[i];
     texture_->version++;
     return true;
 }

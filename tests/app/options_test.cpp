@@ -51,6 +51,8 @@ TEST(Options, BadFlagsAndValuesAreRefusedWithOneLine) {
         {{"--quality", "6"}, "--quality"},
         {{"--screenshot", "shot.jpg"}, ".png"},
         {{"--width", "10"}, "--width"},
+        {{"--input"}, "--input"},
+        {{"--input", ""}, "--input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -59,6 +61,16 @@ TEST(Options, BadFlagsAndValuesAreRefusedWithOneLine) {
         EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), std::string::npos);
     }
+}
+
+TEST(Options, InputFileIsReadAndTheHelpShowsWhatALineSays) {
+    auto o = parse({"--input", "run.jsonl", "--headless"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->input, "run.jsonl");
+    const std::string help = app::usageText();
+    for (const char* part :
+         {"--input FILE", "\"tap\"", "\"tap_xy\"", "\"key\"", "\"hold\"", "\"for\""})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -183,14 +183,17 @@ TEST(HostileCommandLine, EachBadFlagOrPathGivesOneLine) {
                 continue;  // the lowest preset
             bad.push_back({flag, value});
         }
-    for (const char* flag : {"--scene", "--level", "--bus", "--mode", "--data-dir", "--seconds",
-                             "--frames", "--screenshot", "--width", "--height", "--quality"})
+    for (const char* flag :
+         {"--scene", "--level", "--bus", "--mode", "--data-dir", "--seconds", "--frames",
+          "--screenshot", "--width", "--height", "--quality", "--input"})
         bad.push_back({flag});  // the value is missing
     bad.push_back({"--mode", "arcade"});
     bad.push_back({"--scene", "Nowhere"});
     bad.push_back({"--screenshot", "shot.jpg"});
     bad.push_back({"--screenshot", (d.path / "folder.png").string()});
     bad.push_back({"--screenshot", (d.path / "missing" / "shot.png").string()});
+    bad.push_back({"--input", (d.path / "missing.jsonl").string()});
+    bad.push_back({"--input", d.path.string()});
     bad.push_back({"--unknown"});
     for (const auto& args : bad) {
         std::string shown;

@@ -9,35 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    std::vector<nlohmann::json> events;
-    std::string output;  ///< everything printed, stderr included
-    int status = -1;
-};
+using testing_support::ProgramRun;
 
 ProgramRun run(const std::string& args, bool withStderr = false) {
-    const std::string cmd =
-        std::string(SWITCHBACK_PROGRAM) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::string line;
-    while (fgets(buf, sizeof buf, p)) {
-        r.output += buf;
-        line += buf;
-        if (line.back() != '\n') continue;
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.is_object()) r.events.push_back(j);
-        line.clear();
-    }
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testing_support::runProgram(std::string(SWITCHBACK_PROGRAM) + " " + args, withStderr);
 }
 
 /// A fresh data folder, optionally holding a prepared progress file.

@@ -14,6 +14,7 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/cockpit_buttons.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_controller.h"
 
 using engine::GameObject;
@@ -31,8 +32,8 @@ protected:
         click = &clickObj.AddComponent<engine::AudioSource>();
         click->playOnAwake = false;
         click->clip = eng().resources().load<engine::AudioClip>(engine::synth::kClick);
-        first = game::buildGameplayBus(scene(), 1);
-        second = game::buildGameplayBus(scene(), 2);
+        first = game::buildGameplayBus(scene(), testing_support::shippedBus(1));
+        second = game::buildGameplayBus(scene(), testing_support::shippedBus(2));
         second.root->transform().setPosition({10, 0, 0});
         GameObject& mgr = scene().CreateGameObject("Manager");
         input = &mgr.AddComponent<game::VehicleStandardInput>();

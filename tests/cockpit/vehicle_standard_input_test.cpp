@@ -11,6 +11,7 @@
 #include "engine/ui/ui_builder.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -24,9 +25,7 @@ class DriveControls : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
         loadScene("Drive", [](engine::Scene&) {});
-        GameObject& ground = scene().CreateGameObject("Ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.AddComponent<engine::BoxCollider>().size = {2000, 1, 2000};
+        testing_support::addFlatGround(scene(), {.widthM = 2000, .lengthM = 2000});
         GameObject& bus = engine::buildBusRig(scene(), {0, 0, 0}, {1, 0, 0, 0});
         vehicle = bus.GetComponent<engine::VehicleController>();
         // Authored frozen until the engine starts.

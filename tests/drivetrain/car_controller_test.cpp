@@ -19,6 +19,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "scenes/drivetrain_prefab.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 
 namespace dt = game::drivetrain;
@@ -36,11 +37,7 @@ protected:
 
     void fresh(const std::string& name) {
         loadScene(name, [](engine::Scene& s) {
-            auto& g = s.CreateGameObject("Ground");
-            g.transform().setPosition({0, -0.5f, 0});
-            auto& box = g.AddComponent<engine::BoxCollider>();
-            box.size = {3000, 1, 3000};
-            box.friction = 1.0f;
+            testing_support::addFlatGround(s, {.widthM = 3000, .lengthM = 3000, .friction = 1.0f});
         });
         setAxis("Vertical", 0);
         setAxis("Horizontal", 0);

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/drivetrain_prefab.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 
 namespace dt = game::drivetrain;
@@ -29,9 +30,7 @@ class SandboxUiTest : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
         loadScene("Ui", [this](engine::Scene& s) {
-            auto& g = s.CreateGameObject("Ground");
-            g.transform().setPosition({0, -0.5f, 0});
-            g.AddComponent<engine::BoxCollider>().size = {400, 1, 400};
+            testing_support::addFlatGround(s, {.widthM = 400, .lengthM = 400});
             auto& rock = s.CreateGameObject("Rock");  // a collider without a body
             rock.setTag("Vehicle");
             rock.transform().setPosition({30, 1, 0});

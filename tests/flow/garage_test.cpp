@@ -204,18 +204,14 @@ TEST_F(Garage, BackGoesHomeWithoutTheTitleAndDestroysTheMusicOnlyIfThereIsOne) {
         openGarage();
         // Whatever music the last round's menu left playing goes first.
         for (engine::GameObject* g : scene().FindGameObjectsWithTag("Music")) scene().Destroy(*g);
-        open("BusSelection");
         if (withMusic) {
             // The music object as it survives from the menu.
             auto& m = scene().CreateGameObject("MusicPlayer");
             m.setTag("Music");
             m.AddComponent<DestroyWatch>().gone = &gone;
             scene().DontDestroyOnLoad(m);
-            open("BusSelection");
-            garage =
-                scene().Find("BusSelectionScript")->GetComponent<game::BusSelectionScriptNew>();
-            ASSERT_NE(garage->music, nullptr);
         }
+        openGarage();
         ASSERT_EQ(garage->music != nullptr, withMusic);
         ASSERT_TRUE(tap("BackButton"));
         EXPECT_EQ(gone, withMusic);

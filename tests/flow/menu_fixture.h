@@ -13,12 +13,14 @@
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace menu_test {
 
 class MenuFixture : public testing_support::HeadlessEngine {
 public:
     void SetUp() override {
+        content.setBuses(testing_support::shippedBuses());
         game::registerScenes(eng(), content);
         for (std::string_view name :
              {game::scenes::kGameplay, game::scenes::kFreeMode, game::scenes::kDrivetrain})

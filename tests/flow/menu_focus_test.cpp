@@ -75,6 +75,15 @@ TEST_F(MenuFocus, PadMovesWithStickAndDpadAndPressesWithA) {
     pad(engine::PadButton::South);
     EXPECT_EQ(stored(game::keys::kCurrentLevel), 1);
     EXPECT_TRUE(shown("PlayButton"));
+    // After a tap the frame is gone: the first A only shows it again.
+    ASSERT_TRUE(tap("Level3"));
+    EXPECT_FALSE(focus().focusVisible());
+    pad(engine::PadButton::South);
+    EXPECT_TRUE(focus().focusVisible());
+    EXPECT_EQ(stored(game::keys::kCurrentLevel), 3);
+    pad(engine::PadButton::South);
+    EXPECT_EQ(stored(game::keys::kCurrentLevel), 1);
+    EXPECT_TRUE(shown("PlayButton"));
 }
 
 TEST_F(MenuFocus, BackKeyLeavesTheScreenOrClosesTheGaragesDialogFirst) {

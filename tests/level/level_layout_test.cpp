@@ -4,6 +4,7 @@
 #include "level/level_layout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -87,8 +88,10 @@ struct BrokenCase {
     const char* reason;   ///< expected in the message
 };
 
+// Named after this process: other test programs on the machine share the temp folder.
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::path(testing::TempDir()) / name;
+    const auto path =
+        std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
     std::ofstream(path) << text;
     return path.string();
 }
@@ -216,7 +219,8 @@ TEST(LevelFile, MinimalLevelLoadsAndSharedStopsAreCopiedPerBus) {
 }
 
 TEST(LevelFolder, RefusesNumberingGapsAndEmptyFolders) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "levels_numbering";
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("levels_numbering_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     EXPECT_FALSE(loadAllLevels(dir.string()).ok());

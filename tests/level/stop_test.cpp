@@ -26,6 +26,7 @@
 #include "scenes/level_world.h"
 #include "scenes/stop_wiring.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "vehicle/path_mover.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/setting_script.h"
@@ -90,7 +91,7 @@ protected:
             cam.AddComponent<engine::Camera>();
             level_ = &buildLevelRoot(s, layout_, terrain_);
             for (int b = 1; b <= kBusCount; ++b) {
-                buses_.push_back(buildGameplayBus(s, b));
+                buses_.push_back(buildGameplayBus(s, testing_support::shippedBus(b)));
                 buses_.back().root->SetActive(b == 1);
             }
             GameplayHud hud;

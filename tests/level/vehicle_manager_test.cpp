@@ -8,6 +8,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_constants.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -30,9 +31,7 @@ protected:
     // five buses in a row, the rig on "Main Camera" and the manager with the shared controls.
     void build(int scenemode = 0, int testLevel = 1, int testBus = 1) {
         loadScene("Level", [](engine::Scene&) {});
-        GameObject& ground = scene().CreateGameObject("Ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.AddComponent<engine::BoxCollider>().size = {800, 1, 800};
+        testing_support::addFlatGround(scene(), {.widthM = 800, .lengthM = 800});
 
         GameObject& mgrObj = scene().CreateGameObject("VehicleManager");
         shared = &mgrObj.AddComponent<game::VehicleStandardInput>();

@@ -14,6 +14,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "tests/physics/physics_event_log.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 
 using engine::BoxCollider;
@@ -35,10 +36,8 @@ protected:
     PhysicsWorld& world() { return scene().service<PhysicsWorld>(); }
 
     GameObject& ground(float y = 0) {
-        GameObject& g = scene().CreateGameObject("Ground");
-        g.transform().setPosition({0, y - 0.5f, 0});
-        g.AddComponent<BoxCollider>().size = {200, 1, 200};
-        return g;
+        return testing_support::addFlatGround(scene(),
+                                              {.widthM = 200, .lengthM = 200, .heightM = y});
     }
     GameObject& box(const std::string& name, Vec3 at, float mass = 1, Vec3 size = {1, 1, 1}) {
         GameObject& g = scene().CreateGameObject(name);

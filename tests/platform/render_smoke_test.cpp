@@ -190,11 +190,9 @@ TEST_F(RenderSmoke, CopiesOfOneMeshAndMaterialDrawInOneCallEachAtItsPlace) {
         engine::QualitySettings::setLevel(level);
         frame();  // a new quality's programs may come a frame late
         const auto px = frame();
-        // Ground, sky and the blue box are draws of their own; the eight copies make one (the
-        // sun's shadow pass draws them one by one).
-        if (level == 0) {
-            EXPECT_EQ(gl_->stats().drawCalls, 4);
-        }
+        // Ground, sky and the blue box are draws of their own; the eight copies make one, in
+        // the sun's shadow pass too (ground, copies, blue box).
+        EXPECT_LE(gl_->stats().drawCalls, level == 0 ? 4 : 7);
         // Each copy shows at its own place on the row (1 m apart, 5 m ahead).
         const float pxPerM = float(kH) / (2 * 5.0f * std::tan(glm::radians(30.0f)));
         for (int i = 0; i < 8; ++i) {

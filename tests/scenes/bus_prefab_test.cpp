@@ -16,7 +16,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "scenes/bus_engine_sound.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
+#include "tests/support/trajectory_hash.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
 #include "vehicle/vehicle_view_config.h"
@@ -37,11 +40,9 @@ protected:
     /// and bus `number` on it.
     void build(int number, float grade = 0) {
         loadScene("Bus", [](engine::Scene&) {});
-        tilt_ = glm::angleAxis(-std::atan(grade), engine::kRight);
-        GameObject& g = scene().CreateGameObject("Ground");
-        g.transform().setPositionAndRotation(tilt_ * Vec3(0, -0.5f, 0), tilt_);
-        g.AddComponent<engine::BoxCollider>().size = {400, 1, 1200};
-        bus = game::buildGameplayBus(scene(), number);
+        tilt_ = testing_support::groundTilt(grade);
+        testing_support::addFlatGround(scene(), {.widthM = 400, .lengthM = 1200, .grade = grade});
+        bus = game::buildGameplayBus(scene(), testing_support::shippedBus(number));
         if (grade != 0) body().teleport(Vec3(0), tilt_);
     }
     engine::RigidBody& body() const { return *bus.root->GetComponent<engine::RigidBody>(); }
@@ -292,6 +293,29 @@ TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
     }
     EXPECT_EQ(masses.size(), fig.size());
     EXPECT_EQ(lengths.size(), fig.size());
+}
+
+// Each bus's golden trajectory: the same weaving drive, then braking, from the same start. The
+// tuning of a bus is content; a hash that moves means that bus now drives differently.
+TEST_F(BusLineup, EachBusDrivesItsGoldenTrajectory) {
+    // Measured with the buses as tuned; restate one only with the reason its bus changed.
+    const uint64_t golden[game::kBusCount] = {9998399774092289769ull, 10066496055058750658ull,
+                                              16732975090480822519ull, 2438249294454042805ull,
+                                              8420987996479233745ull};
+    for (int n = 1; n <= game::kBusCount; ++n) {
+        SCOPED_TRACE("bus " + std::to_string(n));
+        build(n);
+        startEngine();
+        testing_support::TrajectoryHash hash;
+        for (int i = 0; i < 400; ++i) {
+            const float t = float(i) * 0.02f;
+            bus.vehicle->setInputs(std::sin(t), i < 300 ? 0.8f : 0.0f, i >= 300 ? 0.7f : 0.0f, 0);
+            step(1, kStep);
+            hash.add(bus.root->transform());
+        }
+        EXPECT_GT(glm::length(bus.root->transform().position()), 20.0f) << "it really drove";
+        EXPECT_EQ(hash.value(), golden[n - 1]) << "bus " << n << " now drives a different path";
+    }
 }
 
 }  // namespace

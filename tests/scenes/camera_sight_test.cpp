@@ -15,6 +15,7 @@
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_environment.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -36,7 +37,8 @@ protected:
         GameObject& ground = scene().CreateGameObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.AddComponent<engine::BoxCollider>().size = {600, 1, 600};
-        bus = game::buildGameplayBus(scene(), 2);  // the 11.5 m city bus
+        bus =
+            game::buildGameplayBus(scene(), testing_support::shippedBus(2));  // the 11.5 m city bus
         bus.root->GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
 
         GameObject& inputObj = scene().CreateGameObject("Controls");

@@ -16,6 +16,7 @@
 #include "scenes/game_content.h"
 #include "scenes/gameplay_scene.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
@@ -69,7 +70,8 @@ TEST_F(LevelEnvironment, SnowAtNightOnLevelFour) {
     auto* vehicle = bus()->GetComponent<engine::VehicleController>();
     step();
     for (const auto& w : vehicle->wheels)
-        EXPECT_NEAR(w.collider->forwardFriction, 0.5f * game::busModel(3).rig.grip, 1e-4f);
+        EXPECT_NEAR(w.collider->forwardFriction, 0.5f * testing_support::shippedBus(3).rig.grip,
+                    1e-4f);
     ASSERT_EQ(scene().FindGameObjectsWithTag("Music").size(), 1u);
 }
 

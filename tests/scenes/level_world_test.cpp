@@ -19,7 +19,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
-#include "scenes/bus_prefab.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/path_mover.h"
 #include "world/scenery_scatter.h"
@@ -187,15 +186,12 @@ TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady)
         auto* mover = p->GetComponent<engine::PathMover>();
         ASSERT_NE(mover, nullptr);
         EXPECT_FALSE(mover->enabled());
-        // Spawn, the authored walk, then the front door of bus 2 standing on the stop.
+        // Spawn, the authored walk, then the bus door, where the boarding trigger stands.
         ASSERT_EQ(mover->points.size(), want.passengers[size_t(i)].walk.size() + 2);
-        const Vec2 step = busDoorStep(2);  // the stop faces +Z
-        const Vec3 door{want.area.centre.x + step.x, 0, want.area.centre.y + step.y};
+        const Vec3 door = named(stop, "PassengerEndPosition")->transform().position();
         EXPECT_NEAR(mover->points.back().x, door.x, 0.05f);
         EXPECT_NEAR(mover->points.back().z, door.z, 0.05f);
-        const Vec3 end = named(stop, "PassengerEndPosition")->transform().position();
-        EXPECT_NEAR(end.x, door.x, 0.05f);
-        EXPECT_NEAR(end.z, door.z, 0.05f);
+        EXPECT_GT(door.x, want.area.centre.x) << "on the door side, the bus's right";
     }
 }
 

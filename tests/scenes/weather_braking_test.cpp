@@ -6,6 +6,7 @@
 #include "flow/game_constants.h"
 #include "scenes/bus_prefab.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/weather_grip.h"
 
@@ -22,7 +23,7 @@ protected:
         GameObject& ground = scene().CreateGameObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.AddComponent<engine::BoxCollider>().size = {60, 1, 2000};
-        game::BusParts bus = game::buildGameplayBus(scene(), 2);
+        game::BusParts bus = game::buildGameplayBus(scene(), testing_support::shippedBus(2));
         bus.root->GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
         auto& grip = scene().CreateGameObject("Weather").AddComponent<game::WeatherGrip>();
         grip.buses = {bus.vehicle};

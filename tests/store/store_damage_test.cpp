@@ -344,7 +344,7 @@ TEST(UnreadableFile, IsLeftInPlaceAndTheRunDoesNotSave) {
         EXPECT_EQ(s.getInt("UserCash", -1), 9) << "the game keeps running on its values";
     }
     ASSERT_EQ(log.lines().size(), 1u) << log.dump();
-    const std::string& m = log.lines()[0].message;
+    const std::string m = log.lines()[0].message;
     EXPECT_NE(m.find("Permission denied"), std::string::npos) << m;
     EXPECT_NE(m.find("does not save"), std::string::npos) << m;
     ::chmod(path.c_str(), 0644);

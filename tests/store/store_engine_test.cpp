@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 
 #include "engine/core/quit_signals.h"
 #include "store_test_support.h"
@@ -34,6 +35,16 @@ TEST_F(StoreInEngine, SceneLoadSavesAndShutdownFlushes) {
     store().setInt("CurrentLevel", 5);
     eng().shutdown();
     EXPECT_EQ(intOnDisk(path, "CurrentLevel"), 5) << "shutdown returned before the save";
+}
+
+// A save that fails at quit is not passed over in silence: shutdown says so (the program then
+// prints one line and exits 1).
+TEST_F(StoreInEngine, ShutdownReportsALastSaveThatFailed) {
+    TempDir dir;
+    store().open(dir.file("progress.json"));
+    store().setSaveHookForTests([](engine::SaveStage) { throw std::runtime_error("disk gone"); });
+    store().setInt("UserCash", 5);
+    EXPECT_FALSE(eng().shutdown());
 }
 
 // A quit signal ends the frame loop the ordinary way: the values set since the last save

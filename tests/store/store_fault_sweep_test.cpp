@@ -229,4 +229,57 @@ TEST(FaultSweep, EveryCallFailingLeavesTheOldFilesAndTheNextSaveWritesEverything
         cases, calls.size(), failedSaves, newFileInPlace);
 }
 
+// Someone plants a link at the very name a save is about to create (the worst race there is):
+// the save does not write through it, takes another name, and the file the link points at is
+// never touched.
+class PlantingFileSystem final : public engine::StoreFileSystem {
+public:
+    std::string target;
+    int planted = 0;
+    int open(const char* path, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) && std::string(path).find(".tmp.") != std::string::npos &&
+            planted++ == 0)
+            store_test::fs::create_symlink(target, path);
+        return StoreFileSystem::open(path, flags, mode);
+    }
+};
+
+TEST(SaveNames, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    PlantingFileSystem fs;
+    fs.target = dir.file("victim.txt");
+    store_test::writeText(fs.target, "precious");
+    engine::StoreOptions options;
+    options.fileSystem = &fs;
+    LogRecorder log;
+    ProgressStore s;
+    s.open(path, options);
+    s.setInt("UserCash", 5);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(fs.planted, 2) << "one planted name, then a fresh one";
+    EXPECT_EQ(readText(fs.target), "precious");
+    EXPECT_EQ(intOnDisk(path, "UserCash"), 5);
+    EXPECT_FALSE(store_test::fs::is_symlink(path));
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+// A folder where the backup belongs is set aside like a damaged backup; saves go on.
+TEST(SaveNames, AFolderInTheBackupsPlaceIsSetAsideAndSavesGoOn) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    ProgressStore s;
+    s.open(path);
+    s.setInt("UserCash", 1);
+    ASSERT_TRUE(s.flush());
+    store_test::fs::create_directory(StoreFile::backupPath(path));
+    for (int cash = 2; cash <= 3; ++cash) {
+        s.setInt("UserCash", cash);
+        ASSERT_TRUE(s.flush()) << "save " << cash;
+    }
+    EXPECT_EQ(intOnDisk(path, "UserCash"), 3);
+    EXPECT_EQ(intOnDisk(StoreFile::backupPath(path), "UserCash"), 2);
+    EXPECT_TRUE(store_test::fs::is_directory(StoreFile::corruptPath(StoreFile::backupPath(path))));
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "tests/physics/physics_event_log.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/trajectory_hash.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_damage.h"
 
@@ -39,15 +41,11 @@ protected:
         vc_ = nullptr;
     }
 
-    /// The rotation of a plane rising `grade` (rise over run) towards +Z.
-    static Quat slope(float grade) { return glm::angleAxis(-std::atan(grade), engine::kRight); }
+    static Quat slope(float grade) { return testing_support::groundTilt(grade); }
 
     /// Flat ground, or a plane rising `grade` towards +Z through the origin.
     void ground(float grade = 0) {
-        GameObject& g = scene().CreateGameObject("Ground");
-        const Quat tilt = slope(grade);
-        g.transform().setPositionAndRotation(tilt * Vec3(0, -0.5f, 0), tilt);
-        g.AddComponent<engine::BoxCollider>().size = {600, 1, 600};
+        testing_support::addFlatGround(scene(), {.widthM = 600, .lengthM = 600, .grade = grade});
     }
 
     VehicleController& bus(const BusRigTuning& t = {}, Vec3 at = {0, 0, 0},
@@ -437,19 +435,15 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
         fresh(name);
         ground();
         bus({}, {0, 0.1f, 0});
-        uint64_t hash = 1469598103934665603ull;  // FNV-1a over the pose bytes
+        testing_support::TrajectoryHash hash;
         for (int i = 0; i < 400; ++i) {
             const float t = float(i) * 0.02f;
             vc_->setInputs(std::sin(t), i < 300 ? 0.8f : 0.0f, i >= 300 ? 0.7f : 0.0f, 0);
             step(1, kStep);
-            const Vec3 p = bus_->transform().position();
-            const Quat q = bus_->transform().rotation();
-            float pose[7] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
-            const auto* bytes = reinterpret_cast<const unsigned char*>(pose);
-            for (size_t b = 0; b < sizeof pose; ++b) hash = (hash ^ bytes[b]) * 1099511628211ull;
+            hash.add(bus_->transform());
         }
         EXPECT_GT(glm::length(bus_->transform().position()), 20.0f) << "it really drove";
-        return hash;
+        return hash.value();
     };
     const uint64_t first = run("A");
     const uint64_t second = run("B");

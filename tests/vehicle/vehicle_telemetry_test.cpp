@@ -4,6 +4,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/ui/text.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -14,9 +15,7 @@ class Telemetry : public testing_support::HeadlessEngine {};
 
 TEST_F(Telemetry, ShowsTheTargetsSpeedWheelsAndInputsAndHidesWhenOff) {
     loadScene("T", [](engine::Scene&) {});
-    auto& ground = scene().CreateGameObject("Ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.AddComponent<engine::BoxCollider>().size = {500, 1, 500};
+    testing_support::addFlatGround(scene(), {.widthM = 500, .lengthM = 500});
     auto& bus = engine::buildBusRig(scene(), {0, 0, 0}, {1, 0, 0, 0});
     auto* vehicle = bus.GetComponent<engine::VehicleController>();
     auto& overlay = scene().CreateGameObject("Overlay").AddComponent<engine::VehicleTelemetry>();

@@ -1,4 +1,4 @@
-#include "drivetrain/effects.h"
+#include "drivetrain/sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,6 @@
 #include "drivetrain/car_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
-#include "engine/render/light.h"
-#include "engine/render/particle_system.h"
 
 namespace game::drivetrain {
 
@@ -45,22 +43,6 @@ void Sound::Main(CarController& c) {
         e.turbine.sound->volume = spin * 0.1f;
         e.turbine.sound->pitch = spin * 0.5f + 0.1f;
     }
-}
-
-void Lighting::Main(CarController& c) {
-    if (!rearLeft || !rearRight) return;
-    const bool bright = c.transmission.gear < 1 || c.brake;
-    rearLeft->intensity = rearRight->intensity = bright ? kBright : kDim;
-}
-
-void Smoke::Main(CarController& c) {
-    if (!exhaust) return;
-    const Engine& e = c.engine;
-    const float revs = e.currentRpm / e.maxRpm;
-    exhaust->startSpeed = revs * 4 + 1;
-    const float grey = 0.6f - e.currentRpm / (3 * e.maxRpm);
-    exhaust->startColor = {grey, grey, grey, 1 - grey};
-    exhaust->rateOverTime = revs * 25;
 }
 
 }  // namespace game::drivetrain

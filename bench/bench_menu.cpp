@@ -1,0 +1,175 @@
+// Main-menu figures, off-screen at 1280x720 on the software renderer:
+//   menu_first_interactive_ms  the program itself, from its exec to the first frame of
+//                              "MainMenu" shown (the menu takes taps from its first frame on),
+//                              median of five
+//   menu_idle_cpu_cores        CPU time over wall time of the main menu standing still for 5 s
+//                              (title tapped away, all four pictures in) at the 60 frames per
+//                              second cap of the windowed loop, software renderer included, at
+//                              the graphics quality of a fresh install
+
+#include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/figures.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/egl_offscreen.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/game_constants.h"
+#include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds from starting the program to its "first frame shown" log line, or -1.
+double firstFrameMs(const std::vector<std::string>& args) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
+    std::vector<char*> a;
+    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    pid_t pid = 0;
+    const auto t0 = Clock::now();
+    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipeFd[1]);
+    if (rc != 0) {
+        close(pipeFd[0]);
+        return -1;
+    }
+    double ms = -1;
+    std::string seen;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
+        seen.append(buf, size_t(n));
+        if (ms < 0 && seen.find("first frame shown") != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+bool firstInteractive() {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("switchback-menu-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        // No --scene: the program opens on the main menu.
+        const double t = firstFrameMs({SWITCHBACK_PROGRAM, "--screenshot", (dir / "s.png").string(),
+                                       "--frames", "1", "--data-dir", (dir / "data").string()});
+        if (t < 0) {
+            std::fprintf(stderr, "menu_first_interactive_ms: the program showed no frame\n");
+            std::filesystem::remove_all(dir);
+            return false;
+        }
+        ms.push_back(t);
+    }
+    std::filesystem::remove_all(dir);
+    bench::printFigure("menu_first_interactive_ms", median(ms), "ms");
+    return true;
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool idleCpu() {
+    engine::EglOffscreen ctx;
+    std::string error;
+    if (!ctx.create(error)) {
+        std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
+        return false;
+    }
+    game::GameContent content;
+    if (!content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    // At the quality a fresh install starts with (graphics low), as the program does.
+    engine::QualitySettings::setLevel(game::qualityLevelForGraphic(game::codes::kGraphicLow));
+    engine::Engine eng;
+    auto r = std::make_unique<engine::GlRenderer>();
+    if (!r->ok()) return false;
+    r->setOffscreenOutput(1280, 720);
+    eng.input().setScreenSize({1280, 720});
+    engine::GlRenderer* gl = r.get();
+    eng.setRenderer(std::move(r));
+    engine::registerSynthClips(eng.resources());
+    game::registerScenes(eng, content);
+    eng.loadFirstScene(game::scenes::kMainMenu);
+    gl->prepare(eng.scene());
+
+    // The windowed loop's pacing: real frame times, the rest of each 1/60 s slept off.
+    const auto minFrame = std::chrono::duration<double>(1.0 / 60);
+    auto last = Clock::now();
+    auto runFor = [&](double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            const auto now = Clock::now();
+            eng.frame(std::chrono::duration<double>(now - last).count());
+            last = now;
+            glFinish();
+            const auto spent = Clock::now() - now;
+            if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
+        }
+    };
+    runFor(0.3);
+    const auto p = engine::screenCentreOf(eng.scene(), "TapToStart");
+    if (!p) return false;
+    eng.input().pointerDown(0, *p);
+    runFor(0.1);
+    eng.input().pointerUp(0, *p);
+    runFor(20.0 - eng.time().unscaledTime);  // every picture in
+    if (eng.scene().Find("BG")) {
+        std::fprintf(stderr, "menu_idle_cpu_cores: the title did not go\n");
+        return false;
+    }
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    runFor(5.0);
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    bench::printFigure("menu_idle_cpu_cores", (cpuSeconds() - cpu0) / wall, "cores");
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    engine::setLogLevel(engine::LogLevel::Warn);
+    int status = 0;
+    if (!firstInteractive()) status = 1;
+    if (!idleCpu()) status = 1;
+    return status;
+}

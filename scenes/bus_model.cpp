@@ -1,0 +1,137 @@
+#include "scenes/bus_model.h"
+
+#include "level/level_layout.h"  // kBusCount
+
+namespace game {
+
+namespace {
+
+using namespace engine::content;
+using engine::Vec3;
+
+void readVec3(const Json& obj, const std::string& path, const char* key, Vec3& out,
+              bool required = false) {
+    if (const Json* v = member(obj, path, key, required)) out = toVec3(*v, join(path, key));
+}
+
+BusViewPoint readView(const Json& j, const std::string& path) {
+    expectObject(j, path, {"name", "position", "eulerDeg"});
+    BusViewPoint v;
+    readString(j, path, "name", v.name, true);
+    if (v.name.empty()) refuse(join(path, "name"), "must not be empty");
+    readVec3(j, path, "position", v.position, true);
+    readVec3(j, path, "eulerDeg", v.eulerDeg);
+    return v;
+}
+
+BusCamera readCamera(const Json& root) {
+    const std::string path = "camera";
+    const Json& j = *member(root, "", "camera", true);
+    expectObject(
+        j, path,
+        {"lookAt", "views", "distanceM", "heightM", "dampingPerS", "minDistanceM", "minHeightDeg"});
+    BusCamera c;
+    readVec3(j, path, "lookAt", c.lookAt, true);
+    const std::string vp = join(path, "views");
+    const Json& views = *member(j, path, "views", true);
+    expectArray(views, vp);
+    if (views.size() != c.views.size())
+        refuse(vp, "expected " + std::to_string(c.views.size()) + " views, found " +
+                       std::to_string(views.size()));
+    for (size_t i = 0; i < views.size(); ++i) c.views[i] = readView(views[i], indexed(vp, i));
+    readPositive(j, path, "distanceM", c.distanceM);
+    readPositive(j, path, "heightM", c.heightM);
+    readPositive(j, path, "dampingPerS", c.dampingPerS);
+    readPositive(j, path, "minDistanceM", c.minDistanceM);
+    readNumber(j, path, "minHeightDeg", c.minHeightDeg);
+    if (c.minHeightDeg < 0 || c.minHeightDeg >= 90)
+        refuse(join(path, "minHeightDeg"), "must be from 0 up to 90 degrees");
+    return c;
+}
+
+BusModel readBus(const Json& root) {
+    expectObject(root, "",
+                 {"bus",
+                  "title",
+                  "about",
+                  "color",
+                  "massKg",
+                  "bodySizeM",
+                  "bodyClearanceM",
+                  "centerOfMassHeightM",
+                  "wheelBaseM",
+                  "trackM",
+                  "wheelRadiusM",
+                  "wheelMassKg",
+                  "suspensionTravelM",
+                  "springNPerM",
+                  "damperNsPerM",
+                  "grip",
+                  "maxSteerAngleDeg",
+                  "brakeTorqueNm",
+                  "driveForceScale",
+                  "topSpeedMps",
+                  "rearWheelDrive",
+                  "tandemSpacingM",
+                  "camera"});
+    BusModel m;
+    readInt(root, "", "bus", m.number, 1, kBusCount, true);
+    readString(root, "", "title", m.title, true);
+    if (m.title.empty()) refuse("title", "must not be empty");
+    std::string about;
+    readString(root, "", "about", about);
+    if (const Json* c = member(root, "", "color", false)) {
+        m.bodyColor = toVec4(*c, "color");
+        for (int i = 0; i < 4; ++i)
+            if (m.bodyColor[i] < 0 || m.bodyColor[i] > 1)
+                refuse(indexed("color", size_t(i)), "must be from 0 to 1");
+    }
+
+    engine::BusRigTuning& t = m.rig;
+    t.name = "Bus" + std::to_string(m.number);
+    t.tag = "Bus";
+    readPositive(root, "", "massKg", t.mass);
+    readVec3(root, "", "bodySizeM", t.bodySize);
+    for (int i = 0; i < 3; ++i)
+        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
+    readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
+    readPositive(root, "", "wheelBaseM", t.wheelBase);
+    readPositive(root, "", "trackM", t.track);
+    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
+    readPositive(root, "", "wheelMassKg", t.wheelMass);
+    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
+    readPositive(root, "", "springNPerM", t.spring);
+    readNonNegative(root, "", "damperNsPerM", t.damper);
+    readPositive(root, "", "grip", t.grip);
+    readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
+    if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
+        refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
+    readNonNegative(root, "", "brakeTorqueNm", t.maxBrakeTorque);
+    readPositive(root, "", "driveForceScale", m.driveForceScale);
+    t.maxDriveForce = kStandardDriveForce * m.driveForceScale;
+    readPositive(root, "", "topSpeedMps", t.topSpeed);
+    readBool(root, "", "rearWheelDrive", t.rearWheelDrive);
+    readNonNegative(root, "", "tandemSpacingM", t.tandemSpacing);
+
+    m.camera = readCamera(root);
+    return m;
+}
+
+}  // namespace
+
+engine::LoadResult<BusModel> parseBusModel(const std::string& text, const std::string& file) {
+    return engine::parseContent<BusModel>(text, file, readBus);
+}
+
+engine::LoadResult<BusModel> loadBusModel(const std::string& path) {
+    return engine::loadContent(path, parseBusModel);
+}
+
+engine::LoadResult<std::vector<BusModel>> loadAllBuses(const std::string& dir) {
+    return engine::loadNumberedContent<BusModel>(dir, "bus%02d.json", kBusCount, "bus",
+                                                 loadBusModel,
+                                                 [](const BusModel& m) { return m.number; });
+}
+
+}  // namespace game
