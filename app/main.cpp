@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quit_signals.h"
+#include "engine/core/run_loop.h"
 #include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
@@ -35,32 +36,10 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
-// Game time at which the built-in driver reached the end of its route; negative before.
-double autoplayDoneAt = -1;
-
 // A replay that still has taps or keys to come keeps an autoplay run going.
 bool replayDone(engine::Engine& engine) {
     auto* feed = engine.findService<engine::InputReplayFeed>();
     return !feed || feed->replay.done();
-}
-
-int runHeadless(engine::Engine& engine, const app::Options& o) {
-    // Without a limit a headless run stops when the game asks to quit, or after an hour of
-    // game time so that a stuck run cannot go on for ever.
-    const double maxSeconds = o.seconds > 0 ? o.seconds : (o.frames > 0 ? 0 : 3600.0);
-    constexpr double kFrame = 1.0 / 60.0;
-    long long frames = 0;
-    while (!engine.quitRequested()) {
-        if (o.frames > 0 && frames >= o.frames) break;
-        if (maxSeconds > 0 && engine.time().time >= maxSeconds - 1e-9) break;
-        engine.frame(kFrame);
-        ++frames;
-        if (autoplayDoneAt >= 0 && engine.time().time > autoplayDoneAt + 1.0 && replayDone(engine))
-            break;
-        // Game time stands still at time scale 0 (a paused game): count real frame time too.
-        if (maxSeconds > 0 && engine.time().unscaledTime >= maxSeconds * 1000) break;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -142,12 +121,6 @@ int main(int argc, char** argv) {
         engine.service<engine::InputReplayFeed>().replay = std::move(replay);
     }
 
-    // A headless autoplay run ends shortly after the built-in driver reports the route's end.
-    if (o.autoplay) {
-        engine.events().listener = [&engine](const engine::EventLog::Json& e) {
-            if (e["event"] == "route_end") autoplayDoneAt = engine.time().time;
-        };
-    }
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
     enum class Run { Headless, Window, Offscreen } run = Run::Headless;
@@ -166,6 +139,8 @@ int main(int argc, char** argv) {
     const std::string first = !o.scene.empty() ? o.scene
                               : o.level        ? std::string(game::scenes::kGameplay)
                                                : std::string(game::scenes::kMainMenu);
+    // Straight into a career level without the menu: its clock runs, as the career's does.
+    if (o.mode.empty() && first == game::scenes::kGameplay) game::runState().timeMode = true;
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
@@ -180,8 +155,13 @@ int main(int argc, char** argv) {
     engine::RunConfig runConfig;
     runConfig.width = o.width;
     runConfig.height = o.height;
-    runConfig.frames = o.frames;
-    runConfig.seconds = o.seconds;
+    runConfig.limits.frames = o.frames;
+    runConfig.limits.seconds = o.seconds;
+    // An autoplay run ends a second after the level's result.
+    if (o.autoplay) {
+        runConfig.limits.endEvents = {"level_complete", "level_failed"};
+        runConfig.limits.holdOpen = [&engine] { return !replayDone(engine); };
+    }
     runConfig.screenshot = o.screenshot;
     int rc = 0;
     if (run == Run::Window) {
@@ -191,7 +171,7 @@ int main(int argc, char** argv) {
     } else if (run == Run::Offscreen) {
         rc = engine::runOffscreen(engine, runConfig);
     } else {
-        rc = runHeadless(engine, o);
+        rc = engine::runHeadless(engine, runConfig.limits);
     }
 
     const double wall =

@@ -6,6 +6,7 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "flow/run_state.h"
 
 namespace game {
 
@@ -14,6 +15,15 @@ using engine::PadButton;
 
 void DesktopControls::Update() {
     if (!controls) return;
+    if (gateOnLevel) {
+        if (!levelRunning(runState())) {
+            // Let go of whatever was held when the dialog came up.
+            if (accel_) controls->SetRaceInputup(0);
+            if (brake_) controls->SetReverseInputup(0);
+            accel_ = brake_ = false;
+            return;
+        }
+    }
     const engine::Input& in = engine().input();
 
     const float padAccel = in.padAxis(5), padBrake = in.padAxis(4);
@@ -49,7 +59,7 @@ void DesktopControls::Update() {
     }
     steer_ = steer;
 
-    if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::Start)) controls->startEngine();
+    if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::South)) controls->startEngine();
     if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();
     if (in.GetKeyDown(Key::R) || in.padButtonDown(PadButton::West))
         controls->ReverseButtonClicked();

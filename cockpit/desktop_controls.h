@@ -3,7 +3,7 @@
 // the on-screen control it stands for, and holding it holds that control.
 //
 //   W / Up, right trigger    accelerator        S / Down, left trigger   brake pedal
-//   A / Left, D / Right,     steer left/right   E, pad Start             engine start
+//   A / Left, D / Right,     steer left/right   E, pad South (A)         engine start
 //     left stick                                F, pad Y                 drive (D)
 //   R, pad X                 reverse (R)        Backspace, pad Back      reset
 //   C, pad right shoulder    camera view (sends "cameraClicked" to the vehicle manager's object)
@@ -27,6 +27,9 @@ public:
     /// The on-screen wheel: while it is shown the steer keys turn it, as a hand would.
     SteeringWheel* wheel = nullptr;
     float wheelKeySpeedDegPerS = 360.0f;  ///< how fast a held steer key turns the wheel
+    /// In a level, the keys drive only while the driving controls are out: not under the
+    /// objective, pause or result dialogs (whose own keys then act).
+    bool gateOnLevel = false;
 
     void Update() override;
 

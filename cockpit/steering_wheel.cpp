@@ -15,8 +15,10 @@ engine::Vec2 SteeringWheel::toScreenUp(engine::Vec2 p) const {
     return {p.x, engine().input().screenSize().y - p.y};
 }
 
-void SteeringWheel::Start() {
-    if (!UI_Element) UI_Element = &gameObject();
+// The wheel's centre on the screen; the window may have been resized or gone fullscreen since
+// the last time, so it is found again whenever the screen size changes and on every press.
+void SteeringWheel::refreshCentre() {
+    centreForScreen = engine().input().screenSize();
     if (auto* rect = UI_Element->GetComponent<engine::RectTransform>()) {
         const std::vector<engine::Vec2> corners = rect->screenCorners();
         if (corners.size() == 4) {
@@ -29,6 +31,11 @@ void SteeringWheel::Start() {
             centerPoint = {lo.x + (hi.x - lo.x) / 2, hi.y - (hi.y - lo.y) / 2};
         }
     }
+}
+
+void SteeringWheel::Start() {
+    if (!UI_Element) UI_Element = &gameObject();
+    refreshCentre();
     auto* trigger = UI_Element->GetComponent<engine::EventTrigger>();
     if (!trigger) trigger = &UI_Element->AddComponent<engine::EventTrigger>();
     trigger->addListener(engine::PointerEventKind::PointerDown,
@@ -40,6 +47,7 @@ void SteeringWheel::Start() {
 }
 
 void SteeringWheel::PressEvent(const engine::PointerEventData& e) {
+    refreshCentre();
     wheelBeingHeld = true;
     wheelPrevAngle = angleFromScreenUp(centerPoint, toScreenUp(e.position));
 }
@@ -62,6 +70,7 @@ void SteeringWheel::holdAt(float targetDeg, float speedDegPerS, float dt) {
 }
 
 void SteeringWheel::Update() {
+    if (UI_Element && engine().input().screenSize() != centreForScreen) refreshCentre();
     if (!wheelBeingHeld && !heldByHand)
         wheelAngle = wheelReturnStep(wheelAngle, wheelReleasedSpeed, time().deltaTime);
     if (UI_Element) UI_Element->transform().setLocalEulerAngles({0, 0, -wheelAngle});

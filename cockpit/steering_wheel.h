@@ -41,7 +41,9 @@ public:
 
 private:
     engine::Vec2 toScreenUp(engine::Vec2 windowPixels) const;
-    engine::Vec2 centerPoint{0, 0};  ///< screen pixels, y up
+    void refreshCentre();
+    engine::Vec2 centreForScreen{-1, -1};  ///< the screen size centerPoint was found for
+    engine::Vec2 centerPoint{0, 0};        ///< screen pixels, y up
     float wheelPrevAngle = 0;
     bool wheelBeingHeld = false;
     bool heldByHand = false;

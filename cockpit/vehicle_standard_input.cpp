@@ -168,7 +168,8 @@ void VehicleStandardInput::Update() {
         brakeSlider->setValue(next);
     else
         meter_ = next;
-    if (target && engine().input().GetKeyDown(resetVehicleKey)) {
+    if (target && engine().input().GetKeyDown(resetVehicleKey) &&
+        (!gateOnLevel || levelRunning(runState()))) {
         m_doReset = true;
         resetReason_ = "key";
     }

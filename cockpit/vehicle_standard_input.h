@@ -27,6 +27,9 @@ public:
     std::string throttleAndBrakeAxis = "Vertical";
     std::string handbrakeAxis = "Jump";
     engine::Key resetVehicleKey = engine::Key::Return;
+    /// In a level, the reset key acts only while the bus is being driven (under a dialog
+    /// Return presses the dialog's button instead).
+    bool gateOnLevel = false;
     std::vector<engine::GameObject*> brakelight;
     engine::AudioSource* StartEngineSound = nullptr;
     engine::GameObject* StartEngineButton = nullptr;

@@ -67,6 +67,12 @@ struct RunState {
     Music* musicSurvivor = nullptr;
 };
 
+/// Whether the level is being driven: its objective confirmed, not paused, not ended. Keys
+/// that drive act only then, so a dialog's keys never also drive the bus.
+inline bool levelRunning(const RunState& s) {
+    return s.isGameStarted && !s.isGamePaused && !s.isGameComplete;
+}
+
 RunState& runState();
 void resetRunState();
 

@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "flow/game_constants.h"
+#include "flow/objective_dialog_script.h"
+#include "flow/run_state.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "level/vehicle_manager.h"
@@ -153,6 +155,14 @@ void Autopilot::setPedals(float throttle, float brake) {
 
 void Autopilot::Update() {
     if (!controls || !controls->target || route.size() < 2 || arrived_) return;
+    // The objective dialog first: its OK, pressed as a tap would, starts the level.
+    if (!runState().isGameStarted) {
+        if (auto* objective = scene().FindObjectOfType<ObjectiveDialogScript>()) {
+            if (!okPressed_) objective->OkButtonClicked();
+            okPressed_ = true;
+            return;
+        }
+    }
     if (!engineStarted_) {
         controls->startEngine();
         controls->DriveButtonClicked();

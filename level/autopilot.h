@@ -5,6 +5,7 @@
 // At each stop switched on for its bus it pulls into the stop area, holds still until the
 // gauge has filled and the bus is parked, presses the door button at an intermediate stop,
 // and drives on once the bus is released.
+// It confirms the objective dialog first, through the dialog's own OK.
 
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     float progress_ = 0;
     bool arrived_ = false;
     bool engineStarted_ = false;
+    bool okPressed_ = false;
     float racePressed_ = -1;  ///< last accelerator value pressed (-1: released)
     bool braking_ = false;
     float brakePressed_ = 0;

@@ -442,7 +442,8 @@ LevelLayout readLevel(const json& root) {
             readEnum((*arr)[i], p, "kind", z.kind,
                      {{"delayed", FailZoneKind::Delayed},
                       {"immediate", FailZoneKind::Immediate},
-                      {"immediateFollow", FailZoneKind::ImmediateFollow}});
+                      {"immediateFollow", FailZoneKind::ImmediateFollow},
+                      {"offer", FailZoneKind::Offer}});
             z.area = readBoxMember((*arr)[i], p, "area");
             L.failZones.push_back(z);
         }

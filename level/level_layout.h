@@ -75,6 +75,7 @@ enum class FailZoneKind {
     Delayed,          ///< one failure 2 s after the first touch, camera stops
     Immediate,        ///< failure at once, camera stops
     ImmediateFollow,  ///< failure at once, camera keeps following
+    Offer,            ///< the game stops and offers to go back to the last checkpoint
 };
 
 struct FailZone {

@@ -1,8 +1,6 @@
 #pragma once
-// The level-play components, registered so their operations can be called by name.
+// The level-play components' operations, registered for calls by name.
 
 namespace game {
-
 void registerLevelComponents();
-
-}  // namespace game
+}

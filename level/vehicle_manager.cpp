@@ -1,5 +1,6 @@
 #include "level/vehicle_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cockpit/vehicle_standard_input.h"
@@ -8,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
+#include "flow/level_numbers.h"
 #include "flow/run_state.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -41,15 +43,14 @@ void VehicleManager::levelStart() {
     currentLevel = store.getInt(keys::kCurrentLevel, 1);
     defaultVehicle = store.getInt(keys::kSelectedBus, 1) - 1;
 
-    // The scene is authored for the numbers the game stores; anything else is a scene fault,
-    // kept from crashing by falling back to the first level or bus.
-    if (currentLevel < 1 || currentLevel > int(levels.size()) ||
-        currentLevel > int(spawnP.size())) {
-        engine::logWarn("level", "stored level " + std::to_string(currentLevel) +
-                                     " is not in this scene; playing level 1");
-        currentLevel = 1;
-    }
-    if (defaultVehicle < 0 || defaultVehicle >= int(vehicles.size())) {
+    // The same rule as the scene builder's, so world, label, bus and clock belong together.
+    const int stored = currentLevel;
+    currentLevel = playedLevel(currentLevel, int(std::min(levels.size(), spawnP.size())));
+    if (currentLevel != stored)
+        engine::logWarn("level", "stored level " + std::to_string(stored) + " plays as level " +
+                                     std::to_string(currentLevel));
+    const int bus = playedBus(defaultVehicle + 1);
+    if (bus != defaultVehicle + 1 || bus > int(vehicles.size())) {
         engine::logWarn("level", "stored bus " + std::to_string(defaultVehicle + 1) +
                                      " is not in this scene; driving bus 1");
         defaultVehicle = 0;

@@ -18,13 +18,16 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_constants.h"
+#include "flow/level_numbers.h"
 #include "level/autopilot.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_dialogs.h"
 #include "scenes/level_environment.h"
 #include "scenes/level_world.h"
+#include "scenes/level_zones.h"
 #include "scenes/music_object.h"
 #include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -66,27 +69,15 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     return cam;
 }
 
-// The steering controls the stored scheme shows: steer buttons, the wheel, or neither (tilt).
-void showControlScheme(const GameplayHud& hud, int controls) {
-    for (GameObject* g : hud.gameButtons) g->SetActive(true);
-    auto hide = [&](size_t i) {
-        if (i < hud.gameButtons.size()) hud.gameButtons[i]->SetActive(false);
-    };
-    if (controls == codes::kControlsButtons) {
-        hide(2);
-    } else if (controls == codes::kControlsWheel) {
-        hide(1), hide(0);
-    } else if (controls == codes::kControlsTilt) {
-        hide(1), hide(0), hide(2);
-    }
-}
-
 }  // namespace
 
 void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     engine::Engine& eng = s.engine();
     engine::ProgressStore& store = eng.store();
-    const LaunchOptions& launch = content.launch;
+    // The command line's level and bus are for the first load; a reload by Restart or Next
+    // plays what the store holds.
+    const LaunchOptions launch = content.launch;
+    content.launch.level = content.launch.bus = 0;
     const auto& layouts = content.levels();
 
     // The level and bus this scene will show: what the level setup will read on its first
@@ -96,10 +87,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         engine::logError("scene", "no levels loaded: the driving scene stays empty");
         return;
     }
-    int levelNo = launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1);
-    int busNo = launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1);
-    levelNo = std::clamp(levelNo, 1, std::max(1, levelCount));
-    busNo = std::clamp(busNo, 1, kBusCount);
+    const int levelNo =
+        playedLevel(launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1), levelCount);
+    const int busNo = playedBus(launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1));
 
     addDaylight(s, 0.0035f);
 
@@ -151,7 +141,25 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     wheel.UI_Element = &hud.steeringWheel->gameObject();
     wheel.InputController = &mgrObj;
     keys.wheel = &wheel;
-    showControlScheme(hud, store.getInt(keys::kControls, codes::kControlsButtons));
+    // The level's loop: controller, dialogs, zones and each bus's zone and reset components.
+    std::vector<int> levelsTime;
+    for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
+    const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
+    keys.gateOnLevel = input.gateOnLevel = true;
+    attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
+    {
+        const LevelLayout& layout = layouts[size_t(levelNo - 1)];
+        const auto route = routePoints3d(layout, *content.terrain(size_t(levelNo - 1)));
+        const auto& spawn = manager.spawnP[size_t(levelNo - 1)];
+        GameObject* offerZone = nullptr;
+        if (auto* zones = levelRoots[size_t(levelNo - 1)]->transform().Find("Zones"))
+            for (engine::Transform* z : zones->children())
+                if (!offerZone && z->gameObject().CompareTag("FailOffer"))
+                    offerZone = &z->gameObject();
+        for (int b = 1; b <= kBusCount; ++b)
+            attachBusZones(buses[size_t(b - 1)], content.bus(b).driveForceScale, rig, dialogs,
+                           offerZone, spawn.position, spawn.rotation, route);
+    }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
 

@@ -100,6 +100,8 @@ const char* failTag(FailZoneKind k) {
             return "FailImmediate";
         case FailZoneKind::ImmediateFollow:
             return "FailImmediateFollow";
+        case FailZoneKind::Offer:
+            return "FailOffer";
     }
     return "FailDelayed";
 }
@@ -994,10 +996,11 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
     for (size_t i = 0; i < L.failZones.size(); ++i)
         groundTrigger(s, "FailZone" + std::to_string(i), zones, L.failZones[i].area, t)
             .setTag(failTag(L.failZones[i].kind));
+    // The bus knows power and camera zones by these names alone.
     for (size_t i = 0; i < L.powerZones.size(); ++i)
-        groundTrigger(s, "PowerZone" + std::to_string(i), zones, L.powerZones[i].area, t);
+        groundTrigger(s, "powerCollider", zones, L.powerZones[i].area, t);
     for (size_t i = 0; i < L.cameraZones.size(); ++i)
-        groundTrigger(s, "CameraZone" + std::to_string(i), zones, L.cameraZones[i].area, t);
+        groundTrigger(s, "cameraCollider", zones, L.cameraZones[i].area, t);
     // A checkpoint is a gate across the road, a little wider than it.
     for (size_t i = 0; i < L.checkpoints.size(); ++i) {
         GroundBox gate;

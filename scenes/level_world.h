@@ -17,8 +17,9 @@
 //                   RigidBody when it falls once hit), "Details" (direction signs,
 //                   "FinishArch").
 //   [1] "Zones"     trigger boxes standing on the ground: "FinishZone", "FailZone<i>"
-//                   (tag FailDelayed / FailImmediate / FailImmediateFollow), "PowerZone<i>",
-//                   "CameraZone<i>", "Checkpoint<i>", "TrainTrigger" when there is a railway.
+//                   (tag FailDelayed / FailImmediate / FailImmediateFollow / FailOffer), every
+//                   power zone "powerCollider", every camera zone "cameraCollider",
+//                   "Checkpoint<i>", "TrainTrigger" when there is a railway.
 //   [2] "PerBus"    "Bus1".."Bus5", all inactive. Each holds its bus's stops in driving order,
 //                   then "FinalStop". Only the first of them is active: the stop logic switches
 //                   on the next one. A stop's children:

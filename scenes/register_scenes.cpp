@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
+#include "flow/register_flow.h"
+#include "level/register_level.h"
 #include "scenes/demo_scene.h"
 #include "scenes/drivetrain_scene.h"
 #include "scenes/gameplay_scene.h"
@@ -14,6 +16,8 @@ namespace game {
 
 void registerScenes(engine::Engine& engine, GameContent& content) {
     auto& sm = engine.scenes();
+    registerFlowComponents();
+    registerLevelComponents();
     engine::addSkyboxResources(engine.resources());
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     GameContent* c = &content;

@@ -15,16 +15,6 @@
 
 namespace engine {
 
-namespace {
-
-bool limitReached(Engine& e, const RunConfig& c, long long frames) {
-    if (c.frames > 0 && frames >= c.frames) return true;
-    if (c.seconds > 0 && e.time().time >= c.seconds - 1e-9) return true;
-    return false;
-}
-
-}  // namespace
-
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -54,8 +44,8 @@ int runWindowed(Engine& engine, const RunConfig& c) {
     using clock = std::chrono::steady_clock;
     const auto minFrame = std::chrono::duration<double>(c.maxFps > 0 ? 1.0 / c.maxFps : 0.0);
     auto last = clock::now();
-    long long frames = 0;
-    while (!engine.quitRequested() && !limitReached(engine, c, frames)) {
+    RunLoop loop(engine, c.limits);
+    while (!loop.finished()) {
         const auto now = clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -67,13 +57,13 @@ int runWindowed(Engine& engine, const RunConfig& c) {
             size = window.drawableSize();
             gl->setWindowOutput(int(size.x), int(size.y));
         }
-        engine.frame(dt);
+        loop.frame(dt);
         // The frame's own work, without the wait for the display, sizes the next scene image.
         if (gl->renderScale().settings.enabled) glFinish();
         gl->renderScale().observe(
             std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
         window.swap();
-        if (++frames == 1) logInfo("platform", "first frame shown");
+        if (loop.frames() == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
         const auto spent = clock::now() - now;
         if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
@@ -98,13 +88,13 @@ int runOffscreen(Engine& engine, const RunConfig& c) {
     gl->prepare(engine.scene());
     engine.setRenderer(std::move(owned));
 
-    RunConfig limits = c;
+    RunLimits limits = c.limits;
     if (limits.frames <= 0 && limits.seconds <= 0) limits.frames = 1;
     constexpr double kFrame = 1.0 / 60.0;
-    long long frames = 0;
-    while (!engine.quitRequested() && !limitReached(engine, limits, frames)) {
-        engine.frame(kFrame);
-        if (++frames == 1) {
+    RunLoop loop(engine, limits);
+    while (!loop.finished()) {
+        loop.frame(kFrame);
+        if (loop.frames() == 1) {
             glFinish();
             logInfo("platform", "first frame shown");
         }

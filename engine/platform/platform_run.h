@@ -1,8 +1,11 @@
 #pragma once
 // The program's two rendered runs: a window driven by real time, or off-screen frames of 1/60 s
-// (a screenshot of the last one). Both load nothing: the engine has its first scene already.
+// (a screenshot of the last one). Both load nothing: the engine has its first scene already,
+// and both stop by the same rule as a headless run (engine/core/run_loop.h).
 
 #include <string>
+
+#include "engine/core/run_loop.h"
 
 namespace engine {
 
@@ -11,8 +14,7 @@ class Engine;
 struct RunConfig {
     int width = 1280;  ///< window points, or image pixels off-screen
     int height = 720;
-    long long frames = 0;    ///< stop after this many frames; 0: no limit
-    double seconds = 0;      ///< stop after this much game time; 0: no limit
+    RunLimits limits;        ///< when the run stops, as every run loop decides
     std::string screenshot;  ///< off-screen runs: PNG of the last frame; empty: none
     /// Frames per second the windowed loop never exceeds (a still menu stays on one core).
     double maxFps = 60.0;

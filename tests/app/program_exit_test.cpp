@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Program, QuitSignal, ::testing::Values(SIGTERM, SIGINT,
                              return std::string(strsignal(info.param)).substr(0, 4);
                          });
 
-TEST(OneGamePerDataFolder, TheSecondCopyIsToldAndWritesNothing) {
+TEST(ProgramOneGamePerDataFolder, TheSecondCopyIsToldAndWritesNothing) {
     TempDir d;
     Program first(headlessRun(d));
     ASSERT_TRUE(first.waitForOutput("\"level_started\"")) << first.err();
@@ -172,7 +172,7 @@ TEST(OneGamePerDataFolder, TheSecondCopyIsToldAndWritesNothing) {
 
 // What a hostile user tries from the outside: each gives one line on stderr, a non-zero
 // status for what cannot run, and never a crash.
-TEST(HostileCommandLine, EachBadFlagOrPathGivesOneLine) {
+TEST(CliHostileCommandLine, EachBadFlagOrPathGivesOneLine) {
     TempDir d;
     fs::create_directory(d.path / "folder.png");
     std::vector<std::vector<std::string>> bad;

@@ -1,7 +1,7 @@
 // The built program run as a player or a script would run it: what it prints on stdout with
-// --log-events, how it refuses a bad command line or a bad content file, a headless autoplay
-// of the first level, an off-screen screenshot, and an installed copy that finds its content
-// beside itself.
+// --log-events, a headless autoplay of the first level, an off-screen screenshot, and an
+// installed copy that finds its content beside itself and refuses a broken one. Bad command
+// lines: program_exit_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using testing_support::ProgramRun;
 using testing_support::runProgram;
 
-const std::string kProgram = SWITCHBACK_PROGRAM;
+const std::string kProgram = SWITCHBACK_PATH;
 
 /// A fresh folder for one test's files.
 fs::path scratch(const std::string& name) {
@@ -53,21 +53,6 @@ TEST(ProgramEvents, LogEventsPutsOnlyJsonEventLinesOnStdout) {
                                         " --frames 10 --data-dir " + dir.string());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.output, "") << "without --log-events nothing goes to stdout";
-    fs::remove_all(dir);
-}
-
-TEST(CliErrors, ABadFlagOrValueExitsWithStatusTwoAndOneLine) {
-    // Its own data folder: a run that gets as far as opening the store must not meet another.
-    const fs::path dir = scratch("cli");
-    for (const char* args : {"--bogus", "--level", "--level x", "--quality 9", "--mode sideways",
-                             "--frames -3", "--scene NoSuchScene --headless"}) {
-        SCOPED_TRACE(args);
-        const ProgramRun r = runProgram(kProgram + " " + args + " --data-dir " + dir.string());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.output, "") << "nothing on stdout";
-        EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
-        EXPECT_EQ(r.errors.rfind("switchback: ", 0), 0u) << r.errors;
-    }
     fs::remove_all(dir);
 }
 

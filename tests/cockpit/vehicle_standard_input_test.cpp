@@ -6,6 +6,9 @@
 
 #include "cockpit/speed_meter.h"
 #include "cockpit/steering_wheel.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_builder.h"
@@ -44,6 +47,9 @@ protected:
         step();
     }
     float speed() const { return vehicle->forwardSpeed(); }
+    engine::RigidBody* bus() const {
+        return vehicle->gameObject().GetComponent<engine::RigidBody>();
+    }
     /// Runs until `done` or the time runs out; false on time-out.
     template <class F>
     bool runUntil(F done, double seconds) {
@@ -172,6 +178,72 @@ TEST_F(DriveControls, SpeedometerShowsWholeDisplayUnitsFromTheStore) {
     EXPECT_NEAR(game::runState().BusSpeed, 3.0f * speed(), 1.5f);
 }
 
+TEST_F(DriveControls, GearsEngineStartAndBrakeShowWhatTheyDo) {
+    // The scene objects the controls switch, as the HUD and the bus carry them.
+    auto& canvas = *scene().Find("HUD");
+    auto image = [&](const char* name) {
+        return &engine::ui::makeImage(canvas, name, engine::ui::Layout::fill());
+    };
+    engine::Image* drive5 = image("Drive5");
+    engine::Image* reverse5 = image("Reverse5");
+    engine::Image* lightBack = image("lightBack");
+    auto& blink = lightBack->gameObject().AddComponent<engine::Animator>();
+    auto sound = [&](const char* name, bool loop) {
+        auto& s = scene().CreateGameObject(name).AddComponent<engine::AudioSource>();
+        s.playOnAwake = false;
+        s.loop = loop;
+        s.clip = std::make_shared<engine::AudioClip>(name, 1, std::vector<float>(4800, 0.1f));
+        return &s;
+    };
+    engine::AudioSource* beeper = sound("BackSound", true);
+    sound("buttonclick", false);
+    GameObject& mirror = scene().CreateGameObject("Mirror");
+    mirror.SetActive(false);
+    GameObject& light = scene().CreateGameObject("BrakeLight");
+    light.SetActive(false);
+    GameObject& startButton = scene().CreateGameObject("StartEngineButton");
+    auto& startSound = scene().CreateGameObject("StartSound").AddComponent<engine::AudioSource>();
+    startSound.clip =
+        std::make_shared<engine::AudioClip>("crank", 1, std::vector<float>(48000, 0.1f));
+    startSound.setEnabled(false);
+    in->mirror = &mirror;
+    in->brakelight = {&light};
+    in->StartEngineSound = &startSound;
+    in->StartEngineButton = &startButton;
+    step();
+
+    in->startEngine();
+    step();
+    EXPECT_TRUE(startSound.enabled() && startSound.isPlaying()) << "the engine cranks";
+    EXPECT_FALSE(startButton.activeSelf()) << "the start button goes once the engine runs";
+    EXPECT_EQ(bus()->constraints(), engine::kConstraintsNone) << "the bus may move now";
+
+    const struct {
+        const char* press;
+        bool reverse;
+    } gears[] = {{"ReverseButtonClicked", true}, {"DriveButtonClicked", false}};
+    for (const auto& g : gears) {
+        SCOPED_TRACE(g.press);
+        in->call(g.press);
+        step();
+        EXPECT_EQ(mirror.activeSelf(), g.reverse) << "the mirror shows what is behind";
+        EXPECT_EQ(beeper->isPlaying(), g.reverse) << "the reverse beeper";
+        EXPECT_EQ(reverse5->enabled(), g.reverse);
+        EXPECT_EQ(drive5->enabled(), !g.reverse);
+        EXPECT_EQ(lightBack->enabled(), g.reverse);
+        EXPECT_EQ(blink.enabled(), g.reverse) << "the reverse lamp blinks only in reverse";
+    }
+
+    in->SetBrakeInput(1.0f);
+    EXPECT_TRUE(light.activeSelf()) << "brake lights on with the pedal";
+    in->SetReverseInputup(0);
+    EXPECT_FALSE(light.activeSelf());
+    // The released pedal keeps the brake on: a bus that starts rolling is held.
+    bus()->setVelocity(vehicle->transform().forward() * 3.0f);
+    ASSERT_TRUE(runUntil([&] { return std::fabs(speed()) < 0.05f; }, 5.0));
+    EXPECT_FLOAT_EQ(in->MyHandbrakeInput, 1.0f);
+}
+
 class WheelTest : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
@@ -189,10 +261,10 @@ protected:
         step(2);
     }
     // Window pixels (y down) of a point at `deg` clockwise from 12 o'clock, `r` from the centre.
-    engine::Vec2 at(float deg, float r = 80) const {
+    engine::Vec2 at(float deg, float r = 80) {
         const engine::Vec2 c = wheel->centre();
         return {c.x + r * std::sin(glm::radians(deg)),
-                720 - (c.y + r * std::cos(glm::radians(deg)))};
+                input().screenSize().y - (c.y + r * std::cos(glm::radians(deg)))};
     }
     VehicleStandardInput* in = nullptr;
     game::SteeringWheel* wheel = nullptr;
@@ -215,6 +287,23 @@ TEST_F(WheelTest, DraggingRoundTheWheelSteersAndReleaseReturnsToCentre) {
     EXPECT_FALSE(wheel->held());
     advance(0.5);
     EXPECT_NEAR(wheel->GetAngle(), 0.0f, 0.01f) << "200 degrees per second back to centre";
+}
+
+TEST_F(WheelTest, CentreFollowsTheWindowWhenItIsResized) {
+    // Fullscreen on a bigger display: the canvas scales by two, and so does the wheel.
+    input().setScreenSize({2560, 1440});
+    step();
+    EXPECT_NEAR(wheel->centre().x, 600, 1.0f);
+    EXPECT_NEAR(wheel->centre().y, 600, 1.0f);
+    touch(1, at(0, 160));
+    step();
+    for (float d = 10; d <= 90; d += 10) {
+        drag(1, at(d, 160));
+        step();
+    }
+    EXPECT_NEAR(wheel->GetAngle(), 90.0f, 1.0f) << "a quarter turn round the new centre";
+    lift(1, at(90, 160));
+    step();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -256,15 +257,19 @@ TEST(Career, LevelsGrowLongerNarrowerSteeperAndBusier) {
     }
 }
 
-TEST(Career, EarlyLevelsLeaveADecentDriveThreeStarsOfTime) {
-    // A decent drive: 7 m/s on the road, 25 s per stop, 20 s at the final stop.
-    constexpr float kDriveMps = 7, kStopS = 25, kFinalStopS = 20, kThreeStarsLeftS = 60;
+TEST(Career, EveryClockLeavesADecentDriveThreeStarsAndADawdlerFewer) {
+    // A decent drive: 7 m/s on the road, 25 s per stop, 20 s at the final stop; a dawdler
+    // drives at 5 m/s and takes 40 s a stop.
+    constexpr float kThreeStarsLeftS = 60;
+    auto drive = [](const LevelLayout& L, float mps, float perStopS) {
+        size_t stops = 0;
+        for (const BusContent& b : L.buses) stops = std::max(stops, b.stops.size());
+        return L.routeLength() / mps + perStopS * float(stops) + perStopS * 0.8f;
+    };
     for (const LevelLayout& L : shippedLevels()) {
-        if (L.level > 3) break;
         SCOPED_TRACE(L.file);
-        const float drive =
-            L.routeLength() / kDriveMps + kStopS * L.buses[0].stops.size() + kFinalStopS;
-        EXPECT_GE(L.timeLimitS - drive, kThreeStarsLeftS);
+        EXPECT_GE(L.timeLimitS - drive(L, 7, 25), kThreeStarsLeftS);
+        EXPECT_LT(L.timeLimitS - drive(L, 5, 40), kThreeStarsLeftS);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "engine/audio/synth.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
+#include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "tests/support/headless_engine.h"
 
 using engine::GameObject;
@@ -96,23 +98,24 @@ protected:
             GameObject& m = s.CreateGameObject("VehicleManager");
             manager = &m.AddComponent<OpRecorder>(journal, "manager");
             hud = game::buildGameplayHud(s, *controls, *manager);
+            level = &s.CreateGameObject("GameplayScript").AddComponent<game::GameplayScript>();
+            level->GameButtons = hud.gameButtons;
         });
+        step();  // the level start hides the driving controls
         showControls(Scheme::Buttons);
         step();
     }
 
-    /// Shows the driving controls the way the level controller does for a control scheme:
-    /// the steer buttons (elements 0 and 1) and the wheel (element 2) share a spot, and only
-    /// one of them is ever shown.
-    enum class Scheme { Buttons, Wheel };
+    /// Shows the driving controls as the level controller does for the stored scheme: the
+    /// steer buttons (elements 0 and 1) and the wheel (element 2) share a spot, and only one
+    /// of them is ever shown.
+    enum class Scheme {
+        Buttons = game::codes::kControlsButtons,
+        Wheel = game::codes::kControlsWheel
+    };
     void showControls(Scheme scheme) {
-        for (GameObject* g : hud.gameButtons) g->SetActive(true);
-        if (scheme == Scheme::Buttons) {
-            hud.gameButtons[2]->SetActive(false);
-        } else {
-            hud.gameButtons[1]->SetActive(false);
-            hud.gameButtons[0]->SetActive(false);
-        }
+        store().setInt(game::keys::kControls, int(scheme));
+        level->ShowGameButtons();
     }
 
     GameObject& named(const std::string& name) {
@@ -139,6 +142,7 @@ protected:
     Journal journal;
     OpRecorder* controls = nullptr;
     OpRecorder* manager = nullptr;
+    game::GameplayScript* level = nullptr;
     game::GameplayHud hud;
 };
 
@@ -263,10 +267,10 @@ TEST_F(GameplayHudTest, GameButtonsListTheSteeringFirstAndEveryOtherDrivingContr
     // The level controller hides them all and later shows them all again; an engine start
     // in between hides the start button itself, and showing the controls must not undo that.
     GameObject& start = named("StartEngineButton");
-    for (GameObject* g : hud.gameButtons) g->SetActive(false);
+    level->HideGameButtons();
     EXPECT_FALSE(start.activeInHierarchy());
     start.SetActive(false);
-    for (GameObject* g : hud.gameButtons) g->SetActive(true);
+    showControls(Scheme::Buttons);
     EXPECT_FALSE(start.activeInHierarchy());
     EXPECT_TRUE(named("AcceleratorPedal").activeInHierarchy());
 }

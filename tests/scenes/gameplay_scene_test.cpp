@@ -3,8 +3,11 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "tests/support/headless_engine.h"
@@ -21,8 +24,26 @@ protected:
     void start(int level, int bus, bool autoplay) {
         content.launch = {level, bus, autoplay};
         game::runState().timeMode = true;
+        eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
         loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
         step();
+    }
+    void press(const char* button) {
+        engine::GameObject* g = scene().Find(button);
+        ASSERT_NE(g, nullptr) << button;
+        g->GetComponent<engine::Button>()->press();
+        step();
+    }
+    int count(const std::string& name) {
+        int n = 0;
+        for (auto& e : eng().events().recorded()) n += e["event"] == name;
+        return n;
+    }
+    const engine::EventLog::Json* lastEvent(const std::string& name) {
+        const engine::EventLog::Json* found = nullptr;
+        for (auto& e : eng().events().recorded())
+            if (e["event"] == name) found = &e;
+        return found;
     }
     const engine::EventLog::Json* firstEvent(const std::string& name) {
         for (auto& e : eng().events().recorded())
@@ -49,9 +70,22 @@ TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(scene().Find("Level1"), nullptr);
     EXPECT_TRUE(level->transform().GetChild(2)->GetChild(2)->gameObject().activeInHierarchy());
-    for (const char* name : {"SliderBrake", "Drive5", "lightBack", "buttonclick", "BackSound",
-                             "StartEngineButton", "Main Camera", "LevelText"})
+    for (const char* name :
+         {"SliderBrake", "lightBack", "buttonclick", "BackSound", "Main Camera", "LevelText",
+          "ObjectiveDialog", "LevelFailSound", "LevelCompleteSound"})
         EXPECT_NE(scene().Find(name), nullptr) << name;
+    // The driving controls wait under the objective dialog until its OK.
+    EXPECT_EQ(scene().Find("StartEngineButton"), nullptr);
+    EXPECT_EQ(scene().Find("Drive5"), nullptr);
+    auto* ok = scene().Find("OkButton");
+    ASSERT_NE(ok, nullptr);
+    ok->GetComponent<engine::Button>()->press();
+    step();
+    const bool wheel = store().getInt(game::keys::kControls, 1) == game::codes::kControlsWheel;
+    for (const char* name : {"StartEngineButton", "Drive5", wheel ? "SteeringWheel" : "SteerLeft"})
+        EXPECT_NE(scene().Find(name), nullptr) << name;
+    EXPECT_EQ(scene().Find(wheel ? "SteerLeft" : "SteeringWheel"), nullptr)
+        << "one steering control for the stored scheme";
     EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 2");
     // It stands on the ground: after settling it neither sinks nor floats away.
     advance(3.0);
@@ -59,16 +93,133 @@ TEST_F(GameplayScene, StartsTheChosenLevelWithTheChosenBusAndTheHud) {
     EXPECT_LT(std::fabs(bus->GetComponent<engine::VehicleController>()->forwardSpeed()), 0.2f);
 }
 
-TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheRouteEnd) {
+TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     start(1, 1, true);
-    for (int i = 0; i < 60 * 200 && !firstEvent("route_end"); ++i) step();
-    const auto* end = firstEvent("route_end");
-    ASSERT_NE(end, nullptr) << "no route end within 200 s";
+    for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
+    const auto* end = firstEvent("level_complete");
+    ASSERT_NE(end, nullptr) << "level 1 not finished within 200 s";
     EXPECT_EQ((*end)["level"], 1);
-    EXPECT_EQ((*end)["bus"], 1);
-    EXPECT_LT((*end)["t"].get<double>(), 120.0) << "level 1's route takes well under two minutes";
+    EXPECT_GE((*end)["time_left"].get<double>(), 60.0);
+    EXPECT_EQ((*end)["stars"], 3);
+    EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+TEST_F(GameplayScene, TimeOutFailsAndRestartPlaysTheSameLevelAgain) {
+    start(3, 2, false);
+    press("OkButton");
+    game::runState().currentTime = 0.5f;
+    advance(3.0);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ((*failed)["reason"], "time");
+    EXPECT_EQ((*failed)["level"], 3);
+    press("RestartButton");
+    step();
+    EXPECT_EQ(count("level_started"), 2);
+    const auto* again = lastEvent("level_started");
+    EXPECT_EQ((*again)["level"], 3);
+    EXPECT_EQ((*again)["bus"], 2);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    EXPECT_NE(scene().Find("ObjectiveDialog"), nullptr) << "the level starts over at its objective";
+}
+
+TEST_F(GameplayScene, DrivingIntoTheRiverFailsTheLevelTwoSecondsLater) {
+    start(2, 1, false);
+    press("OkButton");
+    engine::GameObject* river = scene().Find("FailZone0");
+    ASSERT_NE(river, nullptr);
+    ASSERT_EQ(river->tag(), "FailDelayed");
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(river->transform().position() + engine::Vec3(0, 0.5f, 0));
+    advance(1.0);
+    EXPECT_EQ(lastEvent("level_failed"), nullptr) << "a delayed zone waits 2 s";
+    advance(3.5);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ((*failed)["reason"], "zone");
+    EXPECT_EQ(count("level_failed"), 1);
+    EXPECT_NE(scene().Find("GameFailDialog"), nullptr);
+}
+
+TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
+    start(3, 4, false);
+    press("OkButton");
+    scene().FindObjectOfType<game::GameplayScript>()->GameCompleteforAdsCalling();
+    advance(2.2);
+    EXPECT_EQ(count("level_complete"), 1);
+    press("NextButton");
+    step();
+    const auto* next = lastEvent("level_started");
+    EXPECT_EQ((*next)["level"], 4) << "the command line's level was for the first load only";
+    EXPECT_EQ((*next)["bus"], 4);
+    EXPECT_NE(scene().Find("Level4"), nullptr);
+}
+
+TEST_F(GameplayScene, AStoredLevelPastTheLastPlaysTheLastOneThroughout) {
+    store().setInt(game::keys::kCurrentLevel, 11);
+    store().setInt(game::keys::kSelectedBus, 7);
+    start(0, 0, false);
+    const auto* started = firstEvent("level_started");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ((*started)["level"], 10);
+    EXPECT_EQ((*started)["bus"], 1);
+    EXPECT_NE(scene().Find("Level10"), nullptr) << "the world of the level being played";
+    EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 10");
+    EXPECT_EQ(scene().FindWithTag("Bus")->name(), "Bus1");
+    EXPECT_FLOAT_EQ(game::runState().currentTime, content.levels()[9].timeLimitS);
+    advance(2.0);
+    EXPECT_GT(scene().FindWithTag("Bus")->transform().up().y, 0.95f) << "on its spawn, upright";
+}
+
+TEST_F(GameplayScene, HomeLeavesForTheMainMenuWithoutItsTitle) {
+    start(1, 1, false);
+    press("OkButton");
+    press("PauseButton");
+    advance(1.5);
+    press("HomeButton");
+    step();
+    EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
+    EXPECT_TRUE(game::runState().BGG);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+}
+
+TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) {
+    start(7, 1, false);
+    press("OkButton");
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr) << "level 7 offers a way back at one cliff edge";
+    engine::GameObject* gate = scene().Find("Checkpoint0");
+    ASSERT_NE(gate, nullptr);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    // Through the first checkpoint, then off the road into the offer zone.
+    body->setKinematic(true);
+    bus->transform().setPosition(gate->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_TRUE(game::runState().hasCheckpoint);
+    bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 0.0f);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    body->setKinematic(false);
+    press("YesButton");
+    advance(1.0);
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    const auto* reset = lastEvent("reset");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ((*reset)["reason"], "offer");
+    const engine::Vec3 p = bus->transform().position(), g = gate->transform().position();
+    EXPECT_LT(glm::length(engine::Vec2(p.x - g.x, p.z - g.z)), 12.0f) << "back at the checkpoint";
+    EXPECT_FALSE(game::runState().video);
+    EXPECT_EQ(lastEvent("level_failed"), nullptr);
 }
 
 }  // namespace

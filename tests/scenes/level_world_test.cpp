@@ -205,8 +205,8 @@ TEST_F(LevelWorldTest, ZonesAreNamedTriggersStandingOnTheGround) {
     const Case cases[] = {
         {"FinishZone", layout_.finish, "Untagged"},
         {"FailZone0", layout_.failZones[0].area, "FailImmediate"},
-        {"PowerZone0", layout_.powerZones[0].area, "Untagged"},
-        {"CameraZone0", layout_.cameraZones[0].area, "Untagged"},
+        {"powerCollider", layout_.powerZones[0].area, "Untagged"},
+        {"cameraCollider", layout_.cameraZones[0].area, "Untagged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

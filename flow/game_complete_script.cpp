@@ -1,0 +1,57 @@
+#include "flow/game_complete_script.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
+#include "flow/level_numbers.h"
+#include "flow/objective_dialog_script.h"
+#include "flow/pause_menu_script.h"
+#include "flow/run_state.h"
+#include "flow/star_class.h"
+
+namespace game {
+
+void GameCompleteScript::Describe(engine::TypeInfo& t) {
+    t.op("NextButtonClicked", &GameCompleteScript::NextButtonClicked)
+        .op("HomeButtonClicked", &GameCompleteScript::HomeButtonClicked);
+}
+
+void GameCompleteScript::Start() {
+    auto& store = engine().store();
+    auto* controller = scene().FindObjectOfType<GameplayScript>();
+    const int level =
+        controller ? controller->level() : playedLevel(store.getInt(keys::kCurrentLevel, 0));
+    const float left = runState().currentTime;
+    StarClass::SetStars(store, level, left, star1, star2, star3);
+    const int n = store.getInt(keys::levelStars(level), 0);
+    engine::logInfo("stars", std::to_string(n));
+    for (int i = 0; i < n && i < int(stars.size()); ++i)
+        if (stars[size_t(i)]) stars[size_t(i)]->SetActive(true);
+    store.requestSave();
+    engine().emit("level_complete", {{"level", level},
+                                     {"time_left", std::round(double(left) * 100.0) / 100.0},
+                                     {"stars", n},
+                                     {"reward", level * 500},
+                                     {"cash", store.getInt(keys::kUserCash, 0)}});
+}
+
+void GameCompleteScript::NextButtonClicked() {
+    playButtonClick(*this);
+    engine().time().timeScale = 1.0f;
+    const int level = engine().store().getInt(keys::kCurrentLevel, 1) + 1;
+    engine().store().setInt(keys::kCurrentLevel, level);
+    if (level > codes::kLevelCount)
+        engine().scenes().LoadScene(scenes::kMainMenu);
+    else
+        engine().scenes().ReloadScene();
+}
+
+void GameCompleteScript::HomeButtonClicked() {
+    playButtonClick(*this);
+    goHome(*this);
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "flow/pause_menu_script.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
+#include "flow/objective_dialog_script.h"
+#include "flow/run_state.h"
+
+namespace game {
+
+namespace {
+constexpr float kFreezeAfterS = 1.0f;  ///< the world runs on while the dialog animates in
+constexpr float kCloseAfterS = 0.5f;   ///< the dialog animates out before it goes
+}  // namespace
+
+void goHome(engine::Component& from) {
+    engine::Engine& eng = from.engine();
+    eng.time().timeScale = 1.0f;
+    runState().BGG = true;
+    if (engine::GameObject* music = from.scene().FindWithTag("Music")) from.scene().Destroy(*music);
+    eng.scenes().LoadScene(scenes::kMainMenu);
+}
+
+void PauseMenuScript::Describe(engine::TypeInfo& t) {
+    t.op("PauseButtonClicked", &PauseMenuScript::PauseButtonClicked)
+        .op("ShowPauseDailog", &PauseMenuScript::ShowPauseDailog)
+        .op("time", &PauseMenuScript::time)
+        .op("ResumeButtonClicked", &PauseMenuScript::ResumeButtonClicked)
+        .op("HidePauseDialog", &PauseMenuScript::HidePauseDialog)
+        .op("dia", &PauseMenuScript::dia)
+        .op("RestartButtonClicked", &PauseMenuScript::RestartButtonClicked)
+        .op("HomeButtonClicked", &PauseMenuScript::HomeButtonClicked);
+}
+
+void PauseMenuScript::Update() {
+    const engine::Input& in = engine().input();
+    if (!in.GetKeyDown(engine::Key::Escape) && !in.padButtonDown(engine::PadButton::Start)) return;
+    if (runState().isGamePaused)
+        ResumeButtonClicked();
+    else
+        PauseButtonClicked();
+}
+
+void PauseMenuScript::PauseButtonClicked() {
+    // Under the objective dialog, or once the level is ending, there is nothing to pause.
+    auto* level = scene().FindObjectOfType<GameplayScript>();
+    if (!runState().isGameStarted || runState().isGamePaused ||
+        (level && level->endSequenceStarted()))
+        return;
+    playButtonClick(*this);
+    if (level) level->HideGameButtons();
+    runState().isGamePaused = true;
+    engine::logInfo("pause", "PauseButtonClicked");
+    ShowPauseDailog();
+}
+
+void PauseMenuScript::ShowPauseDailog() {
+    if (PauseDialog) PauseDialog->SetActive(true);
+    for (engine::GameObject* g : pauseanim)
+        if (g)
+            if (auto* a = g->GetComponent<engine::Animator>()) {
+                engine::logDebug("pause", "pauseAnim");
+                a->SetBool("Show", true);
+                a->SetBool("Close", false);
+            }
+    Invoke("time", kFreezeAfterS);
+}
+
+void PauseMenuScript::time() {
+    engine().time().timeScale = 0.0f;
+}
+
+void PauseMenuScript::ResumeButtonClicked() {
+    if (!runState().isGamePaused) return;
+    // A resume before the freeze came must not be frozen by it afterwards.
+    CancelInvoke("time");
+    HidePauseDialog();
+    playButtonClick(*this);
+    if (auto* level = scene().FindObjectOfType<GameplayScript>()) level->ShowGameButtons();
+    runState().isGameStarted = true;
+    runState().isGamePaused = false;
+    if (runState().ok && startEngin) startEngin->SetActive(false);
+}
+
+void PauseMenuScript::HidePauseDialog() {
+    engine().time().timeScale = 1.0f;
+    for (engine::GameObject* g : pauseanim)
+        if (g)
+            if (auto* a = g->GetComponent<engine::Animator>()) {
+                a->SetBool("Close", true);
+                a->SetBool("Show", false);
+            }
+    Invoke("dia", kCloseAfterS);
+}
+
+void PauseMenuScript::dia() {
+    if (PauseDialog) PauseDialog->SetActive(false);
+}
+
+void PauseMenuScript::RestartButtonClicked() {
+    playButtonClick(*this);
+    runState().isGamePaused = false;
+    engine().time().timeScale = 1.0f;
+    engine().scenes().ReloadScene();
+}
+
+void PauseMenuScript::HomeButtonClicked() {
+    playButtonClick(*this);
+    runState().isGamePaused = false;
+    goHome(*this);
+}
+
+}  // namespace game

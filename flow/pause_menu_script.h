@@ -1,0 +1,38 @@
+#pragma once
+// The pause button and dialog: pausing stops the level clock at once and freezes the world a
+// second later, once the dialog has animated in; resume, restart and home leave it. Escape on
+// the keyboard and Start on a pad open and close it too.
+
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class PauseMenuScript final : public engine::Component {
+public:
+    engine::GameObject* PauseDialog = nullptr;
+    std::vector<engine::GameObject*> pauseanim;  ///< parts that animate in and out
+    engine::GameObject* startEngin = nullptr;    ///< the engine-start button
+
+    void Update() override;
+    static void Describe(engine::TypeInfo& t);
+
+    void PauseButtonClicked();
+    void ShowPauseDailog();
+    void time();
+    void ResumeButtonClicked();
+    void HidePauseDialog();
+    void dia();
+    void RestartButtonClicked();
+    void HomeButtonClicked();
+};
+
+/// Leaves a level for the main menu: time scale 1, no title overlay, the music gone.
+void goHome(engine::Component& from);
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "level/chk_point_script.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "flow/run_state.h"
+#include "level/zone_helpers.h"
+
+namespace game {
+
+void ChkPointScript::OnTriggerEnter(engine::Collider& other) {
+    if (!isPlayer(other)) return;
+    RunState& rs = runState();
+    rs.chkPointP = transform().position();
+    // The world rotation: a gate under a turned parent still faces along the road.
+    rs.chkPointR = transform().rotation();
+    rs.hasCheckpoint = true;
+    if (chkp) chkp->SetActive(false);
+}
+
+}  // namespace game

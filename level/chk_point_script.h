@@ -1,0 +1,20 @@
+#pragma once
+// A checkpoint gate: the bus passing it records the gate's world pose for a reset of the
+// level being played.
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class ChkPointScript final : public engine::Component {
+public:
+    engine::GameObject* chkp = nullptr;  ///< hidden once the checkpoint is passed
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace game

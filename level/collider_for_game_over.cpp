@@ -1,0 +1,29 @@
+#include "level/collider_for_game_over.h"
+
+#include "engine/physics/collider.h"
+#include "flow/gameplay_script.h"
+#include "flow/run_state.h"
+#include "level/zone_helpers.h"
+
+namespace game {
+
+namespace {
+constexpr float kDelayedFailS = 2.0f;
+}
+
+void ColliderForGameOver::Describe(engine::TypeInfo& t) {
+    t.op("showgamefail", &ColliderForGameOver::showgamefail);
+}
+
+void ColliderForGameOver::OnTriggerEnter(engine::Collider& other) {
+    if (!isPlayer(other) || runState().fail) return;
+    runState().fail = true;
+    Invoke("showgamefail", kDelayedFailS);
+}
+
+void ColliderForGameOver::showgamefail() {
+    setFollowCamera(*this, false);
+    if (auto* level = levelController(*this)) level->GameFailforAdsCalling();
+}
+
+}  // namespace game

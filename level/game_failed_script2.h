@@ -1,0 +1,20 @@
+#pragma once
+// An offer zone: stops the game and shows the dialog that offers to put the bus back at the
+// last checkpoint.
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class GameFailedScript2 final : public engine::Component {
+public:
+    engine::GameObject* dia = nullptr;  ///< the offer dialog
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace game

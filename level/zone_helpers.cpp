@@ -1,0 +1,24 @@
+#include "level/zone_helpers.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "flow/gameplay_script.h"
+#include "vehicle/vehicle_camera_rig.h"
+
+namespace game {
+
+bool isPlayer(const engine::Collider& other) {
+    return other.gameObject().CompareTag("Player");
+}
+
+GameplayScript* levelController(const engine::Component& from) {
+    return from.scene().FindObjectOfType<GameplayScript>();
+}
+
+void setFollowCamera(const engine::Component& from, bool on) {
+    if (engine::GameObject* cam = from.scene().Find("Main Camera"))
+        if (auto* rig = cam->GetComponent<engine::VehicleCameraRig>()) rig->setEnabled(on);
+}
+
+}  // namespace game

@@ -1,0 +1,393 @@
+#include "scenes/level_dialogs.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/anim_presets.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_builder.h"
+#include "flow/game_complete_script.h"
+#include "flow/game_fail_script.h"
+#include "flow/gameplay_script.h"
+#include "flow/objective_dialog_script.h"
+#include "flow/pause_menu_script.h"
+#include "scenes/gameplay_hud.h"
+
+namespace game {
+
+using engine::Button;
+using engine::GameObject;
+using engine::Image;
+using engine::Key;
+using engine::PadButton;
+using engine::Text;
+using engine::Vec2;
+using engine::Vec4;
+namespace ui = engine::ui;
+
+namespace {
+
+// Canvas units of the 1280x720 reference; the dialogs sit in the middle, so they fit 4:3 and
+// phone windows alike.
+constexpr Vec2 kDialogSize{700, 420};
+constexpr Vec2 kSmallDialogSize{560, 300};
+constexpr Vec2 kDialogButton{190, 84};  ///< every dialog button: a thumb's width and more
+constexpr float kButtonGap = 24;
+constexpr float kPauseButton = 80;  ///< square, beside reset and camera at the top right
+constexpr float kPauseInset = 24 + 2 * (80 + 20);
+constexpr int kDialogSort = 10;  ///< over the HUD
+
+constexpr Vec4 kBackdrop{0, 0, 0, 0.55f};
+constexpr Vec4 kPanel{0.08f, 0.09f, 0.12f, 0.96f};
+constexpr Vec4 kButtonFace{0.2f, 0.23f, 0.27f, 1};
+constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
+constexpr Vec4 kText{0.95f, 0.96f, 0.97f, 1};
+constexpr Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};
+constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
+constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
+constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
+
+Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
+            float size, Vec4 color = kText) {
+    Text& t = ui::makeText(parent, std::move(name), layout, std::move(text), size, color);
+    t.fontStyle = engine::FontStyle::Bold;
+    t.outline = true;
+    t.outlineColor = {0, 0, 0, 0.85f};
+    t.bestFit = true;
+    t.minSize = 12;
+    return t;
+}
+
+// Shows a text only while the image it sits on is switched on: a banner is switched by its
+// image component, and its words must go with it.
+class FollowImage final : public engine::Component {
+public:
+    Image* image = nullptr;
+    Text* text = nullptr;
+    void LateUpdate() override {
+        if (image && text) text->setEnabled(image->enabled());
+    }
+};
+
+// A short tune: notes of `freqs` one after another, each `noteS` long, with a soft decay.
+std::shared_ptr<engine::AudioClip> tune(const char* name, std::initializer_list<float> freqs,
+                                        float noteS) {
+    const int rate = engine::AudioClip::kSampleRate;
+    const int per = int(noteS * float(rate));
+    std::vector<float> out;
+    out.reserve(freqs.size() * size_t(per) + size_t(rate / 2));
+    int n = 0;
+    for (float f : freqs) {
+        const bool last = ++n == int(freqs.size());
+        const int len = last ? per * 3 : per;
+        for (int i = 0; i < len; ++i) {
+            const float t = float(i) / float(rate);
+            const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * (last ? 2.5f : 6.0f));
+            const float w = std::sin(6.2831853f * f * t) + 0.3f * std::sin(12.566371f * f * t);
+            out.push_back(0.3f * env * w);
+        }
+    }
+    return std::make_shared<engine::AudioClip>(name, 1, std::move(out));
+}
+
+engine::AudioSource& resultSound(GameObject& parent, const char* objectName, const char* clipName,
+                                 std::initializer_list<float> freqs, float noteS) {
+    engine::Engine& eng = parent.scene().engine();
+    if (!eng.resources().load<engine::AudioClip>(clipName)) {
+        auto made = tune(clipName, freqs, noteS);
+        eng.resources().addAsset<engine::AudioClip>(clipName, [made] { return made; });
+    }
+    GameObject& g = parent.scene().CreateGameObject(objectName, &parent.transform());
+    auto& s = g.AddComponent<engine::AudioSource>();
+    s.playOnAwake = false;
+    s.clip = eng.resources().load<engine::AudioClip>(clipName);
+    return s;
+}
+
+struct DialogBuilder {
+    engine::Scene& scene;
+    engine::UiSprites& sprites;
+    engine::Canvas& canvas;
+
+    /// A full-screen backdrop that takes every touch, and the dialog panel on it, animated.
+    GameObject& dialog(const char* name, Vec2 size, const char* title, Vec4 titleColor,
+                       GameObject*& panelOut) {
+        Image& back = ui::makeImage(canvas, name, ui::Layout::fill(), sprites.white(), kBackdrop);
+        Image& panel = ui::makeImage(back, "Panel", ui::Layout::centered({0, 0}, size),
+                                     sprites.roundedRect(24), kPanel);
+        engine::anim::setupDialog(panel.gameObject().AddComponent<engine::Animator>());
+        label(panel, "Title", ui::Layout::at(ui::kTop, {0, -24}, {size.x - 60, 64}), title, 48,
+              titleColor);
+        back.gameObject().SetActive(false);
+        panelOut = &panel.gameObject();
+        return back.gameObject();
+    }
+
+    Button& button(GameObject& panel, const char* name, const char* text, float x, float y,
+                   Vec4 face, DialogKeys& keys) {
+        Button& b = ui::makeButton(panel, name, ui::Layout::at(ui::kBottom, {x, y}, kDialogButton),
+                                   "", sprites.roundedRect(16), face);
+        label(b, "Label", ui::Layout::fill(10), text, 34);
+        // The keys' and pad's pick: a bright bar under the button.
+        Image& ring = ui::makeImage(
+            b, "Focus", ui::Layout::at(ui::kBottom, {0, -10}, {kDialogButton.x - 24, 10}),
+            sprites.roundedRect(4), kFocus);
+        ring.raycastTarget = false;
+        ring.gameObject().SetActive(false);
+        keys.buttons.push_back(&b);
+        keys.rings.push_back(&ring.gameObject());
+        return b;
+    }
+
+    /// Buttons in one row along the bottom of the panel, centred.
+    std::vector<float> row(int count) const {
+        std::vector<float> xs;
+        const float w = float(count) * kDialogButton.x + float(count - 1) * kButtonGap;
+        for (int i = 0; i < count; ++i)
+            xs.push_back(-w * 0.5f + kDialogButton.x * 0.5f +
+                         float(i) * (kDialogButton.x + kButtonGap));
+        return xs;
+    }
+};
+
+constexpr float kButtonsY = 36;  ///< from the panel's bottom edge to its buttons' bottom edges
+
+}  // namespace
+
+void DialogKeys::OnEnable() {
+    focus = firstFocus;
+    show();
+    if (open) open->push_back(this);
+}
+
+void DialogKeys::OnDisable() {
+    if (open) std::erase(*open, this);
+}
+
+void DialogKeys::show() {
+    for (size_t i = 0; i < rings.size(); ++i)
+        if (rings[i]) rings[i]->SetActive(int(i) == focus);
+}
+
+void DialogKeys::Update() {
+    if (buttons.empty() || (open && !open->empty() && open->back() != this)) return;
+    const engine::Input& in = engine().input();
+    const int n = int(buttons.size());
+    if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
+        in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
+        focus = (focus + 1) % n, show();
+    if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
+        in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
+        focus = (focus + n - 1) % n, show();
+    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
+        in.padButtonDown(PadButton::South)) {
+        Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
+        if (b && b->gameObject().activeInHierarchy()) b->press();
+    }
+}
+
+LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
+                               std::vector<int> levelsTime, int levelNo) {
+    engine::Engine& eng = s.engine();
+    if (!eng.resources().prefab("offroad"))
+        eng.resources().addPrefab("offroad", [](engine::Scene& sc) -> GameObject& {
+            return sc.CreateGameObject("offroad");
+        });
+    LevelDialogs d;
+    engine::UiSprites& sprites = eng.service<engine::UiSprites>();
+    engine::Canvas& canvas = ui::makeCanvas(s, "LevelDialogs", {1280, 720}, kDialogSort, 0.5f);
+    d.canvas = &canvas;
+    DialogBuilder b{s, sprites, canvas};
+
+    // The level controller and the dialog components share one object.
+    GameObject& ctl = s.CreateGameObject("GameplayScript");
+    d.level = &ctl.AddComponent<GameplayScript>();
+    d.objective = &ctl.AddComponent<ObjectiveDialogScript>();
+    d.pause = &ctl.AddComponent<PauseMenuScript>();
+
+    // Banners and the please-wait picture, under the dialogs.
+    auto banner = [&](const char* name, const char* text, Vec4 color) {
+        Image& img = ui::makeImage(canvas, name, ui::Layout::centered({0, 120}, {720, 130}),
+                                   sprites.roundedRect(24), color);
+        img.raycastTarget = false;
+        Text& t = label(img, "Text", ui::Layout::fill(12), text, 72);
+        auto& follow = img.gameObject().AddComponent<FollowImage>();
+        follow.image = &img;
+        follow.text = &t;
+        img.setEnabled(false);
+        t.setEnabled(false);
+        return &img;
+    };
+    d.failBanner = banner("failImg", "LEVEL FAILED", kFailRed);
+    d.completeBanner = banner("completeImg", "LEVEL COMPLETE", kGo);
+    Image& wait = ui::makeImage(canvas, "plzwait", ui::Layout::fill(), sprites.white(), kBackdrop);
+    label(wait, "Text", ui::Layout::centered({0, 0}, {600, 90}), "PLEASE WAIT...", 56, kAccent);
+    wait.gameObject().SetActive(false);
+    d.pleaseWait = &wait.gameObject();
+
+    // The pause button: top right, beside reset and camera.
+    d.pauseButton = &ui::makeButton(
+        canvas, "PauseButton",
+        ui::Layout::at(ui::kTopRight, {-kPauseInset, -24}, {kPauseButton, kPauseButton}), "",
+        sprites.roundedRect(16), kButtonFace);
+    for (float x : {-9.0f, 9.0f}) {
+        Image& bar = ui::makeImage(*d.pauseButton, "Bar", ui::Layout::centered({x, 0}, {12, 40}),
+                                   sprites.roundedRect(4), kText);
+        bar.raycastTarget = false;
+    }
+    d.pauseButton->onClick.addListener(*d.pause, "PauseButtonClicked");
+
+    GameObject* panel = nullptr;
+    auto openDialogs = std::make_shared<std::vector<DialogKeys*>>();
+    auto keysOn = [&](GameObject& g) -> DialogKeys& {
+        DialogKeys& keys = g.AddComponent<DialogKeys>();
+        keys.open = openDialogs;
+        return keys;
+    };
+
+    // Objective.
+    {
+        GameObject& dlg = b.dialog("ObjectiveDialog", kDialogSize, "OBJECTIVE", kAccent, panel);
+        const int seconds = levelNo >= 1 && levelNo <= int(levelsTime.size())
+                                ? levelsTime[size_t(levelNo - 1)]
+                                : (levelsTime.empty() ? 0 : levelsTime.back());
+        label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
+              "Stop at every bus stop until the gauge fills, open the doors for the passengers, "
+              "let them off at the final stop and reach the finish before the clock runs out.",
+              28);
+        label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
+              GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
+        DialogKeys& keys = keysOn(dlg);
+        d.okButton = &b.button(*panel, "OkButton", "OK", 0, kButtonsY, kGo, keys);
+        d.okButton->onClick.addListener(*d.objective, "OkButtonClicked");
+        d.objectiveDialog = &dlg;
+        d.objective->ObjectiveDialog = &dlg;
+        d.objective->Objanim = {panel};
+    }
+    // Pause.
+    {
+        GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kText, panel);
+        label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
+              "The clock stands still until you drive on.", 30);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(3);
+        d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
+        d.restartButton =
+            &b.button(*panel, "RestartButton", "RESTART", xs[1], kButtonsY, kButtonFace, keys);
+        d.pauseHomeButton =
+            &b.button(*panel, "HomeButton", "HOME", xs[2], kButtonsY, kButtonFace, keys);
+        d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
+        d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
+        d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
+        d.pauseDialog = &dlg;
+        d.pause->PauseDialog = &dlg;
+        d.pause->pauseanim = {panel};
+        d.pause->startEngin =
+            hud.startEngineButton ? &hud.startEngineButton->gameObject() : nullptr;
+    }
+    // Level complete: three stars, the reward, Home and Next.
+    {
+        GameObject& dlg =
+            b.dialog("GameCompleteDialog", kDialogSize, "LEVEL COMPLETE", kAccent, panel);
+        d.complete = &dlg.AddComponent<GameCompleteScript>();
+        for (int i = 0; i < 3; ++i) {
+            const float x = float(i - 1) * 120.0f, y = i == 1 ? 70.0f : 50.0f;
+            Image& slot = ui::makeImage(*panel, "StarSlot" + std::to_string(i + 1),
+                                        ui::Layout::centered({x, y}, {110, 110}), sprites.star(128),
+                                        kStarDim);
+            slot.raycastTarget = false;
+            Image& star = ui::makeImage(slot, "Star" + std::to_string(i + 1), ui::Layout::fill(),
+                                        sprites.star(128), kAccent);
+            star.raycastTarget = false;
+            star.gameObject().SetActive(false);
+            d.stars.push_back(&star.gameObject());
+        }
+        d.complete->stars = d.stars;
+        d.rewardText = &label(*panel, "RewardCashText", ui::Layout::centered({0, -40}, {400, 56}),
+                              "0 xp", 44, kAccent);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.completeHomeButton =
+            &b.button(*panel, "HomeButton", "HOME", xs[0], kButtonsY, kButtonFace, keys);
+        d.nextButton = &b.button(*panel, "NextButton", "NEXT", xs[1], kButtonsY, kGo, keys);
+        keys.firstFocus = 1;  // Next, on the right: what a player usually wants
+        d.nextButton->onClick.addListener(*d.complete, "NextButtonClicked");
+        d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
+        d.completeDialog = &dlg;
+        d.level->companim = {panel};
+    }
+    // Level failed: Restart and Home.
+    {
+        GameObject& dlg = b.dialog("GameFailDialog", kDialogSize, "LEVEL FAILED", kFailRed, panel);
+        d.fail = &dlg.AddComponent<GameFailScript>();
+        label(*panel, "Text", ui::Layout::centered({0, 40}, {kDialogSize.x - 80, 90}),
+              "The bus did not make it. Try again?", 32);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.failRestartButton =
+            &b.button(*panel, "RestartButton", "RESTART", xs[0], kButtonsY, kGo, keys);
+        d.failHomeButton =
+            &b.button(*panel, "HomeButton", "HOME", xs[1], kButtonsY, kButtonFace, keys);
+        d.failRestartButton->onClick.addListener(*d.fail, "RestartButtonClicked");
+        d.failHomeButton->onClick.addListener(*d.fail, "HomeButtonClicked");
+        d.failDialog = &dlg;
+        d.level->failanim = {panel};
+    }
+    // The rating prompt, over the complete dialog.
+    {
+        GameObject& dlg =
+            b.dialog("RateUsDialog", kSmallDialogSize, "ENJOYING THE RIDE?", kAccent, panel);
+        label(*panel, "Text", ui::Layout::centered({0, 20}, {kSmallDialogSize.x - 60, 60}),
+              "Rate us in the store!", 30);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.likeButton = &b.button(*panel, "LikeButton", "RATE", xs[0], kButtonsY, kGo, keys);
+        d.laterButton =
+            &b.button(*panel, "LaterButton", "LATER", xs[1], kButtonsY, kButtonFace, keys);
+        d.likeButton->onClick.addListener(*d.level, "LikeButtonClicked");
+        d.laterButton->onClick.addListener(*d.level, "LaterButtonClicked");
+        d.rateDialog = &dlg;
+    }
+    // The checkpoint offer.
+    {
+        GameObject& dlg = b.dialog("OfferDialog", kSmallDialogSize, "STUCK?", kAccent, panel);
+        label(*panel, "Text", ui::Layout::centered({0, 20}, {kSmallDialogSize.x - 60, 60}),
+              "Go back to the last checkpoint?", 30);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.offerYesButton = &b.button(*panel, "YesButton", "YES", xs[0], kButtonsY, kGo, keys);
+        d.offerNoButton = &b.button(*panel, "NoButton", "NO", xs[1], kButtonsY, kButtonFace, keys);
+        d.offerDialog = &dlg;
+    }
+
+    d.failSound = &resultSound(canvas.gameObject(), "LevelFailSound", "level_fail",
+                               {523.3f, 466.2f, 392.0f, 311.1f}, 0.22f);
+    d.completeSound = &resultSound(canvas.gameObject(), "LevelCompleteSound", "level_complete",
+                                   {523.3f, 659.3f, 784.0f, 1046.5f}, 0.14f);
+
+    GameplayScript& level = *d.level;
+    level.GameButtons = hud.gameButtons;
+    level.levelsTime = std::move(levelsTime);
+    level.RewardCashText = d.rewardText;
+    level.TimeText = hud.timeText;
+    level.plzwait = d.pleaseWait;
+    level.GameCompleteDialog = d.completeDialog;
+    level.GameFailDialog = d.failDialog;
+    level.RateUsDialog = d.rateDialog;
+    ObjectiveDialogScript& objective = *d.objective;
+    objective.Steering = hud.steeringWheel ? &hud.steeringWheel->gameObject() : nullptr;
+    objective.LeftButton = hud.steerLeft ? &hud.steerLeft->gameObject() : nullptr;
+    objective.RightButton = hud.steerRight ? &hud.steerRight->gameObject() : nullptr;
+    return d;
+}
+
+void bindOfferDialog(const LevelDialogs& d, engine::Component& reset) {
+    if (d.offerYesButton) d.offerYesButton->onClick.addListener(reset, "yes");
+    if (d.offerNoButton) d.offerNoButton->onClick.addListener(reset, "no");
+}
+
+}  // namespace game
