@@ -1,7 +1,7 @@
 // A whole career level under the built-in driver, headless:
 //   level10_full_autoplay_speedup   level 10, bus 1, no renderer: game seconds per wall second
 //                                   of the whole run, from the scene's load through every stop
-//                                   to the route's end (median of three)
+//                                   to the level's completion (median of three)
 // A run that misses a stop of the bus's chain reports an error instead of a figure.
 
 #include <algorithm>
@@ -39,12 +39,14 @@ Result run(game::GameContent& content, int level, int bus) {
     engine::registerSynthClips(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
-        if (e["event"] == "route_end") r.arrived = true;
+        if (e["event"] == "level_complete" || e["event"] == "route_end") r.arrived = true;
         if (e["event"] == "stop_parked") ++r.parked;
         if (e["event"] == "passenger_boarded") ++r.boarded;
     };
     eng.loadFirstScene(game::scenes::kGameplay);
-    while (!r.arrived && eng.time().time < 900) eng.frame(1.0 / 60);
+    // Bounded in frames too: a finished level freezes game time.
+    for (long frame = 0; !r.arrived && eng.time().time < 900 && frame < 900 * 60; ++frame)
+        eng.frame(1.0 / 60);
     r.gameSeconds = eng.time().time;
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return r;
