@@ -6,9 +6,13 @@
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
 #include "flow/game_constants.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/run_state.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
 #include "level/vehicle_manager.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -53,6 +57,72 @@ float Autopilot::targetSpeedAhead(float s, float speed) const {
         target = std::min(target, allowed);
     }
     return std::max(target, 3.0f);
+}
+
+bool Autopilot::StopTarget::inside() const {
+    return intermediate ? intermediate->inParkingArea() : final && final->inParkingArea();
+}
+bool Autopilot::StopTarget::parked() const {
+    return intermediate ? intermediate->parked() : final && final->parked();
+}
+bool Autopilot::StopTarget::released() const {
+    return intermediate ? intermediate->released() : final && final->released();
+}
+
+void Autopilot::findStop() {
+    if (stop_.stop && !stop_.stop->isDestroyed() && stop_.stop->isActiveAndEnabled() &&
+        !stop_.released())
+        return;
+    if (stop_.stop) {
+        ++stopsServed_;
+        nextStopSearch_ = 0;
+    }
+    stop_ = {};
+    // Looking through the scene is dear: with no stop waiting, look again only now and then.
+    if (nextStopSearch_-- > 0) return;
+    nextStopSearch_ = 30;
+    StopTarget next;
+    for (ParkingPositionScript* p : scene().FindObjectsOfType<ParkingPositionScript>())
+        if (!p->released()) next.stop = p, next.intermediate = p;
+    if (!next.stop)
+        for (FinalPositionScript* f : scene().FindObjectsOfType<FinalPositionScript>())
+            if (!f->released()) next.stop = f, next.final = f;
+    if (!next.stop) return;
+    // Where the stop lies along the route, searched ahead of the bus.
+    const engine::Vec3 c = next.stop->transform().position();
+    float best = 1e30f;
+    for (float s = progress_; s <= routeLength(); s += 1.0f) {
+        const engine::Vec3 p = pointAt(s);
+        const float d = glm::length(glm::vec2(p.x - c.x, p.z - c.z));
+        if (d < best) {
+            best = d;
+            next.distanceM = s;
+            const engine::Vec3 t = pointAt(s + 1.0f) - p;
+            const glm::vec2 tan = glm::length(glm::vec2(t.x, t.z)) > 1e-4f
+                                      ? glm::normalize(glm::vec2(t.x, t.z))
+                                      : glm::vec2(0, 1);
+            next.lateralM = (c.x - p.x) * tan.y - (c.z - p.z) * tan.x;
+        }
+    }
+    stop_ = next;
+}
+
+void Autopilot::holdStill() {
+    if (holding_) return;
+    controls->SetBrakeInput(1);
+    controls->SetReverseInputup(0);
+    holding_ = true;
+    braking_ = false;
+    racePressed_ = -1;
+}
+
+void Autopilot::tapBrake(float brake) {
+    if (braking_ && std::fabs(brake - brakePressed_) < 0.1f) return;
+    controls->SetBrakeInput(brake);
+    controls->SetReverseInputup(0);
+    braking_ = true;
+    brakePressed_ = brake;
+    racePressed_ = -1;
 }
 
 void Autopilot::setPedals(float throttle, float brake) {
@@ -112,8 +182,37 @@ void Autopilot::Update() {
     }
     progress_ = std::max(progress_, best);
 
+    findStop();
+    float toStop = stop_.stop ? stop_.distanceM - progress_ : 1e30f;
+    if (stop_.stop && toStop < 40.0f) {
+        // Close by, measure along the bus itself: it is the bus's middle that must stand on
+        // the stop's, or the snap moves it along the slope.
+        const engine::Vec3 c = stop_.stop->transform().position() - pos;
+        engine::Vec3 ahead = t.forward();
+        ahead.y = 0;
+        if (glm::length(ahead) > 1e-3f) toStop = glm::dot(glm::normalize(ahead), {c.x, 0, c.z});
+    }
+    if (stop_.stop && (stop_.parked() || (stop_.inside() && std::fabs(speed) < 0.3f))) {
+        // In the bay: stand still until the gauge has parked the bus, open the doors, and wait
+        // for the release.
+        holdStill();
+        if (stop_.intermediate && stop_.parked() && !stop_.intermediate->doorsOpened())
+            if (engine::GameObject* b = scene().Find("OpenGateButton"))
+                if (auto* button = b->GetComponent<engine::Button>()) button->press();
+        return;
+    }
+
     const float lookAhead = std::clamp(4.0f + 0.9f * std::fabs(speed), 6.0f, 22.0f);
-    const engine::Vec3 aim = pointAt(progress_ + lookAhead);
+    engine::Vec3 aim = pointAt(progress_ + lookAhead);
+    if (stop_.stop && toStop < laneShiftM + lookAhead) {
+        // Ease over into the stop's bay.
+        const float share = std::clamp(1.0f - (toStop - lookAhead) / laneShiftM, 0.0f, 1.0f);
+        const engine::Vec3 t = pointAt(progress_ + lookAhead + 1.0f) - aim;
+        const glm::vec2 tan = glm::length(glm::vec2(t.x, t.z)) > 1e-4f
+                                  ? glm::normalize(glm::vec2(t.x, t.z))
+                                  : glm::vec2(0, 1);
+        aim += engine::Vec3(tan.y, 0, -tan.x) * (stop_.lateralM * share);
+    }
     engine::Vec3 fwd = t.forward();
     fwd.y = 0;
     engine::Vec3 to = aim - pos;
@@ -134,11 +233,21 @@ void Autopilot::Update() {
     else
         controls->SetSteerInput(steer);
 
-    const float target =
-        targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
+    float target = targetSpeedAhead(progress_, speed) * (1.0f - 0.5f * std::fabs(steer) * 0.5f);
+    if (stop_.stop) {
+        // Slow down gently to stand in the middle of the stop area.
+        const float left = std::max(0.0f, toStop);
+        target = std::min(target, std::max(stopCreepSpeed, std::sqrt(2.0f * stopDecel * left)));
+        if (stop_.inside() && toStop < 1.0f) target = 0;
+    }
+    if (target > 0.5f && holding_) holding_ = false;
     const float err = target - speed;
     if (err > 0.3f) {
         setPedals(std::clamp(0.35f + err * 0.25f, 0.0f, 1.0f), 0);
+    } else if (target == 0) {
+        holdStill();
+    } else if (stop_.stop && toStop < stopBrakeZoneM && err < -0.5f) {
+        tapBrake(std::clamp(-err * 0.3f, 0.15f, 0.8f));
     } else if (err < -1.5f && controls->brakeMeter() < maxBrakeMeter) {
         setPedals(0, std::clamp(-err * 0.15f, 0.15f, 0.6f));
     } else {

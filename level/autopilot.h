@@ -2,6 +2,9 @@
 // The built-in driver: drives the active bus along its level's route through the same control
 // operations a player presses (engine start, drive, accelerator, brake, steering), at a speed
 // that suits the bends and slopes ahead, and reports when it reaches the route's last point.
+// At each stop switched on for its bus it pulls into the stop area, holds still until the
+// gauge has filled and the bus is parked, presses the door button at an intermediate stop,
+// and drives on once the bus is released.
 // It confirms the objective dialog first, through the dialog's own OK.
 
 #include <vector>
@@ -11,6 +14,8 @@
 
 namespace game {
 
+class FinalPositionScript;
+class ParkingPositionScript;
 class SteeringWheel;
 class VehicleManager;
 class VehicleStandardInput;
@@ -22,19 +27,42 @@ public:
     VehicleManager* manager = nullptr;
     /// The on-screen wheel: while it is shown the driver steers by turning it.
     SteeringWheel* wheel = nullptr;
-    float cruiseSpeed = 11.0f;    ///< m/s on straight, level road
-    float lateralAccel = 2.2f;    ///< m/s^2 allowed in bends (a bus, with standing passengers)
-    float arriveRadius = 6.0f;    ///< metres from the last point that count as arrived
-    float maxBrakeMeter = 0.55f;  ///< never brake long enough to fill the brake meter past this
+    float cruiseSpeed = 11.0f;     ///< m/s on straight, level road
+    float lateralAccel = 2.2f;     ///< m/s^2 allowed in bends (a bus, with standing passengers)
+    float arriveRadius = 6.0f;     ///< metres from the last point that count as arrived
+    float maxBrakeMeter = 0.55f;   ///< never brake long enough to fill the brake meter past this
+    float stopDecel = 0.9f;        ///< m/s^2 of the gentle slow-down into a stop area
+    float stopCreepSpeed = 1.6f;   ///< m/s for the last metres into a stop area
+    float laneShiftM = 45.0f;      ///< metres before a stop over which the bus moves into its bay
+    float stopBrakeZoneM = 90.0f;  ///< metres before a stop within which it brakes for the stop
 
     void Start() override;
     void Update() override;
 
     bool arrived() const { return arrived_; }
+    /// Stops this driver has been released from.
+    int stopsServed() const { return stopsServed_; }
     float progress() const { return progress_; }  ///< metres along the route
     float routeLength() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
 
 private:
+    /// The stop the bus is heading for: the first one switched on that has not released it.
+    struct StopTarget {
+        engine::Component* stop = nullptr;
+        ParkingPositionScript* intermediate = nullptr;
+        FinalPositionScript* final = nullptr;
+        float distanceM = 0;  ///< along the route
+        float lateralM = 0;   ///< + right of the route
+        bool inside() const;
+        bool parked() const;
+        bool released() const;
+    };
+    void findStop();
+    /// Presses and releases the brake pedal: the brake stays on, the brake meter stays empty.
+    void holdStill();
+    /// Presses the brake pedal to `brake` and lifts it at once: the brake stays on at that
+    /// strength without filling the brake meter, until the accelerator is touched.
+    void tapBrake(float brake);
     engine::Vec3 pointAt(float s) const;
     float targetSpeedAhead(float s, float speed) const;
     void setPedals(float throttle, float brake);
@@ -46,6 +74,10 @@ private:
     float racePressed_ = -1;  ///< last accelerator value pressed (-1: released)
     bool braking_ = false;
     float brakePressed_ = 0;
+    StopTarget stop_;
+    int stopsServed_ = 0;
+    int nextStopSearch_ = 0;  ///< frames until the scene is searched for a stop again
+    bool holding_ = false;
 };
 
 }  // namespace game

@@ -138,19 +138,14 @@ GroundPose readPose(const json& j, const std::string& path) {
     return p;
 }
 
-StopLayout readStop(const json& j, const std::string& path) {
-    expectObject(j, path, {"name", "area", "shelter", "passengers"});
-    StopLayout s;
-    readString(j, path, "name", s.name, true);
-    if (s.name.empty()) refuse(join(path, "name"), "must not be empty");
-    s.area = readBoxMember(j, path, "area");
-    s.shelter = readPose(*member(j, path, "shelter", true), join(path, "shelter"));
-    const std::string pp = join(path, "passengers");
-    const json& ps = *member(j, path, "passengers", true);
+std::vector<PassengerPath> readPassengers(const json& j, const std::string& path, const char* key) {
+    const std::string pp = join(path, key);
+    const json& ps = *member(j, path, key, true);
     expectArray(ps, pp);
     if (ps.size() != kPassengersPerStop)
         refuse(pp, "expected " + std::to_string(kPassengersPerStop) + " passengers, found " +
                        std::to_string(ps.size()));
+    std::vector<PassengerPath> out;
     for (size_t i = 0; i < ps.size(); ++i) {
         const std::string p = indexed(pp, i);
         expectObject(ps[i], p, {"spawn", "walk", "walkSpeedMps"});
@@ -159,8 +154,38 @@ StopLayout readStop(const json& j, const std::string& path) {
         walker.walk = readPolyline(ps[i], p, "walk", 2, true, kMaxWalkPoints);
         readPositive(ps[i], p, "walkSpeedMps", walker.walkSpeedMps);
         atMost(p, "walkSpeedMps", walker.walkSpeedMps, 20);
-        s.passengers.push_back(std::move(walker));
+        out.push_back(std::move(walker));
     }
+    return out;
+}
+
+StopCamera readStopCamera(const json& j, const std::string& path) {
+    expectObject(j, path, {"position", "heightM"});
+    StopCamera c;
+    c.position = toVec2(*member(j, path, "position", true), join(path, "position"));
+    readPositive(j, path, "heightM", c.heightM);
+    atMost(path, "heightM", c.heightM, 200);
+    return c;
+}
+
+/// An intermediate stop has two groups of waiting passengers; a final stop has the figures
+/// that leave the bus and the warehouse they head for.
+StopLayout readStop(const json& j, const std::string& path, bool isFinal) {
+    if (isFinal)
+        expectObject(j, path, {"name", "area", "shelter", "camera", "passengers", "warehouse"});
+    else
+        expectObject(j, path, {"name", "area", "shelter", "camera", "passengers", "passengers1"});
+    StopLayout s;
+    readString(j, path, "name", s.name, true);
+    if (s.name.empty()) refuse(join(path, "name"), "must not be empty");
+    s.area = readBoxMember(j, path, "area");
+    s.shelter = readPose(*member(j, path, "shelter", true), join(path, "shelter"));
+    s.camera = readStopCamera(*member(j, path, "camera", true), join(path, "camera"));
+    s.passengers = readPassengers(j, path, "passengers");
+    if (isFinal)
+        s.warehouse = readPose(*member(j, path, "warehouse", true), join(path, "warehouse"));
+    else
+        s.passengers1 = readPassengers(j, path, "passengers1");
     return s;
 }
 
@@ -168,7 +193,9 @@ std::vector<StopLayout> readStops(const json& root, const char* key) {
     const json& arr = *member(root, "", key, true);
     expectArrayOfAtMost(arr, key, kMaxStops);
     std::vector<StopLayout> stops;
-    for (size_t i = 0; i < arr.size(); ++i) stops.push_back(readStop(arr[i], indexed(key, i)));
+    const bool isFinal = std::string_view(key) == "finalStops";
+    for (size_t i = 0; i < arr.size(); ++i)
+        stops.push_back(readStop(arr[i], indexed(key, i), isFinal));
     return stops;
 }
 
@@ -433,13 +460,14 @@ LevelLayout readLevel(const json& root) {
         for (size_t i = 0; i < arr->size(); ++i) {
             const std::string p = indexed("props", i);
             const json& j = (*arr)[i];
-            expectObject(j, p, {"type", "position", "headingDeg", "tag", "falls"});
+            expectObject(j, p, {"type", "position", "headingDeg", "tag", "falls", "breaks"});
             PropLayout prop;
             readString(j, p, "type", prop.type, true);
             prop.pose.position = toVec2(*member(j, p, "position", true), join(p, "position"));
             readNumber(j, p, "headingDeg", prop.pose.headingDeg);
             readString(j, p, "tag", prop.tag);
             readBool(j, p, "falls", prop.falls);
+            readBool(j, p, "breaks", prop.breaks);
             L.props.push_back(prop);
         }
     }

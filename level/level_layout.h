@@ -43,12 +43,25 @@ struct PassengerPath {
     float walkSpeedMps = 1.4f;  ///< walking speed, metres per second
 };
 
-/// A stop: the area the bus halts in, the shelter and the three figures that board or alight.
+/// Where a stop's camera stands while the bus is parked; it looks at the stop area's centre.
+struct StopCamera {
+    engine::Vec2 position{0, 0};  ///< (x, z), metres
+    float heightM = 4;            ///< above the ground there, metres
+};
+
+/// A stop: the area the bus halts in, the shelter and the figures that board or alight.
 struct StopLayout {
     std::string name;    ///< scene object name of the stop
     GroundBox area;      ///< trigger volume the bus must stand in for the gauge to fill
     GroundPose shelter;  ///< shelter and stop marker
-    std::vector<PassengerPath> passengers;  ///< exactly kPassengersPerStop figures
+    StopCamera camera;   ///< the view while the bus is parked
+    /// Intermediate stop: the group sent by the door button ("Characters"), walking from the
+    /// shelter to the bus door. Final stop: the figures that leave the bus. kPassengersPerStop.
+    std::vector<PassengerPath> passengers;
+    /// Intermediate stop only: the group sent by the door shortcut ("Characters1").
+    std::vector<PassengerPath> passengers1;
+    /// Final stop only: the building the passengers head for, switched on at the release.
+    GroundPose warehouse;
 };
 
 /// What one bus sees in a level: its ordered intermediate stops and its final stop.
@@ -85,6 +98,7 @@ struct PropLayout {
     GroundPose pose;
     std::string tag = "crash";  ///< object tag
     bool falls = true;          ///< held until hit, then tumbles
+    bool breaks = false;        ///< comes apart when the bus hits it, in slow motion
 };
 
 /// Where scenery instances are scattered.

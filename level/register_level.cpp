@@ -1,12 +1,17 @@
 #include "level/register_level.h"
 
 #include "engine/core/type_info.h"
+#include "level/charcaters_handler_script.h"
 #include "level/chk_point_script.h"
 #include "level/collider_for_game_over.h"
 #include "level/collider_handler.h"
 #include "level/complete_script2.h"
 #include "level/fail_script3.h"
+#include "level/final_position_script.h"
 #include "level/game_failed_script2.h"
+#include "level/parking_position_script.h"
+#include "level/passenger_end_position.h"
+#include "level/passenger_end_position_final_position.h"
 #include "level/power_camera_reset.h"
 #include "level/rset_script.h"
 
@@ -21,6 +26,11 @@ void registerLevelComponents() {
     engine::registerType<GameFailedScript2>();
     engine::registerType<powerCameraReset>();
     engine::registerType<RsetScript>();
+    engine::registerType<ParkingPositionScript>();
+    engine::registerType<PassengerEndPosition>();
+    engine::registerType<CharcatersHandlerScript>();
+    engine::registerType<FinalPositionScript>();
+    engine::registerType<PassengerEndPositionFinalPosition>();
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@
 #include "scenes/level_world.h"
 #include "scenes/level_zones.h"
 #include "scenes/music_object.h"
+#include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
@@ -159,6 +160,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
             attachBusZones(buses[size_t(b - 1)], content.bus(b).driveForceScale, rig, dialogs,
                            offerZone, spawn.position, spawn.rotation, route);
     }
+
+    wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
 
     input.mirror = chosen.mirror;
     input.brakelight = chosen.brakeLights;

@@ -13,18 +13,29 @@
 
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/explosion_force.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/prefab_kit.h"
 #include "engine/render/textures.h"
+#include "level/charcaters_handler_script.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
+#include "level/passenger_end_position.h"
+#include "level/passenger_end_position_final_position.h"
+#include "rules/rigidscript.h"
+#include "rules/scriptcrash.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
@@ -102,6 +113,8 @@ struct StopLook {
         m->transparent = true;
         return m;
     }();
+    MaterialPtr walls = engine::Material::make("warehouse walls", {0.62f, 0.55f, 0.45f, 1});
+    MaterialPtr roof = engine::Material::make("warehouse roof", {0.35f, 0.2f, 0.15f, 1});
 };
 
 const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1},
@@ -110,54 +123,171 @@ const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1},
                         {0.7f, 0.6f, 0.2f, 1},
                         {0.5f, 0.3f, 0.6f, 1}};
 
-void buildStop(Scene& s, GameObject& parent, const std::string& name, const StopLayout& stop,
-               const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
-               bool alighting, int colourSeed) {
+Vec2 headingDir(float headingDeg) {
+    const float h = glm::radians(headingDeg);
+    return {std::sin(h), std::cos(h)};
+}
+
+// A point given in a stop's own frame (x right, z ahead), on the ground.
+Vec2 stopPoint(const StopLayout& stop, Vec2 local) {
+    const Vec2 fwd = headingDir(stop.area.headingDeg), right{fwd.y, -fwd.x};
+    return stop.area.centre + right * local.x + fwd * local.y;
+}
+
+// A figure that walks `path` (ground points) when its mover is switched on. Tagged
+// "passengers" with a solid box on a held body, so the door and path-end triggers see it.
+GameObject& buildWalker(Scene& s, GameObject& group, const std::string& name,
+                        const std::vector<Vec2>& path, float speed, Vec4 shirt,
+                        const std::shared_ptr<const TerrainData>& terrain, Vec2 faceTowards) {
     const TerrainData& t = *terrain;
+    GameObject& person = kit::person(s, shirt);
+    person.setName(name);
+    person.setTag("passengers");
+    person.transform().SetParent(&group.transform());
+    const Vec2 look = faceTowards - path.front();
+    const float heading =
+        glm::length(look) > 1e-3f ? glm::degrees(std::atan2(look.x, look.y)) : 0.0f;
+    placeAt(person, t.groundPoint(path.front()), heading);
+    auto& body = person.AddComponent<engine::BoxCollider>();
+    body.size = {0.5f, 1.7f, 0.4f};
+    body.center = {0, 0.9f, 0};
+    person.AddComponent<engine::RigidBody>().setKinematic(true);
+    person.AddComponent<CharcatersHandlerScript>();
+    auto& anim = person.AddComponent<engine::Animator>();
+    engine::anim::setupWalker(anim);
+    auto& mover = person.AddComponent<engine::PathMover>();
+    for (Vec2 w : path) mover.points.push_back(t.groundPoint(w));
+    mover.speed = speed;
+    mover.groundHeight = [terrain](Vec3 q) -> std::optional<float> {
+        return terrain->surfaceHeightAt(q.x, q.z);
+    };
+    mover.setEnabled(false);
+    return person;
+}
+
+// A spot a stop's script reads by index but nobody stands on.
+void spare(Scene& s, GameObject& group, int n) {
+    for (int i = 0; i < n; ++i) child(s, "Spare" + std::to_string(i + 1), group);
+}
+
+// The stop's root: the area trigger and the marker (child 0), the shelter and the camera.
+GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
+                          const StopLayout& stop, const TerrainData& t, const StopLook& look) {
     GameObject& root = child(s, name, parent);
-    placeAt(root, surfacePoint(t, stop.area.centre), stop.area.headingDeg);
+    // The stop lies on the road's slope, so a bus snapped onto it stands on its wheels.
+    const Vec2 fwd = headingDir(stop.area.headingDeg), right{fwd.y, -fwd.x};
+    const Vec2 c = stop.area.centre;
+    auto h = [&](Vec2 p) { return t.surfaceHeightAt(p.x, p.y); };
+    // The slope over the whole bay, which the longest bus spans.
+    const float half = std::max(4.0f, stop.area.size.z * 0.5f);
+    const float pitch = std::atan2(h(c + fwd * half) - h(c - fwd * half), 2.0f * half);
+    const float roll = std::atan2(h(c + right * 1.5f) - h(c - right * 1.5f), 3.0f);
+    const Quat tilt = glm::angleAxis(glm::radians(stop.area.headingDeg), Vec3(0, 1, 0)) *
+                      glm::angleAxis(-pitch, Vec3(1, 0, 0)) * glm::angleAxis(roll, Vec3(0, 0, 1));
+    root.transform().setPositionAndRotation(surfacePoint(t, c), tilt);
+    triggerBox(root, stop.area.size);
 
     GameObject& marker = kit::meshObject(s, "Marker", mk::plane(stop.area.size.x, stop.area.size.z),
                                          look.bay, &root.transform());
     marker.transform().setLocalPosition({0, 0.04f, 0});
     marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
-    GameObject& area = child(s, "StopArea", root);
-    triggerBox(area, stop.area.size);
-
     GameObject& shelter = kit::busStopShelter(s);
     shelter.transform().SetParent(&root.transform());
     placeAt(shelter, t.groundPoint(stop.shelter.position), stop.shelter.headingDeg);
 
+    GameObject& cam = child(s, "ParkingCamera", root);
+    const Vec3 eye = t.groundPoint(stop.camera.position) + Vec3(0, stop.camera.heightM, 0);
+    const Vec3 target = surfacePoint(t, stop.area.centre) + Vec3(0, 1.5f, 0);
+    cam.transform().setPositionAndRotation(eye, engine::lookRotation(target - eye));
+    auto& lens = cam.AddComponent<engine::Camera>();
+    lens.fieldOfViewDeg = 55;
+    lens.farClip = 900;
+    cam.AddComponent<engine::AudioListener>();
+    cam.SetActive(false);
+    return root;
+}
+
+// Where a passenger boards: the front door of a bus standing on the stop, in the stop's frame
+// (x right, z ahead), metres. This is a city bus's; wiring the stops to the buses moves it to
+// each bus's own door.
+constexpr Vec2 kDoorStep{1.85f, 3.8f};
+
+// An intermediate stop: two groups of three walk from the shelter to the bus's front door.
+GameObject& buildStop(Scene& s, GameObject& parent, const StopLayout& stop,
+                      const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
+                      int colourSeed) {
+    const TerrainData& t = *terrain;
+    GameObject& root = buildStopRoot(s, parent, stop.name, stop, t, look);
+    root.AddComponent<ParkingPositionScript>();
+
+    const Vec2 door = stopPoint(stop, kDoorStep);
+    GameObject& end = child(s, "PassengerEndPosition", root);
+    placeAt(end, t.groundPoint(door), stop.area.headingDeg);
+    triggerBox(end, {1.2f, 2.2f, 1.2f});
+    end.AddComponent<PassengerEndPosition>();
+
+    int n = 0;
+    auto group = [&](const char* name, const std::vector<PassengerPath>& walkers, int skip) {
+        GameObject& g = child(s, name, root);
+        spare(s, g, skip);
+        for (const PassengerPath& p : walkers) {
+            std::vector<Vec2> path{p.spawn};
+            path.insert(path.end(), p.walk.begin(), p.walk.end());
+            path.push_back(door);
+            ++n;
+            buildWalker(s, g, "Passenger" + std::to_string(n), path, p.walkSpeedMps,
+                        kShirts[size_t(colourSeed + n) % std::size(kShirts)], terrain,
+                        stop.area.centre);
+        }
+    };
+    group("Characters", stop.passengers, 0);
+    group("Characters1", stop.passengers1, 3);
+    return root;
+}
+
+// The final stop: three figures step out of the bus's front door and walk off; a trigger at
+// the end of each path counts them.
+GameObject& buildFinalStop(Scene& s, GameObject& parent, const StopLayout& stop,
+                           const std::shared_ptr<const TerrainData>& terrain, const StopLook& look,
+                           int colourSeed) {
+    const TerrainData& t = *terrain;
+    GameObject& root = buildStopRoot(s, parent, "FinalStop", stop, t, look);
+    auto& script = root.AddComponent<FinalPositionScript>();
+    const Vec2 door = stopPoint(stop, kDoorStep);
     GameObject& group = child(s, "Characters", root);
-    const Vec2 road = stop.area.centre;
+    spare(s, group, 3);
     for (size_t i = 0; i < stop.passengers.size(); ++i) {
         const PassengerPath& p = stop.passengers[i];
-        GameObject& person =
-            kit::person(s, kShirts[size_t(colourSeed + int(i)) % std::size(kShirts)]);
-        person.setName("Passenger" + std::to_string(i + 1));
-        person.setTag("passengers");
-        person.transform().SetParent(&group.transform());
-        const Vec2 look2 = road - p.spawn;
-        const float heading =
-            glm::length(look2) > 1e-3f ? glm::degrees(std::atan2(look2.x, look2.y)) : 0.0f;
-        placeAt(person, t.groundPoint(p.spawn), heading);
-        auto& body = person.AddComponent<engine::BoxCollider>();
-        body.isTrigger = true;
-        body.size = {0.6f, 1.8f, 0.4f};
-        body.center = {0, 0.9f, 0};
-        auto& anim = person.AddComponent<engine::Animator>();
-        engine::anim::setupWalker(anim);
-        auto& mover = person.AddComponent<engine::PathMover>();
-        mover.points.push_back(t.groundPoint(p.spawn));
-        for (Vec2 w : p.walk) mover.points.push_back(t.groundPoint(w));
-        mover.speed = p.walkSpeedMps;
-        mover.groundHeight = [terrain](Vec3 q) -> std::optional<float> {
-            return terrain->surfaceHeightAt(q.x, q.z);
-        };
-        mover.setEnabled(false);
+        std::vector<Vec2> path{door, p.spawn};
+        path.insert(path.end(), p.walk.begin(), p.walk.end());
+        buildWalker(s, group, "Passenger" + std::to_string(i + 4), path, p.walkSpeedMps,
+                    kShirts[size_t(colourSeed + int(i)) % std::size(kShirts)], terrain,
+                    p.walk.front());
+        GameObject& end = child(s, "PassengerEnd" + std::to_string(i + 1), root);
+        placeAt(end, t.groundPoint(p.walk.back()), 0);
+        triggerBox(end, {1.0f, 2.2f, 1.0f});
+        end.AddComponent<PassengerEndPositionFinalPosition>();
     }
-    if (alighting) group.SetActive(false);
+    group.SetActive(false);
+    script.Characters = &group;
+    return root;
+}
+
+// The building the alighting passengers head for, shown once the bus is released there.
+GameObject& buildWarehouse(Scene& s, GameObject& parent, const GroundPose& pose,
+                           const TerrainData& t, const StopLook& look) {
+    GameObject& w = child(s, "warehouse", parent);
+    placeAt(w, t.groundPoint(pose.position), pose.headingDeg);
+    kit::meshObject(s, "Walls", mk::box({8, 4, 6}), look.walls, &w.transform(), {0, 2, 0});
+    kit::meshObject(s, "Roof", mk::box({8.6f, 0.3f, 6.6f}), look.roof, &w.transform(),
+                    {0, 4.15f, 0});
+    kit::meshObject(s, "Door", mk::box({2.4f, 2.8f, 0.1f}), look.roof, &w.transform(),
+                    {0, 1.4f, 3.02f});
+    auto& box = w.AddComponent<engine::BoxCollider>();
+    box.size = {8, 4, 6};
+    box.center = {0, 2, 0};
+    return w;
 }
 
 // ---- heavy content -------------------------------------------------------------------------
@@ -686,11 +816,51 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     }
 }
 
+// A stack of crates held together until the bus hits it: then the crates fly apart in a
+// small blast with dust and splinters, in slow motion.
+void buildBreakable(Scene& s, GameObject& parent, const PropLayout& p, const TerrainData& t,
+                    WorldKit& k) {
+    GameObject& g = child(s, p.type, parent);
+    g.setTag(p.tag);
+    placeAt(g, t.groundPoint(p.pose.position), p.pose.headingDeg);
+    auto& crash = g.AddComponent<scriptcrash>();
+    constexpr float kCrate = 0.8f;
+    const Vec3 spots[] = {{-0.42f, 0, 0},        {0.42f, 0, 0},         {0, 0, 0.42f},
+                          {-0.2f, kCrate, 0.2f}, {0.22f, kCrate, 0.1f}, {0, 2 * kCrate, 0.15f}};
+    int n = 0;
+    for (Vec3 at : spots) {
+        GameObject& crate =
+            kit::meshObject(s, "Crate" + std::to_string(++n), k.box(Vec3(kCrate)), k.crate,
+                            &g.transform(), at + Vec3(0, kCrate * 0.5f, 0));
+        crate.setTag(p.tag);
+        crate.AddComponent<engine::BoxCollider>().size = Vec3(kCrate);
+        crash.childs.push_back(&crate.transform());
+    }
+    // Held in place as one body until the crash lets its crates go.
+    g.AddComponent<engine::RigidBody>().setKinematic(true);
+    GameObject& blast = child(s, "Sport Coupe", g);
+    blast.transform().setLocalPosition({0, 0.6f, 0});
+    blast.SetActive(false);  // the blast goes off when switched on: not now, only on the crash
+    auto& force = blast.AddComponent<engine::ExplosionForce>();
+    force.impulse = 150.0f;
+    force.radius = 4.0f;
+    force.setEnabled(false);
+    blast.SetActive(true);
+    crash.particles = &kit::dust(s, &g.transform()).gameObject();
+    crash.particles1 = &kit::sparks(s, &g.transform()).gameObject();
+    crash.particles->SetActive(false);
+    crash.particles1->SetActive(false);
+}
+
 void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
                 WorldKit& k) {
     if (L.props.empty()) return;
     GameObject& root = child(s, "Props", world);
     for (const PropLayout& p : L.props) {
+        if (p.breaks) {
+            buildBreakable(s, root, p, t, k);
+            continue;
+        }
         Vec3 size{1, 1, 1};
         float mass = 20;
         MaterialPtr mat = k.crate;
@@ -736,6 +906,7 @@ void buildProps(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
             auto& rb = g.AddComponent<engine::RigidBody>();
             rb.setMass(mass);
             rb.setKinematic(true);
+            g.AddComponent<rigidscript>();
         }
     }
 }
@@ -849,9 +1020,20 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
         if (size_t(b) >= L.buses.size()) continue;
         const BusContent& content = L.buses[size_t(b)];
         int colour = b;
+        std::vector<ParkingPositionScript*> stops;
         for (const StopLayout& stop : content.stops)
-            buildStop(s, bus, stop.name, stop, terrain, look, false, colour++);
-        buildStop(s, bus, "FinalStop", content.finalStop, terrain, look, true, colour);
+            stops.push_back(buildStop(s, bus, stop, terrain, look, colour++)
+                                .GetComponent<ParkingPositionScript>());
+        GameObject& finalStop = buildFinalStop(s, bus, content.finalStop, terrain, look, colour);
+        finalStop.GetComponent<FinalPositionScript>()->warehouse =
+            &buildWarehouse(s, bus, content.finalStop.warehouse, t, look);
+        // Each stop switches on the next one of this bus's chain, whichever bus is stored.
+        for (size_t i = 0; i < stops.size(); ++i) {
+            GameObject* next = i + 1 < stops.size() ? &stops[i + 1]->gameObject() : &finalStop;
+            ParkingPositionScript& p = *stops[i];
+            p.bus1FinalPosition = p.bus2FinalPosition = p.bus3FinalPosition = p.bus4FinalPosition =
+                p.bus5FinalPosition = next;
+        }
         // Only the first stop waits from the start; each finished stop switches on the next.
         for (int i = 1; i < bus.transform().childCount(); ++i)
             bus.transform().GetChild(i)->gameObject().SetActive(false);

@@ -46,6 +46,7 @@ void GameObject::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (now) scene_->startsMayRun_ = true;
         if (now)
             activateComponents();
         else
@@ -99,6 +100,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && owner_) owner_->scene_->startsMayRun_ = true;
     if (destroyed_ || !owner_->activeInHierarchy() || !awoken_) return;
     if (enabled)
         OnEnable();

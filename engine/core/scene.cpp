@@ -76,10 +76,14 @@ void Scene::startPending() {
         if (c->passes_ & Component::kLatePass) latePass_.push_back(c);
         unstarted_.push_back(c);
     }
+    const bool added = !pendingAdd_.empty();
     pendingAdd_.clear();
     // Start before the first Update, for every running component not yet started; the rest
     // wait until they are enabled. A Start that adds components puts them in pendingAdd_,
-    // started next frame.
+    // started next frame. The waiting ones are looked at again only after something was
+    // switched on: a level holds thousands that stay off for the whole run.
+    if (!added && !startsMayRun_) return;
+    startsMayRun_ = false;
     size_t kept = 0;
     const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {

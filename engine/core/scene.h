@@ -107,6 +107,8 @@ private:
     std::vector<Component*> updatePass_;  ///< ... Update
     std::vector<Component*> latePass_;    ///< ... LateUpdate
     std::vector<Component*> unstarted_;   ///< not yet started (disabled or inactive so far)
+    /// An object or component was switched on since the last look at `unstarted_`.
+    bool startsMayRun_ = false;
     std::vector<Component*> pendingAdd_;  ///< added this frame: in the passes from the next
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;

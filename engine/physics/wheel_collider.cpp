@@ -94,7 +94,18 @@ void WheelCollider::physicsStep(float dt, int groundedWheels) {
     const float h = dt / float(steps);
     auto spin = [&] { spinAngle_ = std::fmod(spinAngle_ + omega_ * dt, kTwoPi); };
 
-    if (!body_ || body_->isKinematic() || !grounded_) {
+    if (body_ && body_->isKinematic()) {
+        // A body held in place holds its wheels too: a throttle held meanwhile must not wind
+        // them up to launch the vehicle when it is let go.
+        omega_ = 0;
+        load_ = 0;
+        slipRatio_ = slipAngle_ = 0;
+        hadContact_ = false;
+        anchored_ = false;
+        lastCompression_ = compression_;
+        return;
+    }
+    if (!body_ || !grounded_) {
         // In the air the wheel spins up under the motor and stops under the brake.
         for (int k = 0; k < steps; ++k) {
             omega_ += motorTorque / inertia * h;

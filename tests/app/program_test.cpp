@@ -78,8 +78,11 @@ TEST(ProgramAutoplay, LevelOneRunsToItsEndAndASummary) {
 TEST(ProgramScreenshot, WritesAPngOfTheAskedSize) {
     const fs::path dir = scratch("shot");
     const fs::path png = dir / "shot.png";
+    // The software GL driver keeps allocations of its own past exit: a leak check would
+    // report them, not ours.
     const ProgramRun r =
-        runProgram(kProgram + " --scene Gameplay --level 1 --frames 3 --width 320 --height 180" +
+        runProgram("ASAN_OPTIONS=detect_leaks=0 " + kProgram +
+                   " --scene Gameplay --level 1 --frames 3 --width 320 --height 180" +
                    " --data-dir " + dir.string() + " --screenshot " + png.string());
     ASSERT_EQ(r.status, 0) << r.errors;
     std::ifstream in(png, std::ios::binary);

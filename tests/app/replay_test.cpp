@@ -49,9 +49,9 @@ std::string replay(const char* name) {
     return (fs::path(REPLAY_DIR) / name).string();
 }
 
-TEST(FlowReplay, CareerFromTheTitleToTheFirstLevelWithABoughtBus) {
+TEST(FlowReplay, CareerFromTheTitleThroughTheFirstLevelIntoTheSecondWithABoughtBus) {
     const std::string dir = dataDir("career", "rich_player/progress.json");
-    const ProgramRun r = run("--headless --log-events --autoplay --seconds 20 --data-dir " + dir +
+    const ProgramRun r = run("--headless --log-events --autoplay --seconds 300 --data-dir " + dir +
                              " --input " + replay("career.jsonl"));
     ASSERT_EQ(r.status, 0);
     const std::vector<nlohmann::json> want = {
@@ -61,9 +61,13 @@ TEST(FlowReplay, CareerFromTheTitleToTheFirstLevelWithABoughtBus) {
         {{"event", "scene_loaded"}, {"scene", "LevelSelection"}},
         {{"event", "scene_loaded"}, {"scene", "Gameplay"}},
         {{"event", "level_started"}, {"level", 1}, {"bus", 2}, {"mode", "career"}},
+        {{"event", "level_complete"}, {"level", 1}},
+        {{"event", "scene_loaded"}, {"scene", "Gameplay"}},
+        {{"event", "level_started"}, {"level", 2}, {"bus", 2}, {"mode", "career"}},
     };
     EXPECT_EQ(follow(r.events, want), want.size()) << r.output;
-    EXPECT_EQ(r.events.back()["cash"], 2000);
+    EXPECT_EQ(follow(r.events, {{{"event", "level_started"}, {"level", 3}}}), 0u)
+        << "Next is tried only while level 2 is being driven";
     fs::remove_all(dir);
 }
 

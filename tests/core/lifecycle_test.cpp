@@ -66,6 +66,19 @@ TEST_F(Lifecycle, DisabledComponentAndInactiveObjectGetNothing) {
     EXPECT_EQ(count("r.Start"), 1);
     off.SetActive(true);
     EXPECT_EQ(count("off.Awake"), 1);
+    step();
+    EXPECT_EQ(count("off.Start"), 1);
+    // Waiting components are started however they come on: through a parent, after frames
+    // in which nothing was switched on.
+    GameObject& parent = scene().CreateGameObject("parent");
+    parent.SetActive(false);
+    scene().CreateGameObject("kid", &parent.transform()).AddComponent<Recorder>(journal, "kid");
+    step(5);
+    EXPECT_EQ(count("kid.Start"), 0);
+    parent.SetActive(true);
+    step();
+    EXPECT_EQ(count("kid.Start"), 1);
+    EXPECT_EQ(count("kid.Update"), 1);
 }
 
 TEST_F(Lifecycle, SetActivePropagatesToChildrenOnce) {

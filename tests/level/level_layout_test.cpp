@@ -29,7 +29,7 @@ const std::vector<LevelLayout>& shippedLevels() {
     return levels;
 }
 
-TEST(ShippedLevels, AllTenLoadWithFiveBusesAndThreePassengersPerStop) {
+TEST(ShippedLevels, AllTenLoadWithFiveBusesAndTwoGroupsOfThreePerStop) {
     auto all = loadAllLevels(kLevelsDir);
     ASSERT_TRUE(all.ok()) << all.error.message();
     ASSERT_EQ(all.value->size(), 10u);
@@ -40,7 +40,10 @@ TEST(ShippedLevels, AllTenLoadWithFiveBusesAndThreePassengersPerStop) {
         ASSERT_EQ(L.buses.size(), static_cast<size_t>(kBusCount));
         for (const BusContent& bus : L.buses) {
             EXPECT_FALSE(bus.stops.empty());
-            for (const StopLayout& s : bus.stops) EXPECT_EQ(s.passengers.size(), 3u);
+            for (const StopLayout& s : bus.stops) {
+                EXPECT_EQ(s.passengers.size(), 3u);
+                EXPECT_EQ(s.passengers1.size(), 3u);
+            }
             EXPECT_EQ(bus.finalStop.passengers.size(), 3u);
         }
     }
@@ -48,13 +51,17 @@ TEST(ShippedLevels, AllTenLoadWithFiveBusesAndThreePassengersPerStop) {
 
 // The smallest level the reader accepts; each case below breaks one thing in it.
 json minimalLevel() {
-    const json stop = {
-        {"name", "Stop"},
-        {"area", {{"centre", {0, 50}}, {"size", {3.6, 4, 14}}, {"headingDeg", 0}}},
-        {"shelter", {{"position", {8, 50}}, {"headingDeg", 270}}},
-        {"passengers", json::array({{{"spawn", {8, 49}}, {"walk", {{5, 50}, {2, 53}}}},
+    const json group = json::array({{{"spawn", {8, 49}}, {"walk", {{5, 50}, {2, 53}}}},
                                     {{"spawn", {8, 50}}, {"walk", {{5, 51}, {2, 53}}}},
-                                    {{"spawn", {8, 51}}, {"walk", {{5, 52}, {2, 53}}}}})}};
+                                    {{"spawn", {8, 51}}, {"walk", {{5, 52}, {2, 53}}}}});
+    json stop = {{"name", "Stop"},
+                 {"area", {{"centre", {0, 50}}, {"size", {3.6, 4, 14}}, {"headingDeg", 0}}},
+                 {"shelter", {{"position", {8, 50}}, {"headingDeg", 270}}},
+                 {"camera", {{"position", {9, 40}}, {"heightM", 4.5}}},
+                 {"passengers", group}};
+    json finalStop = stop;
+    finalStop["warehouse"] = {{"position", {20, 50}}, {"headingDeg", 270}};
+    stop["passengers1"] = group;
     json buses = json::array();
     for (int i = 0; i < kBusCount; ++i) buses.push_back({{"stops", {0}}, {"finalStop", 0}});
     return {
@@ -65,7 +72,7 @@ json minimalLevel() {
         {"spawn", {{"position", {0, 2}}, {"headingDeg", 0}}},
         {"route", {{0, 0}, {0, 100}}},
         {"stops", {stop}},
-        {"finalStops", {stop}},
+        {"finalStops", {finalStop}},
         {"buses", buses},
         {"finish", {{"centre", {0, 95}}, {"size", {10, 5, 10}}}},
         {"failZones", json::array({{{"reason", "river"},
@@ -141,6 +148,13 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         {"four buses", "/buses/4", nullptr, true, "buses", "expected 5 buses, found 4"},
         {"stop with two passengers", "/stops/0/passengers/2", nullptr, true, "stops[0].passengers",
          "expected 3 passengers, found 2"},
+        {"second group of two", "/stops/0/passengers1/0", nullptr, true, "stops[0].passengers1",
+         "expected 3 passengers, found 2"},
+        {"stop without its camera", "/stops/0/camera", nullptr, true, "stops[0].camera", "missing"},
+        {"final stop without its warehouse", "/finalStops/0/warehouse", nullptr, true,
+         "finalStops[0].warehouse", "missing"},
+        {"final stop with waiting passengers", "/finalStops/0/passengers1", json::array(), false,
+         "finalStops[0].passengers1", "unknown field"},
         {"route with one point", "/route", json::array({json::array({0, 0})}), false, "route",
          "at least 2 points, found 1"},
         {"walk path with one point", "/finalStops/0/passengers/1/walk",

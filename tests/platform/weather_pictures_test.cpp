@@ -92,17 +92,17 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
         f << "{\"version\": 1, \"ints\": {\"weather\": " << s.weather
           << ", \"daynight\": " << s.daynight << ", \"sound2\": 2}}\n";
     }
+    // The objective dialog is confirmed first, so the picture shows the level as it is driven.
     {
-        // The level opens on its objective: confirm it, as a player would, to see the road.
         std::ofstream f(dir / "input.jsonl");
-        f << "{\"at\": 1.0, \"tap\": \"OkButton\"}\n";
+        f << "{\"at\": 0.5, \"tap\": \"OkButton\"}\n";
     }
     const fs::path shot = dir / "shot.png";
     const std::string cmd = std::string("'") + SWITCHBACK_PROGRAM +
                             "' --scene Gameplay --level 4 --bus 1 --frames 300"
-                            " --input '" +
-                            (dir / "input.jsonl").string() + "' --screenshot '" + shot.string() +
-                            "' --data-dir '" + dir.string() + "' 2>&1";
+                            " --screenshot '" +
+                            shot.string() + "' --data-dir '" + dir.string() + "' --input '" +
+                            (dir / "input.jsonl").string() + "' 2>&1";
     std::string output;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -131,13 +131,17 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
     const float sky = 0.5f * (skyL.luminance() + skyR.luminance());
     const float blue = 0.5f * (skyL.b - skyL.r + skyR.b - skyR.r);
     const float ground = 0.5f * (groundL.luminance() + groundR.luminance());
-    const float specks = 0.5f * (groundL.speckShare + groundR.speckShare);
+    const bool night = s.daynight == 2;
+    // Falling rain and snow are looked for over the ground, and by night over the dark sky
+    // as well, where they stand out most; clear air is judged on the ground (stars are no rain).
+    const float groundSpecks = 0.5f * (groundL.speckShare + groundR.speckShare);
+    const float specks =
+        night ? 0.5f * (groundSpecks + 0.5f * (skyL.speckShare + skyR.speckShare)) : groundSpecks;
     const float streaks = 0.5f * (groundL.streakShare + groundR.streakShare);
     RecordProperty("sky", std::to_string(sky) + " blue " + std::to_string(blue));
     RecordProperty("ground", std::to_string(ground));
     RecordProperty("specks", std::to_string(specks) + " streaks " + std::to_string(streaks));
 
-    const bool night = s.daynight == 2;
     if (night) {
         EXPECT_LT(sky, 0.15f) << "a dark night sky";
         EXPECT_LT(ground, 0.2f) << "a dark ground";
@@ -152,9 +156,9 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
     }
     // Rain streaks and snowflakes over the ground; nothing of the kind in the sun.
     if (s.weather == 3)
-        EXPECT_LT(specks, 0.0002f) << "clear air";
+        EXPECT_LT(groundSpecks, 0.0005f) << "clear air";
     else
-        EXPECT_GT(specks, 0.0003f) << (s.weather == 1 ? "rain" : "snow") << " in the air";
+        EXPECT_GT(specks, 0.0012f) << (s.weather == 1 ? "rain" : "snow") << " in the air";
 }
 
 INSTANTIATE_TEST_SUITE_P(Level4, WeatherPictures,

@@ -17,6 +17,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/path_mover.h"
 #include "world/scenery_scatter.h"
@@ -40,7 +42,10 @@ StopLayout stopAt(const std::string& name, float z) {
         p.spawn = {8, z - 2 + 2.0f * float(i)};
         p.walk = {{4, z}, {2.5f, z}};
         s.passengers.push_back(p);
+        p.spawn.x += 1.5f;
+        s.passengers1.push_back(p);
     }
+    s.warehouse = {{20, z}, -90};
     return s;
 }
 
@@ -110,26 +115,53 @@ TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrde
         GameObject& bus = at(perBus, b);
         EXPECT_EQ(bus.name(), "Bus" + std::to_string(b + 1));
         EXPECT_FALSE(bus.activeSelf());
-        ASSERT_EQ(bus.transform().childCount(), 3);
-        const char* names[] = {"Stop A", "Stop B", "FinalStop"};
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(bus.transform().childCount(), 4);
+        const char* names[] = {"Stop A", "Stop B", "FinalStop", "warehouse"};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
             GameObject& stop = at(bus, i);
             EXPECT_EQ(stop.name(), names[i]);
             // The first stop waits from the start; the others are switched on in turn.
             EXPECT_EQ(stop.activeSelf(), i == 0);
+            if (i == 3) break;
             EXPECT_EQ(at(stop, 0).name(), "Marker");
-            GameObject* area = named(stop, "StopArea");
-            ASSERT_NE(area, nullptr);
-            auto* box = area->GetComponent<engine::BoxCollider>();
+            // The stop's script and its area trigger share the stop's root.
+            auto* box = stop.GetComponent<engine::BoxCollider>();
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(box->isTrigger);
             EXPECT_EQ(box->size, Vec3(4, 4, 14));
             EXPECT_NE(named(stop, "Shelter"), nullptr);
+            GameObject* camera = named(stop, "ParkingCamera");
+            ASSERT_NE(camera, nullptr);
+            EXPECT_FALSE(camera->activeSelf());
             GameObject* chars = named(stop, "Characters");
             ASSERT_NE(chars, nullptr);
             EXPECT_EQ(chars->activeSelf(), i != 2)
                 << "alighting figures appear when the doors open";
-            ASSERT_EQ(chars->transform().childCount(), kPassengersPerStop);
+            if (i < 2) {
+                // Door button's group at 0..2, door shortcut's at 3..5 of "Characters1".
+                auto* script = stop.GetComponent<ParkingPositionScript>();
+                ASSERT_NE(script, nullptr);
+                EXPECT_EQ(chars->transform().childCount(), 3);
+                GameObject* chars1 = named(stop, "Characters1");
+                ASSERT_NE(chars1, nullptr);
+                ASSERT_EQ(chars1->transform().childCount(), 6);
+                for (int k = 3; k < 6; ++k) EXPECT_TRUE(at(*chars1, k).CompareTag("passengers"));
+                EXPECT_NE(named(stop, "PassengerEndPosition"), nullptr);
+                // Every bus link switches on the next stop of this bus's chain.
+                GameObject* next = &at(bus, i + 1);
+                for (GameObject* link : {script->bus1FinalPosition, script->bus2FinalPosition,
+                                         script->bus3FinalPosition, script->bus4FinalPosition,
+                                         script->bus5FinalPosition})
+                    EXPECT_EQ(link, next);
+            } else {
+                auto* script = stop.GetComponent<FinalPositionScript>();
+                ASSERT_NE(script, nullptr);
+                EXPECT_EQ(script->Characters, chars);
+                EXPECT_EQ(script->warehouse, &at(bus, 3));
+                ASSERT_EQ(chars->transform().childCount(), 6);
+                for (int k = 3; k < 6; ++k) EXPECT_TRUE(at(*chars, k).CompareTag("passengers"));
+            }
         }
     }
 }
@@ -154,8 +186,12 @@ TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady)
         auto* mover = p->GetComponent<engine::PathMover>();
         ASSERT_NE(mover, nullptr);
         EXPECT_FALSE(mover->enabled());
-        ASSERT_EQ(mover->points.size(), want.passengers[size_t(i)].walk.size() + 1);
-        EXPECT_NEAR(mover->points.back().x, want.passengers[size_t(i)].walk.back().x, 1e-3f);
+        // Spawn, the authored walk, then the bus door, where the boarding trigger stands.
+        ASSERT_EQ(mover->points.size(), want.passengers[size_t(i)].walk.size() + 2);
+        const Vec3 door = named(stop, "PassengerEndPosition")->transform().position();
+        EXPECT_NEAR(mover->points.back().x, door.x, 0.05f);
+        EXPECT_NEAR(mover->points.back().z, door.z, 0.05f);
+        EXPECT_GT(door.x, want.area.centre.x) << "on the door side, the bus's right";
     }
 }
 

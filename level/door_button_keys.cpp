@@ -1,0 +1,35 @@
+#include "level/door_button_keys.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "level/parking_position_script.h"
+#include "world/setting_script.h"
+
+namespace game {
+
+void DoorButtonKeys::Start() {
+    // The in-level door shortcut opens the doors of the first stop switched on whose doors
+    // are still shut, sending its second group.
+    if (auto* setting = scene().FindObjectOfType<SettingScript>())
+        if (!setting->openParkedStopDoors) {
+            engine::Scene* s = &scene();
+            setting->openParkedStopDoors = [s] {
+                for (ParkingPositionScript* stop : s->FindObjectsOfType<ParkingPositionScript>())
+                    if (!stop->doorsOpened()) {
+                        stop->DoorOpenButtonClicked2();
+                        return true;
+                    }
+                return false;
+            };
+        }
+}
+
+void DoorButtonKeys::Update() {
+    if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;
+    const engine::Input& in = engine().input();
+    if (in.GetKeyDown(key) || in.padButtonDown(padButton)) doorButton->press();
+}
+
+}  // namespace game

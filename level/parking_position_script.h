@@ -1,0 +1,78 @@
+#pragma once
+// An intermediate bus stop, on the stop's root object with the stop area's trigger. Holding the
+// bus in the area for 2 s fills the gauge and parks it: every bus is snapped onto the stop and
+// frozen, the stop camera and the door button come up. The door operation sends three waiting
+// passengers to the bus door; when the third is seated the doors close, and 3 s later the bus
+// is released with 100 cash, the next stop for the chosen bus is switched on and this stop
+// removes itself. Reads and writes the shared boarding counters of the run state.
+
+#include <set>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ParkingPositionScript final : public engine::Component {
+public:
+    engine::Image* parkingImage = nullptr;         ///< the gauge, fill 0..1, shown while inside
+    engine::GameObject* MainCamera = nullptr;      ///< the driving camera
+    engine::GameObject* ParkingCamera = nullptr;   ///< this stop's camera, on while parked
+    std::vector<engine::GameObject*> Buses;        ///< every bus of the level, each with a body
+    engine::GameObject* OpenGateButton = nullptr;  ///< the door button, shown while parked
+    /// Switched on after this stop for stored bus choice 1..5: that bus's next stop.
+    engine::GameObject* bus1FinalPosition = nullptr;
+    engine::GameObject* bus2FinalPosition = nullptr;
+    engine::GameObject* bus3FinalPosition = nullptr;
+    engine::GameObject* bus4FinalPosition = nullptr;
+    engine::GameObject* bus5FinalPosition = nullptr;
+    engine::GameObject* PlusPoint = nullptr;   ///< the reward message panel
+    engine::Text* pluspointText = nullptr;     ///< the reward message
+    engine::Text* xpText = nullptr;            ///< the HUD cash counter
+    std::vector<engine::GameObject*> busanim;  ///< door animators ("open", "close")
+    std::vector<engine::GameObject*> smilys;   ///< the five mood faces; 4 is shown after a stop
+
+    void OnEnable() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    /// The door button: opens the doors and sends the group under "Characters".
+    void DoorOpenButtonClicked();
+    /// The in-level door shortcut: opens the doors and sends the group under "Characters1".
+    void DoorOpenButtonClicked2();
+
+    bool inParkingArea() const { return isInParkingPosition; }
+    bool parked() const { return isReadyTostartParking; }
+    bool doorsOpened() const { return doorsOpened_; }
+    /// All three have boarded; the release is under way (or done).
+    bool boarded() const { return isPassengerIsInTheBus; }
+    bool released() const { return released_; }
+
+    static void Describe(engine::TypeInfo& t);
+
+private:
+    void ActivateParking();
+    void closegateanim();
+    void DriveBusAgain();
+    void pluspoint();
+    void AddCash(int cashWin);
+    void openDoors(bool firstGroup);
+
+    bool isInParkingPosition = false;
+    bool isReadyTostartParking = false;
+    bool isPassengerIsInTheBus = false;
+    bool activated_ = false;
+    bool doorsOpened_ = false;  ///< the stop's door operations act once
+    bool released_ = false;
+    std::set<engine::Collider*> inside_;  ///< the bus's "Player" colliders now in the area
+};
+
+}  // namespace game

@@ -1,0 +1,414 @@
+// Bus stops as the level builds and wires them, on flat ground with the real bus: the gauge,
+// the snap, boarding through the door button or the shortcut, the release with its reward,
+// the next-stop links, and the final stop's two-of-three release.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/gameplay_hud.h"
+#include "scenes/level_world.h"
+#include "scenes/stop_wiring.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
+#include "vehicle/path_mover.h"
+#include "vehicle/vehicle_controller.h"
+#include "world/setting_script.h"
+#include "world/terrain.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+StopLayout stopAt(const std::string& name, float z) {
+    StopLayout s;
+    s.name = name;
+    s.area.centre = {1.8f, z};
+    s.area.size = {3.6f, 4, 14};
+    s.shelter = {{8, z}, -90};
+    s.camera = {{10, z - 9}, 4.5f};
+    for (int i = 0; i < kPassengersPerStop; ++i) {
+        PassengerPath p;
+        p.spawn = {6.5f, z - 1 + float(i)};
+        p.walk = {{4.5f, z + 1}, {3.4f, z + 3}};
+        s.passengers.push_back(p);
+        p.spawn.x += 1.2f;
+        s.passengers1.push_back(p);
+    }
+    s.warehouse = {{22, z}, -90};
+    return s;
+}
+
+// A straight, flat road with two stops and a final stop for every bus.
+LevelLayout flatLayout() {
+    LevelLayout L;
+    L.level = 1;
+    L.route = {{0, 0}, {0, 150}, {0, 300}};
+    L.spawn = {{0, 10}, 0};
+    L.terrain.marginM = 30;
+    L.terrain.hillHeightM = 0;
+    for (int b = 0; b < kBusCount; ++b) {
+        BusContent c;
+        c.stops = {stopAt("Stop A", 80), stopAt("Stop B", 160)};
+        c.finalStop = stopAt("Terminus", 240);
+        // The final stop's figures walk away from the bus.
+        for (PassengerPath& p : c.finalStop.passengers) p.walk = {{7, 242}, {12, 244}};
+        L.buses.push_back(c);
+    }
+    L.finish = {{0, 290}, {12, 6, 6}, 0};
+    return L;
+}
+
+class Stops : public testing_support::HeadlessEngine {
+protected:
+    void SetUp() override {
+        store().setInt(keys::kSelectedBus, 1);
+        layout_ = makeLayout();
+        terrain_ = std::make_shared<TerrainData>(generateLevelTerrain(layout_));
+        loadScene("Stops", [this](engine::Scene& s) {
+            addTerrainCollider(s.CreateGameObject("Terrain"), *terrain_);
+            GameObject& cam = s.CreateGameObject("Main Camera");
+            cam.setTag("MainCamera");
+            cam.AddComponent<engine::Camera>();
+            level_ = &buildLevelRoot(s, layout_, terrain_);
+            for (int b = 1; b <= kBusCount; ++b) {
+                buses_.push_back(buildGameplayBus(s, testing_support::shippedBus(b)));
+                buses_.back().root->SetActive(b == 1);
+            }
+            GameplayHud hud;
+            hud.canvas = &engine::ui::makeCanvas(s, "HUD");
+            hud.cashText = &engine::ui::makeText(*hud.canvas, "XPText", {}, "0");
+            cash_ = hud.cashText;
+            canvas_ = &hud.canvas->gameObject();
+            s.CreateGameObject("Environment").AddComponent<SettingScript>();
+            wireStops(s, hud, buses_, *level_);
+            level_->SetActive(true);
+            level_->transform().Find("PerBus/Bus1")->gameObject().SetActive(true);
+        });
+        step();
+    }
+
+    virtual LevelLayout makeLayout() { return flatLayout(); }
+    GameObject& bus() { return *buses_[0].root; }
+    GameObject* find(const std::string& path) { return scene().Find(path); }
+    GameObject& stop(const char* name) {
+        return level_->transform().Find(std::string("PerBus/Bus1/") + name)->gameObject();
+    }
+    // A HUD piece, shown or not.
+    GameObject& hud(const std::string& path) {
+        return canvas_->transform().Find(path)->gameObject();
+    }
+    engine::Image& gauge() { return *hud("ParkingGauge").GetComponent<engine::Image>(); }
+    // Stands the bus (frozen until its engine starts) on the road at `z`, turned by `headingDeg`.
+    void putBus(float x, float z, float headingDeg = 0) {
+        bus().transform().setPositionAndRotation({x, terrain_->surfaceHeightAt(x, z), z},
+                                                 engine::quatFromEulerDeg({0, headingDeg, 0}));
+    }
+    int count(const std::string& event) {
+        int n = 0;
+        for (auto& e : eng().events().recorded()) n += e["event"] == event;
+        return n;
+    }
+    // Runs frames until `done` holds, at most `seconds` of game time; false on the timeout.
+    template <class F>
+    bool runUntil(F done, double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    GameObject& seat(const char* row, int i) {
+        return find(std::string("Bus1/") + row)->transform().GetChild(i)->gameObject();
+    }
+
+    LevelLayout layout_;
+    std::shared_ptr<TerrainData> terrain_;
+    GameObject* level_ = nullptr;
+    std::vector<BusParts> buses_;
+    engine::Text* cash_ = nullptr;
+    GameObject* canvas_ = nullptr;
+};
+
+TEST_F(Stops, PassingThroughInUnderTwoSecondsFillsTheGaugePartlyAndParksNothing) {
+    putBus(1.8f, 80);
+    advance(1.2);
+    EXPECT_TRUE(gauge().gameObject().activeSelf());
+    EXPECT_NEAR(gauge().fillAmount, 0.6f, 0.05f);
+    putBus(0, 40);
+    step(2);
+    EXPECT_FALSE(gauge().gameObject().activeSelf());
+    EXPECT_EQ(gauge().fillAmount, 0.0f);
+    advance(3.0);
+    EXPECT_FALSE(stop("Stop A").GetComponent<ParkingPositionScript>()->parked());
+    EXPECT_EQ(count("stop_parked"), 0);
+    EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+}
+
+TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsReward) {
+    store().setInt(keys::kUserCash, 40);
+    GameObject& a = stop("Stop A");
+    auto& script = *a.GetComponent<ParkingPositionScript>();
+    putBus(2.6f, 77, 8);
+    const float height = bus().transform().position().y;
+    advance(2.1);
+
+    // Parked: on the stop's x and z at its own height, turned square, held; the stop's view.
+    ASSERT_TRUE(script.parked());
+    const Vec3 p = bus().transform().position();
+    EXPECT_NEAR(p.x, a.transform().position().x, 1e-3f);
+    EXPECT_NEAR(p.z, a.transform().position().z, 1e-3f);
+    EXPECT_NEAR(p.y, height, 0.02f);
+    EXPECT_NEAR(bus().transform().forward().x, 0.0f, 1e-3f);
+    EXPECT_TRUE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    EXPECT_EQ(find("Main Camera"), nullptr) << "the driving camera is off";
+    EXPECT_TRUE(a.transform().Find("ParkingCamera")->gameObject().activeSelf());
+    EXPECT_FALSE(a.transform().GetChild(0)->gameObject().activeSelf()) << "marker hidden";
+    EXPECT_EQ(gauge().fillAmount, 0.0f);
+    GameObject* door = &hud("OpenGateButton");
+    EXPECT_TRUE(door->activeSelf());
+    EXPECT_EQ(count("stop_parked"), 1);
+
+    // The door key presses the shown door button; the first group walks aboard.
+    press(engine::Key::G);
+    step();
+    release(engine::Key::G);
+    EXPECT_FALSE(door->activeSelf());
+    EXPECT_TRUE(runState().passngr);
+    auto* front = buses_[0].frontDoor->GetComponent<engine::Animator>();
+    EXPECT_TRUE(front->GetBool("open"));
+    ASSERT_TRUE(runUntil([&] { return runState().PassengerCount == 3; }, 20));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seat("Sitting1", i).activeSelf()) << i;
+        EXPECT_FALSE(seat("Sitting2", i).activeSelf()) << i;
+    }
+    step();
+    EXPECT_TRUE(front->GetBool("close"));
+    EXPECT_FALSE(front->GetBool("open"));
+    EXPECT_EQ(count("passenger_boarded"), 3);
+
+    // Released 3 s after the third: free again, +100, the message, the next stop switched on.
+    advance(2.9);
+    EXPECT_TRUE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    advance(0.15);
+    EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 140);
+    EXPECT_EQ(cash_->text, "140");
+    EXPECT_TRUE(hud("PlusPoint").activeSelf());
+    EXPECT_EQ(hud("PlusPoint/PlusPointText").GetComponent<engine::Text>()->text,
+              "You Done Nice Job  100");
+    EXPECT_NE(find("Main Camera"), nullptr);
+    EXPECT_TRUE(stop("Stop B").activeSelf());
+    EXPECT_TRUE(hud("Smily4").activeSelf());
+    EXPECT_EQ(count("bus_released"), 1);
+
+    // 3 s later the message goes and the stop removes itself.
+    advance(3.1);
+    EXPECT_FALSE(hud("PlusPoint").activeSelf());
+    EXPECT_EQ(level_->transform().Find("PerBus/Bus1/Stop A"), nullptr);
+}
+
+// A driver who keeps the accelerator down while the passengers board drives off gently when the
+// bus is let go: the frozen bus's wheels do not wind up meanwhile.
+TEST_F(Stops, HoldingTheAcceleratorWhileParkedDoesNotLaunchTheBusOnRelease) {
+    auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    engine::VehicleController& vehicle = *buses_[0].vehicle;
+    bus().GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
+    putBus(1.8f, 80);
+    vehicle.setInputs(0, 0, 1, 1);
+    advance(2.1);
+    ASSERT_TRUE(script.parked());
+    hud("OpenGateButton").GetComponent<engine::Button>()->press();
+    const float parkedHeight = bus().transform().position().y;
+    vehicle.setInputs(0, 1, 0, 0);
+    ASSERT_TRUE(runUntil([&] { return script.released(); }, 20));
+    float highest = parkedHeight;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        highest = std::max(highest, bus().transform().position().y);
+    }
+    EXPECT_LT(highest - parkedHeight, 0.3f);
+    EXPECT_LT(vehicle.forwardSpeed(), 3.6f) << "one second of full throttle from a standstill";
+    EXPECT_GT(bus().transform().up().y, 0.98f);
+}
+
+TEST_F(Stops, TheShortcutBeforeParkingSendsTheSecondGroupAndTheButtonAfterItSendsNoMore) {
+    auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    scene().FindObjectOfType<SettingScript>()->DoorOpenClick();  // the in-level door shortcut
+    EXPECT_TRUE(script.doorsOpened());
+    EXPECT_FALSE(runState().passngr);
+    putBus(1.8f, 80);
+    advance(2.1);
+    ASSERT_TRUE(script.parked());
+    // The button is shown, but this stop's doors have opened already.
+    GameObject& door = hud("OpenGateButton");
+    EXPECT_TRUE(door.activeSelf());
+    door.GetComponent<engine::Button>()->press();
+    script.DoorOpenButtonClicked();
+    ASSERT_TRUE(runUntil([&] { return script.boarded(); }, 20));
+    advance(2.0);
+    EXPECT_EQ(runState().PassengerCount, 3);
+    EXPECT_EQ(count("passenger_boarded"), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seat("Sitting2", i).activeSelf()) << i;
+        EXPECT_FALSE(seat("Sitting1", i).activeSelf()) << i;
+    }
+    auto* group1 = stop("Stop A").transform().Find("Characters");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(
+            group1->GetChild(i)->gameObject().GetComponent<engine::PathMover>()->enabled());
+}
+
+TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
+    stop("Stop A").SetActive(false);
+    GameObject& terminus = stop("FinalStop");
+    terminus.SetActive(true);
+    for (int i = 0; i < 3; ++i) seat("Sitting2", i).SetActive(true);
+    auto& script = *terminus.GetComponent<FinalPositionScript>();
+    putBus(1.8f, 240);
+    advance(2.1);
+    ASSERT_TRUE(script.parked());
+    EXPECT_TRUE(buses_[0].frontDoor->GetComponent<engine::Animator>()->GetBool("open"));
+    GameObject& group = terminus.transform().Find("Characters")->gameObject();
+    EXPECT_FALSE(group.activeSelf());
+
+    // 1.5 s later the seats empty and three figures step off.
+    advance(1.55);
+    EXPECT_TRUE(group.activeSelf());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seat("Sitting2", i).activeSelf()) << i;
+    for (int i = 3; i < 6; ++i)
+        EXPECT_TRUE(group.transform()
+                        .GetChild(i)
+                        ->gameObject()
+                        .GetComponent<engine::PathMover>()
+                        ->enabled());
+
+    // The second arrival releases the bus that frame, with the reward and the warehouse.
+    ASSERT_TRUE(runUntil([&] { return runState().finalPassengerCount >= 2; }, 30));
+    EXPECT_TRUE(script.released());
+    EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 100);
+    EXPECT_TRUE(stop("warehouse").activeSelf());
+    EXPECT_EQ(find("Main Camera"), nullptr) << "the stop's view stays until it goes";
+    bool paid = false;
+    for (auto& e : eng().events().recorded())
+        paid = paid || (e["event"] == "cash" && e["reason"] == "final_stop" && e["total"] == 100);
+    EXPECT_TRUE(paid);
+
+    advance(1.1);
+    EXPECT_NE(find("Main Camera"), nullptr);
+    EXPECT_EQ(level_->transform().Find("PerBus/Bus1/FinalStop"), nullptr);
+    EXPECT_EQ(count("level_complete"), 0) << "only the finish zone completes the level";
+}
+
+// The same road over hills: the bays slope with it.
+class StopsOnAHill : public Stops {
+protected:
+    LevelLayout makeLayout() override {
+        LevelLayout L = flatLayout();
+        L.terrain.hillHeightM = 14;
+        L.terrain.hillWavelengthM = 160;
+        L.road.maxGradePct = 14;
+        return L;
+    }
+    float heightAboveRoad() {
+        auto& physics = scene().service<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        const Vec3 p = bus().transform().position();
+        EXPECT_TRUE(physics.raycast(p + Vec3(0, 3, 0), {0, -1, 0}, 8, hit,
+                                    bus().GetComponent<engine::RigidBody>()));
+        return p.y - hit.point.y;
+    }
+};
+
+TEST_F(StopsOnAHill, ABusParkedShortOfTheMiddleIsMovedUpTheSlopeWithTheRoad) {
+    GameObject& a = stop("Stop A");
+    const float rise = terrain_->surfaceHeightAt(1.8f, 80) - terrain_->surfaceHeightAt(1.8f, 74);
+    ASSERT_GT(std::fabs(rise), 0.2f) << "the bay must slope for this case";
+    auto& script = *a.GetComponent<ParkingPositionScript>();
+    bus().GetComponent<engine::RigidBody>()->setConstraints(engine::kConstraintsNone);
+    buses_[0].vehicle->setInputs(0, 0, 1, 1);
+    putBus(1.8f, 74);
+    advance(1.0);  // settles on its springs
+    const float before = heightAboveRoad();
+    advance(1.2);
+    ASSERT_TRUE(script.parked());
+    EXPECT_NEAR(heightAboveRoad(), before, 0.05f);
+    hud("OpenGateButton").GetComponent<engine::Button>()->press();
+    ASSERT_TRUE(runUntil([&] { return script.released(); }, 20));
+    const float parked = bus().transform().position().y;
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        most = std::max(most, std::fabs(bus().transform().position().y - parked));
+    }
+    EXPECT_LT(most, 0.3f) << "let go, it stays on its wheels";
+    EXPECT_GT(bus().transform().up().y, 0.95f);
+}
+
+// The link switched on after a stop follows the stored bus choice; other choices switch on none.
+TEST_F(Stops, TheNextStopFollowsTheStoredBusChoice) {
+    for (int choice = 0; choice <= 6; ++choice) {
+        SCOPED_TRACE(choice);
+        GameObject& host = scene().CreateGameObject("Stop");
+        host.SetActive(false);
+        auto& script = host.AddComponent<ParkingPositionScript>();
+        std::vector<GameObject*> next;
+        for (int b = 0; b < 5; ++b) {
+            next.push_back(&scene().CreateGameObject("Next" + std::to_string(b + 1)));
+            next.back()->SetActive(false);
+        }
+        script.bus1FinalPosition = next[0], script.bus2FinalPosition = next[1];
+        script.bus3FinalPosition = next[2], script.bus4FinalPosition = next[3];
+        script.bus5FinalPosition = next[4];
+        host.SetActive(true);
+        store().setInt(keys::kSelectedBus, choice);
+        script.call("DriveBusAgain");
+        for (int b = 0; b < 5; ++b) EXPECT_EQ(next[size_t(b)]->activeSelf(), b + 1 == choice) << b;
+        scene().Destroy(host);
+        step();
+    }
+}
+
+// A bus of several colliders stays in the area until the last of them has left it.
+TEST_F(Stops, ABusOfSeveralCollidersIsInsideWhileAnyOfThemIs) {
+    auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    GameObject& front = scene().CreateGameObject("Front");
+    GameObject& rear = scene().CreateGameObject("Rear");
+    front.setTag("Player");
+    rear.setTag("Player");
+    front.SetActive(false);  // out of the physics world: only the calls below reach the stop
+    rear.SetActive(false);
+    auto& fc = front.AddComponent<engine::BoxCollider>();
+    auto& rc = rear.AddComponent<engine::BoxCollider>();
+    script.OnTriggerEnter(fc);
+    script.OnTriggerEnter(rc);
+    script.OnTriggerExit(fc);
+    EXPECT_TRUE(script.inParkingArea());
+    EXPECT_TRUE(gauge().gameObject().activeSelf());
+    script.OnTriggerExit(rc);
+    EXPECT_FALSE(script.inParkingArea());
+    EXPECT_FALSE(gauge().gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace game
