@@ -10,14 +10,14 @@
 namespace game {
 
 void DoorButtonKeys::Start() {
-    // The in-level door shortcut opens the doors of the first stop switched on whose doors
-    // are still shut, sending its second group.
+    // The in-level door shortcut opens the doors of the stop the bus is parked at, if they
+    // are still shut, sending its second group; anywhere else it does nothing.
     if (auto* setting = scene().FindObjectOfType<SettingScript>())
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {
                 for (ParkingPositionScript* stop : s->FindObjectsOfType<ParkingPositionScript>())
-                    if (!stop->doorsOpened()) {
+                    if (stop->parked() && !stop->doorsOpened()) {
                         stop->DoorOpenButtonClicked2();
                         return true;
                     }

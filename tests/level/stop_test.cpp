@@ -251,18 +251,18 @@ TEST_F(Stops, HoldingTheAcceleratorWhileParkedDoesNotLaunchTheBusOnRelease) {
     EXPECT_GT(bus().transform().up().y, 0.98f);
 }
 
-TEST_F(Stops, TheShortcutBeforeParkingSendsTheSecondGroupAndTheButtonAfterItSendsNoMore) {
+TEST_F(Stops, TheShortcutOpensOnlyAParkedStopAndTheButtonAfterItSendsNoMore) {
     auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
-    scene().FindObjectOfType<SettingScript>()->DoorOpenClick();  // the in-level door shortcut
-    EXPECT_TRUE(script.doorsOpened());
-    EXPECT_FALSE(runState().passngr);
+    auto& setting = *scene().FindObjectOfType<SettingScript>();
+    setting.DoorOpenClick();  // the in-level door shortcut, with no stop parked
+    EXPECT_FALSE(script.doorsOpened()) << "no stop is parked: the shortcut does nothing";
     putBus(1.8f, 80);
     advance(2.1);
     ASSERT_TRUE(script.parked());
-    // The button is shown, but this stop's doors have opened already.
-    GameObject& door = hud("OpenGateButton");
-    EXPECT_TRUE(door.activeSelf());
-    door.GetComponent<engine::Button>()->press();
+    setting.DoorOpenClick();
+    EXPECT_TRUE(script.doorsOpened());
+    EXPECT_FALSE(runState().passngr);
+    // The door button's operation after it finds the doors open and sends no one more.
     script.DoorOpenButtonClicked();
     ASSERT_TRUE(runUntil([&] { return script.boarded(); }, 20));
     advance(2.0);
