@@ -117,13 +117,6 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-bool loadContent(game::GameContent& content) {
-    std::string error;
-    if (content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) return true;
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-}
-
 bool offscreenContext(engine::EglOffscreen& ctx) {
     std::string error;
     if (ctx.create(error)) return true;
@@ -154,7 +147,7 @@ bool printFrameFigures(const std::string& prefix, const Run& r) {
 int rssRun() {
     game::GameContent content;
     engine::EglOffscreen ctx;
-    if (!loadContent(content) || !offscreenContext(ctx)) return 1;
+    if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     const Run r = drive(content, {10, 5, true, 10, 2});
     if (r.frameMs.empty()) return 1;
@@ -169,7 +162,7 @@ int rssRun() {
 int twoCoreRun() {
     game::GameContent content;
     engine::EglOffscreen ctx;
-    if (!loadContent(content) || !offscreenContext(ctx)) return 1;
+    if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     if (!printFrameFigures("drive_2core", drive(content, {10, 5, true, 14, 2}))) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicMedium));
@@ -205,40 +198,6 @@ bool runChild(const std::vector<std::string>& argv, const std::vector<std::strin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Milliseconds from starting the program to its "first frame shown" log line on stderr.
-double firstFrameMs(const std::vector<std::string>& args) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 2);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
-    std::vector<char*> a;
-    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(pipeFd[1]);
-    if (rc != 0) {
-        close(pipeFd[0]);
-        return -1;
-    }
-    double ms = -1;
-    std::string pending;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
-        pending.append(buf, size_t(n));
-        if (ms < 0 && pending.find("first frame shown") != std::string::npos)
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    }
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 bool startupFigures() {
     const auto dir =
         std::filesystem::temp_directory_path() / ("switchback-startup-" + std::to_string(getpid()));
@@ -259,7 +218,7 @@ bool startupFigures() {
             std::vector<std::string> args = {
                 SWITCHBACK_PROGRAM, "--screenshot", shot, "--frames", "1", "--data-dir", data};
             args.insert(args.end(), c.extra.begin(), c.extra.end());
-            const double t = firstFrameMs(args);
+            const double t = bench::firstFrameMs(args);
             if (t < 0) {
                 std::fprintf(stderr, "%s: the program did not show a frame\n", c.figure);
                 ok = false;
@@ -281,7 +240,7 @@ int main(int argc, char** argv) {
     if (mode == "--two-core") return twoCoreRun();
 
     game::GameContent content;
-    if (!loadContent(content)) return 1;
+    if (!bench::loadShippedContent(content)) return 1;
     int status = 0;
 
     // Headless first, three runs, the median: nothing else in the process yet.

@@ -39,45 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Milliseconds from starting the program to its "first frame shown" log line, or -1.
-double firstFrameMs(const std::vector<std::string>& args) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 2);
-    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
-    std::vector<char*> a;
-    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(pipeFd[1]);
-    if (rc != 0) {
-        close(pipeFd[0]);
-        return -1;
-    }
-    double ms = -1;
-    std::string seen;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
-        seen.append(buf, size_t(n));
-        if (ms < 0 && seen.find("first frame shown") != std::string::npos)
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    }
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 bool firstInteractive() {
     const auto dir =
         std::filesystem::temp_directory_path() / ("switchback-menu-" + std::to_string(getpid()));
@@ -85,8 +46,9 @@ bool firstInteractive() {
     std::vector<double> ms;
     for (int i = 0; i < 5; ++i) {
         // No --scene: the program opens on the main menu.
-        const double t = firstFrameMs({SWITCHBACK_PROGRAM, "--screenshot", (dir / "s.png").string(),
-                                       "--frames", "1", "--data-dir", (dir / "data").string()});
+        const double t =
+            bench::firstFrameMs({SWITCHBACK_PROGRAM, "--screenshot", (dir / "s.png").string(),
+                                 "--frames", "1", "--data-dir", (dir / "data").string()});
         if (t < 0) {
             std::fprintf(stderr, "menu_first_interactive_ms: the program showed no frame\n");
             std::filesystem::remove_all(dir);
@@ -95,7 +57,7 @@ bool firstInteractive() {
         ms.push_back(t);
     }
     std::filesystem::remove_all(dir);
-    bench::printFigure("menu_first_interactive_ms", median(ms), "ms");
+    bench::printFigure("menu_first_interactive_ms", bench::median(ms), "ms");
     return true;
 }
 

@@ -57,11 +57,7 @@ Result run(game::GameContent& content, int level, int bus) {
 int main() {
     engine::setLogLevel(engine::LogLevel::Warn);
     game::GameContent content;
-    std::string error;
-    if (!content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::loadShippedContent(content)) return 1;
     const size_t stops = content.levels()[9].buses[0].stops.size();
     std::vector<double> speedups;
     for (int i = 0; i < 3; ++i) {
@@ -74,7 +70,6 @@ int main() {
         }
         speedups.push_back(r.gameSeconds / r.wallSeconds);
     }
-    std::sort(speedups.begin(), speedups.end());
-    bench::printFigure("level10_full_autoplay_speedup", speedups[1], "x");
+    bench::printFigure("level10_full_autoplay_speedup", bench::median(speedups), "x");
     return 0;
 }

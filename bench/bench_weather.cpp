@@ -63,21 +63,13 @@ std::vector<double> drive(game::GameContent& content, Setting s) {
     return ms;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
     engine::setLogLevel(engine::LogLevel::Warn);
     game::GameContent content;
+    if (!bench::loadShippedContent(content)) return 1;
     std::string error;
-    if (!content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
     engine::EglOffscreen ctx;
     if (!ctx.create(error)) {
         std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
@@ -92,7 +84,7 @@ int main() {
         std::fprintf(stderr, "too few frames\n");
         return 1;
     }
-    const double a = median(sunny), b = median(rainNight);
+    const double a = bench::median(sunny), b = bench::median(rainNight);
     bench::printFigure("drive_sunny_day_frame_ms_median", a, "ms");
     bench::printFigure("drive_rain_night_frame_ms_median", b, "ms");
     bench::printFigure("drive_rain_night_vs_sunny_day", b / a, "x");

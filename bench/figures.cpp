@@ -1,11 +1,19 @@
 #include "bench/figures.h"
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <vector>
+
+#include "scenes/game_content.h"
+
+extern char** environ;
 
 namespace bench {
 namespace {
@@ -24,13 +32,6 @@ std::string unitOf(const std::string& name) {
     if (endsWith(name, "_ns")) return "ns";
     if (endsWith(name, "_pct")) return "%";
     return "1";
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 // Collects every repetition; figures are printed at the end, medians of the repetitions.
@@ -86,6 +87,54 @@ int runFigures(int argc, char** argv) {
     for (auto& [name, v] : reporter.times) printFigure(name, median(v), unitOf(name));
     for (auto& [name, v] : reporter.counters) printFigure(name, median(v), unitOf(name));
     return reporter.failed ? 1 : 0;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+bool loadShippedContent(game::GameContent& content) {
+    std::string error;
+    if (content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+double firstFrameMs(const std::vector<std::string>& args) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
+    std::vector<char*> a;
+    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    pid_t pid = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipeFd[1]);
+    if (rc != 0) {
+        close(pipeFd[0]);
+        return -1;
+    }
+    double ms = -1;
+    std::string seen;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
+        seen.append(buf, size_t(n));
+        if (ms < 0 && seen.find("first frame shown") != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
+    }
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
 }  // namespace bench

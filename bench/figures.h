@@ -8,6 +8,11 @@
 // _mb -> MB, _ms -> ms, _us -> us, _ns -> ns, _pct -> %, anything else -> 1).
 
 #include <string>
+#include <vector>
+
+namespace game {
+class GameContent;
+}
 
 namespace bench {
 
@@ -18,5 +23,16 @@ int runFigures(int argc, char** argv);
 
 /// Prints one figure line now (for figures measured outside Google Benchmark).
 void printFigure(const std::string& name, double value, const std::string& unit);
+
+/// Median of the samples (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> samples);
+
+/// Loads the content shipped in the source tree's assets/; prints the reason and returns false
+/// when it is refused.
+bool loadShippedContent(game::GameContent& content);
+
+/// Starts the program with `args` (args[0] is its path) and returns the milliseconds from the
+/// start to its "first frame shown" line on stderr, or -1 when it did not run to a clean exit.
+double firstFrameMs(const std::vector<std::string>& args);
 
 }  // namespace bench

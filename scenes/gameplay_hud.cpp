@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/cockpit_buttons.h"
+#include "scenes/hud_kit.h"
 
 namespace game {
 
@@ -63,35 +64,9 @@ constexpr Vec4 kReverseLit{0.95f, 0.42f, 0.08f, 1};  ///< R selected, reverse la
 constexpr Vec4 kStartRed{0.78f, 0.1f, 0.08f, 1};
 constexpr Vec4 kBrakeRed{0.9f, 0.08f, 0.06f, 1};
 constexpr Vec4 kPedalMetal{0.8f, 0.82f, 0.84f, 1};
-constexpr Vec4 kOutline{0, 0, 0, 0.85f};
 
-/// A box `size` big whose edges sit `inset` in from the `anchor` corner or edge (for an edge
-/// centre, `inset` on that axis is an offset from the middle). The pivot is the box's centre,
-/// so scaling or turning it keeps it in place.
-ui::Layout fromCorner(Vec2 anchor, Vec2 inset, Vec2 size) {
-    auto axis = [](float a, float in, float extent) {
-        if (a <= 0.0f) return in + extent * 0.5f;
-        if (a >= 1.0f) return -(in + extent * 0.5f);
-        return in;
-    };
-    ui::Layout l = ui::Layout::at(
-        anchor, {axis(anchor.x, inset.x, size.x), axis(anchor.y, inset.y, size.y)}, size);
-    l.pivot = ui::kCenter;
-    return l;
-}
-
-/// A text that stays readable over the world: bold, outlined, never in the way of a touch.
-Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
-            float size, Vec4 color = kIcon, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = ui::makeText(parent, std::move(name), layout, std::move(text), size, color, align);
-    t.fontStyle = engine::FontStyle::Bold;
-    t.outline = true;
-    t.outlineColor = kOutline;
-    t.wrap = false;
-    t.bestFit = true;
-    t.minSize = 12;
-    return t;
-}
+using hud_kit::fromCorner;
+using hud_kit::label;
 
 /// A picture on a control that leaves the touch to the control.
 Image& icon(ui::Parent parent, std::string name, const ui::Layout& layout,

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
+#include "scenes/hud_kit.h"
 
 namespace game {
 
@@ -40,28 +41,12 @@ constexpr Vec4 kGo{0.16f, 0.72f, 0.28f, 1};
 constexpr Vec4 kWarn{0.86f, 0.14f, 0.1f, 0.92f};
 constexpr Vec4 kOutline{0, 0, 0, 0.85f};
 
-ui::Layout fromCorner(Vec2 anchor, Vec2 inset, Vec2 size) {
-    auto axis = [](float a, float in, float extent) {
-        if (a <= 0.0f) return in + extent * 0.5f;
-        if (a >= 1.0f) return -(in + extent * 0.5f);
-        return in;
-    };
-    ui::Layout l = ui::Layout::at(
-        anchor, {axis(anchor.x, inset.x, size.x), axis(anchor.y, inset.y, size.y)}, size);
-    l.pivot = ui::kCenter;
-    return l;
-}
+using hud_kit::fromCorner;
 
+// Labels over the world never take a touch meant for the control under them.
 Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
             float size, Vec4 color = kIcon) {
-    Text& t = ui::makeText(parent, std::move(name), layout, std::move(text), size, color,
-                           engine::TextAnchor::MiddleCenter);
-    t.fontStyle = engine::FontStyle::Bold;
-    t.outline = true;
-    t.outlineColor = kOutline;
-    t.wrap = false;
-    t.bestFit = true;
-    t.minSize = 12;
+    Text& t = hud_kit::label(parent, std::move(name), layout, std::move(text), size, color);
     t.raycastTarget = false;
     return t;
 }

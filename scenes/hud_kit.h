@@ -1,0 +1,48 @@
+#pragma once
+// Layout and text helpers shared by the in-level HUD builders, so every panel of the driving
+// screen is placed and lettered the same way.
+
+#include <string>
+#include <utility>
+
+#include "engine/core/math.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+
+namespace game::hud_kit {
+
+inline constexpr engine::Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};  ///< icons and labels
+inline constexpr engine::Vec4 kOutline{0, 0, 0, 0.85f};       ///< letter outlines
+
+/// A box `size` big whose edges sit `inset` in from the `anchor` corner or edge (for an edge
+/// centre, `inset` on that axis is an offset from the middle). The pivot is the box's centre,
+/// so scaling or turning it keeps it in place.
+inline engine::ui::Layout fromCorner(engine::Vec2 anchor, engine::Vec2 inset, engine::Vec2 size) {
+    auto axis = [](float a, float in, float extent) {
+        if (a <= 0.0f) return in + extent * 0.5f;
+        if (a >= 1.0f) return -(in + extent * 0.5f);
+        return in;
+    };
+    engine::ui::Layout l = engine::ui::Layout::at(
+        anchor, {axis(anchor.x, inset.x, size.x), axis(anchor.y, inset.y, size.y)}, size);
+    l.pivot = engine::ui::kCenter;
+    return l;
+}
+
+/// A text that stays readable over the world: bold, outlined, on one line, shrunk to fit.
+inline engine::Text& label(engine::ui::Parent parent, std::string name,
+                           const engine::ui::Layout& layout, std::string text, float size,
+                           engine::Vec4 color = kIcon,
+                           engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    engine::Text& t =
+        engine::ui::makeText(parent, std::move(name), layout, std::move(text), size, color, align);
+    t.fontStyle = engine::FontStyle::Bold;
+    t.outline = true;
+    t.outlineColor = kOutline;
+    t.wrap = false;
+    t.bestFit = true;
+    t.minSize = 12;
+    return t;
+}
+
+}  // namespace game::hud_kit
