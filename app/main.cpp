@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
                                           ? o.quality
                                           : game::qualityLevelForGraphic(engine.store().getInt(
                                                 game::keys::kGraphic, game::codes::kGraphicLow)));
+    engine.setHeadless(run == Run::Headless);
     engine.loadFirstScene(first);
     engine::RunConfig runConfig;
     runConfig.width = o.width;

@@ -1,7 +1,8 @@
 // Driving figures under the built-in driver, rendered off-screen at 1280x720 on the software
 // renderer (frame times after the first 2 s):
 //   headless_speedup          level 1, bus 1, no renderer: game seconds per wall second of the
-//                             whole run, from start-up to the route end (median of three)
+//                             whole run, from start-up to the level's completion (or the route
+//                             end, whichever comes first; median of three)
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
 //                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
@@ -83,12 +84,14 @@ Run drive(game::GameContent& content, const Drive& d) {
         gl = r.get();
         eng.setRenderer(std::move(r));
     }
+    eng.setHeadless(!d.render);  // as the program's headless run
     content.launch = {d.level, d.bus, true};
     game::runState().timeMode = true;
     engine::registerSynthClips(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
-        if (e["event"] == "route_end") run.arrived = true;
+        // The level's completion comes before the route's end on a level with stops.
+        if (e["event"] == "route_end" || e["event"] == "level_complete") run.arrived = true;
     };
     eng.loadFirstScene(game::scenes::kGameplay);
     if (gl) gl->prepare(eng.scene());
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
         const Run r = drive(fresh, {1, 1, false, 600, 0});
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r.arrived) {
-            std::fprintf(stderr, "headless: the driver did not reach the route end\n");
+            std::fprintf(stderr, "headless: the driver did not finish the level\n");
             return 1;
         }
         speedups.push_back(r.gameSeconds / wall);

@@ -33,6 +33,7 @@ Result run(game::GameContent& content, int level, int bus) {
     Result r;
     const auto t0 = Clock::now();
     engine::Engine eng;
+    eng.setHeadless(true);  // as the program's headless run
     content.launch = {level, bus, true};
     game::resetRunState();
     game::runState().timeMode = true;

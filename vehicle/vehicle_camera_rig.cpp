@@ -217,6 +217,9 @@ void VehicleCameraRig::clampOrbit() {
 }
 
 void VehicleCameraRig::place() {
+    // Nobody sees the view in a headless run: its line of sight and framing cost most of a
+    // simulated second there, and only the picture depends on them.
+    if (engine().headless()) return;
     switch (mode) {
         case Mode::FixedView1:
         case Mode::FixedView2:

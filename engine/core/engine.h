@@ -53,6 +53,10 @@ public:
         renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
     }
     Renderer& renderer() { return *renderer_; }
+    /// A headless run: nothing is drawn or heard, ever. Work whose only use is the picture
+    /// (placing the view camera) may be skipped; nothing the game decides may depend on it.
+    void setHeadless(bool on) { headless_ = on; }
+    bool headless() const { return headless_; }
 
     /// Loads `name` at once (outside a frame), as the first scene of a run.
     bool loadFirstScene(std::string_view name);
@@ -82,6 +86,7 @@ private:
     long long fixedSteps_ = 0;
     bool quit_ = false;
     bool shutDown_ = false;
+    bool headless_ = false;
 };
 
 }  // namespace engine

@@ -43,6 +43,7 @@ void RunLoop::frame(double realSeconds) {
 int runHeadless(Engine& engine, RunLimits limits) {
     if (limits.frames <= 0 && limits.seconds <= 0) limits.seconds = 3600.0;
     constexpr double kFrame = 1.0 / 60.0;
+    engine.setHeadless(true);
     RunLoop loop(engine, std::move(limits));
     while (!loop.finished()) loop.frame(kFrame);
     return 0;

@@ -50,8 +50,9 @@ private:
     std::function<void(const nlohmann::ordered_json&)> previous_;
 };
 
-/// Runs 1/60 s frames as fast as the machine goes until the loop's rule stops it. Without a
-/// frame or time limit a run stops at quit, at an end event, or after an hour of game time.
+/// Runs 1/60 s frames as fast as the machine goes until the loop's rule stops it, with the
+/// engine marked headless. Without a frame or time limit a run stops at quit, at an end
+/// event, or after an hour of game time.
 int runHeadless(Engine& engine, RunLimits limits);
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+// A headless run plays the game a drawn run plays. Headless work is cut where only the picture
+// needs it, so the built-in driver's run through a level's first stop must give the same events
+// at the same game times and move the bus along the same path, bit for bit.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
+#include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
+#include "tests/support/shipped_content.h"
+#include "tests/support/trajectory_hash.h"
+
+namespace {
+
+struct Played {
+    std::vector<std::string> events;  ///< every event line
+    uint64_t busPath = 0;             ///< the bus's pose, frame after frame
+    engine::Vec3 camera{0};           ///< where the view camera ended
+};
+
+// Level 1, bus 1 under the built-in driver for `seconds` of game time, as the program plays
+// it: headless, or as a drawn run does.
+Played play(bool headless, double seconds) {
+    engine::setProgrammerErrorsFatal(true);
+    game::resetRunState();
+    game::runState().timeMode = true;
+    game::GameContent content;
+    std::string error;
+    EXPECT_TRUE(content.load(testing_support::assetsDir(), error)) << error;
+    content.launch = {1, 1, true};
+    engine::Engine eng;
+    eng.setHeadless(headless);
+    engine::registerSynthClips(eng.resources());
+    game::registerScenes(eng, content);
+    Played p;
+    eng.events().listener = [&](const engine::EventLog::Json& e) { p.events.push_back(e.dump()); };
+    eng.loadFirstScene(game::scenes::kGameplay);
+    testing_support::TrajectoryHash path;
+    while (eng.time().time < seconds) {
+        eng.frame(1.0 / 60);
+        if (engine::GameObject* bus = eng.scene().FindWithTag("Bus")) path.add(bus->transform());
+    }
+    p.busPath = path.value();
+    if (engine::GameObject* cam = eng.scene().Find("Main Camera"))
+        p.camera = cam->transform().position();
+    return p;
+}
+
+TEST(HeadlessRun, PlaysTheSameLevelAsADrawnRunThroughItsFirstStop) {
+    const Played drawn = play(false, 30);
+    const Played headless = play(true, 30);
+    // The run got as far as boarding and leaving the first stop.
+    const auto has = [&](const char* name) {
+        for (const std::string& e : drawn.events)
+            if (e.find(std::string("\"event\":\"") + name + "\"") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(has("passenger_boarded") && has("bus_released"));
+    EXPECT_EQ(headless.events, drawn.events);
+    EXPECT_EQ(headless.busPath, drawn.busPath);
+    // And the headless run really went without the view: its camera stayed where the level put
+    // it while the drawn run's followed the bus.
+    EXPECT_GT(glm::length(drawn.camera - headless.camera), 10.0f);
+}
+
+}  // namespace
