@@ -1,8 +1,7 @@
 // Driving figures under the built-in driver, rendered off-screen at 1280x720 on the software
 // renderer (frame times after the first 2 s):
 //   headless_speedup          level 1, bus 1, no renderer: game seconds per wall second of the
-//                             whole run, from start-up to the level's completion (or the route
-//                             end, whichever comes first; median of three)
+//                             whole run, from start-up to the route end (median of three)
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
 //                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
@@ -64,6 +63,7 @@ struct Drive {
 
 struct Run {
     bool arrived = false;
+    bool failed = false;  ///< the level ended as failed
     double gameSeconds = 0;
     std::vector<double> frameMs;          ///< each kept frame's wall time
     double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
@@ -90,12 +90,16 @@ Run drive(game::GameContent& content, const Drive& d) {
     engine::registerSynthClips(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
-        // The level's completion comes before the route's end on a level with stops.
+        // A finished level freezes the game clock, so its end counts as arriving too.
         if (e["event"] == "route_end" || e["event"] == "level_complete") run.arrived = true;
+        if (e["event"] == "level_failed") run.failed = true;
     };
     eng.loadFirstScene(game::scenes::kGameplay);
     if (gl) gl->prepare(eng.scene());
-    while (!run.arrived && eng.time().time < d.maxGameSeconds) {
+    const long maxFrames = long(d.maxGameSeconds * 60.0 * 2.0);
+    for (long frame = 0;
+         !run.arrived && !run.failed && eng.time().time < d.maxGameSeconds && frame < maxFrames;
+         ++frame) {
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();
@@ -254,7 +258,7 @@ int main(int argc, char** argv) {
         const Run r = drive(fresh, {1, 1, false, 600, 0});
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!r.arrived) {
-            std::fprintf(stderr, "headless: the driver did not finish the level\n");
+            std::fprintf(stderr, "headless: the driver did not reach the route end\n");
             return 1;
         }
         speedups.push_back(r.gameSeconds / wall);
