@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/moving_set_world.h"
 #include "engine/physics/physics_slots.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
@@ -58,7 +59,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MovingSetWorld world{&dispatcher, &broadphase, &solver, &config};
     long long nonFiniteResets = 0;  ///< bodies put back after turning non-finite
 
     std::vector<std::unique_ptr<Slot>> colliders;
