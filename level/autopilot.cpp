@@ -28,8 +28,12 @@ engine::Vec3 Autopilot::pointAt(float s) const {
     if (route.empty()) return {};
     if (s <= 0) return route.front();
     if (s >= cumulative_.back()) return route.back();
-    const size_t i =
-        size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
+    // The first point past s, walked to from the last answer: the driver asks along the route,
+    // a few metres on from where it asked before, hundreds of times a frame.
+    size_t i = std::clamp<size_t>(segment_, 1, cumulative_.size() - 1);
+    while (cumulative_[i] <= s) ++i;
+    while (cumulative_[i - 1] > s) --i;
+    segment_ = i;
     const float seg = cumulative_[i] - cumulative_[i - 1];
     const float f = seg > 1e-6f ? (s - cumulative_[i - 1]) / seg : 0.0f;
     return route[i - 1] + (route[i] - route[i - 1]) * f;

@@ -70,6 +70,7 @@ private:
     float targetSpeedAhead(float s, float speed) const;
     void setPedals(float throttle, float brake);
     std::vector<float> cumulative_;
+    mutable size_t segment_ = 1;  ///< route segment of the last pointAt
     float progress_ = 0;
     bool arrived_ = false;
     bool engineStarted_ = false;
