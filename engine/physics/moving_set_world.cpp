@@ -1,6 +1,7 @@
 #include "engine/physics/moving_set_world.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -21,7 +22,9 @@ void MovingSetWorld::addCollisionObject(btCollisionObject* object, int group, in
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     // Kinematic bodies carry the static flag too (no mass): they move all the same.
     if (!object->isStaticObject() || object->isKinematicObject()) {
-        moving_.push_back(object);
+        Entry e;
+        e.object = object;
+        moving_.push_back(e);
         sorted_ = false;
         return;
     }
@@ -46,25 +49,52 @@ void MovingSetWorld::removeRigidBody(btRigidBody* body) {
 void MovingSetWorld::forget(btCollisionObject* object) {
     // Removing an object moves the array's last one into its slot: the order is redone.
     sorted_ = false;
-    std::erase(moving_, object);
+    std::erase_if(moving_, [object](const Entry& e) { return e.object == object; });
 }
 
-const std::vector<btCollisionObject*>& MovingSetWorld::moving() {
+std::vector<MovingSetWorld::Entry>& MovingSetWorld::moving() {
     if (!sorted_) {
-        std::sort(moving_.begin(), moving_.end(),
-                  [](const btCollisionObject* a, const btCollisionObject* b) {
-                      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-                  });
+        std::sort(moving_.begin(), moving_.end(), [](const Entry& a, const Entry& b) {
+            return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
+        });
         sorted_ = true;
     }
     return moving_;
 }
 
+namespace {
+
+bool same(const btTransform& a, const btTransform& b) {
+    return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+}
+
+}  // namespace
+
 void MovingSetWorld::saveKinematicState(btScalar timeStep) {
-    for (btCollisionObject* o : moving()) {
-        btRigidBody* body = btRigidBody::upcast(o);
-        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-            body->saveKinematicState(timeStep);
+    for (Entry& e : moving()) {
+        btRigidBody* body = btRigidBody::upcast(e.object);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+            continue;
+        // Bullet's save turns the move from the interpolation pose to the world pose into
+        // velocities, then takes the world pose as the next interpolation pose. A body that did
+        // not move (most held ones: passengers waiting, props) asks the same question as last
+        // time: its answer is given again without the rotation arithmetic.
+        const bool still = !body->getMotionState() && timeStep != 0 &&
+                           same(body->getWorldTransform(), body->getInterpolationWorldTransform());
+        if (still && e.still && e.timeStep == timeStep && same(body->getWorldTransform(), e.pose)) {
+            body->setLinearVelocity(e.linear);
+            body->setAngularVelocity(e.angular);
+            body->setInterpolationLinearVelocity(e.linear);
+            body->setInterpolationAngularVelocity(e.angular);
+            continue;
+        }
+        body->saveKinematicState(timeStep);
+        e.still = still;
+        if (!still) continue;
+        e.pose = body->getWorldTransform();
+        e.timeStep = timeStep;
+        e.linear = body->getLinearVelocity();
+        e.angular = body->getAngularVelocity();
     }
 }
 
@@ -74,13 +104,14 @@ void MovingSetWorld::updateAabbs() {
         return;
     }
     // A static object is never active (nothing wakes it unforced), so Bullet's pass skips it too.
-    for (btCollisionObject* o : moving())
-        if (o->isActive()) updateSingleAabb(o);
+    for (const Entry& e : moving())
+        if (e.object->isActive()) updateSingleAabb(e.object);
 }
 
 void MovingSetIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
     int index = 0;
-    for (btCollisionObject* o : world_.moving()) {
+    for (const MovingSetWorld::Entry& e : world_.moving()) {
+        btCollisionObject* o = e.object;
         if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
         o->setCompanionId(-1);
         o->setHitFraction(1);
@@ -91,7 +122,8 @@ void MovingSetIslands::updateActivationState(btCollisionWorld* world, btDispatch
 
 void MovingSetIslands::storeIslandActivationState(btCollisionWorld*) {
     int index = 0;
-    for (btCollisionObject* o : world_.moving()) {
+    for (const MovingSetWorld::Entry& e : world_.moving()) {
+        btCollisionObject* o = e.object;
         if (!o->isStaticOrKinematicObject()) {
             o->setIslandTag(getUnionFind().find(index));
             // Union-find elements name their object by its slot in the world's array.

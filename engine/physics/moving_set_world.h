@@ -41,14 +41,24 @@ public:
     void saveKinematicState(btScalar timeStep) override;
     void updateAabbs() override;
 
+    /// An object that is not static, and what the last kinematic save computed for it.
+    struct Entry {
+        btCollisionObject* object = nullptr;
+        /// The velocities Bullet's kinematic save gave a body standing still at `pose`: the
+        /// same call on the same pose gives them again.
+        bool still = false;
+        btTransform pose = btTransform::getIdentity();
+        btScalar timeStep = 0;
+        btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+    };
     /// Objects that are not static, in the order of the world's object array.
-    const std::vector<btCollisionObject*>& moving();
+    std::vector<Entry>& moving();
 
 private:
     void forget(btCollisionObject* object);
 
     MovingSetIslands islands_{*this};
-    std::vector<btCollisionObject*> moving_;
+    std::vector<Entry> moving_;
     bool sorted_ = true;
 };
 

@@ -1,6 +1,7 @@
-// The physics world's Bullet world leaves static objects out of its per-step passes. It must step
-// exactly as Bullet's own world does: a scene with static scenery, a stack of boxes that falls
-// asleep, a kinematic pusher that wakes it, a hinge, a moving trigger, and objects taken out
+// The physics world's Bullet world leaves static objects out of its per-step passes and answers
+// a held body that stands still from what it computed before. It must step exactly as Bullet's
+// own world does: a scene with static scenery, a stack of boxes that falls asleep, a kinematic
+// pusher that waits, wakes it and waits again, a hinge, a moving trigger, and objects taken out
 // and put in while it runs (which reorders Bullet's object array) ends bit for bit the same.
 
 #include "engine/physics/moving_set_world.h"
@@ -101,8 +102,12 @@ struct Scene {
     void step(int n) {
         // The pusher sweeps through the stack from t = 3 s on, long after it fell asleep.
         const float x = n < 150 ? 0.0f : std::min(1.0f, float(n - 150) / 100.0f);
-        const btTransform pose(btQuaternion(btVector3(0, 1, 0), x * 0.5f),
+        const btTransform pose(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), x * 2.5f),
                                btVector3(x * 0.5f, 0.6f, -6 + 14 * x));
+        // As a script's move does: velocities of its own, which Bullet's save then replaces.
+        pusher->setLinearVelocity((pose.getOrigin() - pusher->getWorldTransform().getOrigin()) /
+                                  0.02f);
+        pusher->setAngularVelocity(btVector3(0, 0.1f, 0));
         pusher->setWorldTransform(pose);
         pusher->setInterpolationWorldTransform(pose);
         trigger->setWorldTransform(pose);
@@ -122,11 +127,15 @@ struct Scene {
             const auto* c = static_cast<const unsigned char*>(p);
             out.insert(out.end(), c, c + n);
         };
-        for (const auto& b : bodies) {
+        std::vector<const btRigidBody*> all{pusher.get()};
+        for (const auto& b : bodies) all.push_back(b.get());
+        for (const btRigidBody* b : all) {
             const btTransform& t = b->getWorldTransform();
             put(&t, sizeof t);
             put(&b->getLinearVelocity(), sizeof(btVector3));
             put(&b->getAngularVelocity(), sizeof(btVector3));
+            put(&b->getInterpolationLinearVelocity(), sizeof(btVector3));
+            put(&b->getInterpolationAngularVelocity(), sizeof(btVector3));
             const int s = b->getActivationState();
             put(&s, sizeof s);
         }
@@ -139,7 +148,9 @@ struct Scene {
 TEST(MovingSetWorld, StepsExactlyAsBulletsOwnWorld) {
     Scene plain(false), moving(true);
     bool slept = false, woke = false;
+    btVector3 rest(0, 0, 0);
     for (int n = 0; n < 400; ++n) {
+        if (n == 150) rest = plain.bodies[0]->getWorldTransform().getOrigin();
         plain.step(n);
         moving.step(n);
         ASSERT_EQ(moving.state(), plain.state()) << "first difference after step " << n;
@@ -150,7 +161,7 @@ TEST(MovingSetWorld, StepsExactlyAsBulletsOwnWorld) {
     // The script did what it is there for: the stack slept, and the pusher woke it.
     EXPECT_TRUE(slept);
     EXPECT_TRUE(woke);
-    EXPECT_GT(plain.bodies[0]->getWorldTransform().getOrigin().z(), 6.5f) << "pushed";
+    EXPECT_GT((plain.bodies[0]->getWorldTransform().getOrigin() - rest).length(), 0.3f) << "pushed";
 }
 
 }  // namespace
