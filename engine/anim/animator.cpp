@@ -93,10 +93,26 @@ void Animator::apply(const State& s, float t, float weight) {
     const float len = clip.length();
     float at = t * s.speed;
     if (clip.loop && len > 0) at = std::fmod(at, len);
-    for (const AnimTrack& track : clip.tracks) {
-        Transform* target = resolve(track.path);
+    // Finding each track's object by its path every frame is most of the work: the answer is
+    // kept until any object is renamed or moved to another parent.
+    const size_t state = size_t(&s - states_.data());
+    if (resolved_.size() < states_.size()) resolved_.resize(states_.size());
+    std::vector<Resolved>& found = resolved_[state];
+    if (found.size() != clip.tracks.size()) found.assign(clip.tracks.size(), Resolved{});
+    const uint64_t version = Transform::hierarchyVersion();
+    for (size_t k = 0; k < clip.tracks.size(); ++k) {
+        const AnimTrack& track = clip.tracks[k];
+        Resolved& r = found[k];
+        if (!r.valid || r.version != version || r.path != track.path) {
+            r.path = track.path;
+            r.target = resolve(track.path);
+            r.rest = r.target ? &rest_[track.path] : nullptr;
+            r.version = version;
+            r.valid = true;
+        }
+        Transform* target = r.target;
         if (!target) continue;
-        const Rest& rest = rest_[track.path];
+        const Rest& rest = *r.rest;
         const Vec3 v = track.sample(at);
         switch (track.property) {
             case AnimProperty::Position: {

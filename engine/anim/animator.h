@@ -77,6 +77,15 @@ private:
     std::vector<AnimTransition> transitions_;
     std::map<std::string, bool, std::less<>> params_;
     std::map<std::string, Rest> rest_;
+    /// A track's last look-up, good while the hierarchy is unchanged.
+    struct Resolved {
+        std::string path;
+        Transform* target = nullptr;
+        const Rest* rest = nullptr;
+        uint64_t version = 0;
+        bool valid = false;
+    };
+    std::vector<std::vector<Resolved>> resolved_;  ///< per state, per track
     std::string current_;
     float time_ = 0;
     std::string next_;

@@ -114,6 +114,7 @@ void Transform::detachFromParent() {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     parent_ = nullptr;
+    ++hierarchyVersion_;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -128,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    ++hierarchyVersion_;
     if (worldPositionStays) {
         dirty_ = true;
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);

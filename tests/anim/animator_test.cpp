@@ -151,4 +151,42 @@ TEST_F(Animation, EnablingATrainAnimatorStartsItsRun) {
     EXPECT_NEAR(train.transform().localPosition().z, 100.0f, 1e-3f);
 }
 
+// A track names its object by path, and the path is looked up as the hierarchy is now: an
+// object renamed, moved under another parent or destroyed stops being animated, and the one
+// that takes the name is animated from then on.
+TEST_F(Animation, TracksFollowTheirPathThroughRenamesReparentingAndDestroys) {
+    GameObject& rig = scene().CreateGameObject("Rig");
+    GameObject& arm = scene().CreateGameObject("Arm", &rig.transform());
+    GameObject& hand = scene().CreateGameObject("Hand", &arm.transform());
+    Animator& a = rig.AddComponent<Animator>();
+    engine::AnimClip spin;
+    spin.loop = true;
+    spin.add("Arm/Hand", engine::AnimProperty::Position, {{0, {0, 0, 0}}, {10, {0, 10, 0}}});
+    a.addState("Spin", spin);
+    advance(1.0);
+    EXPECT_GT(hand.transform().localPosition().y, 0.5f);
+
+    auto moves = [&](GameObject& g) {
+        const float y = g.transform().localPosition().y;
+        advance(0.5);
+        return g.transform().localPosition().y != y;
+    };
+    // Renamed: no longer the path's object; a new "Hand" under the arm is.
+    hand.setName("OldHand");
+    GameObject& second = scene().CreateGameObject("Hand", &arm.transform());
+    EXPECT_FALSE(moves(hand));
+    EXPECT_TRUE(moves(second));
+    // Moved under the rig itself: off the path.
+    second.transform().SetParent(&rig.transform());
+    EXPECT_FALSE(moves(second));
+    // The first one renamed back and put back: animated again.
+    hand.setName("Hand");
+    EXPECT_TRUE(moves(hand));
+    // Its parent destroyed: nothing on the path, and nothing touched.
+    scene().Destroy(arm);
+    step();
+    advance(0.5);
+    EXPECT_EQ(a.currentState(), "Spin");
+}
+
 }  // namespace
