@@ -3,8 +3,9 @@
 namespace engine::gl_shaders {
 
 // The lit programs come in variants: MODE 0 lit, 1 unlit, 2 terrain; PROJECTOR, SHADOW, FOG
-// and LAMPS 0 or 1. The renderer puts "#version" and the defines in front. A software
-// rasteriser runs both sides of a branch, so what a frame does not use is compiled out.
+// 0 or 1; LAMPS 0 (none), 1 (lit per pixel) or 2 (lit per vertex). The renderer puts "#version" and
+// the defines in front. A software rasteriser runs both sides of a branch, so what a frame does not
+// use is compiled out.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,12 +42,36 @@ out vec4 vColor;
 #if PROJECTOR
 out vec4 vProj;
 #endif
+#if LAMPS == 2 && MODE != 1
+uniform int uLampCount;
+uniform vec4 uLampPos[8];
+uniform vec4 uLampColor[8];
+uniform vec3 uLampDir[8];
+out vec3 vLampLight;
+#endif
 void main() {
     vec4 w = MODEL * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #if MODE != 1
     vNormal = NORMAL_MAT * aNormal;
+#endif
+#if LAMPS == 2 && MODE != 1
+    vec3 n = normalize(vNormal);
+    vLampLight = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 d = uLampPos[i].xyz - w.xyz;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDir[i]);
+            att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
+        }
+        // Thin two-sided surfaces are lit from either side.
+        vLampLight += uLampColor[i].rgb * abs(dot(n, l)) * att;
+    }
 #endif
 #if MODE != 1 && SHADOW
     vShadow = uShadowVP * w;
@@ -74,6 +99,9 @@ in vec4 vShadow;
 #if MODE == 2
 in vec2 vWorldUv;
 in vec4 vColor;
+#endif
+#if LAMPS == 2 && MODE != 1
+in vec3 vLampLight;
 #endif
 #if PROJECTOR
 in vec4 vProj;
@@ -131,7 +159,9 @@ void main() {
         vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
         light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness * sh);
     }
-#if LAMPS
+#if LAMPS == 2
+    light += vLampLight;
+#elif LAMPS
     for (int i = 0; i < uLampCount; ++i) {
         vec3 d = uLampPos[i].xyz - vWorld;
         float dist = length(d);
