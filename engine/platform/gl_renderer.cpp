@@ -814,7 +814,8 @@ GlProgram& GlRenderer::litProgram(int key) {
         "\n#define FOG " + std::to_string((key >> 4) & 1) + "\n#define LAMPS " +
         std::to_string((key >> 5) & 1 ? ((key >> 7) & 1 ? 2 : 1) : 0) + "\n#define INSTANCED " +
         std::to_string((key >> 6) & 1) + "\n";
-    const std::string vs = head + gl_shaders::kLitVertex, fs = head + gl_shaders::kLitFragment;
+    const std::string vs = head + gl_shaders::kLampLight + gl_shaders::kLitVertex,
+                      fs = head + gl_shaders::kLampLight + gl_shaders::kLitFragment;
     GlProgram& p = *v.program;
     if (!p.build("lit", vs.c_str(), fs.c_str())) return p;
     p.use();
