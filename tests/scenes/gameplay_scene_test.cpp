@@ -140,6 +140,10 @@ TEST_F(GameplayScene, FreeModeOpensEveryStopAndTheAutopilotServesEachOnce) {
 }
 
 TEST_F(GameplayScene, AutopilotServesEveryStopOfTheSteepestLevelInSnow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "eight minutes of play take ten under the sanitizers: the optimised build "
+                    "runs it";
+#endif
     // Level 10's snowy descents with the longest bus: driven wheels that spin on the climbs
     // must not carry the bus over a cliff edge on the way down.
     store().setInt(game::keys::kWeather, game::codes::kWeatherSnow);
