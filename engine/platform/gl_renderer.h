@@ -16,6 +16,7 @@
 #include "engine/platform/gl_program.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/still_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -50,7 +51,15 @@ public:
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
 
+    /// Draws the frame, unless it would draw the picture already shown: then that picture
+    /// stays in the output (see drewLastFrame).
     void render(Scene& scene) override;
+    /// Whether the last render drew a new picture; false when it left the shown one (nothing
+    /// visible changed), so a window need not be swapped.
+    bool drewLastFrame() const { return drawn_; }
+    /// The next frame is drawn whatever it shows: the shown picture was lost (a window
+    /// uncovered, a context that keeps no back buffer).
+    void repaint() { still_.invalidate(); }
     /// Uploads the meshes and textures of renderers registered since the last call; render
     /// does this too, so a scene load can call it before the first frame.
     void prepare(Scene& scene);
@@ -103,6 +112,8 @@ private:
         Mat4 model;
         float distance;
         size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
+        Vec3 centre{0};                         ///< world bounding sphere
+        float radius = 0;
     };
 
     /// Opaque items drawn in one call: items_[first, first + count), all of one mesh and
@@ -111,6 +122,7 @@ private:
         size_t first = 0, count = 1;
         int mode = 0;
         float distance = 0;
+        unsigned lamps = 0;  ///< the camera's lamps that reach any of them, one bit each
     };
 
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
@@ -138,10 +150,13 @@ private:
     void renderShadow(RenderWorld& world, Camera* reference);
     void renderCamera(RenderWorld& world, Camera& cam);
     void drawItems(const std::vector<Item>& items);
-    void drawItem(const Item& item);
+    /// One item, lit by the camera lamps in `lamps` (one bit each).
+    void drawItem(const Item& item, unsigned lamps);
     void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
-    void drawUi(Scene& scene);
+    /// The frame's HUD and menus into ui_list_, drawn after the cameras by drawUi.
+    void buildUi(Scene& scene);
+    void drawUi();
     void collectGarbage();
 
     bool ok_ = false;
@@ -158,15 +173,21 @@ private:
         GLuint projectorTex = 0;
     };
     static int modeOf(const Material& m);
-    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced.
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced, and lamps
+    /// lit per vertex (the quality's choice).
     int litKey(int mode, bool lamps, bool instanced = false) const;
     /// The lit program of that key, compiled on first request.
     GlProgram& litProgram(int key);
-    GlProgram& useLit(int mode, bool instanced = false);
+    /// The lit program for `mode`, its camera uniforms set and, when `lamps` has bits, those
+    /// of the camera's lamps (one bit each) as its lamp list.
+    GlProgram& useLit(int mode, bool instanced = false, unsigned lamps = 0);
+    /// The camera's lamps whose light reaches the sphere, one bit each.
+    unsigned lampsReaching(const Vec3& centre, float radius) const;
 
     struct LitVariant {
         std::unique_ptr<GlProgram> program;
         long long pass = -1;
+        unsigned lamps = ~0u;  ///< the lamps its list holds now
     };
     std::unordered_map<int, LitVariant> lit_;
     GlProgram* litCurrent_ = nullptr;
@@ -194,6 +215,8 @@ private:
     std::vector<Range> ranges_;
     std::vector<float> scratch_;
     UiDrawList ui_list_;
+    StillFrame still_;
+    bool drawn_ = false;
     const Material* boundMaterial_ = nullptr;
     Stats stats_;
     long long frames_ = 0;
