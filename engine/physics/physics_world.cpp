@@ -651,9 +651,10 @@ struct PhysicsWorld::Impl {
             const Transform& t = b.rb->transform();
             const Mat4& m = t.localToWorldMatrix();
             if (b.rb->isKinematic()) {
-                const btTransform pose(toBt(t.rotation()),
-                                       toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
                 if (!sameMatrix(m, b.lastWritten)) {
+                    const btTransform pose(
+                        toBt(t.rotation()),
+                        toBt(t.position() + t.rotation() * b.rb->centerOfMass()));
                     // Moved by script: give it the velocity of that move so it pushes properly.
                     const btTransform& old = body.getWorldTransform();
                     body.setLinearVelocity((pose.getOrigin() - old.getOrigin()) / dt);
