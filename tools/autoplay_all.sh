@@ -2,16 +2,20 @@
 # Plays every career level with the built-in driver, headless, for each bus and weather, and
 # says how each run ended. Usage:
 #   tools/autoplay_all.sh [-b build dir] [-w "sunny rain snow"] [-u "1 2 3 4 5"] [-l "1 ... 10"] [-j jobs]
+#                         [-k folder to keep each run's events in, as WEATHER-LEVEL-BUS.jsonl]
 # Prints one line per run: level, bus, weather, daynight, result (stars and time left, or why it
 # failed), stops parked, passengers boarded and alighted, resets, and whether the cash events
 # add up. Exits 1 if any run did not end in level_complete or its cash does not add up.
+# The kept event logs of two builds can be compared line for line: runs of the same game differ
+# only in the summary's wall_time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build weathers="sunny rain snow" buses="1 2 3 4 5" levels="1 2 3 4 5 6 7 8 9 10" jobs=5
-while getopts "b:w:u:l:j:" o; do
+keep=""
+while getopts "b:w:u:l:j:k:" o; do
   case $o in
     b) build=$OPTARG ;; w) weathers=$OPTARG ;; u) buses=$OPTARG ;; l) levels=$OPTARG ;;
-    j) jobs=$OPTARG ;; *) exit 2 ;;
+    j) jobs=$OPTARG ;; k) keep=$(mkdir -p "$OPTARG" && realpath "$OPTARG") ;; *) exit 2 ;;
   esac
 done
 bin="$build/switchback"
@@ -46,9 +50,11 @@ run_one() {  # bin work level bus weather
   else
     result="FAILED (no end)"
   fi
+  [ -z "$keep" ] || cp "$log" "$keep/$weather-$level-$bus.jsonl"
   echo "level $level bus $bus $weather: $result, $stops stops, $boarded boarded, $alighted alighted, $resets resets, $cash"
 }
 export -f run_one
+export keep
 
 for w in $weathers; do for l in $levels; do for b in $buses; do
   echo "$bin $work $l $b $w"
