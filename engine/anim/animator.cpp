@@ -1,6 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -121,7 +122,12 @@ void Animator::apply(const State& s, float t, float weight) {
                 break;
             }
             case AnimProperty::Rotation: {
-                const Quat q = quatFromEulerDeg(v);
+                if (!r.haveRotation || std::memcmp(&r.euler, &v, sizeof v) != 0) {
+                    r.euler = v;
+                    r.rotation = quatFromEulerDeg(v);
+                    r.haveRotation = true;
+                }
+                const Quat q = r.rotation;
                 const Quat goal = track.relative ? rest.rotation * q : q;
                 target->setLocalRotation(glm::slerp(target->localRotation(), goal, weight));
                 break;

@@ -84,6 +84,10 @@ private:
         const Rest* rest = nullptr;
         uint64_t version = 0;
         bool valid = false;
+        /// The last rotation track value and its quaternion: a held pose gives the same again.
+        Vec3 euler{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        bool haveRotation = false;
     };
     std::vector<std::vector<Resolved>> resolved_;  ///< per state, per track
     std::string current_;
