@@ -121,6 +121,7 @@ bool FontAtlas::bake() {
     texture_ = Texture::make(kAtlasW, h);
     texture_->filter = Texture::Filter::Linear;
     texture_->wrap = Texture::Wrap::Clamp;
+    texture_->releaseAfterUpload = true;  // texts read only the glyph table
     for (size_t i = 0; i < size_t(kAtlasW) * size_t(h); ++i) texture_->rgba[i * 4 + 3] = alpha[i];
     texture_->version++;
     return true;
