@@ -72,18 +72,79 @@ int runWindowed(Engine& engine, const RunConfig& c) {
     return 0;
 }
 
-int runOffscreen(Engine& engine, const RunConfig& c) {
-    EglOffscreen ctx;
+struct OffscreenParts {
+    EglOffscreen context;
+    std::unique_ptr<GlRenderer> renderer;
+    std::string error;  ///< why they could not be made; empty when they were
+};
+
+namespace {
+
+std::unique_ptr<OffscreenParts> makeOffscreen(int width, int height, std::string& error) {
+    auto parts = std::make_unique<OffscreenParts>();
+    if (!parts->context.create(error)) {
+        error = "no off-screen context: " + error;
+        return nullptr;
+    }
+    logInfo("platform", "off-screen on " + parts->context.rendererName());
+    parts->renderer = std::make_unique<GlRenderer>();
+    if (!parts->renderer->ok()) {
+        error = "the renderer's programs did not build";
+        return nullptr;
+    }
+    parts->renderer->setOffscreenOutput(width, height);
+    return parts;
+}
+
+}  // namespace
+
+OffscreenStart::OffscreenStart(int width, int height) {
+    parts_ = std::async(std::launch::async, [width, height]() {
+        std::string error;
+        auto parts = makeOffscreen(width, height, error);
+        if (!parts) {
+            parts = std::make_unique<OffscreenParts>();
+            parts->error = error;
+            return parts;
+        }
+        // Everything made; the thread that runs the frames takes the context over.
+        glFinish();
+        parts->context.release();
+        return parts;
+    });
+}
+
+OffscreenStart::~OffscreenStart() {
+    // Not taken (the run ended before its frames): the context goes with the thread's result.
+    if (parts_.valid()) {
+        std::string error;
+        take(error);
+    }
+}
+
+std::unique_ptr<OffscreenParts> OffscreenStart::take(std::string& error) {
+    auto parts = parts_.get();
+    if (!parts->renderer) {
+        error = parts->error;
+        return nullptr;
+    }
+    if (!parts->context.makeCurrent()) {
+        error = "cannot take the off-screen context over";
+        return nullptr;
+    }
+    return parts;
+}
+
+int runOffscreen(Engine& engine, const RunConfig& c, OffscreenStart* started) {
     std::string error;
-    if (!ctx.create(error)) {
-        logError("platform", "no off-screen context: " + error);
+    std::unique_ptr<OffscreenParts> parts =
+        started ? started->take(error) : makeOffscreen(c.width, c.height, error);
+    if (!parts) {
+        logError("platform", error);
         return 1;
     }
-    logInfo("platform", "off-screen on " + ctx.rendererName());
-    auto owned = std::make_unique<GlRenderer>();
+    auto owned = std::move(parts->renderer);
     GlRenderer* gl = owned.get();
-    if (!gl->ok()) return 1;
-    gl->setOffscreenOutput(c.width, c.height);
     engine.input().setScreenSize(Vec2(float(c.width), float(c.height)));
     gl->prepare(engine.scene());
     engine.setRenderer(std::move(owned));

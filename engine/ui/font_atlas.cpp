@@ -43,9 +43,18 @@ struct FontAtlas::Face {
 };
 
 FontAtlas::FontAtlas(Engine&) {}
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() {
+    if (baking_.valid()) baking_.wait();
+}
+
+void FontAtlas::bakeAhead() {
+    if (tried_) return;
+    tried_ = true;
+    baking_ = std::async(std::launch::async, [this] { return bake(); });
+}
 
 bool FontAtlas::ready() {
+    if (baking_.valid()) ok_ = baking_.get();
     if (!tried_) {
         tried_ = true;
         ok_ = bake();
