@@ -67,6 +67,7 @@ struct Drive {
 
 struct Run {
     bool arrived = false;
+    bool failed = false;  ///< the level ended as failed
     double gameSeconds = 0;
     std::vector<double> frameMs;          ///< each kept frame's wall time
     std::vector<double> renderMs;         ///< of which drawing it, to the finished image
@@ -110,11 +111,16 @@ Run drive(game::GameContent& content, const Drive& d) {
     engine::registerSynthClips(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
-        if (e["event"] == "route_end") run.arrived = true;
+        // A finished level freezes the game clock, so its end counts as arriving too.
+        if (e["event"] == "route_end" || e["event"] == "level_complete") run.arrived = true;
+        if (e["event"] == "level_failed") run.failed = true;
     };
     eng.loadFirstScene(game::scenes::kGameplay);
     if (gl) gl->prepare(eng.scene());
-    while (!run.arrived && eng.time().time < d.maxGameSeconds) {
+    const long maxFrames = long(d.maxGameSeconds * 60.0 * 2.0);
+    for (long frame = 0;
+         !run.arrived && !run.failed && eng.time().time < d.maxGameSeconds && frame < maxFrames;
+         ++frame) {
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();

@@ -225,6 +225,15 @@ void Autopilot::Update() {
         const float angle = std::atan2(sinA, glm::dot(fwd, to));
         steer = std::clamp(angle / glm::radians(32.0f), -1.0f, 1.0f);
     }
+    if (backingOff_ > 0) {
+        // Reversing clear of whatever held the bus, the front swung towards the road.
+        backingOff_ -= time().deltaTime;
+        steer = -steer;
+        if (backingOff_ <= 0) {
+            controls->DriveButtonClicked();
+            setPedals(0, 0);
+        }
+    }
     if (engine().store().getInt(keys::kTiltEnabled, 0) == 1) {
         // Tilt steering: lean the device as a player would.
         engine().input().setAcceleration({steer, -std::sqrt(1.0f - steer * steer), 0.0f});
@@ -241,6 +250,21 @@ void Autopilot::Update() {
         if (stop_.inside() && toStop < 1.0f) target = 0;
     }
     if (target > 0.5f && holding_) holding_ = false;
+    if (backingOff_ > 0) {
+        setPedals(0.6f, 0);
+        return;
+    }
+    // Pulling hard without moving: the bus is caught against something.
+    stuckFor_ = (racePressed_ > 0.5f && std::fabs(speed) < 0.3f && !holding_)
+                    ? stuckFor_ + time().deltaTime
+                    : 0.0f;
+    if (stuckFor_ > stuckAfterS) {
+        stuckFor_ = 0;
+        backingOff_ = backOffS;
+        setPedals(0, 0);
+        controls->ReverseButtonClicked();
+        return;
+    }
     const float err = target - speed;
     if (err > 0.3f) {
         setPedals(std::clamp(0.35f + err * 0.25f, 0.0f, 1.0f), 0);
@@ -250,6 +274,9 @@ void Autopilot::Update() {
         tapBrake(std::clamp(-err * 0.3f, 0.15f, 0.8f));
     } else if (err < -1.5f && controls->brakeMeter() < maxBrakeMeter) {
         setPedals(0, std::clamp(-err * 0.15f, 0.15f, 0.6f));
+    } else if (err < -1.5f) {
+        // Still too fast with the brake meter near full: a brake tapped and held.
+        tapBrake(std::clamp(-err * 0.15f, 0.15f, 0.6f));
     } else {
         setPedals(0, 0);
     }

@@ -4,7 +4,8 @@
 // that suits the bends and slopes ahead, and reports when it reaches the route's last point.
 // At each stop switched on for its bus it pulls into the stop area, holds still until the
 // gauge has filled and the bus is parked, presses the door button at an intermediate stop,
-// and drives on once the bus is released.
+// and drives on once the bus is released. Caught against something, it backs off a little
+// and tries again.
 // It confirms the objective dialog first, through the dialog's own OK.
 
 #include <vector>
@@ -35,6 +36,8 @@ public:
     float stopCreepSpeed = 1.6f;   ///< m/s for the last metres into a stop area
     float laneShiftM = 45.0f;      ///< metres before a stop over which the bus moves into its bay
     float stopBrakeZoneM = 90.0f;  ///< metres before a stop within which it brakes for the stop
+    float stuckAfterS = 4.0f;      ///< seconds at full pull without moving that count as stuck
+    float backOffS = 2.5f;         ///< seconds it reverses to get clear when stuck
 
     void Start() override;
     void Update() override;
@@ -78,6 +81,8 @@ private:
     int stopsServed_ = 0;
     int nextStopSearch_ = 0;  ///< frames until the scene is searched for a stop again
     bool holding_ = false;
+    float stuckFor_ = 0;    ///< seconds pulling without moving
+    float backingOff_ = 0;  ///< seconds of reversing left
 };
 
 }  // namespace game

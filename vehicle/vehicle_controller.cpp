@@ -72,11 +72,16 @@ void VehicleController::FixedUpdate() {
     int driven = 0;
     for (const Wheel& w : wheels) driven += (w.drives && w.collider) ? 1 : 0;
     const float speed = std::fabs(forwardSpeed());
-    const float fade = std::clamp((topSpeed - speed) / (0.15f * topSpeed), 0.0f, 1.0f);
     for (Wheel& w : wheels) {
         if (!w.collider) continue;
         WheelCollider& c = *w.collider;
         c.steerAngle = w.steers ? steer_ * maxSteerAngleDeg : 0.0f;
+        // The drive fades out at the top speed, of the bus or of a driven wheel's rim,
+        // whichever is faster: a wheel spinning on ice is held to what the engine can turn
+        // it at instead of winding up without end.
+        const float rim = c.rpm() / 9.5492966f * c.radius * (throttle_ < 0 ? -1.0f : 1.0f);
+        const float fade =
+            std::clamp((topSpeed - std::max(speed, rim)) / (0.15f * topSpeed), 0.0f, 1.0f);
         c.motorTorque = (w.drives && driven > 0)
                             ? throttle_ * maxDriveForce_ * fade * c.radius / float(driven)
                             : 0.0f;

@@ -752,7 +752,7 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
             if (GpuMesh* coarse = meshFor(mr->meshOfLevel(mr->selectLod(d, q.lodScale))))
                 g = coarse;
         }
-        Item item{mr, g, model, d, ranges_.size(), 0};
+        Item item{mr, g, model, d, ranges_.size(), 0, c, r};
         item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
         if (item.rangeCount > 0)
             (mr->material->transparent ? transparent_ : opaque_).push_back(item);
@@ -854,20 +854,22 @@ int GlRenderer::modeOf(const Material& m) {
 
 int GlRenderer::litKey(int mode, bool lamps, bool instanced) const {
     return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) |
-           (lamps ? 32 : 0) | (instanced ? 64 : 0);
+           (lamps ? 32 : 0) | (instanced ? 64 : 0) |
+           (lamps && !QualitySettings::current().pixelLamps ? 128 : 0);
 }
 
 GlProgram& GlRenderer::litProgram(int key) {
     LitVariant& v = lit_[key];
     if (v.program) return *v.program;
     v.program = std::make_unique<GlProgram>();
-    const std::string head = "#version 330 core\n#define MODE " + std::to_string(key & 3) +
-                             "\n#define PROJECTOR " + std::to_string((key >> 2) & 1) +
-                             "\n#define SHADOW " + std::to_string((key >> 3) & 1) +
-                             "\n#define FOG " + std::to_string((key >> 4) & 1) +
-                             "\n#define LAMPS " + std::to_string((key >> 5) & 1) +
-                             "\n#define INSTANCED " + std::to_string((key >> 6) & 1) + "\n";
-    const std::string vs = head + gl_shaders::kLitVertex, fs = head + gl_shaders::kLitFragment;
+    const std::string head =
+        "#version 330 core\n#define MODE " + std::to_string(key & 3) + "\n#define PROJECTOR " +
+        std::to_string((key >> 2) & 1) + "\n#define SHADOW " + std::to_string((key >> 3) & 1) +
+        "\n#define FOG " + std::to_string((key >> 4) & 1) + "\n#define LAMPS " +
+        std::to_string((key >> 5) & 1 ? ((key >> 7) & 1 ? 2 : 1) : 0) + "\n#define INSTANCED " +
+        std::to_string((key >> 6) & 1) + "\n";
+    const std::string vs = head + gl_shaders::kLampLight + gl_shaders::kLitVertex,
+                      fs = head + gl_shaders::kLampLight + gl_shaders::kLitFragment;
     GlProgram& p = *v.program;
     if (!p.build("lit", vs.c_str(), fs.c_str())) return p;
     p.use();
@@ -880,33 +882,59 @@ GlProgram& GlRenderer::litProgram(int key) {
     return p;
 }
 
-GlProgram& GlRenderer::useLit(int mode, bool instanced) {
-    const int key = litKey(mode, cu_.lampCount > 0, instanced);
+unsigned GlRenderer::lampsReaching(const Vec3& centre, float radius) const {
+    unsigned bits = 0;
+    for (int i = 0; i < cu_.lampCount; ++i) {
+        const Vec4& l = cu_.lampPos[i];
+        if (glm::length(Vec3(l) - centre) < l.w + radius) bits |= 1u << i;
+    }
+    return bits;
+}
+
+GlProgram& GlRenderer::useLit(int mode, bool instanced, unsigned lamps) {
+    const int key = litKey(mode, lamps != 0, instanced);
     LitVariant& v = lit_[key];
     GlProgram& p = litProgram(key);
-    if (&p == litCurrent_) return p;
-    p.use();
-    litCurrent_ = &p;
-    boundMaterial_ = nullptr;
-    if (v.pass == pass_) return p;
-    v.pass = pass_;
-    glUniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(cu_.viewProj));
-    glUniform3fv(p.loc("uCameraPos"), 1, glm::value_ptr(cu_.cameraPos));
-    glUniform3fv(p.loc("uAmbient"), 1, glm::value_ptr(cu_.ambient));
-    glUniform3fv(p.loc("uSunDir"), 1, glm::value_ptr(cu_.sunDir));
-    glUniform3fv(p.loc("uSunColor"), 1, glm::value_ptr(cu_.sunColor));
-    glUniformMatrix4fv(p.loc("uShadowVP"), 1, GL_FALSE, glm::value_ptr(cu_.shadowVP));
-    glUniform3fv(p.loc("uFogColor"), 1, glm::value_ptr(cu_.fogColor));
-    glUniform1f(p.loc("uFogDensity"), cu_.fogDensity);
-    glUniform1i(p.loc("uLampCount"), cu_.lampCount);
-    if (cu_.lampCount > 0) {
-        glUniform4fv(p.loc("uLampPos"), cu_.lampCount, glm::value_ptr(cu_.lampPos[0]));
-        glUniform4fv(p.loc("uLampColor"), cu_.lampCount, glm::value_ptr(cu_.lampColor[0]));
-        glUniform3fv(p.loc("uLampDir"), cu_.lampCount, glm::value_ptr(cu_.lampDir[0]));
+    if (&p != litCurrent_) {
+        p.use();
+        litCurrent_ = &p;
+        boundMaterial_ = nullptr;
     }
-    if (cu_.projector) {
-        glUniformMatrix4fv(p.loc("uProjectorVP"), 1, GL_FALSE, glm::value_ptr(cu_.projectorVP));
-        glUniform4fv(p.loc("uProjectorColor"), 1, glm::value_ptr(cu_.projectorColor));
+    if (v.pass != pass_) {
+        v.pass = pass_;
+        v.lamps = ~0u;
+        glUniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(cu_.viewProj));
+        glUniform3fv(p.loc("uCameraPos"), 1, glm::value_ptr(cu_.cameraPos));
+        glUniform3fv(p.loc("uAmbient"), 1, glm::value_ptr(cu_.ambient));
+        glUniform3fv(p.loc("uSunDir"), 1, glm::value_ptr(cu_.sunDir));
+        glUniform3fv(p.loc("uSunColor"), 1, glm::value_ptr(cu_.sunColor));
+        glUniformMatrix4fv(p.loc("uShadowVP"), 1, GL_FALSE, glm::value_ptr(cu_.shadowVP));
+        glUniform3fv(p.loc("uFogColor"), 1, glm::value_ptr(cu_.fogColor));
+        glUniform1f(p.loc("uFogDensity"), cu_.fogDensity);
+        if (cu_.projector) {
+            glUniformMatrix4fv(p.loc("uProjectorVP"), 1, GL_FALSE, glm::value_ptr(cu_.projectorVP));
+            glUniform4fv(p.loc("uProjectorColor"), 1, glm::value_ptr(cu_.projectorColor));
+        }
+    }
+    if (lamps != v.lamps) {
+        // Only the lamps that reach this draw: every fragment pays for each one in the list.
+        v.lamps = lamps;
+        Vec4 pos[gl_shaders::kMaxLamps], color[gl_shaders::kMaxLamps];
+        Vec3 dir[gl_shaders::kMaxLamps];
+        int n = 0;
+        for (int i = 0; i < cu_.lampCount; ++i)
+            if (lamps & (1u << i)) {
+                pos[n] = cu_.lampPos[i];
+                color[n] = cu_.lampColor[i];
+                dir[n] = cu_.lampDir[i];
+                ++n;
+            }
+        glUniform1i(p.loc("uLampCount"), n);
+        if (n > 0) {
+            glUniform4fv(p.loc("uLampPos"), n, glm::value_ptr(pos[0]));
+            glUniform4fv(p.loc("uLampColor"), n, glm::value_ptr(color[0]));
+            glUniform3fv(p.loc("uLampDir"), n, glm::value_ptr(dir[0]));
+        }
     }
     return p;
 }
@@ -941,16 +969,21 @@ void GlRenderer::batchOpaque() {
                    opaque_[i + n].renderer->material == opaque_[i].renderer->material)
                 ++n;
         const int mode = modeOf(*opaque_[i].renderer->material);
-        const int key = litKey(mode, cu_.lampCount > 0, true);
+        unsigned lamps = 0;
+        for (size_t k = i; k < i + n; ++k)
+            lamps |= lampsReaching(opaque_[k].centre, opaque_[k].radius);
+        const int key = litKey(mode, lamps != 0, true);
         const bool ready = n >= kMinInstances && lit_.count(key);
         // Not compiled yet: drawn one by one this frame, the program made after it.
         if (n >= kMinInstances && !ready &&
             std::find(warmUp_.begin(), warmUp_.end(), key) == warmUp_.end())
             warmUp_.push_back(key);
         if (ready) {
-            draws_.push_back({i, n, mode, opaque_[i].distance});
+            draws_.push_back({i, n, mode, opaque_[i].distance, lamps});
         } else {
-            for (size_t k = i; k < i + n; ++k) draws_.push_back({k, 1, mode, opaque_[k].distance});
+            for (size_t k = i; k < i + n; ++k)
+                draws_.push_back({k, 1, mode, opaque_[k].distance,
+                                  lampsReaching(opaque_[k].centre, opaque_[k].radius)});
         }
         i += n;
     }
@@ -979,12 +1012,12 @@ void GlRenderer::drawOpaque() {
     litCurrent_ = nullptr;  // another program may have been used since
     for (const Draw& d : draws_) {
         if (d.count == 1) {
-            drawItem(opaque_[d.first]);
+            drawItem(opaque_[d.first], d.lamps);
             continue;
         }
         const Item& head = opaque_[d.first];
         const Material* m = head.renderer->material.get();
-        GlProgram& p = useLit(d.mode, true);
+        GlProgram& p = useLit(d.mode, true, d.lamps);
         if (m != boundMaterial_) {
             uploadMaterial(p, *m);
             boundMaterial_ = m;
@@ -1001,13 +1034,13 @@ void GlRenderer::drawOpaque() {
 
 void GlRenderer::drawItems(const std::vector<Item>& items) {
     litCurrent_ = nullptr;  // another program may have been used since
-    for (const Item& it : items) drawItem(it);
+    for (const Item& it : items) drawItem(it, lampsReaching(it.centre, it.radius));
 }
 
-void GlRenderer::drawItem(const Item& it) {
+void GlRenderer::drawItem(const Item& it, unsigned lamps) {
     {
         const Material* m = it.renderer->material.get();
-        GlProgram& p = useLit(modeOf(*m));
+        GlProgram& p = useLit(modeOf(*m), false, lamps);
         if (m != boundMaterial_) {
             uploadMaterial(p, *m);
             boundMaterial_ = m;

@@ -104,6 +104,8 @@ private:
         Mat4 model;
         float distance;
         size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
+        Vec3 centre{0};                         ///< world bounding sphere
+        float radius = 0;
     };
 
     /// Opaque items drawn in one call: items_[first, first + count), all of one mesh and
@@ -112,6 +114,7 @@ private:
         size_t first = 0, count = 1;
         int mode = 0;
         float distance = 0;
+        unsigned lamps = 0;  ///< the camera's lamps that reach any of them, one bit each
     };
 
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m);
@@ -140,7 +143,8 @@ private:
     void renderShadow(RenderWorld& world, Camera* reference);
     void renderCamera(RenderWorld& world, Camera& cam);
     void drawItems(const std::vector<Item>& items);
-    void drawItem(const Item& item);
+    /// One item, lit by the camera lamps in `lamps` (one bit each).
+    void drawItem(const Item& item, unsigned lamps);
     void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
     void drawUi(Scene& scene);
@@ -160,15 +164,21 @@ private:
         GLuint projectorTex = 0;
     };
     static int modeOf(const Material& m);
-    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced.
+    /// Variant key: mode (2 bits), then projector, shadow, fog, lamps, instanced, and lamps
+    /// lit per vertex (the quality's choice).
     int litKey(int mode, bool lamps, bool instanced = false) const;
     /// The lit program of that key, compiled on first request.
     GlProgram& litProgram(int key);
-    GlProgram& useLit(int mode, bool instanced = false);
+    /// The lit program for `mode`, its camera uniforms set and, when `lamps` has bits, those
+    /// of the camera's lamps (one bit each) as its lamp list.
+    GlProgram& useLit(int mode, bool instanced = false, unsigned lamps = 0);
+    /// The camera's lamps whose light reaches the sphere, one bit each.
+    unsigned lampsReaching(const Vec3& centre, float radius) const;
 
     struct LitVariant {
         std::unique_ptr<GlProgram> program;
         long long pass = -1;
+        unsigned lamps = ~0u;  ///< the lamps its list holds now
     };
     std::unordered_map<int, LitVariant> lit_;
     GlProgram* litCurrent_ = nullptr;

@@ -3,8 +3,36 @@
 namespace engine::gl_shaders {
 
 // The lit programs come in variants: MODE 0 lit, 1 unlit, 2 terrain; PROJECTOR, SHADOW, FOG
-// and LAMPS 0 or 1. The renderer puts "#version" and the defines in front. A software
-// rasteriser runs both sides of a branch, so what a frame does not use is compiled out.
+// 0 or 1; LAMPS 0 (none), 1 (lit per pixel) or 2 (lit per vertex). The renderer puts "#version" and
+// the defines in front. A software rasteriser runs both sides of a branch, so what a frame does not
+// use is compiled out.
+const char* const kLampLight = R"(
+#if LAMPS && MODE != 1
+uniform int uLampCount;
+uniform vec4 uLampPos[8];     // xyz, range
+uniform vec4 uLampColor[8];   // rgb * intensity, cos of half cone (or -2 for point)
+uniform vec3 uLampDir[8];
+// What the listed lamps shed on the point p with the unit normal n.
+vec3 lampLight(vec3 p, vec3 n, bool twoSided) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 d = uLampPos[i].xyz - p;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDir[i]);
+            att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
+        }
+        float nl = dot(n, l);
+        sum += uLampColor[i].rgb * (twoSided ? abs(nl) : max(nl, 0.0)) * att;
+    }
+    return sum;
+}
+#endif
+)";
+
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,12 +69,19 @@ out vec4 vColor;
 #if PROJECTOR
 out vec4 vProj;
 #endif
+#if LAMPS == 2 && MODE != 1
+out vec3 vLampLight;
+#endif
 void main() {
     vec4 w = MODEL * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #if MODE != 1
     vNormal = NORMAL_MAT * aNormal;
+#endif
+#if LAMPS == 2 && MODE != 1
+    // Thin two-sided surfaces are lit from either side.
+    vLampLight = lampLight(w.xyz, normalize(vNormal), true);
 #endif
 #if MODE != 1 && SHADOW
     vShadow = uShadowVP * w;
@@ -75,6 +110,9 @@ in vec4 vShadow;
 in vec2 vWorldUv;
 in vec4 vColor;
 #endif
+#if LAMPS == 2 && MODE != 1
+in vec3 vLampLight;
+#endif
 #if PROJECTOR
 in vec4 vProj;
 uniform sampler2D uProjectorTex;
@@ -91,10 +129,6 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDir;         // towards the sun
 uniform vec3 uSunColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uLampCount;
-uniform vec4 uLampPos[8];     // xyz, range
-uniform vec4 uLampColor[8];   // rgb * intensity, cos of half cone (or -2 for point)
-uniform vec3 uLampDir[8];
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
@@ -131,19 +165,10 @@ void main() {
         vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
         light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness * sh);
     }
-#if LAMPS
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 d = uLampPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-        att *= att;
-        if (uLampColor[i].w > -1.5) {
-            float c = dot(-l, uLampDir[i]);
-            att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
-        }
-        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * att;
-    }
+#if LAMPS == 2
+    light += vLampLight;
+#elif LAMPS
+    light += lampLight(vWorld, n, false);
 #endif
     vec3 rgb = base.rgb * light + uEmission;
 #endif

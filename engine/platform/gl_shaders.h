@@ -3,6 +3,8 @@
 
 namespace engine::gl_shaders {
 
+/// The lamp uniforms and the lampLight function, put in front of both lit stages.
+extern const char* const kLampLight;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;

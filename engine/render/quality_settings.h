@@ -19,6 +19,7 @@ struct QualityPreset {
     float particleBudget = 1.0f;   ///< fraction of each particle system's maximum kept alive
     float lodScale = 1.0f;         ///< stretches the distances where meshes turn coarser
     float detailScale = 1.0f;      ///< stretches the draw distance of small things (scenery)
+    bool pixelLamps = true;        ///< lamps lit per pixel; else per vertex, cheaper and softer
 };
 
 class QualitySettings {

@@ -1,5 +1,6 @@
 // The built-in driver on every level's real terrain: it presses the same controls a player does
-// and must reach the route's end within the level's time, without a reset and without tipping.
+// and must reach the route's end within the level's time, without a reset and without tipping;
+// caught against a wall, it backs off and tries again.
 
 #include "level/autopilot.h"
 
@@ -10,6 +11,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "level/level_layout.h"
 #include "scenes/level_world.h"
+#include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -26,6 +28,9 @@ protected:
     // Terrain and bridge decks as colliders, one bus at the route's start facing along it.
     void build(const game::LevelLayout& layout, const game::TerrainData& terrain) {
         loadScene("Route", [](engine::Scene&) {});
+        addBus(layout, terrain);
+    }
+    void addBus(const game::LevelLayout& layout, const game::TerrainData& terrain) {
         game::addTerrainCollider(scene().CreateGameObject("Terrain"), terrain);
         for (const game::BridgeDeck& d : terrain.bridges) {
             GameObject& deck = scene().CreateGameObject("Bridge");
@@ -36,6 +41,10 @@ protected:
         }
         for (const engine::Vec2& p : layout.route)
             route.push_back({p.x, terrain.surfaceHeightAt(p.x, p.y), p.y});
+        addDriver();
+    }
+    /// One bus at the start of `route` facing along it, with the controls and the driver.
+    void addDriver() {
         const Vec3 dir = route[1] - route[0];
         GameObject& bus = engine::buildBusRig(scene(), route[0] + Vec3(0, 0.05f, 0),
                                               engine::lookRotation({dir.x, 0, dir.z}));
@@ -80,5 +89,37 @@ TEST_P(AutopilotOnLevel, ReachesTheRouteEndWithinTheLevelTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotOnLevel, ::testing::Range(1, 11));
+
+using AutopilotCaught = AutopilotOnLevel;
+
+TEST_F(AutopilotCaught, BacksOffAWallAcrossTheRoadAndTriesAgain) {
+    loadScene("Wall", [](engine::Scene&) {});
+    testing_support::addFlatGround(scene());
+    GameObject& wall = scene().CreateGameObject("Wall");
+    wall.transform().setPosition({0, 1.5f, 30});
+    wall.AddComponent<engine::BoxCollider>().size = {20, 3, 1};
+    route = {{0, 0, 0}, {0, 0, 100}, {0, 0, 200}};
+    addDriver();
+    step(30);
+    // Against the wall: the nose stops short of it.
+    float nearest = 0;
+    for (int i = 0; i < 60 * 20; ++i) {
+        step();
+        nearest = std::max(nearest, vehicle->transform().position().z);
+    }
+    EXPECT_GT(nearest, 15.0f) << "never reached the wall";
+    // Stuck there it reverses, then drives at the wall again.
+    float backedTo = nearest, forwardAgain = 0;
+    bool reversed = false;
+    for (int i = 0; i < 60 * 15; ++i) {
+        step();
+        const float z = vehicle->transform().position().z;
+        if (z < nearest - 1.0f) reversed = true;
+        backedTo = std::min(backedTo, z);
+        if (reversed) forwardAgain = std::max(forwardAgain, z - backedTo);
+    }
+    EXPECT_TRUE(reversed) << "sat against the wall";
+    EXPECT_GT(forwardAgain, 1.0f) << "never drove on after backing off";
+}
 
 }  // namespace

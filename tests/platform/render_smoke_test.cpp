@@ -174,6 +174,37 @@ TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
     expectRed(at(px, kW / 2 + kW / 8, kH / 2));
 }
 
+TEST_F(RenderSmoke, ALampLightsWhatItReachesPerPixelAndPerVertex) {
+    // The sun off; a small lamp just in front of the red box, and a grey box far from it.
+    eng_.scene().Find("Sun")->GetComponent<engine::Light>()->intensity = 0;
+    auto& far = eng_.scene().CreateGameObject("FarBox");
+    far.transform().setPosition({-3, 1, 6});
+    far.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(Vec3(1.2f)),
+                                           engine::Material::make("grey", {0.6f, 0.6f, 0.6f, 1}));
+    auto& bulb = eng_.scene().CreateGameObject("Bulb");
+    bulb.transform().setPosition({0, 1, -1.5f});
+    auto& lamp = bulb.AddComponent<engine::Light>();
+    lamp.type = engine::Light::Type::Point;
+    lamp.color = {1, 1, 1, 1};
+    lamp.intensity = 2;
+    lamp.range = 3;
+    // Quality 0 lights lamps per vertex, 3 per pixel.
+    for (int level : {0, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        engine::QualitySettings::setLevel(level);
+        lamp.setEnabled(false);
+        const auto dark = frame();
+        lamp.setEnabled(true);
+        const auto lit = frame();
+        const Rgb boxDark = at(dark, kW / 2, kH / 2), boxLit = at(lit, kW / 2, kH / 2);
+        EXPECT_GT(boxLit.r, boxDark.r + 60) << "the lamp in reach did not light the box";
+        const int fx = kW / 2 - kW / 5, fy = kH / 2;  // the far box, left of the red one
+        const Rgb farDark = at(dark, fx, fy), farLit = at(lit, fx, fy);
+        EXPECT_GT(farDark.r, 0);
+        EXPECT_NEAR(farLit.r, farDark.r, 3) << "lit from beyond the lamp's range";
+    }
+}
+
 TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
     // 64 x 64 quads: split into patches; the half behind the camera and the far side beyond
     // the draw distance are left out, and what is in view is whole.

@@ -299,8 +299,8 @@ TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
 // tuning of a bus is content; a hash that moves means that bus now drives differently.
 TEST_F(BusLineup, EachBusDrivesItsGoldenTrajectory) {
     // Measured with the buses as tuned; restate one only with the reason its bus changed.
-    const uint64_t golden[game::kBusCount] = {9998399774092289769ull, 10066496055058750658ull,
-                                              16732975090480822519ull, 2438249294454042805ull,
+    const uint64_t golden[game::kBusCount] = {1595467917080082039ull, 10066496055058750658ull,
+                                              16732975090480822519ull, 10064027584320313783ull,
                                               8420987996479233745ull};
     for (int n = 1; n <= game::kBusCount; ++n) {
         SCOPED_TRACE("bus " + std::to_string(n));

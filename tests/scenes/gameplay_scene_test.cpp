@@ -1,5 +1,6 @@
 // The Gameplay scene as the program builds it: the chosen level and bus, the HUD, and the
-// built-in driver taking level 1 to its route's end through the player's controls.
+// built-in driver taking level 1 to its route's end through the player's controls, and level 10
+// in snow.
 
 #include "scenes/gameplay_scene.h"
 
@@ -104,6 +105,22 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+TEST_F(GameplayScene, AutopilotServesEveryStopOfTheSteepestLevelInSnow) {
+    // Level 10's snowy descents with the longest bus: driven wheels that spin on the climbs
+    // must not carry the bus over a cliff edge on the way down.
+    store().setInt(game::keys::kWeather, game::codes::kWeatherSnow);
+    start(10, 5, true);
+    for (int i = 0; i < 60 * 640 && !firstEvent("level_complete") && !firstEvent("level_failed");
+         ++i)
+        step();
+    EXPECT_EQ(firstEvent("level_failed"), nullptr)
+        << "failed at " << (*firstEvent("level_failed"))["t"];
+    const auto* end = firstEvent("level_complete");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ((*end)["stars"], 3);
+    EXPECT_EQ(count("stop_parked"), 5) << "four stops and the final stop";
 }
 
 TEST_F(GameplayScene, TimeOutFailsAndRestartPlaysTheSameLevelAgain) {

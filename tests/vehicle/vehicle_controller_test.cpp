@@ -311,6 +311,44 @@ TEST_F(VehicleTest, StrongerDriveForceClimbsFaster) {
     EXPECT_GT(distance[1], 1.6f * distance[0]);
 }
 
+TEST_F(VehicleTest, WheelsSpinningOnIceWindUpNoFasterThanTheTopSpeed) {
+    // Full throttle from rest on a slippery 15 % climb: the driven wheels spin, but the engine
+    // turns them no faster than the top speed, and once the throttle is lifted on the flat
+    // nothing stored in them pushes the bus on.
+    BusRigTuning t;
+    t.grip = 0.15f;
+    ground(0.15f);
+    bus(t, slope(0.15f) * Vec3(0, 0.02f, 0), slope(0.15f));
+    settle(0.5);
+    float fastestRim = 0;
+    vc_->setInputs(0, 1, 0, 0);
+    for (int i = 0; i < int(5.0 / kStep); ++i) {
+        step(1, kStep);
+        for (const auto& w : vc_->wheels)
+            fastestRim =
+                std::max(fastestRim, std::fabs(w.collider->rpm()) / 9.5493f * t.wheelRadius);
+    }
+    EXPECT_GT(fastestRim, 5.0f) << "the wheels never spun: the case shows nothing";
+    EXPECT_LE(fastestRim, t.topSpeed * 1.02f);
+
+    fresh("Coast");
+    ground();
+    bus(t);
+    settle(0.5);
+    vc_->setInputs(0, 1, 0, 0);
+    advance(4, kStep);
+    vc_->setInputs(0, 0, 0, 0);
+    step(1, kStep);
+    const float lifted = vc_->forwardSpeed();
+    ASSERT_GT(lifted, 1.0f);
+    float fastest = lifted;
+    for (int i = 0; i < int(3.0 / kStep); ++i) {
+        step(1, kStep);
+        fastest = std::max(fastest, vc_->forwardSpeed());
+    }
+    EXPECT_LT(fastest, lifted + 0.5f) << "the bus sped up with the throttle lifted";
+}
+
 TEST_F(VehicleTest, BusSpeedIsTheSignedForwardSpeedAfterEveryStep) {
     ground();
     // Turned 90° so forward is +X: the published value must follow the bus's own axis.
