@@ -260,9 +260,21 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures,
                  "render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
 }
 
+GLint GlRenderer::mipFilter() {
+    return QualitySettings::current().trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                : GL_LINEAR_MIPMAP_NEAREST;
+}
+
 void GlRenderer::ensureTargets() {
     const QualityPreset& q = QualitySettings::current();
-    if (qualityVersion_ != QualitySettings::version()) renderScale_.reset(q.renderScale);
+    if (qualityVersion_ != QualitySettings::version()) {
+        renderScale_.reset(q.renderScale);
+        for (auto& [key, t] : textures_)
+            if (t.mips) {
+                glBindTexture(GL_TEXTURE_2D, t.id);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipFilter());
+            }
+    }
     const float scale = renderScale_.scale(q.renderScale);
     const int w = std::max(1, int(std::lround(float(outW_) * scale)));
     const int h = std::max(1, int(std::lround(float(outH_) * scale)));
@@ -482,9 +494,10 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mips ? GL_LINEAR_MIPMAP_LINEAR
-                         : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
+    g.mips = mips;
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        mips ? mipFilter() : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -88,7 +88,10 @@ private:
         std::weak_ptr<Texture> owner;
         uint64_t version = 0;
         GLuint id = 0;
+        bool mips = false;
     };
+    /// Minification filter of mipmapped textures under the current quality.
+    static GLint mipFilter();
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         bool textures = false;
