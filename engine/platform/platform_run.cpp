@@ -12,6 +12,7 @@
 #include "engine/platform/link_opener.h"
 #include "engine/platform/screenshot.h"
 #include "engine/platform/sdl_window.h"
+#include "engine/render/quality_settings.h"
 
 namespace engine {
 
@@ -153,15 +154,27 @@ int runOffscreen(Engine& engine, const RunConfig& c, OffscreenStart* started) {
     if (limits.frames <= 0 && limits.seconds <= 0) limits.frames = 1;
     constexpr double kFrame = 1.0 / 60.0;
     RunLoop loop(engine, limits);
+    RenderScale& scale = gl->renderScale();
     while (!loop.finished()) {
+        const auto start = std::chrono::steady_clock::now();
         loop.frame(kFrame);
-        if (loop.frames() == 1) {
-            glFinish();
-            logInfo("platform", "first frame shown");
-        }
+        // As in a window, each frame's work sizes the next scene image.
+        if (scale.settings.enabled || loop.frames() == 1) glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        scale.observe(ms, ms / 1000.0);
+        if (loop.frames() == 1) logInfo("platform", "first frame shown");
     }
     int rc = 0;
     if (!c.screenshot.empty()) {
+        // The picture is the last frame at the quality's own scale, however fast this machine
+        // drew the frames before it: drawn again when the render scale had moved.
+        const float preset = QualitySettings::current().renderScale;
+        if (scale.settings.enabled && scale.scale(preset) != preset) {
+            scale.settings.enabled = false;
+            gl->render(engine.scene());
+        }
         std::vector<uint8_t> px;
         if (!gl->readPixels(px) ||
             !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px))
