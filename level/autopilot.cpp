@@ -82,11 +82,19 @@ void Autopilot::findStop() {
     if (nextStopSearch_-- > 0) return;
     nextStopSearch_ = 30;
     StopTarget next;
+    // The first stop still to serve, in the order the level lists them (in free drive every
+    // stop is waiting at once).
     for (ParkingPositionScript* p : scene().FindObjectsOfType<ParkingPositionScript>())
-        if (!p->released()) next.stop = p, next.intermediate = p;
+        if (!p->released()) {
+            next.stop = p, next.intermediate = p;
+            break;
+        }
     if (!next.stop)
         for (FinalPositionScript* f : scene().FindObjectsOfType<FinalPositionScript>())
-            if (!f->released()) next.stop = f, next.final = f;
+            if (!f->released()) {
+                next.stop = f, next.final = f;
+                break;
+            }
     if (!next.stop) return;
     // Where the stop lies along the route, searched ahead of the bus.
     const engine::Vec3 c = next.stop->transform().position();

@@ -16,12 +16,9 @@ void DoorButtonKeys::Start() {
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {
-                for (ParkingPositionScript* stop : s->FindObjectsOfType<ParkingPositionScript>())
-                    if (stop->parked() && !stop->doorsOpened()) {
-                        stop->DoorOpenButtonClicked2();
-                        return true;
-                    }
-                return false;
+                ParkingPositionScript* stop = ParkingPositionScript::awaitingDoors(*s);
+                if (stop) stop->DoorOpenButtonClicked2();
+                return stop != nullptr;
             };
         }
 }

@@ -26,6 +26,18 @@ void FinalPositionScript::OnEnable() {
     isPassengerIsInTheBus = isInParkingPosition = isReadyTostartParking = false;
 }
 
+void FinalPositionScript::OnDisable() {
+    // A stop that goes (removed after its release) while the bus stands in it takes its
+    // gauge along: no exit will come to hide it.
+    if (inside_.empty()) return;
+    inside_.clear();
+    isInParkingPosition = false;
+    if (parkingImage) {
+        parkingImage->setFillAmount(0);
+        parkingImage->gameObject().SetActive(false);
+    }
+}
+
 void FinalPositionScript::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     inside_.insert(&other);

@@ -34,6 +34,7 @@ public:
     std::vector<engine::GameObject*> smilys;   ///< the five mood faces
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -28,6 +29,18 @@ void ParkingPositionScript::OnEnable() {
     activated_ = true;
     runState().PassengerCount = 0;
     isPassengerIsInTheBus = isInParkingPosition = isReadyTostartParking = false;
+}
+
+void ParkingPositionScript::OnDisable() {
+    // A stop that goes (removed after its release) while the bus stands in it takes its
+    // gauge along: no exit will come to hide it.
+    if (inside_.empty()) return;
+    inside_.clear();
+    isInParkingPosition = false;
+    if (parkingImage) {
+        parkingImage->setFillAmount(0);
+        parkingImage->gameObject().SetActive(false);
+    }
 }
 
 void ParkingPositionScript::OnTriggerEnter(engine::Collider& other) {
@@ -58,7 +71,19 @@ void ParkingPositionScript::Update() {
     } else if (isInParkingPosition && !isReadyTostartParking) {
         ActivateParking();
     }
-    if (runState().PassengerCount == 3 && !isPassengerIsInTheBus) closegateanim();
+    // The shared count is the boarding stop's: the stops still waiting for the bus do not
+    // close doors they never opened.
+    if (runState().PassengerCount == 3 && !isPassengerIsInTheBus && doorsOpened_) closegateanim();
+}
+
+ParkingPositionScript* ParkingPositionScript::awaitingDoors(engine::Scene& scene) {
+    ParkingPositionScript* found = nullptr;
+    for (ParkingPositionScript* stop : scene.FindObjectsOfType<ParkingPositionScript>()) {
+        if (!stop->parked() || stop->doorsOpened()) continue;
+        if (stop->inParkingArea()) return stop;
+        if (!found) found = stop;
+    }
+    return found;
 }
 
 void ParkingPositionScript::ActivateParking() {
@@ -85,6 +110,9 @@ void ParkingPositionScript::openDoors(bool firstGroup) {
     // group, so a stop never sends six passengers.
     if (doorsOpened_) return;
     doorsOpened_ = true;
+    // From here on the shared count is this stop's passengers: with every stop open, another
+    // stop's boarding may have left it at 3.
+    runState().PassengerCount = 0;
     runState().passngr = firstGroup;
     steps::setDoors(busanim, true, false);
     engine::Transform* group = transform().Find(firstGroup ? "Characters" : "Characters1");

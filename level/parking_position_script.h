@@ -15,6 +15,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Image;
+class Scene;
 class Text;
 }  // namespace engine
 
@@ -40,6 +41,7 @@ public:
     std::vector<engine::GameObject*> smilys;   ///< the five mood faces; 4 is shown after a stop
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
@@ -57,6 +59,11 @@ public:
     bool released() const { return released_; }
 
     static void Describe(engine::TypeInfo& t);
+
+    /// The stop a door press opens: parked with its doors still shut, one the bus stands in
+    /// before any other (when every stop is open, one the bus drove on from may still be
+    /// waiting). Null when there is none.
+    static ParkingPositionScript* awaitingDoors(engine::Scene& scene);
 
 private:
     void ActivateParking();

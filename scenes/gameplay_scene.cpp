@@ -162,6 +162,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
+    if (freeMode) openEveryStop(*levelRoots[size_t(levelNo - 1)]);
 
     input.mirror = chosen.mirror;
     input.brakelight = chosen.brakeLights;

@@ -171,14 +171,27 @@ void wireStops(engine::Scene& s, const GameplayHud& hud, const std::vector<BusPa
     // parked at.
     engine::Scene* scene = &s;
     stopHud.doorButton->onClick.addListener([scene] {
-        for (ParkingPositionScript* stop : scene->FindObjectsOfType<ParkingPositionScript>())
-            if (stop->parked() && !stop->doorsOpened()) {
-                stop->DoorOpenButtonClicked();
-                return;
-            }
+        if (ParkingPositionScript* stop = ParkingPositionScript::awaitingDoors(*scene))
+            stop->DoorOpenButtonClicked();
     });
     auto& keys = s.CreateGameObject("DoorButtonKeys").AddComponent<DoorButtonKeys>();
     keys.doorButton = stopHud.doorButton;
+}
+
+void openEveryStop(GameObject& level) {
+    engine::Transform* perBus = level.transform().Find("PerBus");
+    if (!perBus) return;
+    for (engine::Transform* copy : perBus->children())
+        for (engine::Transform* t : copy->children()) {
+            GameObject& g = t->gameObject();
+            if (auto* stop = g.GetComponent<ParkingPositionScript>()) {
+                stop->bus1FinalPosition = stop->bus2FinalPosition = stop->bus3FinalPosition =
+                    stop->bus4FinalPosition = stop->bus5FinalPosition = nullptr;
+                g.SetActive(true);
+            } else if (g.GetComponent<FinalPositionScript>()) {
+                g.SetActive(true);
+            }
+        }
 }
 
 }  // namespace game

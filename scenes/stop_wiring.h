@@ -21,4 +21,9 @@ struct GameplayHud;
 void wireStops(engine::Scene& scene, const GameplayHud& hud, const std::vector<BusParts>& buses,
                engine::GameObject& level);
 
+/// Free drive: every stop of each bus's chain under `level` waits from the start, to be
+/// served in any order. No stop switches another on (all are on already), so a served stop,
+/// gone once its reward is shown, never comes back.
+void openEveryStop(engine::GameObject& level);
+
 }  // namespace game

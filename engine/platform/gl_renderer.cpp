@@ -177,6 +177,7 @@ void GlRenderer::setWindowOutput(int w, int h) {
     outW_ = std::max(1, w);
     outH_ = std::max(1, h);
     freeTarget(output_);
+    still_.invalidate();
 }
 
 void GlRenderer::setOffscreenOutput(int w, int h) {
@@ -185,6 +186,7 @@ void GlRenderer::setOffscreenOutput(int w, int h) {
     outH_ = std::max(1, h);
     if (output_.w != outW_ || output_.h != outH_)
         makeTarget(output_, outW_, outH_, 0, false, false);
+    still_.invalidate();
 }
 
 void GlRenderer::freeTarget(Target& t) {
@@ -574,16 +576,23 @@ void GlRenderer::collectGarbage() {
 
 void GlRenderer::render(Scene& scene) {
     stats_ = Stats{};
+    drawn_ = false;
     if (!ok_ || outW_ <= 0) return;
     if (++frames_ % 600 == 0) collectGarbage();
     ensureTargets();
     prepare(scene);
 
+    // A frame that would draw the picture already shown leaves it there.
+    auto* world = scene.findService<RenderWorld>();
+    buildUi(scene);
+    if (still_.unchanged(world, ui_list_, outW_, outH_, scene_.w, scene_.h) && warmUp_.empty())
+        return;
+    drawn_ = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, scene_.w, scene_.h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    auto* world = scene.findService<RenderWorld>();
     const auto cams = world ? world->camerasInDepthOrder() : std::vector<Camera*>{};
     // Black where no camera draws; skipped when the first camera covers and clears it all.
     const bool covered = !cams.empty() && cams[0]->rect == Vec4(0, 0, 1, 1) &&
@@ -621,7 +630,7 @@ void GlRenderer::render(Scene& scene) {
     glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, out);
-    drawUi(scene);
+    drawUi();
     if (!warmUp_.empty()) {
         litProgram(warmUp_.back());
         warmUp_.pop_back();
@@ -1157,12 +1166,16 @@ void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::drawUi(Scene& scene) {
+void GlRenderer::buildUi(Scene& scene) {
     ui_list_.clear();
     const Vec2 size{float(outW_), float(outH_)};
     if (auto* uis = scene.findService<UiSystem>()) uis->buildDrawList(size, ui_list_);
     if (auto* world = scene.findService<RenderWorld>(); world && world->overlay)
         world->overlay(size, ui_list_);
+}
+
+void GlRenderer::drawUi() {
+    const Vec2 size{float(outW_), float(outH_)};
     if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);

@@ -17,6 +17,7 @@
 #include "engine/platform/gl_program.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/still_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -51,7 +52,15 @@ public:
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
 
+    /// Draws the frame, unless it would draw the picture already shown: then that picture
+    /// stays in the output (see drewLastFrame).
     void render(Scene& scene) override;
+    /// Whether the last render drew a new picture; false when it left the shown one (nothing
+    /// visible changed), so a window need not be swapped.
+    bool drewLastFrame() const { return drawn_; }
+    /// The next frame is drawn whatever it shows: the shown picture was lost (a window
+    /// uncovered, a context that keeps no back buffer).
+    void repaint() { still_.invalidate(); }
     /// Uploads the meshes and textures of renderers registered since the last call; render
     /// does this too, so a scene load can call it before the first frame.
     void prepare(Scene& scene);
@@ -150,7 +159,9 @@ private:
     void drawItem(const Item& item, unsigned lamps);
     void drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj);
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
-    void drawUi(Scene& scene);
+    /// The frame's HUD and menus into ui_list_, drawn after the cameras by drawUi.
+    void buildUi(Scene& scene);
+    void drawUi();
     void collectGarbage();
 
     bool ok_ = false;
@@ -222,6 +233,8 @@ private:
     std::vector<Range> ranges_;
     std::vector<float> scratch_;
     UiDrawList ui_list_;
+    StillFrame still_;
+    bool drawn_ = false;
     const Material* boundMaterial_ = nullptr;
     Stats stats_;
     long long frames_ = 0;

@@ -58,12 +58,17 @@ int runWindowed(Engine& engine, const RunConfig& c) {
             size = window.drawableSize();
             gl->setWindowOutput(int(size.x), int(size.y));
         }
+        if (window.takeExposed()) gl->repaint();
         loop.frame(dt);
-        // The frame's own work, without the wait for the display, sizes the next scene image.
-        if (gl->renderScale().settings.enabled) glFinish();
-        gl->renderScale().observe(
-            std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
-        window.swap();
+        // A frame that showed nothing new leaves the last picture on screen: no swap, and no
+        // say in the render scale (it did not draw).
+        if (gl->drewLastFrame()) {
+            // The frame's own work, without the wait for the display, sizes the next image.
+            if (gl->renderScale().settings.enabled) glFinish();
+            gl->renderScale().observe(
+                std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
+            window.swap();
+        }
         if (loop.frames() == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
         const auto spent = clock::now() - now;

@@ -20,6 +20,8 @@ public:
         bool quit = false;  ///< the window was closed, or the system is ending the app
         bool toggleFullscreen = false;
         bool resized = false;
+        /// The window's picture may have been lost (uncovered, restored): draw the next frame.
+        bool exposed = false;
         /// The app is going to the background (a phone), where it may be ended without another
         /// word: save the progress now.
         bool saveNow = false;

@@ -25,6 +25,7 @@ struct SdlWindow::State {
     bool fullscreen = false;
     bool resized = false;
     bool saveRequested = false;
+    bool exposed = false;
     SdlEventFeed feed;
     bool sdlUp = false;
 };
@@ -99,6 +100,12 @@ bool SdlWindow::takeSaveRequest() {
     return r;
 }
 
+bool SdlWindow::takeExposed() {
+    const bool r = s_->exposed;
+    s_->exposed = false;
+    return r;
+}
+
 bool SdlWindow::takeResized() {
     const bool r = s_->resized;
     s_->resized = false;
@@ -127,6 +134,7 @@ bool SdlWindow::pumpEvents(Input& input, float dt) {
     }
     if (r.toggleFullscreen) toggleFullscreen();
     if (r.resized) s_->resized = true;
+    if (r.exposed) s_->exposed = true;
     if (r.saveNow) s_->saveRequested = true;
     input.setScreenSize(px);
     const std::string_view os = SDL_GetPlatform();

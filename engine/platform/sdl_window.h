@@ -42,6 +42,9 @@ public:
     void toggleFullscreen();
     /// True once after the framebuffer size changed.
     bool takeResized();
+    /// True once after the window's shown picture may have been lost (uncovered, restored,
+    /// shown again): the next frame must be drawn even if nothing in it changed.
+    bool takeExposed();
     /// True once after the window closed or the app went to the background or is being ended:
     /// the progress is to be saved at once.
     bool takeSaveRequest();

@@ -320,6 +320,73 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     EXPECT_EQ(count("level_complete"), 0) << "only the finish zone completes the level";
 }
 
+// Free drive: every stop waits at once and is served in any order, each once with its own
+// passengers and reward. The bus parks at Stop A but is put away from it with the doors shut
+// (as a reset would), serves Stop B, comes back to serve Stop A, then the terminus.
+TEST_F(Stops, WithEveryStopOpenEachIsServedInAnyOrderOnceWithItsOwnPassengers) {
+    openEveryStop(*level_);
+    store().setInt(keys::kUserCash, 0);
+    auto& a = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    auto& b = *stop("Stop B").GetComponent<ParkingPositionScript>();
+    auto& terminus = *stop("FinalStop").GetComponent<FinalPositionScript>();
+    for (const char* name : {"Stop A", "Stop B", "FinalStop"})
+        EXPECT_TRUE(stop(name).activeInHierarchy()) << name;
+    EXPECT_FALSE(stop("warehouse").activeSelf()) << "the warehouse waits for the terminus";
+    auto& door = *hud("OpenGateButton").GetComponent<engine::Button>();
+    auto boardedAt = [&](const char* name) {
+        int n = 0;
+        for (auto& e : eng().events().recorded())
+            n += e["event"] == "bus_released" && e["stop"] == name;
+        return n;
+    };
+
+    // Stop A first gets a parked bus whose doors stay shut: the bus is put away from it.
+    putBus(1.8f, 80);
+    advance(2.1);
+    ASSERT_TRUE(a.parked());
+    EXPECT_TRUE(door.gameObject().activeSelf());
+    putBus(1.8f, 160);
+    advance(2.1);
+    ASSERT_TRUE(b.parked());
+    // The press opens the stop the bus stands in, not the one it left.
+    door.press();
+    EXPECT_TRUE(b.doorsOpened());
+    EXPECT_FALSE(a.doorsOpened());
+    ASSERT_TRUE(runUntil([&] { return b.released(); }, 20));
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 100);
+    EXPECT_EQ(cash_->text, "100");
+    EXPECT_FALSE(a.boarded()) << "B's three passengers close no other stop's doors";
+    EXPECT_FALSE(terminus.parked());
+    advance(3.1);
+    EXPECT_EQ(level_->transform().Find("PerBus/Bus1/Stop B"), nullptr) << "served, gone";
+    EXPECT_FALSE(gauge().gameObject().activeSelf()) << "the removed stop takes its gauge along";
+
+    // Back at Stop A: its doors open by the shortcut, its own three board, its own reward.
+    putBus(1.8f, 80);
+    step(2);
+    scene().FindObjectOfType<SettingScript>()->DoorOpenClick();
+    EXPECT_TRUE(a.doorsOpened());
+    ASSERT_TRUE(runUntil([&] { return a.released(); }, 20));
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 200);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(seat("Sitting2", i).activeSelf()) << i;
+    advance(3.1);
+    EXPECT_EQ(level_->transform().Find("PerBus/Bus1/Stop A"), nullptr);
+
+    // The terminus still waits; it lets them off as ever.
+    putBus(1.8f, 240);
+    advance(2.1);
+    ASSERT_TRUE(terminus.parked());
+    ASSERT_TRUE(runUntil([&] { return terminus.released(); }, 30));
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 300);
+    EXPECT_TRUE(stop("warehouse").activeSelf());
+    advance(5);
+    EXPECT_EQ(boardedAt("Stop A"), 1);
+    EXPECT_EQ(boardedAt("Stop B"), 1);
+    EXPECT_EQ(boardedAt("FinalStop"), 1);
+    EXPECT_EQ(count("passenger_boarded"), 6);
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 300) << "no stop is paid twice";
+}
+
 // The same road over hills: the bays slope with it.
 class StopsOnAHill : public Stops {
 protected:

@@ -22,11 +22,13 @@ protected:
         std::string error;
         ASSERT_TRUE(content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) << error;
     }
-    void start(int level, int bus, bool autoplay) {
+    void start(int level, int bus, bool autoplay, bool freeMode = false) {
         content.launch = {level, bus, autoplay};
-        game::runState().timeMode = true;
+        game::runState().timeMode = !freeMode;
         eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
-        loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
+        loadScene(freeMode ? "FreeMode" : "Gameplay", [this, freeMode](engine::Scene& s) {
+            game::buildGameplayScene(s, content, freeMode);
+        });
         step();
     }
     void press(const char* button) {
@@ -107,7 +109,41 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
 }
 
+// Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
+// them one after another, each with its own boarding, release and reward.
+TEST_F(GameplayScene, FreeModeOpensEveryStopAndTheAutopilotServesEachOnce) {
+    start(3, 2, true, true);
+    const auto* started = firstEvent("level_started");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ((*started)["mode"], "free");
+    const std::vector<std::string> chain = {"BusStop1", "BusStop2", "FinalStop"};
+    for (const std::string& name : chain) EXPECT_NE(scene().Find(name), nullptr) << name;
+    for (int i = 0; i < 60 * 200 && !lastEvent("level_complete"); ++i) step();
+    ASSERT_NE(lastEvent("level_complete"), nullptr) << "level 3 not driven through in 200 s";
+    auto events = [&](const char* name, const std::string& stop) {
+        int n = 0;
+        for (auto& e : eng().events().recorded()) n += e["event"] == name && e["stop"] == stop;
+        return n;
+    };
+    for (const std::string& name : chain) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(events("stop_parked", name), 1);
+        EXPECT_EQ(events("bus_released", name), 1);
+    }
+    EXPECT_EQ(count("passenger_boarded"), 6);
+    int stopRewards = 0;
+    for (auto& e : eng().events().recorded())
+        stopRewards +=
+            e["event"] == "cash" && (e["reason"] == "stop" || e["reason"] == "final_stop");
+    EXPECT_EQ(stopRewards, 3);
+    EXPECT_EQ(firstEvent("level_failed"), nullptr);
+}
+
 TEST_F(GameplayScene, AutopilotServesEveryStopOfTheSteepestLevelInSnow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "eight minutes of play take ten under the sanitizers: the optimised build "
+                    "runs it";
+#endif
     // Level 10's snowy descents with the longest bus: driven wheels that spin on the climbs
     // must not carry the bus over a cliff edge on the way down.
     store().setInt(game::keys::kWeather, game::codes::kWeatherSnow);

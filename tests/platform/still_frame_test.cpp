@@ -1,0 +1,148 @@
+// A still picture is not drawn again, and a changed one always is: off-screen frames of a
+// menu-like scene (a camera's plain clear and a canvas) through the GL renderer.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/platform/egl_offscreen.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/ui/ui_builder.h"
+
+namespace {
+
+namespace ui = engine::ui;
+using engine::Vec2;
+using engine::Vec4;
+
+constexpr int kW = 320, kH = 180;
+
+class StillFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new engine::EglOffscreen;
+        std::string error;
+        if (!context_->create(error)) {
+            skipReason_ = error;
+            delete context_;
+            context_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete context_;
+        context_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!context_) GTEST_SKIP() << "no EGL display: " << skipReason_;
+        engine::QualitySettings::setLevel(3);
+        auto gl = std::make_unique<engine::GlRenderer>();
+        ASSERT_TRUE(gl->ok());
+        gl->setOffscreenOutput(kW, kH);
+        gl_ = gl.get();
+        eng_.setRenderer(std::move(gl));
+        eng_.input().setScreenSize({kW, kH});
+        eng_.scenes().registerScene("Menu", [this](engine::Scene& s) { build(s); });
+        ASSERT_TRUE(eng_.loadFirstScene("Menu"));
+    }
+    void TearDown() override { engine::QualitySettings::setLevel(3); }
+
+    // A blue clear, a red panel left of the middle and a label right of it; one canvas unit
+    // is one pixel.
+    void build(engine::Scene& s) {
+        auto& cam = s.CreateGameObject("Main Camera");
+        cam.setTag("MainCamera");
+        camera_ = &cam.AddComponent<engine::Camera>();
+        camera_->clearFlags = engine::Camera::Clear::SolidColor;
+        camera_->backgroundColor = {0.1f, 0.2f, 0.8f, 1};
+        engine::Canvas& canvas = ui::makeCanvas(s, "Menu", {kW, kH});
+        panel_ = &ui::makeImage(canvas, "Panel", ui::Layout::centered({-80, 0}, {60, 40}), {},
+                                {0.9f, 0.1f, 0.1f, 1});
+        label_ = &ui::makeText(canvas, "Label", ui::Layout::centered({70, 0}, {140, 50}), "A", 36);
+    }
+
+    /// Runs one frame; its picture and whether it was drawn anew.
+    std::vector<uint8_t> frame(bool& drawn) {
+        eng_.frame(1.0 / 60);
+        drawn = gl_->drewLastFrame();
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(gl_->readPixels(px));
+        return px;
+    }
+
+    engine::Engine eng_;
+    engine::GlRenderer* gl_ = nullptr;
+    engine::Camera* camera_ = nullptr;
+    engine::Image* panel_ = nullptr;
+    engine::Text* label_ = nullptr;
+    static inline engine::EglOffscreen* context_ = nullptr;
+    static inline std::string skipReason_;
+};
+
+TEST_F(StillFrame, IdleFramesKeepThePictureAndAnyVisibleChangeIsDrawnAtOnce) {
+    bool drawn = false;
+    std::vector<uint8_t> shown = frame(drawn);
+    ASSERT_TRUE(drawn) << "the first frame is drawn";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool shows = true;  ///< the picture differs (a new preset may draw the same one)
+    } cases[] = {
+        {"a label's text", [&] { label_->text = "Wq7"; }},
+        {"a panel moved",
+         [&] {
+             panel_->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition +=
+                 Vec2(0, 30);
+         }},
+        {"a panel's colour",
+         [&] {
+             panel_->color = {0.1f, 0.9f, 0.1f, 1};
+         }},
+        {"a panel hidden", [&] { panel_->gameObject().SetActive(false); }},
+        {"the clear colour",
+         [&] {
+             camera_->backgroundColor = {0.9f, 0.8f, 0.1f, 1};
+         }},
+        {"the graphics quality", [&] { engine::QualitySettings::setLevel(0); }, false},
+        {"the output size", [&] { gl_->setOffscreenOutput(kW / 2, kH / 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<uint8_t> again = frame(drawn);
+            EXPECT_FALSE(drawn) << "idle frame " << i << " is drawn again";
+            EXPECT_TRUE(again == shown) << "the last picture stays in the output";
+        }
+        c.change();
+        const std::vector<uint8_t> next = frame(drawn);
+        EXPECT_TRUE(drawn);
+        if (c.shows) {
+            EXPECT_TRUE(next != shown) << "the change shows in the picture";
+        }
+        shown = next;
+    }
+}
+
+TEST_F(StillFrame, AWorldWithObjectsInItIsDrawnEveryFrame) {
+    auto& box = eng_.scene().CreateGameObject("Box");
+    box.transform().setPosition({0, 0, 5});
+    box.AddComponent<engine::MeshRenderer>(engine::mesh_kit::box(engine::Vec3(1)),
+                                           engine::Material::make("red", {0.9f, 0.1f, 0.1f, 1}));
+    bool drawn = false;
+    std::vector<uint8_t> before = frame(drawn);
+    for (int i = 0; i < 3; ++i) {
+        frame(drawn);
+        EXPECT_TRUE(drawn) << i;
+    }
+    box.transform().setPosition({1.5f, 0, 5});
+    EXPECT_TRUE(frame(drawn) != before) << "the box moved on screen";
+    EXPECT_TRUE(drawn);
+}
+
+}  // namespace
