@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
+#include "engine/ui/font_atlas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
@@ -74,8 +76,28 @@ int main(int argc, char** argv) {
     // SIGTERM, SIGINT and SIGHUP end the frame loop: the game then quits as it always does.
     engine::installQuitSignals();
 
+    // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
+    // with neither (no display, no screenshot) the run falls back to headless.
+    enum class Run { Headless, Window, Offscreen } run = Run::Headless;
+    if (!o.headless) {
+        if (!o.screenshot.empty())
+            run = Run::Offscreen;
+        else if (engine::haveDisplay())
+            run = Run::Window;
+        else
+            engine::logInfo("app",
+                            "no display: running headless (--screenshot renders off-screen)");
+    } else if (!o.screenshot.empty()) {
+        engine::logWarn("app", "--headless draws nothing: no screenshot written");
+    }
+    // The off-screen context and renderer are made while the content loads.
+    std::optional<engine::OffscreenStart> offscreen;
+    if (run == Run::Offscreen) offscreen.emplace(o.width, o.height);
+
     engine::Engine engine;
     if (o.logEvents) engine.events().setOutput(stdout);
+    // A rendered run's first frame draws text: the font is baked meanwhile.
+    if (run != Run::Headless) engine.service<engine::FontAtlas>().bakeAhead();
 
     // A folder that cannot be made is reported by the store, which then plays without saving.
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
@@ -121,20 +143,6 @@ int main(int argc, char** argv) {
         engine.service<engine::InputReplayFeed>().replay = std::move(replay);
     }
 
-    // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
-    // with neither (no display, no screenshot) the run falls back to headless.
-    enum class Run { Headless, Window, Offscreen } run = Run::Headless;
-    if (!o.headless) {
-        if (!o.screenshot.empty())
-            run = Run::Offscreen;
-        else if (engine::haveDisplay())
-            run = Run::Window;
-        else
-            engine::logInfo("app",
-                            "no display: running headless (--screenshot renders off-screen)");
-    } else if (!o.screenshot.empty()) {
-        engine::logWarn("app", "--headless draws nothing: no screenshot written");
-    }
     // The main menu, unless a level (or another scene) was asked for.
     const std::string first = !o.scene.empty() ? o.scene
                               : o.level        ? std::string(game::scenes::kGameplay)
@@ -170,7 +178,7 @@ int main(int argc, char** argv) {
             engine.service<engine::AudioMixer>().setDevice(std::move(device));
         rc = engine::runWindowed(engine, runConfig);
     } else if (run == Run::Offscreen) {
-        rc = engine::runOffscreen(engine, runConfig);
+        rc = engine::runOffscreen(engine, runConfig, &*offscreen);
     } else {
         rc = engine::runHeadless(engine, runConfig.limits);
     }

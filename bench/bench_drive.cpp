@@ -5,6 +5,8 @@
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
 //                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
+//   *_render_ms_median        of each rendered drive's frame, the part spent drawing it (to
+//                             the finished image); the rest is the game's own work
 //   drive_rss_mb              peak resident memory of a process that drives level 10 rendered
 //   drive_2core_*             level 10 again, pinned to two cores with the software renderer
 //                             told to use two threads
@@ -17,7 +19,9 @@
 //                             opening scene, and level 1 of "Gameplay"), medians of five
 //
 // The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`)
-// so nothing measured before them inflates them.
+// so nothing measured before them inflates them. `--passes` (the four rendered drives) and
+// `--startup` (with `--steps`: every line the program logs on its way to the first frame,
+// with the milliseconds since its exec) run one part alone.
 
 #include <epoxy/gl.h>
 #include <spawn.h>
@@ -66,7 +70,22 @@ struct Run {
     bool failed = false;  ///< the level ended as failed
     double gameSeconds = 0;
     std::vector<double> frameMs;          ///< each kept frame's wall time
+    std::vector<double> renderMs;         ///< of which drawing it, to the finished image
     double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
+};
+
+// The GL renderer, timed: each frame's drawing up to the finished image.
+class TimedRenderer final : public engine::Renderer {
+public:
+    explicit TimedRenderer(std::unique_ptr<engine::GlRenderer> gl) : gl(std::move(gl)) {}
+    void render(engine::Scene& scene) override {
+        const auto t0 = Clock::now();
+        gl->render(scene);
+        glFinish();
+        lastMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    std::unique_ptr<engine::GlRenderer> gl;
+    double lastMs = 0;
 };
 
 // Builds the engine as the program does and drives a level until the route ends or the time
@@ -75,6 +94,7 @@ Run drive(game::GameContent& content, const Drive& d) {
     Run run;
     engine::Engine eng;
     engine::GlRenderer* gl = nullptr;
+    TimedRenderer* timed = nullptr;
     if (d.render) {
         auto r = std::make_unique<engine::GlRenderer>();
         if (!r->ok()) return run;
@@ -82,7 +102,9 @@ Run drive(game::GameContent& content, const Drive& d) {
         r->renderScale().settings.enabled = d.renderScale;
         eng.input().setScreenSize({1280, 720});
         gl = r.get();
-        eng.setRenderer(std::move(r));
+        auto t = std::make_unique<TimedRenderer>(std::move(r));
+        timed = t.get();
+        eng.setRenderer(std::move(t));
     }
     eng.setHeadless(!d.render);  // as the program's headless run
     content.launch = {d.level, d.bus, true};
@@ -107,6 +129,7 @@ Run drive(game::GameContent& content, const Drive& d) {
         if (gl) gl->renderScale().observe(ms, ms / 1000.0);
         if (d.render && eng.time().time > d.skipSeconds) {
             run.frameMs.push_back(ms);
+            run.renderMs.push_back(timed->lastMs);
             run.triangles += double(gl->stats().triangles);
             run.drawCalls += double(gl->stats().drawCalls);
         }
@@ -145,6 +168,7 @@ bool printFrameFigures(const std::string& prefix, const Run& r) {
     bench::printFigure(prefix + "_frame_ms_p99", percentile(r.frameMs, 0.99), "ms");
     bench::printFigure(prefix + "_frame_ms_max",
                        *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
+    bench::printFigure(prefix + "_render_ms_median", percentile(r.renderMs, 0.5), "ms");
     bench::printFigure(prefix + "_triangles", r.triangles, "1");
     bench::printFigure(prefix + "_draw_calls", r.drawCalls, "1");
     return true;
@@ -205,7 +229,7 @@ bool runChild(const std::vector<std::string>& argv, const std::vector<std::strin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool startupFigures() {
+bool startupFigures(bool steps = false) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("switchback-startup-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -225,7 +249,10 @@ bool startupFigures() {
             std::vector<std::string> args = {
                 SWITCHBACK_PROGRAM, "--screenshot", shot, "--frames", "1", "--data-dir", data};
             args.insert(args.end(), c.extra.begin(), c.extra.end());
-            const double t = bench::firstFrameMs(args);
+            std::vector<std::pair<double, std::string>> lines;
+            const double t = bench::firstFrameMs(args, steps ? &lines : nullptr);
+            for (const auto& [at, line] : lines)
+                std::fprintf(stderr, "%8.1f %s\n", at, line.c_str());
             if (t < 0) {
                 std::fprintf(stderr, "%s: the program did not show a frame\n", c.figure);
                 ok = false;
@@ -238,6 +265,26 @@ bool startupFigures() {
     return ok;
 }
 
+// Level 1 and level 10 rendered, each at the quality a fresh install plays at (graphics low),
+// then at medium. A quarter of level 1's route is plenty of frames; level 10 for as long.
+bool renderedPasses(game::GameContent& content) {
+    engine::EglOffscreen ctx;
+    if (!offscreenContext(ctx)) return false;
+    struct Pass {
+        int level, bus, graphic;
+        const char* prefix;
+    };
+    bool ok = true;
+    for (const Pass& p : {Pass{1, 1, game::codes::kGraphicLow, "drive"},
+                          Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
+                          Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
+                          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"}}) {
+        engine::QualitySettings::setLevel(qualityOf(p.graphic));
+        if (!printFrameFigures(p.prefix, drive(content, {p.level, p.bus, true, 14, 2}))) ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,10 +292,13 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--rss") return rssRun();
     if (mode == "--two-core") return twoCoreRun();
+    if (mode == "--startup")
+        return startupFigures(argc > 2 && std::strcmp(argv[2], "--steps") == 0) ? 0 : 1;
 
     game::GameContent content;
     if (!bench::loadShippedContent(content)) return 1;
     int status = 0;
+    if (mode == "--passes") return renderedPasses(content) ? 0 : 1;
 
     // Headless first, three runs, the median: nothing else in the process yet.
     std::vector<double> speedups;
@@ -265,24 +315,7 @@ int main(int argc, char** argv) {
     }
     bench::printFigure("headless_speedup", percentile(speedups, 0.5), "x");
 
-    {
-        engine::EglOffscreen ctx;
-        if (!offscreenContext(ctx)) return 1;
-        // A quarter of level 1's route is plenty of frames; level 10 for as long. First at the
-        // quality a fresh install plays at (graphics low), then at medium.
-        struct Pass {
-            int level, bus, graphic;
-            const char* prefix;
-        };
-        for (const Pass& p : {Pass{1, 1, game::codes::kGraphicLow, "drive"},
-                              Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
-                              Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
-                              Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"}}) {
-            engine::QualitySettings::setLevel(qualityOf(p.graphic));
-            if (!printFrameFigures(p.prefix, drive(content, {p.level, p.bus, true, 14, 2})))
-                status = 1;
-        }
-    }
+    if (!renderedPasses(content)) status = 1;
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     if (!runChild({self, "--rss"}, {})) status = 1;

@@ -103,7 +103,8 @@ bool loadShippedContent(game::GameContent& content) {
     return false;
 }
 
-double firstFrameMs(const std::vector<std::string>& args) {
+double firstFrameMs(const std::vector<std::string>& args,
+                    std::vector<std::pair<double, std::string>>* lines) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return -1;
     posix_spawn_file_actions_t fa;
@@ -125,11 +126,16 @@ double firstFrameMs(const std::vector<std::string>& args) {
     double ms = -1;
     std::string seen;
     char buf[4096];
+    size_t lineStart = 0;
     for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) {
+        const double now =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         seen.append(buf, size_t(n));
-        if (ms < 0 && seen.find("first frame shown") != std::string::npos)
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count();
+        if (ms < 0 && seen.find("first frame shown") != std::string::npos) ms = now;
+        for (size_t end; lines && (end = seen.find('\n', lineStart)) != std::string::npos;
+             lineStart = end + 1)
+            lines->push_back({now, seen.substr(lineStart, end - lineStart)});
     }
     close(pipeFd[0]);
     int status = 0;

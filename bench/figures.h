@@ -8,6 +8,7 @@
 // _mb -> MB, _ms -> ms, _us -> us, _ns -> ns, _pct -> %, anything else -> 1).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -33,6 +34,8 @@ bool loadShippedContent(game::GameContent& content);
 
 /// Starts the program with `args` (args[0] is its path) and returns the milliseconds from the
 /// start to its "first frame shown" line on stderr, or -1 when it did not run to a clean exit.
-double firstFrameMs(const std::vector<std::string>& args);
+/// With `lines`, also every stderr line with the milliseconds since the start it arrived at.
+double firstFrameMs(const std::vector<std::string>& args,
+                    std::vector<std::pair<double, std::string>>* lines = nullptr);
 
 }  // namespace bench

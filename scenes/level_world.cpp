@@ -486,6 +486,8 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
     }
     for (Chunk& c : chunks) {
         const engine::TerrainPatch& patch = c.patches[0];
+        // Only ever drawn (the collider reads the height grid): the renderer's copy is the one.
+        for (const MeshPtr& m : c.meshes) m->releaseAfterUpload = true;
         c.meshes[0]->name = "terrain chunk";
         GameObject& chunk =
             kit::meshObject(s, "Chunk " + std::to_string(c.cx) + "," + std::to_string(c.cz),

@@ -96,6 +96,14 @@ bool EglOffscreen::create(std::string& error) {
     return true;
 }
 
+bool EglOffscreen::release() {
+    return display_ && eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+bool EglOffscreen::makeCurrent() {
+    return context_ && eglMakeCurrent(display_, surface_, surface_, context_);
+}
+
 std::string EglOffscreen::rendererName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return s ? s : "";

@@ -17,6 +17,10 @@ public:
     /// or no GL 3.3 core context to give.
     bool create(std::string& error);
     bool valid() const { return context_ != nullptr; }
+    /// Lets go of the context on this thread, so another thread can take it with makeCurrent.
+    bool release();
+    /// Makes the context current on this thread.
+    bool makeCurrent();
     /// The GL renderer string (e.g. the software rasteriser's name).
     std::string rendererName() const;
 

@@ -51,6 +51,8 @@ constexpr size_t kClusterTriangles = 512;  // aimed-for triangles in a patch
 // Copies of one mesh and material drawn as one instanced call from this many on.
 constexpr size_t kMinInstances = 4;
 constexpr int kFloatsPerInstance = 25;  // model matrix 16, normal matrix 9
+// The packing buffer is kept between uploads up to this size (instances, particles).
+constexpr size_t kScratchKeepFloats = 1 << 16;
 
 // Position, normal, uv and colour from the bound array buffer, as meshFor packs them.
 void vertexLayout() {
@@ -75,17 +77,24 @@ Mat4 flipZ() {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer()
+    : shadow_{"shadow", gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, {}, {}},
+      shadowInstanced_{"shadow instanced",
+                       gl_shaders::kShadowInstancedVertex,
+                       gl_shaders::kShadowFragment,
+                       {},
+                       {}},
+      sky_{"sky", gl_shaders::kFullscreenVertex, gl_shaders::kSkyFragment, {}, {}},
+      post_{"post",
+            gl_shaders::kFullscreenVertex,
+            gl_shaders::kPostFragment,
+            {"uSource", "uDepth", "uOverlay"},
+            {}},
+      particle_{
+          "particle", gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, {"uTex"}, {}} {
     namespace s = gl_shaders;
-    // The plain lit program must build; other variants are made as scenes need them.
-    ok_ =
-        litProgram(litKey(0, false)).id() != 0 &&
-        shadow_.build("shadow", s::kShadowVertex, s::kShadowFragment) &&
-        shadowInstanced_.build("shadow instanced", s::kShadowInstancedVertex, s::kShadowFragment) &&
-        sky_.build("sky", s::kFullscreenVertex, s::kSkyFragment) &&
-        post_.build("post", s::kFullscreenVertex, s::kPostFragment) &&
-        particle_.build("particle", s::kParticleVertex, s::kParticleFragment) &&
-        ui_.build("ui", s::kUiVertex, s::kUiFragment);
+    // The plain lit program and the HUD's must build; the rest are made as scenes need them.
+    ok_ = litProgram(litKey(0, false)).id() != 0 && ui_.build("ui", s::kUiVertex, s::kUiFragment);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -126,15 +135,23 @@ GlRenderer::GlRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // Samplers never change unit: set them once.
-    post_.use();
-    glUniform1i(post_.loc("uSource"), 0);
-    glUniform1i(post_.loc("uDepth"), 1);
-    glUniform1i(post_.loc("uOverlay"), 2);
-    particle_.use();
-    glUniform1i(particle_.loc("uTex"), 0);
     ui_.use();
     glUniform1i(ui_.loc("uTex"), 0);
     glUseProgram(0);
+}
+
+GlProgram* GlRenderer::lazy(LazyProgram& p) {
+    if (!p.tried) {
+        p.tried = true;
+        if (p.program.build(p.name, p.vertex, p.fragment)) {
+            p.program.use();
+            GLint unit = 0;
+            for (const char* sampler : p.samplers)
+                if (sampler) glUniform1i(p.program.loc(sampler), unit++);
+            if (litCurrent_) litCurrent_->use();
+        }
+    }
+    return p.program.id() ? &p.program : nullptr;
 }
 
 GlRenderer::~GlRenderer() {
@@ -167,7 +184,8 @@ void GlRenderer::setOffscreenOutput(int w, int h) {
     offscreen_ = true;
     outW_ = std::max(1, w);
     outH_ = std::max(1, h);
-    if (output_.w != outW_ || output_.h != outH_) makeTarget(output_, outW_, outH_, 0, false);
+    if (output_.w != outW_ || output_.h != outH_)
+        makeTarget(output_, outW_, outH_, 0, false, false);
     still_.invalidate();
 }
 
@@ -214,7 +232,7 @@ GLuint GlRenderer::depthTexture(int w, int h, bool compare) {
     return id;
 }
 
-void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures) {
+void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures, bool depth) {
     freeTarget(t);
     t.w = w, t.h = h, t.samples = samples, t.textures = textures;
     glGenFramebuffers(1, &t.fbo);
@@ -233,17 +251,32 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures)
     } else {
         t.color = renderbuffer(GL_RGBA8, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        t.depth = renderbuffer(GL_DEPTH_COMPONENT24, w, h, samples);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (depth) {
+            t.depth = renderbuffer(GL_DEPTH_COMPONENT24, w, h, samples);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+        }
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         logError("gl",
                  "render target " + std::to_string(w) + "x" + std::to_string(h) + " incomplete");
 }
 
+GLint GlRenderer::mipFilter() {
+    return QualitySettings::current().trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                : GL_LINEAR_MIPMAP_NEAREST;
+}
+
 void GlRenderer::ensureTargets() {
     const QualityPreset& q = QualitySettings::current();
-    if (qualityVersion_ != QualitySettings::version()) renderScale_.reset(q.renderScale);
+    if (qualityVersion_ != QualitySettings::version()) {
+        renderScale_.reset(q.renderScale);
+        for (auto& [key, t] : textures_)
+            if (t.mips) {
+                glBindTexture(GL_TEXTURE_2D, t.id);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipFilter());
+            }
+    }
     const float scale = renderScale_.scale(q.renderScale);
     const int w = std::max(1, int(std::lround(float(outW_) * scale)));
     const int h = std::max(1, int(std::lround(float(outH_) * scale)));
@@ -274,9 +307,14 @@ void GlRenderer::ensureTargets() {
 }
 
 GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
-    if (!m || m->indices.empty() || m->positions.empty()) return nullptr;
+    if (!m) return nullptr;
+    // Held already (a mesh released after its upload has no arrays left to check).
+    if (auto it = meshes_.find(m.get()); it != meshes_.end()) {
+        GpuMesh& held = it->second;
+        if (held.vao && held.version == m->version && held.owner.lock() == m) return &held;
+    }
+    if (m->indices.empty() || m->positions.empty()) return nullptr;
     GpuMesh& g = meshes_[m.get()];
-    if (g.vao && g.version == m->version && g.owner.lock() == m) return &g;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -348,6 +386,14 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     g.indexCount = GLsizei(m->indices.size());
     g.center = b.center();
     g.radius = glm::length(b.extents());
+    if (m->releaseAfterUpload) {
+        m->positions = {};
+        m->normals = {};
+        m->uvs = {};
+        m->colors = {};
+        m->indices = {};
+    }
+    if (scratch_.size() > kScratchKeepFloats) scratch_ = {};
     return &g;
 }
 
@@ -404,11 +450,16 @@ GLuint GlRenderer::instancedVaoFor(GpuMesh& g) {
 }
 
 GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
+    if (!t) return white_;
+    // Held already (a texture released after its upload has no pixels left to check).
+    if (auto it = textures_.find(t.get()); it != textures_.end()) {
+        const GpuTexture& held = it->second;
+        if (held.id && held.version == t->version && held.owner.lock() == t) return held.id;
+    }
+    if (t->width <= 0 || t->height <= 0 ||
         t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
         return white_;
     GpuTexture& g = textures_[t.get()];
-    if (g.id && g.version == t->version && g.owner.lock() == t) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.owner = t;
     g.version = t->version;
@@ -445,14 +496,16 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mips ? GL_LINEAR_MIPMAP_LINEAR
-                         : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
+    g.mips = mips;
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        mips ? mipFilter() : (t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     t->filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t->releaseAfterUpload) t->rgba = {};
     return g.id;
 }
 
@@ -482,6 +535,14 @@ void GlRenderer::prepare(Scene& scene) {
             ++copies[r->mesh.get()][r->material.get()] >= kMinInstances)
             instanced[mode] = true;
     }
+    // The other programs the scene will draw with, before its first frame too.
+    if (cu_.shadow) lazy(shadow_);
+    if (cu_.shadow && (instanced[0] || instanced[2])) lazy(shadowInstanced_);
+    if (world->settings.skybox && world->settings.skybox->shading == Material::Shading::Sky)
+        lazy(sky_);
+    if (!world->particleSystems().empty()) lazy(particle_);
+    for (Camera* c : world->camerasInDepthOrder())
+        if (c->postProcess) lazy(post_);
     bool lampsOn = false;
     for (Light* l : world->lights())
         lampsOn = lampsOn || (l->type != Light::Type::Directional && l->intensity > 0);
@@ -601,8 +662,10 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    shadow_.use();
-    const GLint mvp = shadow_.loc("uMVP");
+    GlProgram* shadowProgram = lazy(shadow_);
+    if (!shadowProgram) return;
+    shadowProgram->use();
+    const GLint mvp = shadowProgram->loc("uMVP");
     const Frustum fr(shadowVP_);
     casters_.clear();
     ranges_.clear();
@@ -627,10 +690,10 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
         if (casters_[i].mesh->clusters.empty())
             while (i + n < casters_.size() && casters_[i + n].mesh == casters_[i].mesh) ++n;
         GpuMesh& g = const_cast<GpuMesh&>(*casters_[i].mesh);
-        if (n >= kMinInstances) {
-            shadowInstanced_.use();
-            glUniformMatrix4fv(shadowInstanced_.loc("uViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(shadowVP_));
+        GlProgram* instanced = n >= kMinInstances ? lazy(shadowInstanced_) : nullptr;
+        if (instanced) {
+            instanced->use();
+            glUniformMatrix4fv(instanced->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
             uploadInstances(casters_, i, n);
             glBindVertexArray(instancedVaoFor(g));
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -639,7 +702,7 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
             i += n;
             continue;
         }
-        shadow_.use();
+        shadowProgram->use();
         for (size_t k = i; k < i + n; ++k) {
             const Item& it = casters_[k];
             const Mat4 m = shadowVP_ * it.model;
@@ -678,8 +741,11 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
     Light* sun = world.sun();
     const Vec3 toSun = sun ? -glm::normalize(sun->direction()) : Vec3(0, 1, 0);
 
-    const bool sky = cam.clearFlags == Camera::Clear::Skybox && rs.skybox &&
-                     rs.skybox->shading == Material::Shading::Sky;
+    GlProgram* skyProgram = cam.clearFlags == Camera::Clear::Skybox && rs.skybox &&
+                                    rs.skybox->shading == Material::Shading::Sky
+                                ? lazy(sky_)
+                                : nullptr;
+    const bool sky = skyProgram != nullptr;
     if (cam.clearFlags == Camera::Clear::SolidColor ||
         (cam.clearFlags == Camera::Clear::Skybox && !sky)) {
         glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z,
@@ -779,12 +845,13 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        sky_.use();
+        GlProgram& sp = *skyProgram;
+        sp.use();
         const Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(sky_.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform1i(sky_.loc("uSky"), int(rs.skybox->sky));
-        glUniform3fv(sky_.loc("uSunDir"), 1, glm::value_ptr(toSun));
-        glUniform4fv(sky_.loc("uTint"), 1, glm::value_ptr(rs.skybox->color()));
+        glUniformMatrix4fv(sp.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform1i(sp.loc("uSky"), int(rs.skybox->sky));
+        glUniform3fv(sp.loc("uSunDir"), 1, glm::value_ptr(toSun));
+        glUniform4fv(sp.loc("uTint"), 1, glm::value_ptr(rs.skybox->color()));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         stats_.drawCalls++;
@@ -1016,13 +1083,16 @@ void GlRenderer::drawItem(const Item& it, unsigned lamps) {
 
 void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& viewProj) {
     if (world.particleSystems().empty()) return;
-    particle_.use();
-    glUniformMatrix4fv(particle_.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    GlProgram* program = lazy(particle_);
+    if (!program) return;
+    GlProgram& pp = *program;
+    pp.use();
+    glUniformMatrix4fv(pp.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     const Vec3 right = cam.transform().right(), up = cam.transform().up();
-    glUniform3fv(particle_.loc("uRight"), 1, glm::value_ptr(right));
-    glUniform3fv(particle_.loc("uUp"), 1, glm::value_ptr(up));
+    glUniform3fv(pp.loc("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(pp.loc("uUp"), 1, glm::value_ptr(up));
     const Vec3 light = glm::min(Vec3(1.0f), cu_.ambient + cu_.sunColor * 0.6f + Vec3(0.05f));
-    glUniform3fv(particle_.loc("uLight"), 1, glm::value_ptr(light));
+    glUniform3fv(pp.loc("uLight"), 1, glm::value_ptr(light));
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -1043,7 +1113,7 @@ void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& view
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
                      GL_STREAM_DRAW);
         const auto tex = ps->material ? ps->material->mainTexture() : nullptr;
-        glUniform1i(particle_.loc("uHasTex"), tex ? 1 : 0);
+        glUniform1i(pp.loc("uHasTex"), tex ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureFor(tex));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(parts.size()));
@@ -1054,6 +1124,9 @@ void GlRenderer::drawParticles(RenderWorld& world, Camera& cam, const Mat4& view
 }
 
 void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh) {
+    GlProgram* program = lazy(post_);
+    if (!program) return;
+    GlProgram& pp = *program;
     // Copy the image (and depth) aside, then draw the pass back over the camera's rectangle.
     if (!resolve_.fbo || resolve_.w != scene_.w || resolve_.h != scene_.h)
         makeTarget(resolve_, scene_.w, scene_.h, 0, true);
@@ -1066,20 +1139,20 @@ void GlRenderer::postProcess(Camera& cam, const Material& m, int vx, int vy, int
     glViewport(vx, vy, vw, vh);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    post_.use();
+    pp.use();
     const Vec4 rect(float(vx) / float(scene_.w), float(vy) / float(scene_.h),
                     float(vw) / float(scene_.w), float(vh) / float(scene_.h));
-    glUniform4fv(post_.loc("uSourceRect"), 1, glm::value_ptr(rect));
-    glUniform4fv(post_.loc("uColor"), 1, glm::value_ptr(m.color()));
+    glUniform4fv(pp.loc("uSourceRect"), 1, glm::value_ptr(rect));
+    glUniform4fv(pp.loc("uColor"), 1, glm::value_ptr(m.color()));
     const float t = float(cam.engine().time().time);
     const Vec2 off = m.mainTextureOffset + Vec2(0, t * m.getFloat("_Speed", 0) / 1000.0f);
-    glUniform2fv(post_.loc("uOverlayOffset"), 1, glm::value_ptr(off));
+    glUniform2fv(pp.loc("uOverlayOffset"), 1, glm::value_ptr(off));
     const auto overlay = m.mainTexture();
-    glUniform1f(post_.loc("uBlend"), overlay ? m.getFloat("_Blend", 1.0f) : 0.0f);
-    glUniform1f(post_.loc("uDepthFog"), m.getFloat("_DepthFog", 0.0f));
-    glUniform1i(post_.loc("uHasDepth"), cam.depthTexture ? 1 : 0);
-    glUniform2f(post_.loc("uClip"), cam.nearClip, cam.farClip);
-    glUniform1i(post_.loc("uOrtho"), cam.projection == Camera::Projection::Orthographic ? 1 : 0);
+    glUniform1f(pp.loc("uBlend"), overlay ? m.getFloat("_Blend", 1.0f) : 0.0f);
+    glUniform1f(pp.loc("uDepthFog"), m.getFloat("_DepthFog", 0.0f));
+    glUniform1i(pp.loc("uHasDepth"), cam.depthTexture ? 1 : 0);
+    glUniform2f(pp.loc("uClip"), cam.nearClip, cam.farClip);
+    glUniform1i(pp.loc("uOrtho"), cam.projection == Camera::Projection::Orthographic ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resolve_.color);
     glActiveTexture(GL_TEXTURE1);

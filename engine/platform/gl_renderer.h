@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,7 +97,10 @@ private:
         std::weak_ptr<Texture> owner;
         uint64_t version = 0;
         GLuint id = 0;
+        bool mips = false;
     };
+    /// Minification filter of mipmapped textures under the current quality.
+    static GLint mipFilter();
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         bool textures = false;
@@ -141,7 +145,8 @@ private:
     GLuint textureFor(const std::shared_ptr<Texture>& t);
     void uploadMaterial(GlProgram& p, const Material& m);
     void ensureTargets();
-    void makeTarget(Target& t, int w, int h, int samples, bool textures);
+    /// Without `depth` the target has colour only (the output, where only the HUD is drawn).
+    void makeTarget(Target& t, int w, int h, int samples, bool textures, bool depth = true);
     /// Storage of one format, multisampled when samples > 0.
     static GLuint renderbuffer(GLenum format, int w, int h, int samples);
     /// A depth texture, set up for shadow comparisons when `compare`.
@@ -194,7 +199,20 @@ private:
     std::vector<int> warmUp_;  ///< variants to build after the frame, one a frame
     long long pass_ = 0;
     CameraUniforms cu_;
-    GlProgram shadow_, shadowInstanced_, sky_, post_, particle_, ui_;
+    /// A program a frame may not need (shadows off, no particles, no post pass): compiled on
+    /// first use, or by prepare when the scene will use it, so a run never pays for the rest.
+    struct LazyProgram {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        std::array<const char*, 3> samplers;  ///< set to units 0, 1, ... once built; null: none
+        GlProgram program;
+        bool tried = false;
+    };
+    /// The program, built now if it was not yet; null when it failed to build.
+    GlProgram* lazy(LazyProgram& p);
+    GlProgram ui_;
+    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/platform/link_opener.h"
 #include "engine/platform/screenshot.h"
 #include "engine/platform/sdl_window.h"
+#include "engine/render/quality_settings.h"
 
 namespace engine {
 
@@ -77,18 +78,79 @@ int runWindowed(Engine& engine, const RunConfig& c) {
     return 0;
 }
 
-int runOffscreen(Engine& engine, const RunConfig& c) {
-    EglOffscreen ctx;
+struct OffscreenParts {
+    EglOffscreen context;
+    std::unique_ptr<GlRenderer> renderer;
+    std::string error;  ///< why they could not be made; empty when they were
+};
+
+namespace {
+
+std::unique_ptr<OffscreenParts> makeOffscreen(int width, int height, std::string& error) {
+    auto parts = std::make_unique<OffscreenParts>();
+    if (!parts->context.create(error)) {
+        error = "no off-screen context: " + error;
+        return nullptr;
+    }
+    logInfo("platform", "off-screen on " + parts->context.rendererName());
+    parts->renderer = std::make_unique<GlRenderer>();
+    if (!parts->renderer->ok()) {
+        error = "the renderer's programs did not build";
+        return nullptr;
+    }
+    parts->renderer->setOffscreenOutput(width, height);
+    return parts;
+}
+
+}  // namespace
+
+OffscreenStart::OffscreenStart(int width, int height) {
+    parts_ = std::async(std::launch::async, [width, height]() {
+        std::string error;
+        auto parts = makeOffscreen(width, height, error);
+        if (!parts) {
+            parts = std::make_unique<OffscreenParts>();
+            parts->error = error;
+            return parts;
+        }
+        // Everything made; the thread that runs the frames takes the context over.
+        glFinish();
+        parts->context.release();
+        return parts;
+    });
+}
+
+OffscreenStart::~OffscreenStart() {
+    // Not taken (the run ended before its frames): the context goes with the thread's result.
+    if (parts_.valid()) {
+        std::string error;
+        take(error);
+    }
+}
+
+std::unique_ptr<OffscreenParts> OffscreenStart::take(std::string& error) {
+    auto parts = parts_.get();
+    if (!parts->renderer) {
+        error = parts->error;
+        return nullptr;
+    }
+    if (!parts->context.makeCurrent()) {
+        error = "cannot take the off-screen context over";
+        return nullptr;
+    }
+    return parts;
+}
+
+int runOffscreen(Engine& engine, const RunConfig& c, OffscreenStart* started) {
     std::string error;
-    if (!ctx.create(error)) {
-        logError("platform", "no off-screen context: " + error);
+    std::unique_ptr<OffscreenParts> parts =
+        started ? started->take(error) : makeOffscreen(c.width, c.height, error);
+    if (!parts) {
+        logError("platform", error);
         return 1;
     }
-    logInfo("platform", "off-screen on " + ctx.rendererName());
-    auto owned = std::make_unique<GlRenderer>();
+    auto owned = std::move(parts->renderer);
     GlRenderer* gl = owned.get();
-    if (!gl->ok()) return 1;
-    gl->setOffscreenOutput(c.width, c.height);
     engine.input().setScreenSize(Vec2(float(c.width), float(c.height)));
     gl->prepare(engine.scene());
     engine.setRenderer(std::move(owned));
@@ -97,15 +159,27 @@ int runOffscreen(Engine& engine, const RunConfig& c) {
     if (limits.frames <= 0 && limits.seconds <= 0) limits.frames = 1;
     constexpr double kFrame = 1.0 / 60.0;
     RunLoop loop(engine, limits);
+    RenderScale& scale = gl->renderScale();
     while (!loop.finished()) {
+        const auto start = std::chrono::steady_clock::now();
         loop.frame(kFrame);
-        if (loop.frames() == 1) {
-            glFinish();
-            logInfo("platform", "first frame shown");
-        }
+        // As in a window, each frame's work sizes the next scene image.
+        if (scale.settings.enabled || loop.frames() == 1) glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        scale.observe(ms, ms / 1000.0);
+        if (loop.frames() == 1) logInfo("platform", "first frame shown");
     }
     int rc = 0;
     if (!c.screenshot.empty()) {
+        // The picture is the last frame at the quality's own scale, however fast this machine
+        // drew the frames before it: drawn again when the render scale had moved.
+        const float preset = QualitySettings::current().renderScale;
+        if (scale.settings.enabled && scale.scale(preset) != preset) {
+            scale.settings.enabled = false;
+            gl->render(engine.scene());
+        }
         std::vector<uint8_t> px;
         if (!gl->readPixels(px) ||
             !writePng(c.screenshot, gl->outputWidth(), gl->outputHeight(), px))

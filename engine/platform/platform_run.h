@@ -3,6 +3,8 @@
 // (a screenshot of the last one). Both load nothing: the engine has its first scene already,
 // and both stop by the same rule as a headless run (engine/core/run_loop.h).
 
+#include <future>
+#include <memory>
 #include <string>
 
 #include "engine/core/run_loop.h"
@@ -10,6 +12,24 @@
 namespace engine {
 
 class Engine;
+struct OffscreenParts;
+
+/// The off-screen context and renderer, being made on a thread of their own (the driver loads
+/// and the programs build while the content loads and the first scene is made).
+class OffscreenStart {
+public:
+    /// Starts making them for images of width x height pixels.
+    OffscreenStart(int width, int height);
+    ~OffscreenStart();
+    OffscreenStart(const OffscreenStart&) = delete;
+    OffscreenStart& operator=(const OffscreenStart&) = delete;
+    /// Waits for them and makes the context current on this thread; null (and `error`) when
+    /// there is no context or the renderer failed.
+    std::unique_ptr<OffscreenParts> take(std::string& error);
+
+private:
+    std::future<std::unique_ptr<OffscreenParts>> parts_;
+};
 
 struct RunConfig {
     int width = 1280;  ///< window points, or image pixels off-screen
@@ -24,8 +44,9 @@ struct RunConfig {
 /// could be opened).
 int runWindowed(Engine& engine, const RunConfig& config);
 /// Renders off-screen through EGL; without a frame or time limit renders one frame. Returns
-/// the exit code (1 when no context or the screenshot cannot be written).
-int runOffscreen(Engine& engine, const RunConfig& config);
+/// the exit code (1 when no context or the screenshot cannot be written). Takes its context
+/// and renderer from `started` when given (made for the config's size), else makes them.
+int runOffscreen(Engine& engine, const RunConfig& config, OffscreenStart* started = nullptr);
 /// Whether a window can be shown: a display server is named in the environment.
 bool haveDisplay();
 

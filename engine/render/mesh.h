@@ -28,6 +28,9 @@ struct Mesh {
     /// Three per triangle; seen from outside, cross(b - a, c - a) points along the normal.
     std::vector<uint32_t> indices;
     uint64_t version = 1;  ///< bump after changing the arrays
+    /// For meshes that are only ever drawn (the ground): once the renderer holds its copy the
+    /// arrays here are emptied, so the mesh is not kept twice. Not for meshes read again later.
+    bool releaseAfterUpload = false;
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }

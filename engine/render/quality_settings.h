@@ -20,6 +20,9 @@ struct QualityPreset {
     float lodScale = 1.0f;         ///< stretches the distances where meshes turn coarser
     float detailScale = 1.0f;      ///< stretches the draw distance of small things (scenery)
     bool pixelLamps = true;        ///< lamps lit per pixel; else per vertex, cheaper and softer
+    /// Textures blend their two nearest sizes; else they read the nearest one, half the work
+    /// of a software rasteriser's texturing.
+    bool trilinear = true;
 };
 
 class QualitySettings {

@@ -22,6 +22,9 @@ struct Texture {
     Filter filter = Filter::Mipmapped;
     Wrap wrap = Wrap::Repeat;
     uint64_t version = 1;  ///< bump after changing the pixels
+    /// For textures only ever drawn by one renderer (the font atlas): once it holds its copy the
+    /// pixels here are emptied, so the image is not kept twice.
+    bool releaseAfterUpload = false;
 
     /// Makes the pixels on first use, when set: a run that draws nothing never pays for them.
     mutable std::function<void(Texture&)> generator;

@@ -43,9 +43,18 @@ struct FontAtlas::Face {
 };
 
 FontAtlas::FontAtlas(Engine&) {}
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() {
+    if (baking_.valid()) baking_.wait();
+}
+
+void FontAtlas::bakeAhead() {
+    if (tried_) return;
+    tried_ = true;
+    baking_ = std::async(std::launch::async, [this] { return bake(); });
+}
 
 bool FontAtlas::ready() {
+    if (baking_.valid()) ok_ = baking_.get();
     if (!tried_) {
         tried_ = true;
         ok_ = bake();
@@ -121,6 +130,7 @@ bool FontAtlas::bake() {
     texture_ = Texture::make(kAtlasW, h);
     texture_->filter = Texture::Filter::Linear;
     texture_->wrap = Texture::Wrap::Clamp;
+    texture_->releaseAfterUpload = true;  // texts read only the glyph table
     for (size_t i = 0; i < size_t(kAtlasW) * size_t(h); ++i) texture_->rgba[i * 4 + 3] = alpha[i];
     texture_->version++;
     return true;

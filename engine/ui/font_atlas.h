@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,9 +45,15 @@ public:
     std::string regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    /// Bakes if needed; false when no face could be loaded.
+    /// Starts baking on another thread, so a rendered run's first frame finds the atlas made
+    /// (or nearly); the paths must be set by then and not changed after.
+    void bakeAhead();
+    /// Bakes if needed (or waits for bakeAhead's baking); false when no face could be loaded.
     bool ready();
-    const std::shared_ptr<Texture>& texture() { return texture_; }
+    const std::shared_ptr<Texture>& texture() {
+        ready();
+        return texture_;
+    }
     /// Index into kBakeSizes for text drawn `pixelHeight` pixels tall.
     static int pickSize(float pixelHeight);
     const Metrics& metrics(FontStyle style, int sizeIndex) const;
@@ -58,6 +65,7 @@ public:
 private:
     struct Face;
     bool bake();
+    std::future<bool> baking_;
     bool tried_ = false;
     bool ok_ = false;
     std::shared_ptr<Texture> texture_;

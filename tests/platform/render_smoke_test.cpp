@@ -145,6 +145,35 @@ TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) 
     EXPECT_LT(std::abs(c.b - at(frame(), 4, kH / 2).b), 30);
 }
 
+TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
+    // The box's mesh and a red texture on a white material give their arrays up once the
+    // renderer holds them; the box still draws frame after frame, and a second box made later
+    // with the same mesh and material draws too, from the renderer's copies.
+    auto* box = eng_.scene().Find("Box");
+    ASSERT_NE(box, nullptr);
+    auto* mr = box->GetComponent<engine::MeshRenderer>();
+    auto tex = engine::Texture::make(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) tex->setPixel(x, y, 230, 10, 10);
+    tex->releaseAfterUpload = true;
+    mr->material = engine::Material::make("textured", Vec4(1));
+    mr->material->setMainTexture(tex);
+    mr->mesh->releaseAfterUpload = true;
+    box->transform().setPosition({-1.2f, 1, 0});
+    auto px = frame();
+    EXPECT_TRUE(mr->mesh->positions.empty());
+    EXPECT_TRUE(mr->mesh->indices.empty());
+    EXPECT_TRUE(tex->rgba.empty());
+    expectRed(at(px, kW / 2 - kW / 8, kH / 2));
+
+    auto& twin = eng_.scene().CreateGameObject("Twin");
+    twin.transform().setPosition({1.2f, 1, 0});
+    twin.AddComponent<engine::MeshRenderer>(mr->mesh, mr->material);
+    for (int i = 0; i < 3; ++i) px = frame();
+    expectRed(at(px, kW / 2 - kW / 8, kH / 2));
+    expectRed(at(px, kW / 2 + kW / 8, kH / 2));
+}
+
 TEST_F(RenderSmoke, ALampLightsWhatItReachesPerPixelAndPerVertex) {
     // The sun off; a small lamp just in front of the red box, and a grey box far from it.
     eng_.scene().Find("Sun")->GetComponent<engine::Light>()->intensity = 0;
