@@ -32,10 +32,7 @@ void FinalPositionScript::OnDisable() {
     if (inside_.empty()) return;
     inside_.clear();
     isInParkingPosition = false;
-    if (parkingImage) {
-        parkingImage->setFillAmount(0);
-        parkingImage->gameObject().SetActive(false);
-    }
+    steps::hideGauge(parkingImage);
 }
 
 void FinalPositionScript::OnTriggerEnter(engine::Collider& other) {
@@ -50,10 +47,7 @@ void FinalPositionScript::OnTriggerExit(engine::Collider& other) {
     inside_.erase(&other);
     if (!inside_.empty()) return;  // a bus of several colliders is inside while any of them is
     isInParkingPosition = false;
-    if (parkingImage) {
-        parkingImage->setFillAmount(0);
-        parkingImage->gameObject().SetActive(false);
-    }
+    steps::hideGauge(parkingImage);
 }
 
 void FinalPositionScript::Update() {

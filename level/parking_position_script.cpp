@@ -37,10 +37,7 @@ void ParkingPositionScript::OnDisable() {
     if (inside_.empty()) return;
     inside_.clear();
     isInParkingPosition = false;
-    if (parkingImage) {
-        parkingImage->setFillAmount(0);
-        parkingImage->gameObject().SetActive(false);
-    }
+    steps::hideGauge(parkingImage);
 }
 
 void ParkingPositionScript::OnTriggerEnter(engine::Collider& other) {
@@ -57,10 +54,7 @@ void ParkingPositionScript::OnTriggerExit(engine::Collider& other) {
     // A bus of several colliders is inside while any of them is.
     if (!inside_.empty()) return;
     isInParkingPosition = false;
-    if (parkingImage) {
-        parkingImage->setFillAmount(0);
-        parkingImage->gameObject().SetActive(false);
-    }
+    steps::hideGauge(parkingImage);
     engine::logInfo("stop", "exitFalse");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/image.h"
 
 namespace game::stop_steps {
 
@@ -63,6 +64,12 @@ void showFace(const std::vector<engine::GameObject*>& smilys, int shown) {
 
 void setActive(engine::GameObject* g, bool active) {
     if (g) g->SetActive(active);
+}
+
+void hideGauge(engine::Image* gauge) {
+    if (!gauge) return;
+    gauge->setFillAmount(0);
+    gauge->gameObject().SetActive(false);
 }
 
 }  // namespace game::stop_steps

@@ -7,6 +7,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 class Transform;
 }  // namespace engine
@@ -26,5 +27,7 @@ void setDoors(const std::vector<engine::GameObject*>& busanim, bool open, bool c
 /// Hides every face, then shows element `shown` (if there is one).
 void showFace(const std::vector<engine::GameObject*>& smilys, int shown);
 void setActive(engine::GameObject* g, bool active);
+/// The parking gauge emptied and hidden (if there is one).
+void hideGauge(engine::Image* gauge);
 
 }  // namespace game::stop_steps

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "engine/core/engine.h"
-#include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -20,6 +19,7 @@
 #include "engine/render/skyboxes.h"
 #include "engine/render/textures.h"
 #include "engine/ui/ui_draw_list.h"
+#include "tests/support/offscreen_gl_suite.h"
 
 namespace {
 
@@ -32,30 +32,13 @@ struct Rgb {
     int r, g, b;
 };
 
-class RenderSmoke : public ::testing::Test {
+class RenderSmoke : public testing_support::OffscreenGlSuite {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new engine::EglOffscreen;
-        std::string error;
-        if (!context_->create(error)) {
-            skipReason_ = error;
-            delete context_;
-            context_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!context_) GTEST_SKIP() << "no EGL display: " << skipReason_;
+        if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
         engine::QualitySettings::setLevel(3);
-        auto gl = std::make_unique<engine::GlRenderer>();
-        ASSERT_TRUE(gl->ok());
-        gl->setOffscreenOutput(kW, kH);
-        gl_ = gl.get();
-        eng_.setRenderer(std::move(gl));
+        gl_ = attachRenderer(eng_, kW, kH);
+        ASSERT_NE(gl_, nullptr);
         eng_.scenes().registerScene("Tiny", [](engine::Scene& s) { buildTiny(s); });
         ASSERT_TRUE(eng_.loadFirstScene("Tiny"));
     }
@@ -111,8 +94,6 @@ protected:
 
     engine::Engine eng_;
     engine::GlRenderer* gl_ = nullptr;
-    static inline engine::EglOffscreen* context_ = nullptr;
-    static inline std::string skipReason_;
 };
 
 TEST_F(RenderSmoke, SkyAboveGroundBelowRedBoxInTheMiddleAtEveryQuality) {

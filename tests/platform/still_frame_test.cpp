@@ -6,13 +6,13 @@
 #include <functional>
 
 #include "engine/core/engine.h"
-#include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/ui_builder.h"
+#include "tests/support/offscreen_gl_suite.h"
 
 namespace {
 
@@ -22,30 +22,13 @@ using engine::Vec4;
 
 constexpr int kW = 320, kH = 180;
 
-class StillFrame : public ::testing::Test {
+class StillFrame : public testing_support::OffscreenGlSuite {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new engine::EglOffscreen;
-        std::string error;
-        if (!context_->create(error)) {
-            skipReason_ = error;
-            delete context_;
-            context_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!context_) GTEST_SKIP() << "no EGL display: " << skipReason_;
+        if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
         engine::QualitySettings::setLevel(3);
-        auto gl = std::make_unique<engine::GlRenderer>();
-        ASSERT_TRUE(gl->ok());
-        gl->setOffscreenOutput(kW, kH);
-        gl_ = gl.get();
-        eng_.setRenderer(std::move(gl));
+        gl_ = attachRenderer(eng_, kW, kH);
+        ASSERT_NE(gl_, nullptr);
         eng_.input().setScreenSize({kW, kH});
         eng_.scenes().registerScene("Menu", [this](engine::Scene& s) { build(s); });
         ASSERT_TRUE(eng_.loadFirstScene("Menu"));
@@ -80,8 +63,6 @@ protected:
     engine::Camera* camera_ = nullptr;
     engine::Image* panel_ = nullptr;
     engine::Text* label_ = nullptr;
-    static inline engine::EglOffscreen* context_ = nullptr;
-    static inline std::string skipReason_;
 };
 
 TEST_F(StillFrame, IdleFramesKeepThePictureAndAnyVisibleChangeIsDrawnAtOnce) {

@@ -1,0 +1,50 @@
+#pragma once
+// A test suite that draws through the real GL renderer off-screen: one EGL context for the
+// whole suite, made before its first test; every test is skipped, naming why, where the
+// machine has no EGL display.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/platform/egl_offscreen.h"
+#include "engine/platform/gl_renderer.h"
+
+namespace testing_support {
+
+class OffscreenGlSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new engine::EglOffscreen;
+        std::string error;
+        if (!context_->create(error)) {
+            skipReason_ = error;
+            delete context_;
+            context_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete context_;
+        context_ = nullptr;
+    }
+    /// True when the suite has its context; a test's SetUp skips the test otherwise.
+    static bool haveContext() { return context_ != nullptr; }
+    static const std::string& skipReason() { return skipReason_; }
+    /// A GL renderer drawing off-screen at w x h, handed to `eng`; null when it failed.
+    static engine::GlRenderer* attachRenderer(engine::Engine& eng, int w, int h) {
+        auto gl = std::make_unique<engine::GlRenderer>();
+        if (!gl->ok()) return nullptr;
+        gl->setOffscreenOutput(w, h);
+        engine::GlRenderer* raw = gl.get();
+        eng.setRenderer(std::move(gl));
+        return raw;
+    }
+
+private:
+    static inline engine::EglOffscreen* context_ = nullptr;
+    static inline std::string skipReason_;
+};
+
+}  // namespace testing_support
