@@ -385,6 +385,9 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
     const engine::HeightGrid& g = t.grid;
     GameObject& root = child(s, "Terrain", world);
     addTerrainCollider(root, terrain);
+    // The ground's meshes and textures are only ever drawn: a headless run needs the collider
+    // alone.
+    if (s.engine().headless()) return;
 
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
     ground->setTexture("_MainTex", engine::textures::grass());
