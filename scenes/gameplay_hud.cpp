@@ -57,8 +57,6 @@ constexpr float kCockpitRowAboveSteering = 26;
 // Colours, linear RGBA.
 constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};   ///< backing of every block
 constexpr Vec4 kButton{0.2f, 0.23f, 0.27f, 0.95f};   ///< round-cornered control faces
-constexpr Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};        ///< icons and labels
-constexpr Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};       ///< amber: clock, cash, dial ring
 constexpr Vec4 kDriveLit{0.16f, 0.72f, 0.28f, 1};    ///< D selected
 constexpr Vec4 kReverseLit{0.95f, 0.42f, 0.08f, 1};  ///< R selected, reverse lamp
 constexpr Vec4 kStartRed{0.78f, 0.1f, 0.08f, 1};
@@ -66,6 +64,8 @@ constexpr Vec4 kBrakeRed{0.9f, 0.08f, 0.06f, 1};
 constexpr Vec4 kPedalMetal{0.8f, 0.82f, 0.84f, 1};
 
 using hud_kit::fromCorner;
+using hud_kit::kAccent;
+using hud_kit::kIcon;
 using hud_kit::label;
 
 /// A picture on a control that leaves the touch to the control.

@@ -11,8 +11,9 @@
 
 namespace game::hud_kit {
 
-inline constexpr engine::Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};  ///< icons and labels
-inline constexpr engine::Vec4 kOutline{0, 0, 0, 0.85f};       ///< letter outlines
+inline constexpr engine::Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};   ///< icons and labels
+inline constexpr engine::Vec4 kOutline{0, 0, 0, 0.85f};        ///< letter outlines
+inline constexpr engine::Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};  ///< amber: clock, cash, stars
 
 /// A box `size` big whose edges sit `inset` in from the `anchor` corner or edge (for an edge
 /// centre, `inset` on that axis is an offset from the middle). The pivot is the box's centre,

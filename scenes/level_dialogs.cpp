@@ -16,6 +16,7 @@
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/hud_kit.h"
 
 namespace game {
 
@@ -45,20 +46,18 @@ constexpr Vec4 kBackdrop{0, 0, 0, 0.55f};
 constexpr Vec4 kPanel{0.08f, 0.09f, 0.12f, 0.96f};
 constexpr Vec4 kButtonFace{0.2f, 0.23f, 0.27f, 1};
 constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
-constexpr Vec4 kText{0.95f, 0.96f, 0.97f, 1};
-constexpr Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};
 constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
 constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
 constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
 
+using hud_kit::kAccent;
+using hud_kit::kIcon;
+
+// The HUD's lettering, but a dialog's words may run onto a second line.
 Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
-            float size, Vec4 color = kText) {
-    Text& t = ui::makeText(parent, std::move(name), layout, std::move(text), size, color);
-    t.fontStyle = engine::FontStyle::Bold;
-    t.outline = true;
-    t.outlineColor = {0, 0, 0, 0.85f};
-    t.bestFit = true;
-    t.minSize = 12;
+            float size, Vec4 color = kIcon) {
+    Text& t = hud_kit::label(parent, std::move(name), layout, std::move(text), size, color);
+    t.wrap = true;
     return t;
 }
 
@@ -236,7 +235,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         sprites.roundedRect(16), kButtonFace);
     for (float x : {-9.0f, 9.0f}) {
         Image& bar = ui::makeImage(*d.pauseButton, "Bar", ui::Layout::centered({x, 0}, {12, 40}),
-                                   sprites.roundedRect(4), kText);
+                                   sprites.roundedRect(4), kIcon);
         bar.raycastTarget = false;
     }
     d.pauseButton->onClick.addListener(*d.pause, "PauseButtonClicked");
@@ -270,7 +269,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     }
     // Pause.
     {
-        GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kText, panel);
+        GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kIcon, panel);
         label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
               "The clock stands still until you drive on.", 30);
         DialogKeys& keys = keysOn(dlg);

@@ -35,13 +35,13 @@ constexpr float kFaceSize = 64;
 constexpr float kFaceFromTop = 156;  ///< under the level and cash panels
 
 constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.82f};
-constexpr Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};
-constexpr Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};
 constexpr Vec4 kGo{0.16f, 0.72f, 0.28f, 1};
 constexpr Vec4 kWarn{0.86f, 0.14f, 0.1f, 0.92f};
-constexpr Vec4 kOutline{0, 0, 0, 0.85f};
 
 using hud_kit::fromCorner;
+using hud_kit::kAccent;
+using hud_kit::kIcon;
+using hud_kit::kOutline;
 
 // Labels over the world never take a touch meant for the control under them.
 Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
