@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_bullet.h"
 #include "bench/figures.h"
 #include "drivetrain/car_controller.h"
 #include "engine/core/engine.h"
@@ -97,13 +98,7 @@ struct EngineWorld {
 
 // --- Bare Bullet -------------------------------------------------------------------------
 
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btDefaultVehicleRaycaster raycaster{&world};
+struct BareWorld : bench::BareBullet {
     std::vector<float> heights = std::vector<float>(size_t(kSamples) * kSamples, 0.0f);
     std::unique_ptr<btHeightfieldTerrainShape> groundShape;
     std::unique_ptr<btRigidBody> ground;  // a body: the vehicle's ray caster only sees bodies

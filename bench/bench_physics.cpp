@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_bullet.h"
 #include "bench/figures.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
@@ -148,13 +149,7 @@ struct EngineWorld {
 
 // --- Bare Bullet -------------------------------------------------------------------------
 
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btDefaultVehicleRaycaster raycaster{&world};
+struct BareWorld : bench::BareBullet {
     std::vector<float> heights = terrainHeights();
     std::unique_ptr<btHeightfieldTerrainShape> terrainShape;
     std::unique_ptr<btRigidBody> terrain;  // a body: the vehicle's ray caster only sees bodies
