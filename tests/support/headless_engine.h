@@ -23,6 +23,18 @@ protected:
     void step(int n = 1, double frameSeconds = kFrame);
     /// Runs frames until `seconds` of real time have passed.
     void advance(double seconds, double frameSeconds = kFrame);
+    /// Runs frames of `frameSeconds` until `done()` holds and returns the seconds that took;
+    /// after `maxSeconds` the test fails, naming `what`, and maxSeconds is returned.
+    template <class Fn>
+    double stepUntil(Fn done, double maxSeconds, const char* what, double frameSeconds = kFrame) {
+        const int limit = int(maxSeconds / frameSeconds);
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return double(i) * frameSeconds;
+            step(1, frameSeconds);
+        }
+        ADD_FAILURE() << "timed out waiting for " << what;
+        return maxSeconds;
+    }
     /// Registers a scene named `name` built by `builder` and loads it now.
     void loadScene(const std::string& name, engine::SceneBuilder builder);
 

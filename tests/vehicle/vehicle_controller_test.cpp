@@ -65,13 +65,7 @@ protected:
     /// Runs steps until `done`; fails the test at the limit. Returns the seconds taken.
     template <class Fn>
     double runUntil(Fn done, double maxSeconds, const char* what) {
-        const int limit = int(maxSeconds / kStep);
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return double(i) * kStep;
-            step(1, kStep);
-        }
-        ADD_FAILURE() << "timed out waiting for " << what;
-        return maxSeconds;
+        return stepUntil(done, maxSeconds, what, kStep);
     }
 
     bool upright() const { return bus_->transform().up().y > 0.9f; }
