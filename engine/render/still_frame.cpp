@@ -29,15 +29,16 @@ bool sameCommands(const std::vector<UiDrawCommand>& a, const std::vector<UiDrawC
 }  // namespace
 
 bool StillFrame::describe(const RenderWorld* world, const UiDrawList& ui, Frame& out) {
+    // A world with anything in it is drawn every frame: nothing else to look at then.
+    if (world && (!world->renderers().empty() || !world->particleSystems().empty() ||
+                  !world->projectors().empty()))
+        return false;
     out.quality = QualitySettings::version();
     out.cameras.clear();
     out.textureVersions.clear();
     for (const UiDrawCommand& c : ui.commands)
         out.textureVersions.push_back(c.texture ? c.texture->version : 0);
     if (!world) return true;
-    if (!world->renderers().empty() || !world->particleSystems().empty() ||
-        !world->projectors().empty())
-        return false;
     const bool sky =
         world->settings.skybox && world->settings.skybox->shading == Material::Shading::Sky;
     for (const Camera* c : world->camerasInDepthOrder()) {
