@@ -386,14 +386,8 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     g.indexCount = GLsizei(m->indices.size());
     g.center = b.center();
     g.radius = glm::length(b.extents());
-    if (m->releaseAfterUpload) {
-        m->positions = {};
-        m->normals = {};
-        m->uvs = {};
-        m->colors = {};
-        m->indices = {};
-    }
-    if (scratch_.size() > kScratchKeepFloats) scratch_ = {};
+    if (m->releaseAfterUpload) m->releaseArrays();
+    if (scratch_.size() > kScratchKeepFloats) std::vector<float>().swap(scratch_);
     return &g;
 }
 
@@ -505,7 +499,7 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (t->releaseAfterUpload) t->rgba = {};
+    if (t->releaseAfterUpload) t->releasePixels();
     return g.id;
 }
 

@@ -15,6 +15,14 @@ Bounds Mesh::bounds() const {
     return b;
 }
 
+void Mesh::releaseArrays() {
+    std::vector<Vec3>().swap(positions);
+    std::vector<Vec3>().swap(normals);
+    std::vector<Vec2>().swap(uvs);
+    std::vector<Vec4>().swap(colors);
+    std::vector<uint32_t>().swap(indices);
+}
+
 void Mesh::recalculateNormals() {
     normals.assign(positions.size(), Vec3(0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -32,6 +32,9 @@ struct Mesh {
     /// arrays here are emptied, so the mesh is not kept twice. Not for meshes read again later.
     bool releaseAfterUpload = false;
 
+    /// Empties the arrays and gives their memory back (clearing alone keeps it reserved).
+    void releaseArrays();
+
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
     Bounds bounds() const;

@@ -26,6 +26,9 @@ struct Texture {
     /// pixels here are emptied, so the image is not kept twice.
     bool releaseAfterUpload = false;
 
+    /// Empties the pixels and gives their memory back (clearing alone keeps it reserved).
+    void releasePixels() { std::vector<uint8_t>().swap(rgba); }
+
     /// Makes the pixels on first use, when set: a run that draws nothing never pays for them.
     mutable std::function<void(Texture&)> generator;
 

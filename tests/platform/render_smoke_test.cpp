@@ -128,8 +128,9 @@ TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) 
 
 TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
     // The box's mesh and a red texture on a white material give their arrays up once the
-    // renderer holds them; the box still draws frame after frame, and a second box made later
-    // with the same mesh and material draws too, from the renderer's copies.
+    // renderer holds them (their memory too, not only their contents); the box still draws
+    // frame after frame, and a second box made later with the same mesh and material draws
+    // too, from the renderer's copies.
     auto* box = eng_.scene().Find("Box");
     ASSERT_NE(box, nullptr);
     auto* mr = box->GetComponent<engine::MeshRenderer>();
@@ -142,9 +143,11 @@ TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
     mr->mesh->releaseAfterUpload = true;
     box->transform().setPosition({-1.2f, 1, 0});
     auto px = frame();
-    EXPECT_TRUE(mr->mesh->positions.empty());
-    EXPECT_TRUE(mr->mesh->indices.empty());
-    EXPECT_TRUE(tex->rgba.empty());
+    const engine::Mesh& held = *mr->mesh;
+    EXPECT_EQ(held.positions.capacity() + held.normals.capacity() + held.uvs.capacity() +
+                  held.colors.capacity() + held.indices.capacity(),
+              0u);
+    EXPECT_EQ(tex->rgba.capacity(), 0u);
     expectRed(at(px, kW / 2 - kW / 8, kH / 2));
 
     auto& twin = eng_.scene().CreateGameObject("Twin");
