@@ -450,17 +450,23 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
         const GpuTexture& held = it->second;
         if (held.id && held.version == t->version && held.owner.lock() == t) return held.id;
     }
-    if (t->width <= 0 || t->height <= 0 ||
-        t->pixels().size() < size_t(t->width) * size_t(t->height) * 4)
-        return white_;
+    if (t->width <= 0 || t->height <= 0 || t->pixels().size() < t->byteCount()) return white_;
     GpuTexture& g = textures_[t.get()];
     if (!g.id) glGenTextures(1, &g.id);
     g.owner = t;
     g.version = t->version;
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // A coverage mask is held as one channel and read as white with that alpha.
+    const bool mask = t->format == Texture::Format::Alpha8;
+    const GLint inner = mask ? GL_R8 : GL_RGBA8;
+    const GLenum layout = mask ? GL_RED : GL_RGBA;
+    const int bpp = t->bytesPerPixel();
+    const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN,
+                              mask ? GL_ONE : GL_BLUE, mask ? GL_RED : GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     // Rows go up as they are stored: texture coordinate v = 0 is the first (top) row.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, inner, t->width, t->height, 0, layout, GL_UNSIGNED_BYTE,
                  t->rgba.data());
     const bool mips = t->filter == Texture::Filter::Mipmapped;
     if (mips) {
@@ -470,19 +476,20 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
         int w = t->width, h = t->height;
         for (int level = 1; w > 1 || h > 1; ++level) {
             const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-            next.assign(size_t(nw) * size_t(nh) * 4, 0);
+            next.assign(size_t(nw) * size_t(nh) * size_t(bpp), 0);
             for (int y = 0; y < nh; ++y)
                 for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < 4; ++c) {
+                    for (int c = 0; c < bpp; ++c) {
                         const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                         const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
                         auto px = [&](int xx, int yy) {
-                            return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]);
+                            return int(prev[(size_t(yy) * size_t(w) + size_t(xx)) * size_t(bpp) +
+                                            size_t(c)]);
                         };
-                        next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
+                        next[(size_t(y) * size_t(nw) + size_t(x)) * size_t(bpp) + size_t(c)] =
                             uint8_t((px(x0, y0) + px(x1, y0) + px(x0, y1) + px(x1, y1) + 2) / 4);
                     }
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, level, inner, nw, nh, 0, layout, GL_UNSIGNED_BYTE,
                          next.data());
             prev.swap(next);
             w = nw, h = nh;

@@ -127,12 +127,17 @@ bool FontAtlas::bake() {
                     g.uv0.y /= float(h);
                     g.uv1.y /= float(h);
                 }
-    texture_ = Texture::make(kAtlasW, h);
+    // The coverage alone: the glyphs draw as white with it, tinted by each text's colour.
+    texture_ = std::make_shared<Texture>();
+    texture_->width = kAtlasW;
+    texture_->height = h;
+    texture_->format = Texture::Format::Alpha8;
     texture_->filter = Texture::Filter::Linear;
     texture_->wrap = Texture::Wrap::Clamp;
     texture_->releaseAfterUpload = true;  // texts read only the glyph table
-    for (size_t i = 0; i < size_t(kAtlasW) * size_t(h); ++i) texture_->rgba[i * 4 + 3] = alpha[i];
-    texture_->version++;
+    alpha.resize(texture_->byteCount());
+    alpha.shrink_to_fit();
+    texture_->rgba = std::move(alpha);
     return true;
 }
 

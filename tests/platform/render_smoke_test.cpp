@@ -280,6 +280,62 @@ TEST_F(RenderSmoke, HigherCameraDrawsOverItsRectAndTheUiListDrawsLast) {
     expectSky(at(px, kW - 20, 3));
 }
 
+TEST_F(RenderSmoke, AOneChannelMaskDrawsAsWhiteWithItsCoverageLikeTheSameImageInRgba) {
+    // The same coverage ramp twice across the top of the picture, tinted orange over grey: on
+    // the left as white RGBA pixels with that alpha, on the right as a one-channel mask (as the
+    // font atlas is held). The two halves must come out the same, pixel for pixel.
+    constexpr int kRamp = 16;
+    auto rgba = engine::Texture::make(kRamp, 2);
+    auto mask = std::make_shared<engine::Texture>();
+    mask->width = kRamp;
+    mask->height = 2;
+    mask->format = engine::Texture::Format::Alpha8;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kRamp; ++x) {
+            const auto a = uint8_t(x * 255 / (kRamp - 1) / (y + 1));
+            rgba->setPixel(x, y, 255, 255, 255, a);
+            mask->rgba.push_back(a);
+        }
+    for (auto& t : {rgba, mask}) {
+        t->filter = engine::Texture::Filter::Linear;
+        t->wrap = engine::Texture::Wrap::Clamp;
+    }
+    constexpr float kTop = 4, kHeight = 20;
+    eng_.scene().service<engine::RenderWorld>().overlay = [&](engine::Vec2 size,
+                                                              engine::UiDrawList& out) {
+        const float half = size.x / 2;
+        // A plain grey band under both, so they blend over the same colour.
+        auto quad = [&](float x0, float x1, Vec4 tint, std::shared_ptr<engine::Texture> t) {
+            const uint32_t b = uint32_t(out.vertices.size());
+            out.vertices.push_back({{x0, kTop}, {0, 0}, tint});
+            out.vertices.push_back({{x1, kTop}, {1, 0}, tint});
+            out.vertices.push_back({{x1, kTop + kHeight}, {1, 1}, tint});
+            out.vertices.push_back({{x0, kTop + kHeight}, {0, 1}, tint});
+            const uint32_t first = uint32_t(out.indices.size());
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
+            out.commands.push_back({std::move(t), first, 6});
+        };
+        quad(0, size.x, {0.3f, 0.3f, 0.3f, 1}, nullptr);
+        quad(0, half, {1, 0.5f, 0.2f, 1}, rgba);
+        quad(half, size.x, {1, 0.5f, 0.2f, 1}, mask);
+    };
+    const auto px = frame();
+    int differing = 0;
+    for (int y = int(kTop); y < int(kTop + kHeight); ++y)
+        for (int x = 0; x < kW / 2; ++x) {
+            const Rgb l = at(px, x, y), r = at(px, x + kW / 2, y);
+            differing += l.r != r.r || l.g != r.g || l.b != r.b;
+        }
+    EXPECT_EQ(differing, 0);
+    // The ramp shows: grey at its clear end, orange at its covered end.
+    const int mid = int(kTop + kHeight / 4);
+    const Rgb clear = at(px, kW / 2 + 1, mid);
+    EXPECT_LT(std::abs(clear.r - clear.b), 10);
+    const Rgb covered = at(px, kW - 2, mid);
+    EXPECT_GT(covered.r, 230);
+    EXPECT_LT(covered.b, 90);
+}
+
 TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
     // A white square of 10 px at the top-right corner over the scene.
     eng_.scene().service<engine::RenderWorld>().overlay = [](engine::Vec2 size,
