@@ -195,6 +195,23 @@ MeshPtr terrain(const HeightGrid& g, const TerrainPaint& paint, const TerrainPat
     for (int i = 0; i < 4; ++i) edge[i] = patch.edgeStep[i] > 0 ? patch.edgeStep[i] : step;
     const bool plain = nx < 2 || nz < 2 ||
                        (edge[0] == step && edge[1] == step && edge[2] == step && edge[3] == step);
+    // Room for every vertex and triangle up front: a level makes hundreds of these at once, and
+    // arrays grown by doubling would hold up to twice what they need until they are uploaded.
+    size_t vertices = xs.size() * zs.size(), indices = 6 * nx * nz;
+    if (!plain) {
+        vertices = (nx - 1) * (nz - 1);
+        indices = 6 * (nx - 2) * (nz - 2);
+        for (int i = 0; i < 4; ++i) {
+            const size_t outer = stops(i < 2 ? cx : cz, edge[i]).size();
+            vertices += outer;
+            indices += 3 * (outer - 1 + (i < 2 ? nx : nz) - 2);
+        }
+    }
+    m->positions.reserve(vertices);
+    m->normals.reserve(vertices);
+    m->uvs.reserve(vertices);
+    m->colors.reserve(vertices);
+    m->indices.reserve(indices);
     if (plain) {
         // A regular grid of cells, split along the same diagonal everywhere; vertices row by row.
         for (int z : zs)

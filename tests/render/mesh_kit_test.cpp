@@ -160,6 +160,11 @@ TEST(TerrainPatches, NeighboursAtAnyInnerStepShareTheirEdgeAndCoverTheirCells) {
         for (auto [patch, shared] : {std::pair{&a, &sharedA}, std::pair{&b, &sharedB}}) {
             const MeshPtr m = kit::terrain(g, {}, *patch);
             ASSERT_EQ(m->validate(), "");
+            // Made at its size: a level holds hundreds of these until they are uploaded, so
+            // no room beyond the corners an edge shares with the next.
+            EXPECT_LE(m->positions.capacity(), m->positions.size() + 4);
+            EXPECT_EQ(m->colors.capacity(), m->positions.capacity());
+            EXPECT_EQ(m->indices.capacity(), m->indices.size());
             // Every vertex is a sample of the grid at its own height.
             for (const Vec3& p : m->positions) {
                 const float fx = (p.x - g.origin.x) / g.cellSize,
