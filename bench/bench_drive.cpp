@@ -5,6 +5,8 @@
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
 //                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
+//   drive_l10_medium_full_scale_*
+//                             level 10 at graphics medium drawn at the window's full size
 //   *_render_ms_median        of each rendered drive's frame, the part spent drawing it (to
 //                             the finished image); the rest is the game's own work
 //   *_cpu_ms_per_frame        processor time of all the process's threads per frame (the
@@ -67,6 +69,7 @@ struct Drive {
     double skipSeconds = 2;  ///< frames before this much game time are not kept
     /// The render scale follows the frame time (else the quality preset's fixed scale).
     bool renderScale = false;
+    bool fullScale = false;  ///< drawn at the window's full size whatever the preset's scale
 };
 
 struct Run {
@@ -112,7 +115,8 @@ Run drive(game::GameContent& content, const Drive& d) {
         auto r = std::make_unique<engine::GlRenderer>();
         if (!r->ok()) return run;
         r->setOffscreenOutput(1280, 720);
-        r->renderScale().settings.enabled = d.renderScale;
+        r->renderScale().settings.enabled = d.renderScale || d.fullScale;
+        if (d.fullScale) r->renderScale().settings.floor = 1.0f;
         eng.input().setScreenSize({1280, 720});
         gl = r.get();
         auto t = std::make_unique<TimedRenderer>(std::move(r));
@@ -291,15 +295,20 @@ bool renderedPasses(game::GameContent& content, const std::string& only = "") {
     struct Pass {
         int level, bus, graphic;
         const char* prefix;
+        bool fullScale = false;
     };
     bool ok = true;
-    for (const Pass& p : {Pass{1, 1, game::codes::kGraphicLow, "drive"},
-                          Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
-                          Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
-                          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"}}) {
+    for (const Pass& p :
+         {Pass{1, 1, game::codes::kGraphicLow, "drive"},
+          Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
+          Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
+          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"},
+          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium_full_scale", true}}) {
         if (!only.empty() && only != p.prefix) continue;
         engine::QualitySettings::setLevel(qualityOf(p.graphic));
-        if (!printFrameFigures(p.prefix, drive(content, {p.level, p.bus, true, 14, 2}))) ok = false;
+        Drive d{p.level, p.bus, true, 14, 2};
+        d.fullScale = p.fullScale;
+        if (!printFrameFigures(p.prefix, drive(content, d))) ok = false;
     }
     return ok;
 }
