@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/gl_shaders.h"
 #include "engine/render/camera.h"
+#include "engine/render/freed_memory.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -536,6 +537,8 @@ void GlRenderer::prepare(Scene& scene) {
             ++copies[r->mesh.get()][r->material.get()] >= kMinInstances)
             instanced[mode] = true;
     }
+    // The copies these uploads let go of, a whole level's ground at once, go back to the system.
+    freed_memory::returnToSystem();
     // The other programs the scene will draw with, before its first frame too.
     if (cu_.shadow) lazy(shadow_);
     if (cu_.shadow && (instanced[0] || instanced[2])) lazy(shadowInstanced_);

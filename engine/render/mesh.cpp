@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/freed_memory.h"
+
 namespace engine {
 
 Bounds Mesh::bounds() const {
@@ -16,6 +18,9 @@ Bounds Mesh::bounds() const {
 }
 
 void Mesh::releaseArrays() {
+    freed_memory::note(positions.capacity() * sizeof(Vec3) + normals.capacity() * sizeof(Vec3) +
+                       uvs.capacity() * sizeof(Vec2) + colors.capacity() * sizeof(Vec4) +
+                       indices.capacity() * sizeof(uint32_t));
     std::vector<Vec3>().swap(positions);
     std::vector<Vec3>().swap(normals);
     std::vector<Vec2>().swap(uvs);

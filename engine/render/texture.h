@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/freed_memory.h"
+
 namespace engine {
 
 struct Texture {
@@ -33,7 +35,10 @@ struct Texture {
     bool releaseAfterUpload = false;
 
     /// Empties the pixels and gives their memory back (clearing alone keeps it reserved).
-    void releasePixels() { std::vector<uint8_t>().swap(rgba); }
+    void releasePixels() {
+        freed_memory::note(rgba.capacity());
+        std::vector<uint8_t>().swap(rgba);
+    }
 
     /// Makes the pixels on first use, when set: a run that draws nothing never pays for them.
     mutable std::function<void(Texture&)> generator;
