@@ -86,6 +86,17 @@ TEST_F(PhysicsWorldTest, BodyFallsOntoGroundAndWritesItsTransform) {
     EXPECT_EQ(world().steps(), eng().fixedSteps());
 }
 
+TEST_F(PhysicsWorldTest, MoreContactsAtOnceThanThePoolsHoldStillAllHold) {
+    // Four hundred crates each resting on the ground: more touching pairs at a time than the
+    // world keeps ready-made, so the rest are made as they come; every crate must stand.
+    ground();
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 400; ++i)
+        crates.push_back(&box("Crate", {float(i % 20) * 2 - 19, 1.0f, float(i / 20) * 2 - 19}));
+    advance(2, kStep);
+    for (GameObject* c : crates) ASSERT_NEAR(c->transform().position().y, 0.5f, 0.03f);
+}
+
 TEST_F(PhysicsWorldTest, TriggerGivesOneEnterAndOneExitNamingTheChildCollider) {
     world().setGravity({0, 0, 0});
     auto& zoneLog = triggerVolume({0, 1, 10}, {6, 4, 2}).AddComponent<PhysicsEventLog>();
