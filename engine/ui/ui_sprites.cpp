@@ -37,6 +37,7 @@ std::shared_ptr<Texture> raster(int w, int h, std::function<bool(float, float, f
     });
     t->filter = Texture::Filter::Linear;
     t->wrap = Texture::Wrap::Clamp;
+    t->releaseAfterUpload = true;  // only ever drawn: the renderer's copy is the one kept
     return t;
 }
 
