@@ -106,7 +106,7 @@ const char* failTag(FailZoneKind k) {
     return "FailDelayed";
 }
 
-// Shelter and bay materials, shared by every stop of a level.
+// Bay, shelter and warehouse looks, shared by every stop of a level's five buses.
 struct StopLook {
     MaterialPtr bay = [] {
         auto m = engine::Material::make("stop bay", {0.95f, 0.8f, 0.15f, 0.55f});
@@ -115,6 +115,19 @@ struct StopLook {
     }();
     MaterialPtr walls = engine::Material::make("warehouse walls", {0.62f, 0.55f, 0.45f, 1});
     MaterialPtr roof = engine::Material::make("warehouse roof", {0.35f, 0.2f, 0.15f, 1});
+    MeshPtr wallsMesh = mk::box({8, 4, 6});
+    MeshPtr roofMesh = mk::box({8.6f, 0.3f, 6.6f});
+    MeshPtr doorMesh = mk::box({2.4f, 2.8f, 0.1f});
+
+    /// The painted bay of a stop area that size, one mesh for every stop of that size.
+    MeshPtr bayMesh(float width, float length) const {
+        MeshPtr& m = bays[{width, length}];
+        if (!m) m = mk::plane(width, length);
+        return m;
+    }
+
+private:
+    mutable std::map<std::pair<float, float>, MeshPtr> bays;
 };
 
 const Vec4 kShirts[] = {{0.2f, 0.4f, 0.8f, 1},
@@ -187,8 +200,8 @@ GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
     root.transform().setPositionAndRotation(surfacePoint(t, c), tilt);
     triggerBox(root, stop.area.size);
 
-    GameObject& marker = kit::meshObject(s, "Marker", mk::plane(stop.area.size.x, stop.area.size.z),
-                                         look.bay, &root.transform());
+    GameObject& marker = kit::meshObject(
+        s, "Marker", look.bayMesh(stop.area.size.x, stop.area.size.z), look.bay, &root.transform());
     marker.transform().setLocalPosition({0, 0.04f, 0});
     marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
@@ -279,11 +292,9 @@ GameObject& buildWarehouse(Scene& s, GameObject& parent, const GroundPose& pose,
                            const TerrainData& t, const StopLook& look) {
     GameObject& w = child(s, "warehouse", parent);
     placeAt(w, t.groundPoint(pose.position), pose.headingDeg);
-    kit::meshObject(s, "Walls", mk::box({8, 4, 6}), look.walls, &w.transform(), {0, 2, 0});
-    kit::meshObject(s, "Roof", mk::box({8.6f, 0.3f, 6.6f}), look.roof, &w.transform(),
-                    {0, 4.15f, 0});
-    kit::meshObject(s, "Door", mk::box({2.4f, 2.8f, 0.1f}), look.roof, &w.transform(),
-                    {0, 1.4f, 3.02f});
+    kit::meshObject(s, "Walls", look.wallsMesh, look.walls, &w.transform(), {0, 2, 0});
+    kit::meshObject(s, "Roof", look.roofMesh, look.roof, &w.transform(), {0, 4.15f, 0});
+    kit::meshObject(s, "Door", look.doorMesh, look.roof, &w.transform(), {0, 1.4f, 3.02f});
     auto& box = w.AddComponent<engine::BoxCollider>();
     box.size = {8, 4, 6};
     box.center = {0, 2, 0};
@@ -291,6 +302,13 @@ GameObject& buildWarehouse(Scene& s, GameObject& parent, const GroundPose& pose,
 }
 
 // ---- heavy content -------------------------------------------------------------------------
+
+// A mesh of this level's own that nothing reads once it is drawn (colliders keep their own
+// sizes): the renderer's copy is the only one kept.
+MeshPtr drawnOnly(MeshPtr m) {
+    m->releaseAfterUpload = true;
+    return m;
+}
 
 // Meshes and materials every instance of a kind shares.
 struct WorldKit {
@@ -367,13 +385,15 @@ struct WorldKit {
             m->name = "rock " + std::to_string(seed);
             rocks.push_back(m);
         }
+        for (const MeshPtr& m : {trunk, leaves, farLeaves, fenceSection}) drawnOnly(m);
+        for (const MeshPtr& m : rocks) drawnOnly(m);
     }
 
     MeshPtr box(Vec3 size) {
         const std::string key =
             std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z);
         auto& m = boxes[key];
-        if (!m) m = mk::box(size);
+        if (!m) m = drawnOnly(mk::box(size));
         return m;
     }
 };
@@ -532,8 +552,8 @@ void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const Terrain
         }
         p.y = level > -1e8f ? level : t.heightAt(p.x, p.z);
     }
-    auto& g = kit::meshObject(s, "River", mk::ribbon(path, r.widthM + 2.0f, 0.05f, 0.0f), k.water,
-                              &root.transform());
+    auto& g = kit::meshObject(s, "River", drawnOnly(mk::ribbon(path, r.widthM + 2.0f, 0.05f, 0.0f)),
+                              k.water, &root.transform());
     g.GetComponent<engine::MeshRenderer>()->castShadows = false;
 }
 
@@ -629,11 +649,11 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         }
         if (left.size() < 2) continue;
         for (auto* line : {&left, &right})
-            kit::meshObject(s, "Rail", mk::ribbon(*line, 0.1f, 1.0f, 0.0f), k.steel,
+            kit::meshObject(s, "Rail", drawnOnly(mk::ribbon(*line, 0.1f, 1.0f, 0.0f)), k.steel,
                             &rails.transform())
                 .GetComponent<engine::MeshRenderer>()
                 ->castShadows = false;
-        kit::meshObject(s, "Sleeper run", piece, k.sleeper, &sleepers.transform())
+        kit::meshObject(s, "Sleeper run", drawnOnly(piece), k.sleeper, &sleepers.transform())
             .GetComponent<engine::MeshRenderer>()
             ->castShadows = false;
     }

@@ -164,6 +164,17 @@ TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrde
             }
         }
     }
+    // The five buses' stops and warehouses look alike and are drawn from one set of meshes.
+    std::map<std::string, std::set<const engine::Mesh*>> meshes;
+    for (int b = 0; b < kBusCount; ++b)
+        for (const char* part : {"Stop A/Marker", "Stop B/Marker", "FinalStop/Marker",
+                                 "warehouse/Walls", "warehouse/Roof", "warehouse/Door"}) {
+            GameObject* g = named(at(perBus, b), part);
+            ASSERT_NE(g, nullptr) << part;
+            meshes[std::string(part).substr(std::string(part).find('/') + 1)].insert(
+                g->GetComponent<engine::MeshRenderer>()->mesh.get());
+        }
+    for (const auto& [part, held] : meshes) EXPECT_EQ(held.size(), 1u) << part;
 }
 
 TEST_F(LevelWorldTest, PassengersWaitOnTheGroundFacingTheRoadWithTheirWalkReady) {
