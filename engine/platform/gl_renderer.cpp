@@ -380,8 +380,18 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
         indices = &sorted;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)),
-                 indices->data(), GL_STATIC_DRAW);
+    // Most meshes (every ground chunk) number fewer vertices than 16 bits count: their
+    // indices are held at half the size.
+    g.indexType = n <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    g.indexBytes = n <= 0x10000 ? sizeof(uint16_t) : sizeof(uint32_t);
+    if (g.indexType == GL_UNSIGNED_SHORT) {
+        const std::vector<uint16_t> narrow(indices->begin(), indices->end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(uint16_t)),
+                     narrow.data(), GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)),
+                     indices->data(), GL_STATIC_DRAW);
+    }
     vertexLayout();
     glBindVertexArray(0);
     g.indexCount = GLsizei(m->indices.size());
@@ -700,8 +710,7 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
             glUniformMatrix4fv(instanced->loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
             uploadInstances(casters_, i, n);
             glBindVertexArray(instancedVaoFor(g));
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(n));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, GLsizei(n));
             stats_.drawCalls++;
             i += n;
             continue;
@@ -714,8 +723,8 @@ void GlRenderer::renderShadow(RenderWorld& world, Camera* ref) {
             glBindVertexArray(it.mesh->vao);
             for (size_t r = it.firstRange; r < it.firstRange + it.rangeCount; ++r) {
                 glDrawElements(
-                    GL_TRIANGLES, ranges_[r].count, GL_UNSIGNED_INT,
-                    reinterpret_cast<void*>(size_t(ranges_[r].first) * sizeof(uint32_t)));
+                    GL_TRIANGLES, ranges_[r].count, it.mesh->indexType,
+                    reinterpret_cast<void*>(size_t(ranges_[r].first) * it.mesh->indexBytes));
                 stats_.drawCalls++;
             }
         }
@@ -1051,8 +1060,7 @@ void GlRenderer::drawOpaque() {
         uploadInstances(opaque_, d.first, d.count);
         GpuMesh& g = const_cast<GpuMesh&>(*head.mesh);
         glBindVertexArray(instancedVaoFor(g));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(d.count));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, GLsizei(d.count));
         stats_.drawCalls++;
         stats_.triangles += (g.indexCount / 3) * (long long)d.count;
     }
@@ -1077,8 +1085,8 @@ void GlRenderer::drawItem(const Item& it, unsigned lamps) {
         glBindVertexArray(it.mesh->vao);
         for (size_t i = it.firstRange; i < it.firstRange + it.rangeCount; ++i) {
             const Range& r = ranges_[i];
-            glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));
+            glDrawElements(GL_TRIANGLES, r.count, it.mesh->indexType,
+                           reinterpret_cast<void*>(size_t(r.first) * it.mesh->indexBytes));
             stats_.drawCalls++;
             stats_.triangles += r.count / 3;
         }

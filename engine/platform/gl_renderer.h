@@ -89,6 +89,9 @@ private:
         GLuint instancedVao =
             0;  ///< the same buffers plus the instance placements; made on first use
         GLsizei indexCount = 0;
+        /// Two bytes an index where every vertex number fits, else four.
+        GLenum indexType = GL_UNSIGNED_INT;
+        size_t indexBytes = 4;
         Vec3 center{0};
         float radius = 0;
         std::vector<Cluster> clusters;  ///< empty for meshes small enough to draw whole

@@ -190,25 +190,28 @@ TEST_F(RenderSmoke, ALampLightsWhatItReachesPerPixelAndPerVertex) {
 }
 
 TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
-    // 64 x 64 quads: split into patches; the half behind the camera and the far side beyond
-    // the draw distance are left out, and what is in view is whole.
+    // 64 x 64 quads, and 300 x 300 (more vertices than 16-bit indices can number): split
+    // into patches; the half behind the camera and the far side beyond the draw distance are
+    // left out, and what is in view is whole.
     auto* ground = eng_.scene().Find("Ground");
     ASSERT_NE(ground, nullptr);
     auto* mr = ground->GetComponent<engine::MeshRenderer>();
-    mr->mesh = engine::mesh_kit::plane(2000, 2000, 64);
-    const auto whole = static_cast<long long>(mr->mesh->indices.size() / 3);
     eng_.scene().Find("Box")->SetActive(false);
-    for (int level : {0, 3}) {
-        SCOPED_TRACE("quality " + std::to_string(level));
-        engine::QualitySettings::setLevel(level);
-        const auto px = frame();
-        EXPECT_GT(gl_->stats().triangles, 0);
-        EXPECT_LT(gl_->stats().triangles, whole / 2);
-        for (int y : {kH / 2 + 8, kH - 3})
-            for (int x = 0; x < kW; x += 4) {
-                SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
-                expectGround(at(px, x, y));
-            }
+    for (int quads : {64, 300}) {
+        mr->mesh = engine::mesh_kit::plane(2000, 2000, quads);
+        const auto whole = static_cast<long long>(mr->mesh->indices.size() / 3);
+        for (int level : {0, 3}) {
+            SCOPED_TRACE(std::to_string(quads) + " quads a side, quality " + std::to_string(level));
+            engine::QualitySettings::setLevel(level);
+            const auto px = frame();
+            EXPECT_GT(gl_->stats().triangles, 0);
+            EXPECT_LT(gl_->stats().triangles, whole / 2);
+            for (int y : {kH / 2 + 8, kH - 3})
+                for (int x = 0; x < kW; x += 4) {
+                    SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+                    expectGround(at(px, x, y));
+                }
+        }
     }
 }
 
