@@ -30,13 +30,20 @@ std::vector<int> bakedCodepoints() {
 }
 
 constexpr int kAtlasW = 2048;
+
+uint64_t kernKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 constexpr int kAtlasH = 2048;
 
 }  // namespace
 
 struct FontAtlas::Face {
-    std::vector<unsigned char> data;
+    std::vector<unsigned char> data;  ///< the font file: read while baking, then let go
     stbtt_fontinfo info{};
+    /// Kerning of the baked code points' pairs that have any, in font units: the font file is
+    /// not kept for it.
+    std::unordered_map<uint64_t, int16_t> kern;
     std::array<Metrics, kBakeSizes.size()> metrics{};
     std::array<float, kBakeSizes.size()> scale{};
     std::array<std::unordered_map<uint32_t, Glyph>, kBakeSizes.size()> glyphs;
@@ -114,10 +121,21 @@ bool FontAtlas::bake() {
                 face->glyphs[s][uint32_t(cps[i])] = g;
             }
         }
+        // Every pair of baked code points that kerns (about a thousand of some 44000).
+        std::vector<int> glyphIndex(cps.size());
+        for (size_t i = 0; i < cps.size(); ++i)
+            glyphIndex[i] = stbtt_FindGlyphIndex(&face->info, cps[i]);
+        for (size_t i = 0; i < cps.size(); ++i)
+            for (size_t j = 0; j < cps.size(); ++j)
+                if (const int k =
+                        stbtt_GetGlyphKernAdvance(&face->info, glyphIndex[i], glyphIndex[j]))
+                    face->kern[kernKey(uint32_t(cps[i]), uint32_t(cps[j]))] = int16_t(k);
         faces_.push_back(std::move(face));
         any = true;
     }
     stbtt_PackEnd(&pc);
+    for (auto& face : faces_)
+        if (face) std::vector<unsigned char>().swap(face->data);
     if (!any) return false;
     const int h = std::min(kAtlasH, (usedH + 3) / 4 * 4);
     for (auto& face : faces_)
@@ -165,8 +183,8 @@ float FontAtlas::kerning(FontStyle style, int sizeIndex, uint32_t a, uint32_t b)
     if (f >= faces_.size() || !faces_[f]) f = 0;
     if (f >= faces_.size() || !faces_[f]) return 0;
     const Face& face = *faces_[f];
-    return float(stbtt_GetCodepointKernAdvance(&face.info, int(a), int(b))) *
-           face.scale[size_t(sizeIndex)];
+    const auto it = face.kern.find(kernKey(a, b));
+    return it == face.kern.end() ? 0.0f : float(it->second) * face.scale[size_t(sizeIndex)];
 }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ public:
     const Metrics& metrics(FontStyle style, int sizeIndex) const;
     /// Null when the code point was not baked.
     const Glyph* glyph(FontStyle style, int sizeIndex, uint32_t codepoint) const;
-    /// Kerning between two code points in baked pixels of that size.
+    /// Kerning between two baked code points in baked pixels of that size; 0 for other pairs.
     float kerning(FontStyle style, int sizeIndex, uint32_t a, uint32_t b) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/ui/font_atlas.h"
 #include "tests/ui/ui_fixture.h"
@@ -186,6 +187,26 @@ TEST_F(TextLayout, GlyphsStayInsideTheRectForEveryAlignment) {
             EXPECT_GT(b.hi.y, 420 - 12);
         }
     }
+}
+
+TEST_F(TextLayout, BakedPairsKeepTheirKerningAtEverySizeAndFace) {
+    // The font files are let go once baked: the pairs that kern must still pull together,
+    // in proportion to the size, and pairs that do not (or that were never baked) stay apart.
+    const engine::FontAtlas& atlas = eng().service<engine::FontAtlas>();
+    for (engine::FontStyle style : {engine::FontStyle::Regular, engine::FontStyle::Bold})
+        for (int size = 0; size < int(engine::FontAtlas::kBakeSizes.size()); ++size) {
+            SCOPED_TRACE(testing::Message() << "style " << int(style) << " size " << size);
+            const float px = engine::FontAtlas::kBakeSizes[size_t(size)];
+            for (auto [a, b] : {std::pair{'A', 'V'}, {'T', 'o'}, {'L', 'T'}}) {
+                const float k = atlas.kerning(style, size, uint32_t(a), uint32_t(b));
+                EXPECT_LT(k, -0.02f * px) << a << b;
+                EXPECT_GT(k, -0.3f * px) << a << b;
+            }
+            EXPECT_EQ(atlas.kerning(style, size, 'l', 'l'), 0.0f);
+            EXPECT_EQ(atlas.kerning(style, size, 'A', 0x4E00), 0.0f);
+        }
+    const engine::FontStyle r = engine::FontStyle::Regular;
+    EXPECT_NEAR(atlas.kerning(r, 2, 'A', 'V'), 4 * atlas.kerning(r, 0, 'A', 'V'), 1e-3f);
 }
 
 TEST_F(TextLayout, BestFitShrinksTextThatWouldOverflow) {
