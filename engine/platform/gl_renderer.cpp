@@ -538,7 +538,11 @@ void GlRenderer::prepare(Scene& scene) {
         cu_.projector = cu_.projector || (p->material && p->material->mainTexture());
     bool modes[3] = {false, false, false}, instanced[3] = {false, false, false};
     std::unordered_map<const void*, std::unordered_map<const void*, size_t>> copies;
-    for (MeshRenderer* r : world->takeNewRenderers()) {
+    const std::vector<MeshRenderer*> fresh = world->takeNewRenderers();
+    // A scene (or a level) coming in lets go of what the one before it held first, so the two
+    // are never held at once.
+    if (!fresh.empty()) collectGarbage();
+    for (MeshRenderer* r : fresh) {
         GpuMesh* g = meshFor(r->mesh);
         for (const MeshLod& l : r->lods) meshFor(l.mesh);
         if (!r->material) continue;

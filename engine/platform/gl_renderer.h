@@ -67,6 +67,8 @@ public:
     /// The last frame's pixels, RGBA8, first row at the top.
     bool readPixels(std::vector<uint8_t>& rgba);
     const Stats& stats() const { return stats_; }
+    /// Meshes the renderer holds on the GL side.
+    size_t meshesHeld() const { return meshes_.size(); }
     /// The share of the output the 3D scene is drawn at; the run loop reports each frame's
     /// time to it. Starts again from the preset's scale whenever the quality changes.
     RenderScale& renderScale() { return renderScale_; }

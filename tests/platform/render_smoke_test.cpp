@@ -158,6 +158,20 @@ TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
     expectRed(at(px, kW / 2 + kW / 8, kH / 2));
 }
 
+TEST_F(RenderSmoke, AReloadedSceneIsHeldInsteadOfTheOneBeforeNotBesideIt) {
+    // Each build of the scene makes its own ground and box meshes: once the new one is drawn
+    // the renderer holds its meshes only, not the last scene's as well.
+    frame();
+    const size_t held = gl_->meshesHeld();
+    ASSERT_GE(held, 2u);
+    for (int i = 0; i < 3; ++i) {
+        eng_.scenes().ReloadScene();
+        frame();  // the load happens at the end of this frame
+        expectRed(at(frame(), kW / 2, kH / 2));
+        EXPECT_EQ(gl_->meshesHeld(), held) << "after reload " << i + 1;
+    }
+}
+
 TEST_F(RenderSmoke, ALampLightsWhatItReachesPerPixelAndPerVertex) {
     // The sun off; a small lamp just in front of the red box, and a grey box far from it.
     eng_.scene().Find("Sun")->GetComponent<engine::Light>()->intensity = 0;
