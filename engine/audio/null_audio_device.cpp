@@ -22,6 +22,8 @@ void NullAudioDevice::collectEnded(std::vector<uint32_t>& out) {
 }
 
 void NullAudioDevice::render(float* out, int frames) {
+    for (int i = 0; i < held_.count; ++i)
+        if (const auto& clip = held_.voices[size_t(i)].clip) clip->prepare();
     while (frames > 0) {
         const int n = std::min(frames, kBlockFrames);
         renderer_.render(out, n);
