@@ -12,7 +12,12 @@ NullAudioDevice::NullAudioDevice(int sampleRate)
     : renderer_(sampleRate), scratch_(2 * size_t(kBlockFrames)) {}
 
 void NullAudioDevice::submit(const MixSnapshot& snapshot) {
-    held_ = snapshot;
+    // Only the voices in use: the rest of the snapshot holds no clips.
+    const int count = std::clamp(snapshot.count, 0, MixSnapshot::kMaxVoices);
+    for (int i = 0; i < count; ++i) held_.voices[size_t(i)] = snapshot.voices[size_t(i)];
+    for (int i = count; i < held_.count; ++i) held_.voices[size_t(i)] = VoiceState{};
+    held_.count = count;
+    held_.master = snapshot.master;
     renderer_.adopt(held_);
 }
 
