@@ -5,8 +5,13 @@
 //   drive_*, drive_medium_*   level 1, bus 1, at the quality a fresh install plays at (graphics
 //                             low) and at graphics medium, each at its preset's fixed scale
 //   drive_l10_*               level 10, bus 5 (the largest world), the same two qualities
+//   drive_l10_medium_full_scale_*
+//                             level 10 at graphics medium drawn at the window's full size
 //   *_render_ms_median        of each rendered drive's frame, the part spent drawing it (to
 //                             the finished image); the rest is the game's own work
+//   *_cpu_ms_per_frame        processor time of all the process's threads per frame (the
+//                             software renderer's own threads included): steadier than the
+//                             frame time on a busy machine, and what a two-core budget must hold
 //   drive_rss_mb              peak resident memory of a process that drives level 10 rendered
 //   drive_2core_*             level 10 again, pinned to two cores with the software renderer
 //                             told to use two threads
@@ -19,7 +24,8 @@
 //                             opening scene, and level 1 of "Gameplay"), medians of five
 //
 // The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`)
-// so nothing measured before them inflates them. `--passes` (the four rendered drives),
+// so nothing measured before them inflates them. `--passes [PREFIX]` (the four rendered drives,
+// or the one whose figures start with PREFIX),
 // `--startup` (with `--steps`: every line the program logs on its way to the first frame,
 // with the milliseconds since its exec) and `--headless [RUNS]` (the headless figure alone,
 // the median of RUNS drives, three by default) run one part alone.
@@ -64,6 +70,7 @@ struct Drive {
     double skipSeconds = 2;  ///< frames before this much game time are not kept
     /// The render scale follows the frame time (else the quality preset's fixed scale).
     bool renderScale = false;
+    bool fullScale = false;  ///< drawn at the window's full size whatever the preset's scale
 };
 
 struct Run {
@@ -73,7 +80,16 @@ struct Run {
     std::vector<double> frameMs;          ///< each kept frame's wall time
     std::vector<double> renderMs;         ///< of which drawing it, to the finished image
     double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
+    double cpuMs = 0;  ///< processor time of all the process's threads per kept frame, mean
 };
+
+// Processor time of all this process's threads so far, milliseconds.
+double processCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return 1000.0 * double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           1e-3 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
 
 // The GL renderer, timed: each frame's drawing up to the finished image.
 class TimedRenderer final : public engine::Renderer {
@@ -100,7 +116,8 @@ Run drive(game::GameContent& content, const Drive& d) {
         auto r = std::make_unique<engine::GlRenderer>();
         if (!r->ok()) return run;
         r->setOffscreenOutput(1280, 720);
-        r->renderScale().settings.enabled = d.renderScale;
+        r->renderScale().settings.enabled = d.renderScale || d.fullScale;
+        if (d.fullScale) r->renderScale().settings.floor = 1.0f;
         eng.input().setScreenSize({1280, 720});
         gl = r.get();
         auto t = std::make_unique<TimedRenderer>(std::move(r));
@@ -120,15 +137,18 @@ Run drive(game::GameContent& content, const Drive& d) {
     eng.loadFirstScene(game::scenes::kGameplay);
     if (gl) gl->prepare(eng.scene());
     const long maxFrames = long(d.maxGameSeconds * 60.0 * 2.0);
+    double cpuAtFirstKept = -1;
     for (long frame = 0;
          !run.arrived && !run.failed && eng.time().time < d.maxGameSeconds && frame < maxFrames;
          ++frame) {
+        const bool keep = d.render && eng.time().time > d.skipSeconds;
+        if (keep && cpuAtFirstKept < 0) cpuAtFirstKept = processCpuMs();
         const auto t0 = Clock::now();
         eng.frame(1.0 / 60);
         if (gl) glFinish();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (gl) gl->renderScale().observe(ms, ms / 1000.0);
-        if (d.render && eng.time().time > d.skipSeconds) {
+        if (keep) {
             run.frameMs.push_back(ms);
             run.renderMs.push_back(timed->lastMs);
             run.triangles += double(gl->stats().triangles);
@@ -136,6 +156,7 @@ Run drive(game::GameContent& content, const Drive& d) {
         }
     }
     if (!run.frameMs.empty()) {
+        run.cpuMs = (processCpuMs() - cpuAtFirstKept) / double(run.frameMs.size());
         run.triangles /= double(run.frameMs.size());
         run.drawCalls /= double(run.frameMs.size());
     }
@@ -170,6 +191,7 @@ bool printFrameFigures(const std::string& prefix, const Run& r) {
     bench::printFigure(prefix + "_frame_ms_max",
                        *std::max_element(r.frameMs.begin(), r.frameMs.end()), "ms");
     bench::printFigure(prefix + "_render_ms_median", percentile(r.renderMs, 0.5), "ms");
+    bench::printFigure(prefix + "_cpu_ms_per_frame", r.cpuMs, "ms");
     bench::printFigure(prefix + "_triangles", r.triangles, "1");
     bench::printFigure(prefix + "_draw_calls", r.drawCalls, "1");
     return true;
@@ -268,20 +290,26 @@ bool startupFigures(bool steps = false) {
 
 // Level 1 and level 10 rendered, each at the quality a fresh install plays at (graphics low),
 // then at medium. A quarter of level 1's route is plenty of frames; level 10 for as long.
-bool renderedPasses(game::GameContent& content) {
+bool renderedPasses(game::GameContent& content, const std::string& only = "") {
     engine::EglOffscreen ctx;
     if (!offscreenContext(ctx)) return false;
     struct Pass {
         int level, bus, graphic;
         const char* prefix;
+        bool fullScale = false;
     };
     bool ok = true;
-    for (const Pass& p : {Pass{1, 1, game::codes::kGraphicLow, "drive"},
-                          Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
-                          Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
-                          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"}}) {
+    for (const Pass& p :
+         {Pass{1, 1, game::codes::kGraphicLow, "drive"},
+          Pass{1, 1, game::codes::kGraphicMedium, "drive_medium"},
+          Pass{10, 5, game::codes::kGraphicLow, "drive_l10"},
+          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"},
+          Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium_full_scale", true}}) {
+        if (!only.empty() && only != p.prefix) continue;
         engine::QualitySettings::setLevel(qualityOf(p.graphic));
-        if (!printFrameFigures(p.prefix, drive(content, {p.level, p.bus, true, 14, 2}))) ok = false;
+        Drive d{p.level, p.bus, true, 14, 2};
+        d.fullScale = p.fullScale;
+        if (!printFrameFigures(p.prefix, drive(content, d))) ok = false;
     }
     return ok;
 }
@@ -318,7 +346,7 @@ int main(int argc, char** argv) {
     game::GameContent content;
     if (!bench::loadShippedContent(content)) return 1;
     int status = 0;
-    if (mode == "--passes") return renderedPasses(content) ? 0 : 1;
+    if (mode == "--passes") return renderedPasses(content, argc > 2 ? argv[2] : "") ? 0 : 1;
 
     // Headless first: nothing else in the process yet.
     if (mode == "--headless")
