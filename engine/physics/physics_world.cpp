@@ -14,6 +14,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/moving_set_world.h"
 #include "engine/physics/physics_slots.h"
+#include "engine/physics/ray_walk.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -70,6 +71,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     MovingSetWorld world{&dispatcher, &broadphase, &solver, &config};
+    RayWalker rays;                 ///< the world's ray tests, without a stack made for each
     long long nonFiniteResets = 0;  ///< bodies put back after turning non-finite
 
     std::vector<std::unique_ptr<Slot>> colliders;
@@ -903,7 +905,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
     ClosestSolid cb(from, to, skip);
-    m.world.rayTest(from, to, cb);
+    m.rays.rayTest(m.broadphase, from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = fromBt(cb.m_hitPointWorld);
     hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
