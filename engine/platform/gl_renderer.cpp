@@ -91,7 +91,9 @@ GlRenderer::GlRenderer()
             {"uSource", "uDepth", "uOverlay"},
             {}},
       particle_{
-          "particle", gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, {"uTex"}, {}} {
+          "particle", gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, {"uTex"}, {}},
+      upscale_{
+          "upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}} {
     namespace s = gl_shaders;
     // The plain lit program and the HUD's must build; the rest are made as scenes need them.
     ok_ = litProgram(litKey(0, false)).id() != 0 && ui_.build("ui", s::kUiVertex, s::kUiFragment);
@@ -541,6 +543,7 @@ void GlRenderer::prepare(Scene& scene) {
     if (world->settings.skybox && world->settings.skybox->shading == Material::Shading::Sky)
         lazy(sky_);
     if (!world->particleSystems().empty()) lazy(particle_);
+    lazy(upscale_);  // the render scale may shrink the image at any time
     for (Camera* c : world->camerasInDepthOrder())
         if (c->postProcess) lazy(post_);
     bool lampsOn = false;
@@ -625,10 +628,32 @@ void GlRenderer::render(Scene& scene) {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = resolve_.fbo;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
-    glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+    // A 3D scene drawn smaller is stretched by a textured quad: a software rasteriser filters
+    // it for less than its scaling blit does, at the same sampling points.
+    const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
+    GlProgram* upscale =
+        world && !sameSize && (src == resolve_.fbo || scene_.textures) ? lazy(upscale_) : nullptr;
+    if (upscale) {
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
+        glViewport(0, 0, outW_, outH_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        upscale->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, srcTexture);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);  // like the blit, not one of the scene's draws
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        litCurrent_ = nullptr;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+        glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, out);
     drawUi();
     if (!warmUp_.empty()) {

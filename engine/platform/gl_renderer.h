@@ -212,7 +212,7 @@ private:
     /// The program, built now if it was not yet; null when it failed to build.
     GlProgram* lazy(LazyProgram& p);
     GlProgram ui_;
-    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_;
+    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -215,6 +215,22 @@ void main() {
 }
 )";
 
+// The scene image over the whole output, as two triangles; uv straight from the corners.
+const char* const kUpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vUv = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() { fragColor = texture(uSource, vUv); }
+)";
+
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;

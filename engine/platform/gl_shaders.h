@@ -12,6 +12,8 @@ extern const char* const kShadowInstancedVertex;
 extern const char* const kShadowFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;
+extern const char* const kUpscaleVertex;
+extern const char* const kUpscaleFragment;
 extern const char* const kPostFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
