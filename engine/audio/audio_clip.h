@@ -1,12 +1,13 @@
 #pragma once
 // A sound made in code: float PCM, mono or interleaved stereo, at 48 kHz. Clips are shared by
-// reference between sources and never change once shared, so the audio thread may read them
-// without a lock.
+// reference between sources; their samples never change once made, so the audio thread may
+// read them without a lock.
 //
 // A clip may be made with its samples, or with only its shape (channels, frames) and the
-// recipe that synthesises them: those samples are made the first time anything asks for them
-// and kept from then on. Its length, loop points and frame count are known from the start, so
-// a clip nobody hears (a headless run, an effect that never happens) is never synthesised.
+// recipe that synthesises them: those samples are made the first time anything on the game's
+// side asks for them and kept from then on. Its length, loop points and frame count are known
+// from the start, so a clip nobody hears (a headless run, an effect that never happens) is
+// never synthesised.
 
 #include <atomic>
 #include <functional>
