@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
 
     // Headless first: nothing else in the process yet.
     if (mode == "--headless")
-        return headlessFigure(content, argc > 2 ? std::atoi(argv[2]) : 3) ? 0 : 1;
+        return headlessFigure(content, argc > 2 ? std::max(1, std::atoi(argv[2])) : 3) ? 0 : 1;
     if (!headlessFigure(content, 3)) return 1;
 
     if (!renderedPasses(content)) status = 1;
