@@ -1,4 +1,4 @@
-// Audio figures: the start-up cost of synthesising every clip, and the audio thread's cost of
+// Audio figures: the cost of synthesising every clip, and the audio thread's cost of
 // mixing one block.
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,8 @@
 
 namespace {
 
-// Every clip the game synthesises at start-up, made afresh each iteration.
+// Every clip the game can synthesise (each is made only when first sounded), made afresh each
+// iteration.
 void synth_all_clips_ms(benchmark::State& state) {
     size_t samples = 0;
     for (auto _ : state) {

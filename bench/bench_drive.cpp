@@ -25,9 +25,10 @@
 //
 // The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`)
 // so nothing measured before them inflates them. `--passes [PREFIX]` (the four rendered drives,
-// or the one whose figures start with PREFIX) and
+// or the one whose figures start with PREFIX),
 // `--startup` (with `--steps`: every line the program logs on its way to the first frame,
-// with the milliseconds since its exec) run one part alone.
+// with the milliseconds since its exec) and `--headless [RUNS]` (the headless figure alone,
+// the median of RUNS drives, three by default) run one part alone.
 
 #include <epoxy/gl.h>
 #include <spawn.h>
@@ -313,6 +314,25 @@ bool renderedPasses(game::GameContent& content, const std::string& only = "") {
     return ok;
 }
 
+// `headless_speedup`: `runs` headless drives of level 1 with bus 1, each from a fresh copy of
+// the content (its terrain made again, as in a new process); the median.
+bool headlessFigure(const game::GameContent& content, int runs) {
+    std::vector<double> speedups;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        game::GameContent fresh = content;
+        const Run r = drive(fresh, {1, 1, false, 600, 0});
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!r.arrived) {
+            std::fprintf(stderr, "headless: the driver did not reach the route end\n");
+            return false;
+        }
+        speedups.push_back(r.gameSeconds / wall);
+    }
+    bench::printFigure("headless_speedup", percentile(speedups, 0.5), "x");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,20 +348,10 @@ int main(int argc, char** argv) {
     int status = 0;
     if (mode == "--passes") return renderedPasses(content, argc > 2 ? argv[2] : "") ? 0 : 1;
 
-    // Headless first, three runs, the median: nothing else in the process yet.
-    std::vector<double> speedups;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = Clock::now();
-        game::GameContent fresh = content;  // terrains made again, as in a new process
-        const Run r = drive(fresh, {1, 1, false, 600, 0});
-        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!r.arrived) {
-            std::fprintf(stderr, "headless: the driver did not reach the route end\n");
-            return 1;
-        }
-        speedups.push_back(r.gameSeconds / wall);
-    }
-    bench::printFigure("headless_speedup", percentile(speedups, 0.5), "x");
+    // Headless first: nothing else in the process yet.
+    if (mode == "--headless")
+        return headlessFigure(content, argc > 2 ? std::max(1, std::atoi(argv[2])) : 3) ? 0 : 1;
+    if (!headlessFigure(content, 3)) return 1;
 
     if (!renderedPasses(content)) status = 1;
 

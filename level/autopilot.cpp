@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
@@ -44,6 +45,8 @@ float Autopilot::targetSpeedAhead(float s, float speed) const {
     float target = cruiseSpeed;
     const float horizon = 10.0f + speed * speed / (2.0f * 1.2f);  // gentle-braking distance
     for (float d = 0; d <= horizon; d += 4.0f) {
+        // Nothing from here on can ask for less: braking room only grows with the distance.
+        if (std::sqrt(2.0f * 1.2f * d) >= target) break;
         const engine::Vec3 a = pointAt(s + d), b = pointAt(s + d + 6.0f),
                            c = pointAt(s + d + 12.0f);
         const engine::Vec3 ab = b - a, bc = c - b;
@@ -185,12 +188,17 @@ void Autopilot::Update() {
     const engine::Vec3 pos = t.position();
     const float speed = bus.forwardSpeed();
 
-    // Progress: the closest route point near the last known progress, never going back.
-    float best = progress_, bestD = 1e30f;
+    // Progress: the closest route point near the last known progress, never going back. A
+    // point whose squared distance is no smaller than the best one's cannot be nearer, so its
+    // root is taken only when it might be.
+    float best = progress_, bestD = 1e30f, bestD2 = std::numeric_limits<float>::infinity();
     for (float s = std::max(0.0f, progress_ - 5.0f); s <= progress_ + 40.0f; s += 0.5f) {
         const engine::Vec3 p = pointAt(s);
-        const float d = glm::length(glm::vec2(p.x - pos.x, p.z - pos.z));
-        if (d < bestD) bestD = d, best = s;
+        const glm::vec2 off(p.x - pos.x, p.z - pos.z);
+        const float d2 = glm::dot(off, off);
+        if (!(d2 < bestD2)) continue;
+        const float d = std::sqrt(d2);
+        if (d < bestD) bestD = d, bestD2 = d2, best = s;
     }
     progress_ = std::max(progress_, best);
 

@@ -6,6 +6,7 @@
 #include "cockpit/left_indicator.h"
 #include "cockpit/light12.h"
 #include "cockpit/lights_handler.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
@@ -189,6 +190,10 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
         &sound(scene, rt, "Horn", engine::synth::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
     parts.indicatorSound = &sound(scene, rt, "IndicatorSound", engine::synth::kIndicator, true,
                                   {driverX, floorY + 1.2f, halfLen - 1}, false);
+    // Starting the engine and its idle are the first things a bus sounds.
+    auto& mixer = scene.engine().service<engine::AudioMixer>();
+    mixer.prefetch(parts.startEngineSound->clip);
+    mixer.prefetch(parts.engineSound->clip);
     auto& driver = root.AddComponent<BusEngineSound>();
     driver.vehicle = parts.vehicle;
     driver.startEngineSound = parts.startEngineSound;

@@ -72,25 +72,28 @@ public:
     }
 };
 
-// A short tune: notes of `freqs` one after another, each `noteS` long, with a soft decay.
-std::shared_ptr<engine::AudioClip> tune(const char* name, std::initializer_list<float> freqs,
-                                        float noteS) {
+// A short tune: notes of `freqs` one after another, each `noteS` long, the last three times as
+// long, with a soft decay. Its samples are made when it first sounds.
+std::shared_ptr<engine::AudioClip> tune(const char* name, std::vector<float> freqs, float noteS) {
     const int rate = engine::AudioClip::kSampleRate;
     const int per = int(noteS * float(rate));
-    std::vector<float> out;
-    out.reserve(freqs.size() * size_t(per) + size_t(rate / 2));
-    int n = 0;
-    for (float f : freqs) {
-        const bool last = ++n == int(freqs.size());
-        const int len = last ? per * 3 : per;
-        for (int i = 0; i < len; ++i) {
-            const float t = float(i) / float(rate);
-            const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * (last ? 2.5f : 6.0f));
-            const float w = std::sin(6.2831853f * f * t) + 0.3f * std::sin(12.566371f * f * t);
-            out.push_back(0.3f * env * w);
+    const int frames = per * (int(freqs.size()) + 2);
+    return std::make_shared<engine::AudioClip>(name, 1, frames, [freqs, per, frames, rate] {
+        std::vector<float> out;
+        out.reserve(size_t(frames));
+        int n = 0;
+        for (float f : freqs) {
+            const bool last = ++n == int(freqs.size());
+            const int len = last ? per * 3 : per;
+            for (int i = 0; i < len; ++i) {
+                const float t = float(i) / float(rate);
+                const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * (last ? 2.5f : 6.0f));
+                const float w = std::sin(6.2831853f * f * t) + 0.3f * std::sin(12.566371f * f * t);
+                out.push_back(0.3f * env * w);
+            }
         }
-    }
-    return std::make_shared<engine::AudioClip>(name, 1, std::move(out));
+        return out;
+    });
 }
 
 engine::AudioSource& resultSound(GameObject& parent, const char* objectName, const char* clipName,

@@ -21,6 +21,7 @@
 #include "flow/store_links.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
+#include "scenes/music_object.h"
 #include "world/music.h"
 
 namespace game {
@@ -290,7 +291,7 @@ void buildMainMenuScene(engine::Scene& s) {
     GameObject& musicObj = s.CreateGameObject("Music");
     musicObj.setTag("Music");
     auto& tune = musicObj.AddComponent<engine::AudioSource>();
-    tune.clip = eng.resources().load<engine::AudioClip>(engine::synth::kMenuMusic);
+    tune.clip = musicClip(s);
     tune.loop = true;
     tune.volume = 0.5f;
     musicObj.AddComponent<Music>().music = &musicObj;

@@ -227,6 +227,66 @@ float naturalHeight(const TerrainParams& p, float x, float z) {
     return p.baseHeightM + p.hillHeightM * sum / norm;
 }
 
+namespace {
+
+/// naturalHeight at every sample of `g`, octave by octave. A column's lattice cell and blend
+/// weight, and the lattice values along a row's two lattice lines, are worked out once for all
+/// the samples that share them instead of once per sample; the arithmetic per sample is
+/// naturalHeight's, so every height is the one it gives.
+void fillNaturalHeights(const TerrainParams& p, const Grid& g, std::vector<float>& heights) {
+    heights.assign(static_cast<size_t>(g.nx) * g.nz, 0.0f);
+    if (g.nx == 0 || g.nz == 0) return;
+    std::vector<std::int32_t> cellX(static_cast<size_t>(g.nx));
+    std::vector<float> blendX(static_cast<size_t>(g.nx));
+    std::vector<float> near, far;  ///< lattice values along the row's lower and upper lines
+    float amplitude = 1, norm = 0;
+    float frequency = 1.0f / p.hillWavelengthM;
+    for (int o = 0; o < p.octaves; ++o) {
+        const std::uint32_t seed = p.seed + 1013u * static_cast<unsigned>(o);
+        for (int ix = 0; ix < g.nx; ++ix) {
+            const float x = g.at(ix, 0).x * frequency;
+            const float fx = std::floor(x);
+            cellX[ix] = static_cast<std::int32_t>(fx);
+            blendX[ix] = fade(x - fx);
+        }
+        const auto [lowIt, highIt] = std::minmax_element(cellX.begin(), cellX.end());
+        const std::int32_t first = *lowIt;
+        const size_t span = static_cast<size_t>(*highIt - first) + 2;
+        near.resize(span);
+        far.resize(span);
+        bool filled = false;
+        std::int32_t filledZ = 0;
+        for (int iz = 0; iz < g.nz; ++iz) {
+            const float z = g.at(0, iz).y * frequency;
+            const float fz = std::floor(z);
+            const auto cz = static_cast<std::int32_t>(fz);
+            const float tz = fade(z - fz);
+            if (!filled || cz != filledZ) {
+                for (size_t k = 0; k < span; ++k) {
+                    near[k] = lattice(first + static_cast<std::int32_t>(k), cz, seed);
+                    far[k] = lattice(first + static_cast<std::int32_t>(k), cz + 1, seed);
+                }
+                filled = true;
+                filledZ = cz;
+            }
+            float* row = heights.data() + g.index(0, iz);
+            for (int ix = 0; ix < g.nx; ++ix) {
+                const size_t k = static_cast<size_t>(cellX[ix] - first);
+                const float tx = blendX[ix];
+                const float a = near[k], b = near[k + 1], c = far[k], d = far[k + 1];
+                row[ix] += amplitude *
+                           ((a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz);
+            }
+        }
+        norm += amplitude;
+        amplitude *= 0.5f;
+        frequency *= 2.0f;
+    }
+    for (float& h : heights) h = p.baseHeightM + p.hillHeightM * h / norm;
+}
+
+}  // namespace
+
 TerrainData generateLevelTerrain(const LevelLayout& L) {
     TerrainData T;
     const TerrainParams& tp = L.terrain;
@@ -258,12 +318,7 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
     T.grid.cellSize = spacing;
     T.grid.origin = {g.origin.x, 0, g.origin.y};
     std::vector<float>& heights = T.grid.heights;
-    heights.resize(count);
-    for (int iz = 0; iz < g.nz; ++iz)
-        for (int ix = 0; ix < g.nx; ++ix) {
-            const Vec2 p = g.at(ix, iz);
-            heights[g.index(ix, iz)] = naturalHeight(tp, p.x, p.y);
-        }
+    fillNaturalHeights(tp, g, heights);
     // River water surface per sample; the lowest float where no river flows.
     std::vector<float> riverSurface(count, std::numeric_limits<float>::lowest());
     T.roadMask.assign(count, 0);

@@ -22,6 +22,10 @@ public:
     /// Lets `seconds` of real time pass for a device without a clock of its own (the null
     /// device renders them); a device that pulls samples on its own thread ignores it.
     virtual void advance(double /*seconds*/) {}
+    /// The device mixes what it is handed into sound (the sound card): every clip it gets has
+    /// its samples made first, and clips asked for ahead are made on a worker. A device that
+    /// only keeps the voices' places (the null device) needs none.
+    virtual bool needsSamples() const { return true; }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <glm/geometric.hpp>
 
 #include "engine/audio/audio_listener.h"
@@ -26,6 +27,35 @@ AudioMixer::~AudioMixer() {
 
 void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    startPrefetching();
+}
+
+void AudioMixer::prefetch(std::shared_ptr<const AudioClip> clip) {
+    if (!clip || clip->hasSamples()) return;
+    const auto same = [&](const auto& c) { return c == clip; };
+    if (std::any_of(prefetchWanted_.begin(), prefetchWanted_.end(), same) ||
+        std::any_of(prefetching_.begin(), prefetching_.end(),
+                    [&](const Prefetch& p) { return p.clip == clip; }))
+        return;
+    prefetchWanted_.push_back(std::move(clip));
+    startPrefetching();
+}
+
+void AudioMixer::startPrefetching() {
+    std::erase_if(prefetching_, [](const Prefetch& p) {
+        return p.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (prefetchWanted_.empty() || !device_->needsSamples()) return;
+    for (auto& clip : prefetchWanted_) {
+        auto done = std::async(std::launch::async, [c = clip] { c->prepare(); });
+        prefetching_.push_back({std::move(clip), std::move(done)});
+    }
+    prefetchWanted_.clear();
+}
+
+void AudioMixer::finishPrefetching() {
+    for (Prefetch& p : prefetching_) p.done.wait();
+    prefetching_.clear();
 }
 
 void AudioMixer::add(AudioSource* source) {
@@ -111,6 +141,11 @@ void AudioMixer::endFrame() {
     // Drop the clips of voices that went away so they can be freed.
     for (int i = snapshot_.count; i < previous; ++i) snapshot_.voices[size_t(i)].clip.reset();
     if (snapshot_.count < MixSnapshot::kMaxVoices) warnedFull_ = false;
+    // The audio thread only ever reads samples: a clip first sounded now is made here, or
+    // waited for if a worker is making it.
+    if (device_->needsSamples())
+        for (int i = 0; i < snapshot_.count; ++i)
+            if (const auto& clip = snapshot_.voices[size_t(i)].clip) clip->prepare();
 
     device_->submit(snapshot_);
     device_->advance(engine_.time().unscaledDeltaTime);

@@ -12,7 +12,12 @@ NullAudioDevice::NullAudioDevice(int sampleRate)
     : renderer_(sampleRate), scratch_(2 * size_t(kBlockFrames)) {}
 
 void NullAudioDevice::submit(const MixSnapshot& snapshot) {
-    held_ = snapshot;
+    // Only the voices in use: the rest of the snapshot holds no clips.
+    const int count = std::clamp(snapshot.count, 0, MixSnapshot::kMaxVoices);
+    for (int i = 0; i < count; ++i) held_.voices[size_t(i)] = snapshot.voices[size_t(i)];
+    for (int i = count; i < held_.count; ++i) held_.voices[size_t(i)] = VoiceState{};
+    held_.count = count;
+    held_.master = snapshot.master;
     renderer_.adopt(held_);
 }
 
@@ -22,6 +27,8 @@ void NullAudioDevice::collectEnded(std::vector<uint32_t>& out) {
 }
 
 void NullAudioDevice::render(float* out, int frames) {
+    for (int i = 0; i < held_.count; ++i)
+        if (const auto& clip = held_.voices[size_t(i)].clip) clip->prepare();
     while (frames > 0) {
         const int n = std::min(frames, kBlockFrames);
         renderer_.render(out, n);

@@ -19,9 +19,12 @@ public:
     void submit(const MixSnapshot& snapshot) override;
     void collectEnded(std::vector<uint32_t>& out) override;
     void advance(double seconds) override;
+    /// Nobody hears it: clips keep their samples unmade until a test renders a block.
+    bool needsSamples() const override { return false; }
 
     /// Mixes `frames` interleaved stereo frames of the current voices into `out` (2 × frames
-    /// floats), moving them on as playback would.
+    /// floats), moving them on as playback would; the voices' clips are synthesised first
+    /// where they were not yet.
     void render(float* out, int frames);
     /// Convenience for tests: `frames` stereo frames in a new buffer.
     std::vector<float> render(int frames);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/resources.h"
@@ -152,10 +153,6 @@ void mixInto(std::vector<float>& dst, const std::vector<float>& src, float gain)
     for (size_t i = 0; i < dst.size() && i < src.size(); ++i) dst[i] += src[i] * gain;
 }
 
-std::shared_ptr<AudioClip> clip(const char* name, int channels, std::vector<float> samples) {
-    return std::make_shared<AudioClip>(name, channels, std::move(samples));
-}
-
 // A note into a stereo buffer: linear attack, optional exponential decay, linear release after
 // `lengthFrames`.
 struct Note {
@@ -193,9 +190,7 @@ void addNote(std::vector<float>& stereo, const Wavetable& w, const Note& n) {
     }
 }
 
-}  // namespace
-
-std::shared_ptr<AudioClip> makeClick() {
+std::vector<float> synthesiseClick() {
     const int n = framesFor(0.03);
     std::vector<float> out(static_cast<size_t>(n));
     Noise noise(0x51c4u);
@@ -211,10 +206,10 @@ std::shared_ptr<AudioClip> makeClick() {
         se *= snapDecay;
     }
     normalize(out, 0.6f);
-    return clip(kClick, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeHorn() {
+std::vector<float> synthesiseHorn() {
     // Two pitches a major third apart, both whole numbers of cycles in the loop.
     const int loop = framesFor(0.5), warm = framesFor(0.1);
     std::vector<float> out(static_cast<size_t>(loop));
@@ -226,10 +221,10 @@ std::shared_ptr<AudioClip> makeHorn() {
         if (i >= 0) out[size_t(i)] = s;
     }
     normalize(out, 0.55f);
-    return clip(kHorn, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeEngineLoop() {
+std::vector<float> synthesiseEngineLoop() {
     // Firing at 35 Hz (idle) with its harmonics and a 5 Hz lope: all whole numbers of cycles
     // per second, so the one-second loop is periodic. A breath of filtered noise on top is
     // cross-faded round the seam.
@@ -253,10 +248,10 @@ std::shared_ptr<AudioClip> makeEngineLoop() {
     crossfadeLoop(breath, 1, loop, fade);
     mixInto(out, breath, 0.15f);
     normalize(out, 0.6f);
-    return clip(kEngineLoop, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeReverseBeeper() {
+std::vector<float> synthesiseReverseBeeper() {
     const int loop = framesFor(1.0), beep = framesFor(0.45), edge = framesFor(0.004);
     std::vector<float> out(static_cast<size_t>(loop));
     const Wavetable square{1.0f, 0.0f, 0.33f, 0.0f, 0.2f};
@@ -267,10 +262,10 @@ std::shared_ptr<AudioClip> makeReverseBeeper() {
         out[size_t(i)] = tone.next(square) * env;
     }
     normalize(out, 0.5f);
-    return clip(kReverseBeeper, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeCrash() {
+std::vector<float> synthesiseCrash() {
     const int n = framesFor(1.2);
     std::vector<float> out(static_cast<size_t>(n));
     Noise noise(0xc4a5u);
@@ -301,10 +296,10 @@ std::shared_ptr<AudioClip> makeCrash() {
     const int tail = framesFor(0.05);
     for (int i = 0; i < tail; ++i) out[size_t(n - 1 - i)] *= float(i) / float(tail);
     normalize(out, 0.9f);
-    return clip(kCrash, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeRain() {
+std::vector<float> synthesiseRain() {
     // Band-limited hiss with the patter of drops, different in each ear.
     const int loop = framesFor(4.0), fade = framesFor(0.3);
     std::vector<float> out(size_t(loop + fade) * 2);
@@ -323,10 +318,10 @@ std::shared_ptr<AudioClip> makeRain() {
     normalize(out, 1.0f);
     crossfadeLoop(out, 2, loop, fade);
     normalize(out, 0.45f);
-    return clip(kRain, 2, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeTrain() {
+std::vector<float> synthesiseTrain() {
     // A passing train: low rumble with the clack-clack of wheels over rail joints, two axles a
     // car, one joint every 0.8 s.
     const int loop = framesFor(3.2), fade = framesFor(0.2);
@@ -346,10 +341,10 @@ std::shared_ptr<AudioClip> makeTrain() {
     normalize(out, 1.0f);
     crossfadeLoop(out, 1, loop, fade);
     normalize(out, 0.6f);
-    return clip(kTrain, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeThunder() {
+std::vector<float> synthesiseThunder() {
     const int n = framesFor(5.0);
     Noise noise(0x7b0du);
     // Rumble: heavily filtered brown noise under a crack and two later swells.
@@ -397,10 +392,10 @@ std::shared_ptr<AudioClip> makeThunder() {
     const int tail = framesFor(0.3);
     for (int i = 0; i < tail; ++i) out[size_t(n - 1 - i)] *= float(i) / float(tail);
     normalize(out, 0.9f);
-    return clip(kThunder, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeSiren() {
+std::vector<float> synthesiseSiren() {
     // Wails from 550 Hz up to 1350 Hz and back every 2 s. The sweep averages 950 Hz, a whole
     // number of cycles per loop, so the phase closes exactly.
     const double period = 2.0;
@@ -414,10 +409,10 @@ std::shared_ptr<AudioClip> makeSiren() {
         out[size_t(i)] = tone.at(phaseOf(cycles));
     }
     normalize(out, 0.5f);
-    return clip(kSiren, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeNightAmbience() {
+std::vector<float> synthesiseNightAmbience() {
     // Three crickets chirping at their own pace and place, over a faint breath of air.
     const int loop = framesFor(6.0), tail = framesFor(0.2), fade = framesFor(0.3);
     std::vector<float> out(size_t(loop + tail) * 2);
@@ -462,10 +457,10 @@ std::shared_ptr<AudioClip> makeNightAmbience() {
     crossfadeLoop(air, 2, loop, fade);
     mixInto(out, air, 0.04f);
     normalize(out, 0.35f);
-    return clip(kNightAmbience, 2, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeIndicator() {
+std::vector<float> synthesiseIndicator() {
     // One blink cycle: a tick as the lamp comes on and a lower tock as it goes off, 0.35 s apart.
     const int loop = framesFor(0.7);
     std::vector<float> out(static_cast<size_t>(loop));
@@ -491,10 +486,10 @@ std::shared_ptr<AudioClip> makeIndicator() {
         }
     }
     normalize(out, 0.5f);
-    return clip(kIndicator, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeStartEngine() {
+std::vector<float> synthesiseStartEngine() {
     const int n = framesFor(1.8), crankEnd = framesFor(1.05), catchAt = framesFor(1.0);
     std::vector<float> out(static_cast<size_t>(n));
     Noise noise(0x57a7u);
@@ -534,10 +529,10 @@ std::shared_ptr<AudioClip> makeStartEngine() {
             0.8f * firing.at(phaseOf(phase)) * env + 0.1f * grit(noise.bipolar()) * env;
     }
     normalize(out, 0.7f);
-    return clip(kStartEngine, 1, std::move(out));
+    return out;
 }
 
-std::shared_ptr<AudioClip> makeMenuMusic() {
+std::vector<float> synthesiseMenuMusic() {
     // 120 beats a minute, eight bars of four: C, G, A minor, F, two bars each. A soft pad holds
     // the chords, the bass plucks each beat, and a flute-like lead plays eighth notes.
     constexpr double kBeat = 0.5;
@@ -604,26 +599,92 @@ std::shared_ptr<AudioClip> makeMenuMusic() {
     }
     wrapTail(out, 2, loop);
     normalize(out, 0.55f);
-    return clip(kMenuMusic, 2, std::move(out));
+    return out;
 }
+
+}  // namespace
 
 std::span<const ClipRecipe> recipes() {
     static constexpr ClipRecipe kRecipes[] = {
-        {kClick, false, &makeClick},
-        {kHorn, true, &makeHorn},
-        {kEngineLoop, true, &makeEngineLoop},
-        {kReverseBeeper, true, &makeReverseBeeper},
-        {kCrash, false, &makeCrash},
-        {kRain, true, &makeRain},
-        {kThunder, false, &makeThunder},
-        {kSiren, true, &makeSiren},
-        {kNightAmbience, true, &makeNightAmbience},
-        {kIndicator, true, &makeIndicator},
-        {kStartEngine, false, &makeStartEngine},
-        {kMenuMusic, true, &makeMenuMusic},
-        {kTrain, true, &makeTrain},
+        {kClick, false, 1, 0.03, &synthesiseClick},
+        {kHorn, true, 1, 0.5, &synthesiseHorn},
+        {kEngineLoop, true, 1, 1.0, &synthesiseEngineLoop},
+        {kReverseBeeper, true, 1, 1.0, &synthesiseReverseBeeper},
+        {kCrash, false, 1, 1.2, &synthesiseCrash},
+        {kRain, true, 2, 4.0, &synthesiseRain},
+        {kThunder, false, 1, 5.0, &synthesiseThunder},
+        {kSiren, true, 1, 2.0, &synthesiseSiren},
+        {kNightAmbience, true, 2, 6.0, &synthesiseNightAmbience},
+        {kIndicator, true, 1, 0.7, &synthesiseIndicator},
+        {kStartEngine, false, 1, 1.8, &synthesiseStartEngine},
+        {kMenuMusic, true, 2, 16.0, &synthesiseMenuMusic},
+        {kTrain, true, 1, 3.2, &synthesiseTrain},
     };
     return kRecipes;
+}
+
+const ClipRecipe* recipe(std::string_view name) {
+    for (const ClipRecipe& r : recipes())
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+int ClipRecipe::frames() const {
+    return framesFor(seconds);
+}
+
+std::shared_ptr<AudioClip> ClipRecipe::make() const {
+    return std::make_shared<AudioClip>(name, channels, synthesise());
+}
+
+std::shared_ptr<AudioClip> ClipRecipe::deferred() const {
+    return std::make_shared<AudioClip>(name, channels, frames(), synthesise);
+}
+
+namespace {
+std::shared_ptr<AudioClip> made(const char* name) {
+    return recipe(name)->make();
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> makeClick() {
+    return made(kClick);
+}
+std::shared_ptr<AudioClip> makeHorn() {
+    return made(kHorn);
+}
+std::shared_ptr<AudioClip> makeEngineLoop() {
+    return made(kEngineLoop);
+}
+std::shared_ptr<AudioClip> makeReverseBeeper() {
+    return made(kReverseBeeper);
+}
+std::shared_ptr<AudioClip> makeCrash() {
+    return made(kCrash);
+}
+std::shared_ptr<AudioClip> makeRain() {
+    return made(kRain);
+}
+std::shared_ptr<AudioClip> makeThunder() {
+    return made(kThunder);
+}
+std::shared_ptr<AudioClip> makeSiren() {
+    return made(kSiren);
+}
+std::shared_ptr<AudioClip> makeNightAmbience() {
+    return made(kNightAmbience);
+}
+std::shared_ptr<AudioClip> makeIndicator() {
+    return made(kIndicator);
+}
+std::shared_ptr<AudioClip> makeStartEngine() {
+    return made(kStartEngine);
+}
+std::shared_ptr<AudioClip> makeMenuMusic() {
+    return made(kMenuMusic);
+}
+std::shared_ptr<AudioClip> makeTrain() {
+    return made(kTrain);
 }
 
 }  // namespace engine::synth
@@ -632,7 +693,7 @@ namespace engine {
 
 void registerSynthClips(Resources& resources) {
     for (const synth::ClipRecipe& r : synth::recipes())
-        resources.addAsset<AudioClip>(r.name, r.make);
+        resources.addAsset<AudioClip>(r.name, [&r] { return r.deferred(); });
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
-// The game's sounds, synthesised in code at start-up: no sound files ship with the game.
-// Each clip is a named asset made on its first load; the loops are seamless.
+// The game's sounds, synthesised in code: no sound files ship with the game. Each clip is a
+// named asset; loading it gives its length at once, and its samples are synthesised only when
+// it is first sounded (or prefetched). The loops are seamless.
 
 #include <memory>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 
@@ -31,13 +34,25 @@ inline constexpr const char* kTrain = "train";                   // rumble and w
 /// How one clip is made.
 struct ClipRecipe {
     const char* name;
-    bool loop;                             ///< made to repeat without a seam
-    std::shared_ptr<AudioClip> (*make)();  ///< the same samples on every call
+    bool loop;                           ///< made to repeat without a seam
+    int channels;                        ///< 1 mono, 2 interleaved stereo
+    double seconds;                      ///< its length
+    std::vector<float> (*synthesise)();  ///< the same samples on every call
+
+    /// Frames of the clip at AudioClip::kSampleRate.
+    int frames() const;
+    /// The clip with its samples synthesised now.
+    std::shared_ptr<AudioClip> make() const;
+    /// The clip with its samples synthesised when first asked for.
+    std::shared_ptr<AudioClip> deferred() const;
 };
 
 /// Every synthesised clip, in a fixed order.
 std::span<const ClipRecipe> recipes();
+/// The recipe of the clip named `name`; null when there is none.
+const ClipRecipe* recipe(std::string_view name);
 
+// Each clip with its samples made now.
 std::shared_ptr<AudioClip> makeClick();
 std::shared_ptr<AudioClip> makeHorn();
 std::shared_ptr<AudioClip> makeEngineLoop();
@@ -54,7 +69,8 @@ std::shared_ptr<AudioClip> makeTrain();
 
 }  // namespace synth
 
-/// Adds every synthesised clip to `resources` under its name; each is made on first load.
+/// Adds every synthesised clip to `resources` under its name; each is made on first load, its
+/// samples when first needed.
 void registerSynthClips(Resources& resources);
 
 }  // namespace engine

@@ -71,8 +71,7 @@ void VoiceRenderer::adopt(const MixSnapshot& snapshot) {
 }
 
 template <int Channels>
-void VoiceRenderer::mixVoice(Voice& v, float* out, int frames) {
-    const float* data = v.clip->samples().data();
+void VoiceRenderer::mixVoice(Voice& v, const float* data, float* out, int frames) {
     // A loop runs to its end point and goes back to its start point; otherwise the clip plays
     // to its last frame.
     const int length = v.loop ? v.clip->loopEnd() : v.clip->frames();
@@ -133,10 +132,15 @@ void VoiceRenderer::render(float* out, int frames) {
             v.gainLeft = v.gainRight = 0.0f;  // resumes with a short fade in
             continue;
         }
-        if (v.clip->channels() == 1)
-            mixVoice<1>(v, out, frames);
+        // The game makes a clip's samples before it hands the voice over; one without them
+        // moves on silently rather than be synthesised here.
+        const float* data = v.clip->madeSamples();
+        if (!data)
+            advance(v, frames);
+        else if (v.clip->channels() == 1)
+            mixVoice<1>(v, data, out, frames);
         else
-            mixVoice<2>(v, out, frames);
+            mixVoice<2>(v, data, out, frames);
         if (v.ended) ended_[size_t(endedCount_++)] = v.id;
     }
     const float dm = (targetMaster_ - master_) / float(frames);
@@ -149,27 +153,31 @@ void VoiceRenderer::render(float* out, int frames) {
     master_ = targetMaster_;
 }
 
+void VoiceRenderer::advance(Voice& v, int frames) {
+    const int length = v.loop ? v.clip->loopEnd() : v.clip->frames();
+    const double step = double(v.pitch) * double(v.clip->sampleRate()) / double(sampleRate_);
+    double cursor = v.cursor + step * double(frames);
+    if (cursor >= double(length)) {
+        if (!v.loop) {
+            v.ended = true;
+            cursor = double(length);
+        } else {
+            cursor = wrap(cursor, v.clip->loopStart(), length);
+        }
+    }
+    v.cursor = cursor;
+    v.gainLeft = v.targetLeft;
+    v.gainRight = v.targetRight;
+}
+
 void VoiceRenderer::skip(int frames) {
     endedCount_ = 0;
     if (frames <= 0) return;
     for (int k = 0; k < count_; ++k) {
         Voice& v = voices_[size_t(k)];
         if (v.ended || v.paused) continue;
-        const int length = v.loop ? v.clip->loopEnd() : v.clip->frames();
-        const double step = double(v.pitch) * double(v.clip->sampleRate()) / double(sampleRate_);
-        double cursor = v.cursor + step * double(frames);
-        if (cursor >= double(length)) {
-            if (!v.loop) {
-                v.ended = true;
-                ended_[size_t(endedCount_++)] = v.id;
-                cursor = double(length);
-            } else {
-                cursor = wrap(cursor, v.clip->loopStart(), length);
-            }
-        }
-        v.cursor = cursor;
-        v.gainLeft = v.targetLeft;
-        v.gainRight = v.targetRight;
+        advance(v, frames);
+        if (v.ended) ended_[size_t(endedCount_++)] = v.id;
     }
     master_ = targetMaster_;
 }

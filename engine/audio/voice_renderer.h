@@ -52,7 +52,9 @@ private:
         bool ended = false;
     };
     template <int Channels>
-    void mixVoice(Voice& v, float* out, int frames);
+    void mixVoice(Voice& v, const float* data, float* out, int frames);
+    /// Moves a voice on by `frames` without mixing it.
+    void advance(Voice& v, int frames);
 
     int sampleRate_;
     std::array<Voice, MixSnapshot::kMaxVoices> voices_{};

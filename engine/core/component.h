@@ -76,6 +76,8 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    /// This class's registered operations, looked up on the first call that finds them.
+    const TypeInfo* typeInfo_ = nullptr;
     uint8_t passes_ = kFixedPass | kUpdatePass | kLatePass;
     bool enabled_ = true;
     bool awoken_ = false;

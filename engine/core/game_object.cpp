@@ -131,8 +131,8 @@ void Component::StopSequences() {
 }
 
 bool Component::call(std::string_view op, const Arg& arg) {
-    const TypeInfo* info = findTypeInfo(typeid(*this));
-    const Operation* fn = info ? info->find(op) : nullptr;
+    if (!typeInfo_) typeInfo_ = findTypeInfo(typeid(*this));
+    const Operation* fn = typeInfo_ ? typeInfo_->find(op) : nullptr;
     if (!fn) return false;
     (*fn)(*this, arg);
     return true;

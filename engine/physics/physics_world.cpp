@@ -14,6 +14,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/moving_set_world.h"
 #include "engine/physics/physics_slots.h"
+#include "engine/physics/ray_walk.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -52,10 +53,10 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
     return (uint64_t(a) << 32) | b;
 }
 
-// Bullet fills its pools of contact manifolds and pair algorithms when the world is made,
-// 4096 of each by default (some 4 MB, every page written); a level touches a few dozen pairs at
-// a time, and pairs beyond the pool are allocated one by one, the same contacts either way.
-btDefaultCollisionConstructionInfo pools() {
+// Bullet's pools of contact manifolds and collision algorithms, made up front with every
+// world. A level's pairs in contact number a few dozen; past the pools Bullet takes memory from
+// the heap, with the same result.
+btDefaultCollisionConstructionInfo poolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
@@ -65,11 +66,12 @@ btDefaultCollisionConstructionInfo pools() {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config{pools()};
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     MovingSetWorld world{&dispatcher, &broadphase, &solver, &config};
+    RayWalker rays;                 ///< the world's ray tests, without a stack made for each
     long long nonFiniteResets = 0;  ///< bodies put back after turning non-finite
 
     std::vector<std::unique_ptr<Slot>> colliders;
@@ -903,7 +905,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
     ClosestSolid cb(from, to, skip);
-    m.world.rayTest(from, to, cb);
+    m.rays.rayTest(m.broadphase, from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = fromBt(cb.m_hitPointWorld);
     hit.normal = fromBt(cb.m_hitNormalWorld.normalized());

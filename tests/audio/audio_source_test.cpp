@@ -1,9 +1,10 @@
 // Audio sources driven through the engine's frames against the null device: when they play,
-// when they stop, and what reaches the mix.
+// when they stop, what reaches the mix, and which clips get their samples made.
 
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/audio/audio_listener.h"
@@ -14,6 +15,7 @@
 
 using engine::AudioSource;
 using testing_support::constantClip;
+using testing_support::deferredConstantClip;
 
 namespace {
 
@@ -335,6 +337,58 @@ TEST_F(Sources, SourceKeptAcrossASceneLoadPlaysOnWithoutRestarting) {
     // 32 frames played of the 4 s ramp: the music is near 0.5 s in, not back at the start.
     const float at = renderBlock(1)[0];
     EXPECT_NEAR(at, 32.0f / 60.0f / 4.0f, 0.01f);
+}
+
+// A device standing in for the sound card: it mixes what it gets, so it needs samples, and it
+// counts the voices it was handed whose clips had none yet.
+class CardLikeDevice final : public engine::AudioDevice {
+public:
+    explicit CardLikeDevice(int& withoutSamples) : withoutSamples_(withoutSamples) {}
+    int sampleRate() const override { return engine::AudioClip::kSampleRate; }
+    void submit(const engine::MixSnapshot& snapshot) override {
+        for (int i = 0; i < snapshot.count; ++i)
+            if (!snapshot.voices[size_t(i)].clip->hasSamples()) ++withoutSamples_;
+    }
+    void collectEnded(std::vector<uint32_t>&) override {}
+
+private:
+    int& withoutSamples_;
+};
+
+TEST_F(Sources, ClipsAreSynthesisedOnlyWhenADeviceMixesThem) {
+    // Nobody hears the null device: a clip made on first need plays and ends on time unmade.
+    std::atomic<int> made{0};
+    AudioSource& s = addSource(deferredConstantClip(0.5, 0.2f, made));
+    s.Play();
+    EXPECT_NEAR(framesUntilStopped(s), kHalfSecond, 1);
+    EXPECT_EQ(made, 0);
+    // A block rendered by hand is mixed from real samples, made then.
+    s.Play();
+    step();
+    EXPECT_NEAR(renderBlock()[0], 0.2f, 1e-4f);
+    EXPECT_EQ(made, 1);
+
+    // A clip asked for ahead waits for a device that mixes; that one gets every clip made
+    // before it is handed over, each once however often it plays.
+    std::atomic<int> aheadMade{0}, onPlayMade{0};
+    auto ahead = deferredConstantClip(0.2, 0.1f, aheadMade);
+    mixer().prefetch(ahead);
+    step(3);
+    EXPECT_EQ(aheadMade, 0);
+    int withoutSamples = 0;
+    mixer().setDevice(std::make_unique<CardLikeDevice>(withoutSamples));
+    mixer().finishPrefetching();
+    EXPECT_TRUE(ahead->hasSamples()) << "made on a worker before anything played it";
+    AudioSource& later = addSource(deferredConstantClip(0.2, 0.1f, onPlayMade), false, true);
+    later.Play();
+    later.PlayOneShot(ahead);
+    step(20);
+    later.Play();
+    step(5);
+    EXPECT_EQ(withoutSamples, 0);
+    EXPECT_EQ(onPlayMade, 1);
+    EXPECT_EQ(aheadMade, 1);
+    mixer().setDevice(nullptr);
 }
 
 }  // namespace

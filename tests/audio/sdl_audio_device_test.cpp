@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,29 +76,45 @@ protected:
 };
 
 TEST_F(SdlOutput, AudioThreadMixesTheSourcesAtTheirLevel) {
-    SdlAudioDevice* device = openDevice();
-    ASSERT_NE(device, nullptr) << "SDL's disk audio driver should always open";
-    auto& s = scene().CreateGameObject("hum").AddComponent<AudioSource>();
-    s.playOnAwake = false;
-    s.loop = true;
-    s.clip = constantClip(0.05, 0.25f);
-    s.panStereo = -0.5f;
-    s.Play();
-    ASSERT_TRUE(runUntil([&] {
-        return device->framesMixed() >= engine::AudioClip::kSampleRate / 4;
-    })) << "the audio thread did not run";
-    eng().service<engine::AudioMixer>().setDevice(
-        nullptr);  // closes the output and flushes the file
+    // A clip with its samples, and one whose samples are made only when it first sounds: the
+    // audio thread hears both the same.
+    struct Case {
+        const char* what;
+        bool deferred;
+    };
+    for (const Case& c : {Case{"made up front", false}, Case{"made when first sounded", true}}) {
+        SCOPED_TRACE(c.what);
+        SdlAudioDevice* device = openDevice();
+        ASSERT_NE(device, nullptr) << "SDL's disk audio driver should always open";
+        std::atomic<int> made{0};
+        auto& s = scene().CreateGameObject("hum").AddComponent<AudioSource>();
+        s.playOnAwake = false;
+        s.loop = true;
+        s.clip = c.deferred ? testing_support::deferredConstantClip(0.05, 0.25f, made)
+                            : constantClip(0.05, 0.25f);
+        s.panStereo = -0.5f;
+        s.Play();
+        ASSERT_TRUE(runUntil([&] {
+            return device->framesMixed() >= engine::AudioClip::kSampleRate / 4;
+        })) << "the audio thread did not run";
+        eng().service<engine::AudioMixer>().setDevice(
+            nullptr);  // closes the output and flushes the file
+        EXPECT_EQ(made, c.deferred ? 1 : 0);
 
-    const std::vector<float> out = readOutput();
-    ASSERT_GE(out.size(), size_t(engine::AudioClip::kSampleRate / 4));
-    size_t atLevel = 0;
-    for (size_t i = 0; i + 1 < out.size(); i += 2) {
-        ASSERT_LE(std::fabs(out[i]), 1.0f);
-        if (std::fabs(out[i] - 0.25f) < 1e-4f && std::fabs(out[i + 1] - 0.125f) < 1e-4f) ++atLevel;
+        const std::vector<float> out = readOutput();
+        ASSERT_GE(out.size(), size_t(engine::AudioClip::kSampleRate / 4));
+        size_t atLevel = 0;
+        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+            ASSERT_LE(std::fabs(out[i]), 1.0f);
+            if (std::fabs(out[i] - 0.25f) < 1e-4f && std::fabs(out[i + 1] - 0.125f) < 1e-4f)
+                ++atLevel;
+        }
+        EXPECT_GT(atLevel, out.size() / 4)
+            << "most of the output is the looping clip, half as loud on the right";
+        scene().Destroy(s.gameObject());
+        step();
+        std::filesystem::remove(file_);
     }
-    EXPECT_GT(atLevel, out.size() / 4)
-        << "most of the output is the looping clip, half as loud on the right";
 }
 
 TEST_F(SdlOutput, ClipThatEndsOnTheAudioThreadStopsItsSource) {

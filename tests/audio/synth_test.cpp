@@ -1,5 +1,6 @@
 // The synthesised clips: audible, within full scale, seamless where they loop, quiet at the
-// ends where they do not, and the same samples every time they are made.
+// ends where they do not, and the same samples every time they are made, whether up front or
+// when first needed.
 
 #include "engine/audio/synth.h"
 
@@ -118,7 +119,7 @@ TEST(Synth, SameSamplesEveryTimeInAnyOrder) {
     }
 }
 
-TEST(Synth, EveryClipIsANamedAssetMadeOnceOnFirstLoad) {
+TEST(Synth, EveryClipIsANamedAssetMadeOnceOnFirstLoadItsSamplesWhenFirstNeeded) {
     engine::Resources res;
     engine::registerSynthClips(res);
     for (const synth::ClipRecipe& r : synth::recipes()) {
@@ -127,8 +128,30 @@ TEST(Synth, EveryClipIsANamedAssetMadeOnceOnFirstLoad) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->name(), r.name);
         EXPECT_EQ(res.load<AudioClip>(r.name), clip) << "shared, not made again";
+        EXPECT_FALSE(clip->hasSamples()) << "nothing has sounded it yet";
+        EXPECT_EQ(clip->frames(), r.frames());
     }
     EXPECT_EQ(res.load<AudioClip>("no such clip"), nullptr);
+}
+
+TEST(Synth, ClipMadeWhenFirstNeededIsTheClipMadeUpFront) {
+    for (const synth::ClipRecipe& r : synth::recipes()) {
+        SCOPED_TRACE(r.name);
+        const auto upFront = r.make();
+        const auto later = r.deferred();
+        // Its shape is known before any sample is: sources time their ends by it.
+        EXPECT_EQ(later->madeSamples(), nullptr);
+        EXPECT_EQ(later->channels(), upFront->channels());
+        EXPECT_EQ(later->frames(), upFront->frames());
+        EXPECT_EQ(later->channels(), r.channels);
+        EXPECT_EQ(later->frames(), r.frames());
+        EXPECT_EQ(later->loopStart(), upFront->loopStart());
+        EXPECT_EQ(later->loopEnd(), upFront->loopEnd());
+        EXPECT_FALSE(later->hasSamples());
+        EXPECT_TRUE(later->samples() == upFront->samples()) << "the same sound, sample for sample";
+        EXPECT_TRUE(later->hasSamples());
+        EXPECT_EQ(later->madeSamples(), later->samples().data());
+    }
 }
 
 }  // namespace

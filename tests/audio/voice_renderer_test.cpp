@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/snapshot_exchange.h"
 #include "engine/audio/spsc_queue.h"
@@ -110,7 +111,7 @@ TEST(VoiceRenderer, LoopWrapsAndInterpolatesAcrossTheSeam) {
 TEST(VoiceRenderer, LoopPointsRepeatTheMiddleAfterAnIntro) {
     // Ten frames 0.0 .. 0.9 looping over frames 4..7: an intro of four, then 4 5 6 7 again and
     // again; played without looping, all ten and then the end.
-    auto clip = std::make_shared<engine::AudioClip>(*rampClip(10));
+    auto clip = rampClip(10);
     clip->setLoopPoints(4, 8);
     for (bool loop : {true, false}) {
         SCOPED_TRACE(loop ? "looping" : "once");
@@ -221,6 +222,37 @@ TEST(VoiceRenderer, SumIsLinearBelowTheKneeAndSoftClippedAbove) {
                 VoiceRenderer::kClipKnee + 1e-4f, 1e-6f);
     EXPECT_LT(VoiceRenderer::softClip(1.0f), VoiceRenderer::softClip(1.5f));
     EXPECT_FLOAT_EQ(VoiceRenderer::softClip(-1.2f), -VoiceRenderer::softClip(1.2f));
+}
+
+TEST(VoiceRenderer, ClipWithoutItsSamplesMovesOnSilentlyAndEndsOnTime) {
+    // The renderer never synthesises: a voice whose clip has no samples yet keeps time in
+    // silence, ending where the same clip with samples ends.
+    std::atomic<int> made{0};
+    const auto unmade = testing_support::deferredConstantClip(0.01, 0.5f, made);
+    VoiceRenderer r(kRate);
+    r.adopt(oneVoice(unmade, 3));
+    EXPECT_EQ(render(r, 479), std::vector<float>(2 * 479, 0.0f));
+    EXPECT_EQ(r.endedCount(), 0);
+    render(r, 1);
+    ASSERT_EQ(r.endedCount(), 1);
+    EXPECT_EQ(r.ended()[0], 3u);
+    EXPECT_EQ(made, 0);
+}
+
+TEST(AudioClip, SamplesAskedForOnManyThreadsAtOnceAreSynthesisedOnce) {
+    std::atomic<int> made{0};
+    const auto clip = testing_support::deferredConstantClip(0.5, 0.25f, made);
+    std::vector<std::thread> askers;
+    std::vector<const float*> seen(8, nullptr);
+    for (size_t i = 0; i < seen.size(); ++i)
+        askers.emplace_back([&, i] { seen[i] = clip->samples().data(); });
+    for (std::thread& t : askers) t.join();
+    EXPECT_EQ(made, 1);
+    for (const float* p : seen) {
+        ASSERT_EQ(p, clip->madeSamples());
+        EXPECT_EQ(p[100], 0.25f);
+    }
+    EXPECT_EQ(clip->frames(), 24000);
 }
 
 TEST(SnapshotExchange, ReaderSeesWholeSnapshotsNewestFirstAndNeverGoesBack) {

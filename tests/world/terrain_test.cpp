@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "world/scenery_scatter.h"
 
@@ -226,9 +228,16 @@ TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
     LevelLayout reseeded = L;
     reseeded.terrain.seed += 1;
     EXPECT_NE(generateLevelTerrain(reseeded).hash(), again.hash());
-    // Pinned across builds: change only with a stated reason (new noise, new carving).
-    EXPECT_EQ(shipped()[0].terrain.hash(), 0x5e379218882a85f9ull)
-        << std::hex << shipped()[0].terrain.hash();
+    // Pinned across builds for every level: change only with a stated reason (new noise, new
+    // carving), never as a side effect of making the ground faster to build.
+    const std::uint64_t pinned[] = {
+        0x5e379218882a85f9ull, 0x750c1cddd6a63589ull, 0x4094ecf34035db19ull, 0x1b4ca6b1ae03987dull,
+        0x35268180067a688cull, 0x50d256edcb66d207ull, 0xda92ce3a5d1c3d67ull, 0xecd7f74ba3d4a454ull,
+        0x8f2157ee752c6494ull, 0xcb92421244a447b2ull};
+    ASSERT_EQ(shipped().size(), std::size(pinned));
+    for (size_t i = 0; i < shipped().size(); ++i)
+        EXPECT_EQ(shipped()[i].terrain.hash(), pinned[i])
+            << shipped()[i].layout.file << ": " << std::hex << shipped()[i].terrain.hash();
 }
 
 TEST(TerrainSampling, BilinearHeightsAndNormalsOnANonSquareField) {

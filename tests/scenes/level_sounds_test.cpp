@@ -1,0 +1,91 @@
+// A level synthesises only the sounds it plays: with a device that mixes them, what the
+// weather and the time of day never sound keeps its samples unmade, and each clip that does
+// sound is made before the audio thread gets it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
+#include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
+#include "tests/support/shipped_content.h"
+
+namespace {
+
+// Stands in for the sound card: it mixes what it gets, and counts voices handed over whose
+// clips had no samples.
+class CardLikeDevice final : public engine::AudioDevice {
+public:
+    explicit CardLikeDevice(int& withoutSamples) : withoutSamples_(withoutSamples) {}
+    int sampleRate() const override { return engine::AudioClip::kSampleRate; }
+    void submit(const engine::MixSnapshot& snapshot) override {
+        for (int i = 0; i < snapshot.count; ++i)
+            if (!snapshot.voices[size_t(i)].clip->hasSamples()) ++withoutSamples_;
+    }
+    void collectEnded(std::vector<uint32_t>&) override {}
+
+private:
+    int& withoutSamples_;
+};
+
+TEST(LevelSounds, OnlyTheClipsTheLevelSoundsAreSynthesised) {
+    struct Case {
+        const char* what;
+        int weather, daynight;
+        std::map<std::string, bool> made;  ///< clip: whether its samples exist after the start
+    };
+    namespace s = engine::synth;
+    namespace c = game::codes;
+    const Case cases[] = {
+        {"sunny day",
+         c::kWeatherSunny,
+         c::kDay,
+         {{s::kEngineLoop, true},
+          {s::kStartEngine, true},
+          {s::kRain, false},
+          {s::kThunder, false},
+          {s::kNightAmbience, false},
+          {s::kSiren, false},
+          {s::kMenuMusic, true}}},
+        {"rainy night",
+         c::kWeatherRain,
+         c::kNight,
+         {{s::kEngineLoop, true}, {s::kRain, true}, {s::kNightAmbience, true}, {s::kSiren, false}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        engine::setProgrammerErrorsFatal(true);
+        game::resetRunState();
+        game::runState().timeMode = true;
+        game::GameContent content;
+        std::string error;
+        ASSERT_TRUE(content.load(testing_support::assetsDir(), error)) << error;
+        content.launch = {1, 1, true};
+        engine::Engine eng;
+        eng.store().setInt(game::keys::kWeather, k.weather);
+        eng.store().setInt(game::keys::kDayNight, k.daynight);
+        engine::registerSynthClips(eng.resources());
+        game::registerScenes(eng, content);
+        int withoutSamples = 0;
+        auto& mixer = eng.service<engine::AudioMixer>();
+        mixer.setDevice(std::make_unique<CardLikeDevice>(withoutSamples));
+        eng.loadFirstScene(game::scenes::kGameplay);
+        while (eng.time().time < 6.0) eng.frame(1.0 / 60);
+        mixer.finishPrefetching();
+        for (const auto& [name, made] : k.made)
+            EXPECT_EQ(eng.resources().load<engine::AudioClip>(name)->hasSamples(), made) << name;
+        EXPECT_EQ(withoutSamples, 0) << "every clip sounded had its samples";
+        mixer.setDevice(nullptr);
+    }
+}
+
+}  // namespace
