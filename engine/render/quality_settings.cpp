@@ -11,11 +11,12 @@ const std::array<QualityPreset, QualitySettings::kLevels>& QualitySettings::pres
     // budget, level-of-detail scale, detail distance scale, lamps per pixel, trilinear.
     // The render scale is where a drive starts (and stays, with the adaptive scale off): the
     // adaptive scale takes Medium up to the full window where frames allow, and a slow machine
-    // keeps its shadows at a frame rate it can hold.
+    // keeps its shadows at a frame rate it can hold. Medium's sun shadow is a quarter of High's
+    // map over the nearest 40 m: softer edges, a quarter of the shadow pass's pixels.
     static const std::array<QualityPreset, kLevels> kPresets{{
         {"Lowest", 0.5f, 0, 0.0f, 0, 150.0f, 0.25f, 0.6f, 0.5f, false, false},
         {"Low", 0.75f, 512, 30.0f, 0, 250.0f, 0.5f, 0.75f, 0.7f, false, false},
-        {"Medium", 0.75f, 1024, 50.0f, 0, 400.0f, 0.75f, 1.0f, 0.85f, true, false},
+        {"Medium", 0.75f, 512, 40.0f, 0, 400.0f, 0.75f, 1.0f, 0.85f, true, false},
         {"High", 1.0f, 1024, 80.0f, 2, 600.0f, 1.0f, 1.25f, 1.0f, true, true},
         {"Higher", 1.0f, 2048, 120.0f, 4, 900.0f, 1.0f, 1.5f, 1.25f, true, true},
         {"Highest", 1.0f, 4096, 160.0f, 8, 1500.0f, 1.0f, 2.0f, 1.5f, true, true},
