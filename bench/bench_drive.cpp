@@ -205,9 +205,17 @@ int rssRun() {
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     const Run r = drive(content, {10, 5, true, 10, 2});
     if (r.frameMs.empty()) return 1;
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    bench::printFigure("drive_rss_mb", double(ru.ru_maxrss) / 1024.0, "MB");
+    // The peak of this process's own memory map. Not getrusage's maximum: Linux carries that
+    // over an exec, so a child started by a bigger process would report the parent's peak.
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 1;
+    char line[256];
+    double peakKb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) peakKb = std::atof(line + 6);
+    std::fclose(status);
+    if (peakKb < 0) return 1;
+    bench::printFigure("drive_rss_mb", peakKb / 1024.0, "MB");
     return 0;
 }
 
