@@ -11,6 +11,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio_device.h"
 #include "tests/audio/audio_test_clips.h"
+#include "tests/support/card_like_device.h"
 #include "tests/support/headless_engine.h"
 
 using engine::AudioSource;
@@ -339,22 +340,6 @@ TEST_F(Sources, SourceKeptAcrossASceneLoadPlaysOnWithoutRestarting) {
     EXPECT_NEAR(at, 32.0f / 60.0f / 4.0f, 0.01f);
 }
 
-// A device standing in for the sound card: it mixes what it gets, so it needs samples, and it
-// counts the voices it was handed whose clips had none yet.
-class CardLikeDevice final : public engine::AudioDevice {
-public:
-    explicit CardLikeDevice(int& withoutSamples) : withoutSamples_(withoutSamples) {}
-    int sampleRate() const override { return engine::AudioClip::kSampleRate; }
-    void submit(const engine::MixSnapshot& snapshot) override {
-        for (int i = 0; i < snapshot.count; ++i)
-            if (!snapshot.voices[size_t(i)].clip->hasSamples()) ++withoutSamples_;
-    }
-    void collectEnded(std::vector<uint32_t>&) override {}
-
-private:
-    int& withoutSamples_;
-};
-
 TEST_F(Sources, ClipsAreSynthesisedOnlyWhenADeviceMixesThem) {
     // Nobody hears the null device: a clip made on first need plays and ends on time unmade.
     std::atomic<int> made{0};
@@ -376,7 +361,7 @@ TEST_F(Sources, ClipsAreSynthesisedOnlyWhenADeviceMixesThem) {
     step(3);
     EXPECT_EQ(aheadMade, 0);
     int withoutSamples = 0;
-    mixer().setDevice(std::make_unique<CardLikeDevice>(withoutSamples));
+    mixer().setDevice(std::make_unique<testing_support::CardLikeDevice>(withoutSamples));
     mixer().finishPrefetching();
     EXPECT_TRUE(ahead->hasSamples()) << "made on a worker before anything played it";
     AudioSource& later = addSource(deferredConstantClip(0.2, 0.1f, onPlayMade), false, true);

@@ -17,25 +17,10 @@
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "tests/support/card_like_device.h"
 #include "tests/support/shipped_content.h"
 
 namespace {
-
-// Stands in for the sound card: it mixes what it gets, and counts voices handed over whose
-// clips had no samples.
-class CardLikeDevice final : public engine::AudioDevice {
-public:
-    explicit CardLikeDevice(int& withoutSamples) : withoutSamples_(withoutSamples) {}
-    int sampleRate() const override { return engine::AudioClip::kSampleRate; }
-    void submit(const engine::MixSnapshot& snapshot) override {
-        for (int i = 0; i < snapshot.count; ++i)
-            if (!snapshot.voices[size_t(i)].clip->hasSamples()) ++withoutSamples_;
-    }
-    void collectEnded(std::vector<uint32_t>&) override {}
-
-private:
-    int& withoutSamples_;
-};
 
 TEST(LevelSounds, OnlyTheClipsTheLevelSoundsAreSynthesised) {
     struct Case {
@@ -77,7 +62,7 @@ TEST(LevelSounds, OnlyTheClipsTheLevelSoundsAreSynthesised) {
         game::registerScenes(eng, content);
         int withoutSamples = 0;
         auto& mixer = eng.service<engine::AudioMixer>();
-        mixer.setDevice(std::make_unique<CardLikeDevice>(withoutSamples));
+        mixer.setDevice(std::make_unique<testing_support::CardLikeDevice>(withoutSamples));
         eng.loadFirstScene(game::scenes::kGameplay);
         while (eng.time().time < 6.0) eng.frame(1.0 / 60);
         mixer.finishPrefetching();
