@@ -384,9 +384,10 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<Mesh>& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     // Most meshes (every ground chunk) number fewer vertices than 16 bits count: their
     // indices are held at half the size.
-    g.indexType = n <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    g.indexBytes = n <= 0x10000 ? sizeof(uint16_t) : sizeof(uint32_t);
-    if (g.indexType == GL_UNSIGNED_SHORT) {
+    const bool narrow = n <= 0x10000;
+    g.indexType = narrow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    g.indexBytes = narrow ? sizeof(uint16_t) : sizeof(uint32_t);
+    if (narrow) {
         const std::vector<uint16_t> narrow(indices->begin(), indices->end());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(uint16_t)),
                      narrow.data(), GL_STATIC_DRAW);
@@ -1035,7 +1036,7 @@ void GlRenderer::batchOpaque() {
         const int mode = modeOf(*opaque_[i].renderer->material);
         unsigned lamps = 0;
         for (size_t k = i; k < i + n; ++k)
-            lamps |= lampsReaching(opaque_[k].centre, opaque_[k].radius);
+            lamps |= opaque_[k].lamps = lampsReaching(opaque_[k].centre, opaque_[k].radius);
         const int key = litKey(mode, lamps != 0, true);
         const bool ready = n >= kMinInstances && lit_.count(key);
         // Not compiled yet: drawn one by one this frame, the program made after it.
@@ -1046,8 +1047,7 @@ void GlRenderer::batchOpaque() {
             draws_.push_back({i, n, mode, opaque_[i].distance, lamps});
         } else {
             for (size_t k = i; k < i + n; ++k)
-                draws_.push_back({k, 1, mode, opaque_[k].distance,
-                                  lampsReaching(opaque_[k].centre, opaque_[k].radius)});
+                draws_.push_back({k, 1, mode, opaque_[k].distance, opaque_[k].lamps});
         }
         i += n;
     }

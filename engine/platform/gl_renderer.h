@@ -123,6 +123,7 @@ private:
         size_t firstRange = 0, rangeCount = 0;  ///< into ranges_
         Vec3 centre{0};                         ///< world bounding sphere
         float radius = 0;
+        unsigned lamps = 0;  ///< the camera's lamps that reach it (opaque items, once batched)
     };
 
     /// Opaque items drawn in one call: items_[first, first + count), all of one mesh and
