@@ -22,6 +22,22 @@ bool haveDisplay() {
     return (x && *x) || (w && *w);
 }
 
+namespace {
+
+// A drawn frame's own work, without the wait for the display, sizes the next scene image; a
+// frame that drew nothing new has no say. `dt` is the time the frame stood for, or < 0 for
+// its own work's.
+void judgeFrame(GlRenderer& gl, std::chrono::steady_clock::time_point start, double dt) {
+    if (!gl.drewLastFrame()) return;
+    RenderScale& scale = gl.renderScale();
+    if (scale.settings.enabled) glFinish();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    scale.observe(ms, dt < 0 ? ms / 1000.0 : dt);
+}
+
+}  // namespace
+
 int runWindowed(Engine& engine, const RunConfig& c) {
     SdlWindow window;
     std::string error;
@@ -60,15 +76,9 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         }
         if (window.takeExposed()) gl->repaint();
         loop.frame(dt);
-        // A frame that showed nothing new leaves the last picture on screen: no swap, and no
-        // say in the render scale (it did not draw).
-        if (gl->drewLastFrame()) {
-            // The frame's own work, without the wait for the display, sizes the next image.
-            if (gl->renderScale().settings.enabled) glFinish();
-            gl->renderScale().observe(
-                std::chrono::duration<double, std::milli>(clock::now() - now).count(), dt);
-            window.swap();
-        }
+        // A frame that showed nothing new leaves the last picture on screen.
+        judgeFrame(*gl, now, dt);
+        if (gl->drewLastFrame()) window.swap();
         if (loop.frames() == 1) logInfo("platform", "first frame shown");
         // Vsync usually holds us to the display; sleep off the rest where it does not.
         const auto spent = clock::now() - now;
@@ -163,13 +173,12 @@ int runOffscreen(Engine& engine, const RunConfig& c, OffscreenStart* started) {
     while (!loop.finished()) {
         const auto start = std::chrono::steady_clock::now();
         loop.frame(kFrame);
-        // As in a window, each frame's work sizes the next scene image.
-        if (scale.settings.enabled || loop.frames() == 1) glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        scale.observe(ms, ms / 1000.0);
-        if (loop.frames() == 1) logInfo("platform", "first frame shown");
+        // As in a window; frames are not paced here, so each one lasts its own work.
+        judgeFrame(*gl, start, -1);
+        if (loop.frames() == 1) {
+            glFinish();
+            logInfo("platform", "first frame shown");
+        }
     }
     int rc = 0;
     if (!c.screenshot.empty()) {
