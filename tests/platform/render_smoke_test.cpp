@@ -35,14 +35,8 @@ struct Rgb {
 class RenderSmoke : public testing_support::OffscreenGlSuite {
 protected:
     void SetUp() override {
-        if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
-        engine::QualitySettings::setLevel(3);
-        gl_ = attachRenderer(eng_, kW, kH);
-        ASSERT_NE(gl_, nullptr);
-        eng_.scenes().registerScene("Tiny", [](engine::Scene& s) { buildTiny(s); });
-        ASSERT_TRUE(eng_.loadFirstScene("Tiny"));
+        startScene(kW, kH, "Tiny", [](engine::Scene& s) { buildTiny(s); });
     }
-    void TearDown() override { engine::QualitySettings::setLevel(3); }
 
     // Sky, a green ground plane, a red box 5 m in front of a camera 1 m up, and the sun.
     static void buildTiny(engine::Scene& s) {
@@ -91,9 +85,6 @@ protected:
         EXPECT_GT(c.r, 2 * c.g + 20) << "box " << c.r << "," << c.g << "," << c.b;
         EXPECT_GT(c.r, 2 * c.b + 20);
     }
-
-    engine::Engine eng_;
-    engine::GlRenderer* gl_ = nullptr;
 };
 
 TEST_F(RenderSmoke, SkyAboveGroundBelowRedBoxInTheMiddleAtEveryQuality) {

@@ -25,15 +25,9 @@ constexpr int kW = 320, kH = 180;
 class StillFrame : public testing_support::OffscreenGlSuite {
 protected:
     void SetUp() override {
-        if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
-        engine::QualitySettings::setLevel(3);
-        gl_ = attachRenderer(eng_, kW, kH);
-        ASSERT_NE(gl_, nullptr);
         eng_.input().setScreenSize({kW, kH});
-        eng_.scenes().registerScene("Menu", [this](engine::Scene& s) { build(s); });
-        ASSERT_TRUE(eng_.loadFirstScene("Menu"));
+        startScene(kW, kH, "Menu", [this](engine::Scene& s) { build(s); });
     }
-    void TearDown() override { engine::QualitySettings::setLevel(3); }
 
     // A blue clear, a red panel left of the middle and a label right of it; one canvas unit
     // is one pixel.
@@ -58,8 +52,6 @@ protected:
         return px;
     }
 
-    engine::Engine eng_;
-    engine::GlRenderer* gl_ = nullptr;
     engine::Camera* camera_ = nullptr;
     engine::Image* panel_ = nullptr;
     engine::Text* label_ = nullptr;

@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "flow/game_constants.h"
-#include "flow/run_state.h"
 #include "scenes/game_content.h"
-#include "scenes/register_scenes.h"
 #include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"
 
@@ -25,17 +21,11 @@ struct Played {
 // Level 1, bus 1 under the built-in driver for `seconds` of game time, as the program plays
 // it: headless, or as a drawn run does.
 Played play(bool headless, double seconds) {
-    engine::setProgrammerErrorsFatal(true);
-    game::resetRunState();
-    game::runState().timeMode = true;
     game::GameContent content;
-    std::string error;
-    EXPECT_TRUE(content.load(testing_support::assetsDir(), error)) << error;
-    content.launch = {1, 1, true};
     engine::Engine eng;
     eng.setHeadless(headless);
-    engine::registerSynthClips(eng.resources());
-    game::registerScenes(eng, content);
+    std::string error;
+    EXPECT_TRUE(testing_support::launchLikeTheProgram(eng, content, 1, 1, error)) << error;
     Played p;
     eng.events().listener = [&](const engine::EventLog::Json& e) { p.events.push_back(e.dump()); };
     eng.loadFirstScene(game::scenes::kGameplay);

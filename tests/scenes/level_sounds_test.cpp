@@ -11,12 +11,9 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "flow/game_constants.h"
-#include "flow/run_state.h"
 #include "scenes/game_content.h"
-#include "scenes/register_scenes.h"
 #include "tests/support/card_like_device.h"
 #include "tests/support/shipped_content.h"
 
@@ -48,18 +45,12 @@ TEST(LevelSounds, OnlyTheClipsTheLevelSoundsAreSynthesised) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        engine::setProgrammerErrorsFatal(true);
-        game::resetRunState();
-        game::runState().timeMode = true;
         game::GameContent content;
-        std::string error;
-        ASSERT_TRUE(content.load(testing_support::assetsDir(), error)) << error;
-        content.launch = {1, 1, true};
         engine::Engine eng;
         eng.store().setInt(game::keys::kWeather, k.weather);
         eng.store().setInt(game::keys::kDayNight, k.daynight);
-        engine::registerSynthClips(eng.resources());
-        game::registerScenes(eng, content);
+        std::string error;
+        ASSERT_TRUE(testing_support::launchLikeTheProgram(eng, content, 1, 1, error)) << error;
         int withoutSamples = 0;
         auto& mixer = eng.service<engine::AudioMixer>();
         mixer.setDevice(std::make_unique<testing_support::CardLikeDevice>(withoutSamples));

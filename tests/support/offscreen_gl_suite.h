@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/render/quality_settings.h"
 
 namespace testing_support {
 
@@ -41,6 +43,22 @@ protected:
         eng.setRenderer(std::move(gl));
         return raw;
     }
+
+    /// Skips the test without a context; else draws `eng_` through a renderer of w x h at
+    /// quality 3 (restored after each test) and starts it on a scene `build` makes.
+    void startScene(int w, int h, const std::string& name,
+                    std::function<void(engine::Scene&)> build) {
+        if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
+        engine::QualitySettings::setLevel(3);
+        gl_ = attachRenderer(eng_, w, h);
+        ASSERT_NE(gl_, nullptr);
+        eng_.scenes().registerScene(name, std::move(build));
+        ASSERT_TRUE(eng_.loadFirstScene(name));
+    }
+    void TearDown() override { engine::QualitySettings::setLevel(3); }
+
+    engine::Engine eng_;
+    engine::GlRenderer* gl_ = nullptr;
 
 private:
     static inline engine::EglOffscreen* context_ = nullptr;

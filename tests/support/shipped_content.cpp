@@ -4,6 +4,13 @@
 
 #include <vector>
 
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "flow/run_state.h"
+#include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
+
 namespace testing_support {
 
 std::string assetsDir() {
@@ -25,6 +32,18 @@ const game::BusModel& shippedBus(int number) {
         return none;
     }
     return buses[size_t(number - 1)];
+}
+
+bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
+                          std::string& error) {
+    engine::setProgrammerErrorsFatal(true);
+    game::resetRunState();
+    game::runState().timeMode = true;
+    if (!content.load(assetsDir(), error)) return false;
+    content.launch = {level, bus, true};
+    engine::registerSynthClips(eng.resources());
+    game::registerScenes(eng, content);
+    return true;
 }
 
 }  // namespace testing_support

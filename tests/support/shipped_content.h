@@ -6,6 +6,13 @@
 
 #include "scenes/bus_model.h"
 
+namespace engine {
+class Engine;
+}
+namespace game {
+class GameContent;
+}
+
 namespace testing_support {
 
 /// The source tree's assets folder.
@@ -14,5 +21,11 @@ std::string assetsDir();
 const std::vector<game::BusModel>& shippedBuses();
 /// Shipped bus `number` (1..5).
 const game::BusModel& shippedBus(int number);
+/// Readies `eng` as the program does for `level` with `bus` under the built-in driver: a
+/// fresh run state in time mode, programmer errors fatal, the shipped content loaded into
+/// `content` (which must outlive `eng`'s scenes), the synthesised clips and the game's scenes
+/// registered. False, with the reason in `error`, when the content is refused.
+bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
+                          std::string& error);
 
 }  // namespace testing_support
