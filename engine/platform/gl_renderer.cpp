@@ -94,7 +94,15 @@ GlRenderer::GlRenderer()
       particle_{
           "particle", gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, {"uTex"}, {}},
       upscale_{
-          "upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}} {
+          "upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}},
+      upscaleRects_{
+          "upscale rects", gl_shaders::kTilesVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}},
+      hudOverScene_{"hud over scene",
+                    gl_shaders::kTilesVertex,
+                    gl_shaders::kHudOverSceneFragment,
+                    {"uSource", "uHud"},
+                    {}},
+      hudOver_{"hud", gl_shaders::kTilesVertex, gl_shaders::kHudFragment, {"uHud"}, {}} {
     namespace s = gl_shaders;
     // The plain lit program and the HUD's must build; the rest are made as scenes need them.
     ok_ = litProgram(litKey(0, false)).id() != 0 && ui_.build("ui", s::kUiVertex, s::kUiFragment);
@@ -128,6 +136,12 @@ GlRenderer::GlRenderer()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glGenVertexArrays(1, &rectsVao_);
+    glGenBuffers(1, &rectsVbo_);
+    glBindVertexArray(rectsVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rectsVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -164,6 +178,7 @@ GlRenderer::~GlRenderer() {
     freeTarget(scene_);
     freeTarget(resolve_);
     freeTarget(output_);
+    freeTarget(hud_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &white_);
@@ -173,6 +188,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
+    glDeleteVertexArrays(1, &rectsVao_);
+    glDeleteBuffers(1, &rectsVbo_);
 }
 
 void GlRenderer::setWindowOutput(int w, int h) {
@@ -249,8 +266,10 @@ void GlRenderer::makeTarget(Target& t, int w, int h, int samples, bool textures,
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        t.depth = depthTexture(w, h, false);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+        if (depth) {
+            t.depth = depthTexture(w, h, false);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+        }
     } else {
         t.color = renderbuffer(GL_RGBA8, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
@@ -563,6 +582,9 @@ void GlRenderer::prepare(Scene& scene) {
         lazy(sky_);
     if (!world->particleSystems().empty()) lazy(particle_);
     lazy(upscale_);  // the render scale may shrink the image at any time
+    lazy(upscaleRects_);
+    lazy(hudOverScene_);
+    lazy(hudOver_);
     for (Camera* c : world->camerasInDepthOrder())
         if (c->postProcess) lazy(post_);
     bool lampsOn = false;
@@ -589,6 +611,7 @@ void GlRenderer::collectGarbage() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
             glDeleteTextures(1, &it->second.id);
+            ++texturesDeleted_;
             it = textures_.erase(it);
         } else {
             ++it;
@@ -650,9 +673,14 @@ void GlRenderer::render(Scene& scene) {
     // A 3D scene drawn smaller is stretched by a textured quad: a software rasteriser filters
     // it for less than its scaling blit does, at the same sampling points.
     const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
-    GlProgram* upscale =
-        world && !sameSize && (src == resolve_.fbo || scene_.textures) ? lazy(upscale_) : nullptr;
-    if (upscale) {
+    const bool stretch = world && !sameSize && (src == resolve_.fbo || scene_.textures);
+    // The HUD comes from its own image where that is up to date: a frame then draws again only
+    // the HUD's parts that changed, and lays the image over in the pass that stretches the scene.
+    const bool hudImage = updateHudImage();
+    bool hudDrawn = false;
+    if (stretch && hudImage && stretchUnderHud(srcTexture)) {
+        hudDrawn = true;
+    } else if (GlProgram* upscale = stretch ? lazy(upscale_) : nullptr) {
         glBindFramebuffer(GL_FRAMEBUFFER, out);
         glViewport(0, 0, outW_, outH_);
         glDisable(GL_DEPTH_TEST);
@@ -674,7 +702,7 @@ void GlRenderer::render(Scene& scene) {
                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, out);
-    drawUi();
+    if (!hudDrawn && !(hudImage && layHud())) drawUi();
     if (!warmUp_.empty()) {
         litProgram(warmUp_.back());
         warmUp_.pop_back();
@@ -1215,9 +1243,7 @@ void GlRenderer::buildUi(Scene& scene) {
         world->overlay(size, ui_list_);
 }
 
-void GlRenderer::drawUi() {
-    const Vec2 size{float(outW_), float(outH_)};
-    if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
+void GlRenderer::beginUi() {
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1225,7 +1251,8 @@ void GlRenderer::drawUi() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     ui_.use();
-    glUniform2f(ui_.loc("uScreen"), size.x, size.y);
+    litCurrent_ = nullptr;
+    glUniform2f(ui_.loc("uScreen"), float(outW_), float(outH_));
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_list_.vertices.size() * sizeof(UiVertex)),
@@ -1234,22 +1261,141 @@ void GlRenderer::drawUi() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui_list_.indices.size() * sizeof(uint32_t)),
                  ui_list_.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const UiDrawCommand& c : ui_list_.commands) {
+}
+
+void GlRenderer::endUi() {
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::drawUiCommands(const PixelRect* within) {
+    for (size_t i = 0; i < ui_list_.commands.size(); ++i) {
+        const UiDrawCommand& c = ui_list_.commands[i];
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > ui_list_.indices.size()) continue;
-        const int x = std::max(0, int(c.clip.x)), y = std::max(0, int(c.clip.y));
-        const int w = int(std::min(c.clip.z, size.x - float(x))),
-                  h = int(std::min(c.clip.w, size.y - float(y)));
-        if (w <= 0 || h <= 0) continue;
-        glScissor(x, outH_ - (y + h), w, h);
+        PixelRect r = commandClip(c, outW_, outH_);
+        if (within) {
+            if (uiTiles_.commandRects()[i].intersect(*within).empty()) continue;
+            r = r.intersect(*within);
+        }
+        if (r.empty()) continue;
+        glScissor(r.x, outH_ - (r.y + r.h), r.w, r.h);
         glBindTexture(GL_TEXTURE_2D, textureFor(c.texture));
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
         stats_.drawCalls++;
     }
-    glBindVertexArray(0);
+}
+
+void GlRenderer::drawUi() {
+    if (ui_list_.commands.empty() || ui_list_.indices.empty()) return;
+    beginUi();
+    drawUiCommands(nullptr);
+    endUi();
+}
+
+bool GlRenderer::updateHudImage() {
+    if (ui_list_.commands.empty() || ui_list_.indices.empty()) {
+        hudFresh_ = false;
+        uiTiles_.reset();
+        return false;
+    }
+    // A texture is known by its GL name and version; a name freed may name another later.
+    uiTextureKeys_.clear();
+    for (const UiDrawCommand& c : ui_list_.commands)
+        uiTextureKeys_.push_back(uint64_t(textureFor(c.texture)) * 0x9e3779b97f4a7c15ull ^
+                                 (c.texture ? c.texture->version : 0) * 0xc2b2ae3d27d4eb4full ^
+                                 texturesDeleted_ * 0x165667b19e3779f9ull);
+    uiTiles_.update(ui_list_, outW_, outH_, uiTextureKeys_);
+    // Redrawing most of the HUD into its image and laying that over costs more than drawing it
+    // straight: a UI that changes nearly everywhere (a fade, a new screen) is drawn so.
+    if (uiTiles_.changedTiles() * 2 > uiTiles_.inkedTiles()) {
+        hudFresh_ = false;
+        return false;
+    }
+    if (hud_.w != outW_ || hud_.h != outH_) {
+        makeTarget(hud_, outW_, outH_, 0, true, false);
+        glBindTexture(GL_TEXTURE_2D, hud_.color);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        hudFresh_ = false;
+    }
+    const std::vector<PixelRect> rects =
+        hudFresh_ ? uiTiles_.changedRects() : std::vector<PixelRect>{{0, 0, outW_, outH_}};
+    glBindFramebuffer(GL_FRAMEBUFFER, hud_.fbo);
+    beginUi();
+    glClearColor(0, 0, 0, 0);
+    for (const PixelRect& r : rects) {
+        glScissor(r.x, outH_ - (r.y + r.h), r.w, r.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawUiCommands(&r);
+    }
+    endUi();
+    hudFresh_ = true;
+    return true;
+}
+
+void GlRenderer::drawRects(GlProgram& p, const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
+    rectVertices_.clear();
+    for (const PixelRect& r : rects) {
+        const float x0 = float(r.x), x1 = float(r.x + r.w);
+        const float y0 = float(outH_ - (r.y + r.h)), y1 = float(outH_ - r.y);
+        for (float v : {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1}) rectVertices_.push_back(v);
+    }
+    p.use();
+    glUniform2f(p.loc("uOut"), float(outW_), float(outH_));
+    glBindVertexArray(rectsVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rectsVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(rectVertices_.size() * sizeof(float)),
+                 rectVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(rectVertices_.size() / 2));
+}
+
+bool GlRenderer::stretchUnderHud(GLuint sceneTexture) {
+    GlProgram* bare = lazy(upscaleRects_);
+    GlProgram* under = lazy(hudOverScene_);
+    if (!bare || !under) return false;
+    uiTiles_.runs(inkedRuns_, bareRuns_);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? output_.fbo : 0);
+    glViewport(0, 0, outW_, outH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, hud_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    drawRects(*bare, bareRuns_);
+    drawRects(*under, inkedRuns_);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    litCurrent_ = nullptr;
+    return true;
+}
+
+bool GlRenderer::layHud() {
+    GlProgram* over = lazy(hudOver_);
+    if (!over) return false;
+    uiTiles_.runs(inkedRuns_, bareRuns_);
+    glViewport(0, 0, outW_, outH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the image's colour is multiplied already
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hud_.color);
+    drawRects(*over, inkedRuns_);
+    glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    litCurrent_ = nullptr;
+    return true;
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {

@@ -20,6 +20,7 @@
 #include "engine/render/still_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_tiles.h"
 
 namespace engine {
 
@@ -167,7 +168,23 @@ private:
     void postProcess(Camera& cam, const Material& m, int vx, int vy, int vw, int vh);
     /// The frame's HUD and menus into ui_list_, drawn after the cameras by drawUi.
     void buildUi(Scene& scene);
+    /// ui_list_ straight onto the bound framebuffer.
     void drawUi();
+    /// The UI's blending and program with ui_list_ uploaded, for drawUiCommands; endUi undoes.
+    void beginUi();
+    void endUi();
+    /// Draws ui_list_'s commands, each within its clip; with `within`, only their parts there.
+    void drawUiCommands(const PixelRect* within);
+    /// Brings the HUD image up to date where this frame's UI differs from the last; false when
+    /// the UI is better drawn straight onto the output (none, or nearly all of it changed).
+    bool updateHudImage();
+    /// The scene image stretched to the output with the HUD image over it, both in one pass
+    /// where the HUD shows something; false when a program is missing.
+    bool stretchUnderHud(GLuint sceneTexture);
+    /// The HUD image blended over the output where it shows something.
+    bool layHud();
+    /// Draws the rectangles (output pixels, origin top left) with `p`.
+    void drawRects(GlProgram& p, const std::vector<PixelRect>& rects);
     void collectGarbage();
 
     bool ok_ = false;
@@ -218,9 +235,20 @@ private:
     /// The program, built now if it was not yet; null when it failed to build.
     GlProgram* lazy(LazyProgram& p);
     GlProgram ui_;
-    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_;
+    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_, upscaleRects_,
+        hudOverScene_, hudOver_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
+    GLuint rectsVao_ = 0, rectsVbo_ = 0;
+    std::vector<float> rectVertices_;
+    /// The HUD in an image of its own (colour multiplied by alpha), drawn again only where it
+    /// changed; fresh when it holds the last frame's UI.
+    Target hud_;
+    bool hudFresh_ = false;
+    UiTiles uiTiles_;
+    std::vector<uint64_t> uiTextureKeys_;
+    std::vector<PixelRect> inkedRuns_, bareRuns_;
+    uint64_t texturesDeleted_ = 0;  ///< a deleted texture's name may come back for another
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Mat4 shadowVP_{1.0f};

@@ -231,6 +231,39 @@ out vec4 fragColor;
 void main() { fragColor = texture(uSource, vUv); }
 )";
 
+// Rectangles given in output pixels, origin bottom left; uv of the whole output.
+const char* const kTilesVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec2 uOut;
+out vec2 vUv;
+void main() {
+    vUv = aPos / uOut;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The scene image stretched as kUpscaleFragment does, under the HUD image (colour already
+// multiplied by its alpha) at the same pixel. The HUD image is the output's size and read
+// nearest, at its texels' centres.
+const char* const kHudOverSceneFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform sampler2D uHud;
+out vec4 fragColor;
+void main() {
+    vec4 hud = texture(uHud, vUv);
+    fragColor = hud + texture(uSource, vUv) * (1.0 - hud.a);
+}
+)";
+
+// The HUD image alone, to be blended over what the output holds.
+const char* const kHudFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uHud;
+out vec4 fragColor;
+void main() { fragColor = texture(uHud, vUv); }
+)";
+
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;

@@ -372,6 +372,66 @@ TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
     expectSky(at(px, kW - 11, 5));
 }
 
+TEST_F(RenderSmoke, HudKeptInItsOwnImageShowsWhatDrawingItStraightDoes) {
+    // A grey band over the top rows and a white square that moves below it.
+    float squareX = 20;
+    bool shown = true;
+    eng_.scene().service<engine::RenderWorld>().overlay = [&](engine::Vec2 size,
+                                                              engine::UiDrawList& out) {
+        if (!shown) return;
+        auto quad = [&](float x0, float y0, float x1, float y1, Vec4 color) {
+            const uint32_t b = uint32_t(out.vertices.size());
+            for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+                out.vertices.push_back({{x, y}, {0, 0}, color});
+            const uint32_t first = uint32_t(out.indices.size());
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
+            out.commands.push_back({nullptr, first, 6});
+        };
+        quad(0, 0, size.x, 40, {0.5f, 0.5f, 0.5f, 0.8f});
+        quad(squareX, 90, squareX + 10, 100, {1, 1, 1, 1});
+    };
+    auto maxDifference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return most;
+    };
+    auto white = [](Rgb c) { return c.r + c.g + c.b > 3 * 240; };
+    // At the window's size (the HUD image laid over a copied scene) and at half (laid over in
+    // the pass that stretches the scene).
+    for (bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half size" : "full size");
+        if (half)
+            for (int i = 0; i < 600; ++i) gl_->renderScale().observe(40, 1.0 / 60);
+        squareX = 20;
+        shown = false;
+        frame();
+        shown = true;
+        const auto straight = frame();  // a HUD just shown is drawn straight
+        const int straightCalls = gl_->stats().drawCalls;
+        EXPECT_EQ(gl_->sceneWidth(), half ? kW / 2 : kW);
+        // Then into its image, whole.
+        EXPECT_LE(maxDifference(frame(), straight), 3);
+        EXPECT_EQ(gl_->stats().drawCalls, straightCalls);
+        // Unchanged, nothing of the HUD is drawn again, and the picture is the same.
+        const auto kept = frame();
+        EXPECT_EQ(gl_->stats().drawCalls, straightCalls - 2);
+        EXPECT_LE(maxDifference(kept, straight), 3);
+        // The square moves: where it was shows what is under it again.
+        squareX = 120;
+        const auto moved = frame();
+        EXPECT_EQ(gl_->stats().drawCalls, straightCalls - 1) << "only the square drawn again";
+        EXPECT_TRUE(white(at(moved, 125, 95)));
+        EXPECT_FALSE(white(at(moved, 25, 95)));
+        EXPECT_LE(
+            maxDifference(std::vector<uint8_t>(moved.begin(), moved.begin() + kW * 4 * 85),
+                          std::vector<uint8_t>(straight.begin(), straight.begin() + kW * 4 * 85)),
+            3);
+        squareX = 20;
+        EXPECT_LE(maxDifference(frame(), straight), 3);
+    }
+}
+
 TEST_F(RenderSmoke, EachBuiltInSkyHasItsLook) {
     engine::Resources res;
     engine::addSkyboxResources(res);
