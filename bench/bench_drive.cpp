@@ -19,12 +19,15 @@
 //                             the same two cores at graphics medium with the render scale on and
 //                             a 16.7 ms target: the share of frames after the first 5 s that meet
 //                             it
+//   hud_image_frame_ms_median, hud_whole_frame_ms_median, hud_image_vs_whole_ratio
+//                             the same two cores at the default quality, frames drawn in turn
+//                             with the HUD kept in its own image and with it drawn whole
 //   startup_process_first_frame_ms, startup_process_gameplay_ms
 //                             the program itself, from its exec to the first frame shown (its
 //                             opening scene, and level 1 of "Gameplay"), medians of five
 //
-// The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`)
-// so nothing measured before them inflates them. `--passes [PREFIX]` (the four rendered drives,
+// The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`,
+// `--hud-image`) so nothing measured before them inflates them. `--passes [PREFIX]` (the four rendered drives,
 // or the one whose figures start with PREFIX),
 // `--startup` (with `--steps`: every line the program logs on its way to the first frame,
 // with the milliseconds since its exec) and `--headless [RUNS]` (the headless figure alone,
@@ -103,6 +106,31 @@ public:
     }
     std::unique_ptr<engine::GlRenderer> gl;
     double lastMs = 0;
+};
+
+// The GL renderer with its HUD image switched on and off in turn, each frame timed to its
+// finished image. Frames drawn in turn share the machine's moods, so the two medians compare
+// where separate runs would not.
+class AlternatingRenderer final : public engine::Renderer {
+public:
+    explicit AlternatingRenderer(std::unique_ptr<engine::GlRenderer> gl) : gl(std::move(gl)) {}
+    void render(engine::Scene& scene) override {
+        // On, off, off, on, on, off ...: as many even frames as odd ones each, in case the two
+        // kinds differ, and on frames two or one apart, about as far as in a drive of its own.
+        const int turn = int((frames + frames / 2) & 1);
+        ++frames;
+        gl->setHudImage(turn == 0);
+        const auto t0 = Clock::now();
+        gl->render(scene);
+        glFinish();
+        if (keep)
+            ms[turn].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::unique_ptr<engine::GlRenderer> gl;
+    std::vector<double> ms[2];
+    long frames = 0;
+    bool keep = false;
 };
 
 // Builds the engine as the program does and drives a level until the route ends or the time
@@ -216,6 +244,40 @@ int rssRun() {
     std::fclose(status);
     if (peakKb < 0) return 1;
     bench::printFigure("drive_rss_mb", peakKb / 1024.0, "MB");
+    return 0;
+}
+
+// `--hud-image` (started pinned as --two-core is): level 10 at the default quality, its frames
+// drawn in turn with the HUD kept in its image and drawn whole.
+int hudImageRun() {
+    game::GameContent content;
+    engine::EglOffscreen ctx;
+    if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
+    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
+    auto gl = std::make_unique<engine::GlRenderer>();
+    if (!gl->ok()) return 1;
+    gl->setOffscreenOutput(1280, 720);
+    gl->renderScale().settings.enabled = false;
+    engine::Engine eng;
+    eng.input().setScreenSize({1280, 720});
+    auto alt = std::make_unique<AlternatingRenderer>(std::move(gl));
+    AlternatingRenderer* a = alt.get();
+    eng.setRenderer(std::move(alt));
+    content.launch = {10, 5, true};
+    game::runState().timeMode = true;
+    engine::registerSynthClips(eng.resources());
+    game::registerScenes(eng, content);
+    eng.loadFirstScene(game::scenes::kGameplay);
+    a->gl->prepare(eng.scene());
+    while (eng.time().time < 14) {
+        a->keep = eng.time().time > 2;
+        eng.frame(1.0 / 60);
+    }
+    if (a->ms[0].size() < 300 || a->ms[1].size() < 300) return 1;
+    const double keptMs = percentile(a->ms[0], 0.5), wholeMs = percentile(a->ms[1], 0.5);
+    bench::printFigure("hud_image_frame_ms_median", keptMs, "ms");
+    bench::printFigure("hud_whole_frame_ms_median", wholeMs, "ms");
+    bench::printFigure("hud_image_vs_whole_ratio", keptMs / wholeMs, "1");
     return 0;
 }
 
@@ -348,6 +410,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--rss") return rssRun();
     if (mode == "--two-core") return twoCoreRun();
+    if (mode == "--hud-image") return hudImageRun();
     if (mode == "--startup")
         return startupFigures(argc > 2 && std::strcmp(argv[2], "--steps") == 0) ? 0 : 1;
 
@@ -367,6 +430,7 @@ int main(int argc, char** argv) {
     if (!runChild({self, "--rss"}, {})) status = 1;
     // A phone-class budget: two cores, and the software renderer's threads held to two.
     if (!runChild({"taskset", "-c", "0,1", self, "--two-core"}, {"LP_NUM_THREADS=2"})) status = 1;
+    if (!runChild({"taskset", "-c", "0,1", self, "--hud-image"}, {"LP_NUM_THREADS=2"})) status = 1;
     if (!startupFigures()) status = 1;
     return status;
 }

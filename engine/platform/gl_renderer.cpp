@@ -1296,6 +1296,8 @@ void GlRenderer::drawUi() {
 }
 
 bool GlRenderer::updateHudImage() {
+    // Switched off, the image and its tiles stay as they were: they still match each other.
+    if (!hudImageOn_) return false;
     if (ui_list_.commands.empty() || ui_list_.indices.empty()) {
         hudFresh_ = false;
         uiTiles_.reset();

@@ -73,6 +73,10 @@ public:
     /// The share of the output the 3D scene is drawn at; the run loop reports each frame's
     /// time to it. Starts again from the preset's scale whenever the quality changes.
     RenderScale& renderScale() { return renderScale_; }
+    /// Whether the HUD is kept in an image of its own and drawn again only where it changed (on
+    /// by default); off, it is drawn whole onto every frame. Switched on again, the image is
+    /// brought up to date from the frame it last showed.
+    void setHudImage(bool on) { hudImageOn_ = on; }
     /// The scene image's size this frame, pixels.
     int sceneWidth() const { return scene_.w; }
     int sceneHeight() const { return scene_.h; }
@@ -245,6 +249,7 @@ private:
     /// changed; fresh when it holds the last frame's UI.
     Target hud_;
     bool hudFresh_ = false;
+    bool hudImageOn_ = true;
     UiTiles uiTiles_;
     std::vector<uint64_t> uiTextureKeys_;
     std::vector<PixelRect> inkedRuns_, bareRuns_;
