@@ -27,8 +27,8 @@
 //                             opening scene, and level 1 of "Gameplay"), medians of five
 //
 // The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`,
-// `--hud-image`) so nothing measured before them inflates them. `--passes [PREFIX]` (the four rendered drives,
-// or the one whose figures start with PREFIX),
+// `--hud-image`) so nothing measured before them inflates them. `--passes [PREFIX]` (the four
+// rendered drives, or the one whose figures start with PREFIX),
 // `--startup` (with `--steps`: every line the program logs on its way to the first frame,
 // with the milliseconds since its exec) and `--headless [RUNS]` (the headless figure alone,
 // the median of RUNS drives, three by default) run one part alone.

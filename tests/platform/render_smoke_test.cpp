@@ -20,6 +20,7 @@
 #include "engine/render/textures.h"
 #include "engine/ui/ui_draw_list.h"
 #include "tests/support/offscreen_gl_suite.h"
+#include "tests/support/ui_quad.h"
 
 namespace {
 
@@ -314,14 +315,7 @@ TEST_F(RenderSmoke, AOneChannelMaskDrawsAsWhiteWithItsCoverageLikeTheSameImageIn
         const float half = size.x / 2;
         // A plain grey band under both, so they blend over the same colour.
         auto quad = [&](float x0, float x1, Vec4 tint, std::shared_ptr<engine::Texture> t) {
-            const uint32_t b = uint32_t(out.vertices.size());
-            out.vertices.push_back({{x0, kTop}, {0, 0}, tint});
-            out.vertices.push_back({{x1, kTop}, {1, 0}, tint});
-            out.vertices.push_back({{x1, kTop + kHeight}, {1, 1}, tint});
-            out.vertices.push_back({{x0, kTop + kHeight}, {0, 1}, tint});
-            const uint32_t first = uint32_t(out.indices.size());
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
-            out.commands.push_back({std::move(t), first, 6});
+            testing_support::addUiQuad(out, x0, kTop, x1, kTop + kHeight, tint, std::move(t));
         };
         quad(0, size.x, {0.3f, 0.3f, 0.3f, 1}, nullptr);
         quad(0, half, {1, 0.5f, 0.2f, 1}, rgba);
@@ -348,13 +342,7 @@ TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
     // A white square of 10 px at the top-right corner over the scene.
     eng_.scene().service<engine::RenderWorld>().overlay = [](engine::Vec2 size,
                                                              engine::UiDrawList& out) {
-        const uint32_t b = uint32_t(out.vertices.size());
-        const float x0 = size.x - 10, x1 = size.x;
-        for (auto [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, 10.0f}, {x0, 10.0f}})
-            out.vertices.push_back({{x, y}, {0, 0}, {1, 1, 1, 1}});
-        const uint32_t first = uint32_t(out.indices.size());
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
-        out.commands.push_back({nullptr, first, 6});
+        testing_support::addUiQuad(out, size.x - 10, 0, size.x, 10, {1, 1, 1, 1});
     };
     frame();
     EXPECT_EQ(gl_->sceneWidth(), kW);
@@ -379,16 +367,8 @@ TEST_F(RenderSmoke, HudKeptInItsOwnImageShowsWhatDrawingItStraightDoes) {
     eng_.scene().service<engine::RenderWorld>().overlay = [&](engine::Vec2 size,
                                                               engine::UiDrawList& out) {
         if (!shown) return;
-        auto quad = [&](float x0, float y0, float x1, float y1, Vec4 color) {
-            const uint32_t b = uint32_t(out.vertices.size());
-            for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-                out.vertices.push_back({{x, y}, {0, 0}, color});
-            const uint32_t first = uint32_t(out.indices.size());
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(b + i);
-            out.commands.push_back({nullptr, first, 6});
-        };
-        quad(0, 0, size.x, 40, {0.5f, 0.5f, 0.5f, 0.8f});
-        quad(squareX, 90, squareX + 10, 100, {1, 1, 1, 1});
+        testing_support::addUiQuad(out, 0, 0, size.x, 40, {0.5f, 0.5f, 0.5f, 0.8f});
+        testing_support::addUiQuad(out, squareX, 90, squareX + 10, 100, {1, 1, 1, 1});
     };
     auto maxDifference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         int most = 0;

@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "tests/support/ui_quad.h"
+
 namespace {
 
 using engine::PixelRect;
@@ -18,14 +20,8 @@ using engine::Vec4;
 
 constexpr int kW = 200, kH = 100, kT = UiTiles::kTile;
 
-// An axis-aligned quad of one colour.
 void quad(UiDrawList& l, float x0, float y0, float x1, float y1, Vec4 color = Vec4(1)) {
-    const auto b = uint32_t(l.vertices.size());
-    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-        l.vertices.push_back({{x, y}, {0, 0}, color});
-    const auto first = uint32_t(l.indices.size());
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) l.indices.push_back(b + i);
-    l.commands.push_back({nullptr, first, 6});
+    testing_support::addUiQuad(l, x0, y0, x1, y1, color);
 }
 
 // A wide band across the top and a small square below it.
