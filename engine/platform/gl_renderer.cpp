@@ -633,6 +633,10 @@ void GlRenderer::render(Scene& scene) {
     if (still_.unchanged(world, ui_list_, outW_, outH_, scene_.w, scene_.h) && warmUp_.empty())
         return;
     drawn_ = true;
+    // The HUD comes from its own image where that is up to date: a frame then draws again only
+    // the HUD's parts that changed, and lays the image over in the pass that stretches the scene.
+    // Drawn first, those parts are rasterised while the 3D scene is still being submitted.
+    const bool hudImage = updateHudImage();
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, scene_.w, scene_.h);
@@ -674,9 +678,6 @@ void GlRenderer::render(Scene& scene) {
     // it for less than its scaling blit does, at the same sampling points.
     const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
     const bool stretch = world && !sameSize && (src == resolve_.fbo || scene_.textures);
-    // The HUD comes from its own image where that is up to date: a frame then draws again only
-    // the HUD's parts that changed, and lays the image over in the pass that stretches the scene.
-    const bool hudImage = updateHudImage();
     bool hudDrawn = false;
     if (stretch && hudImage && stretchUnderHud(srcTexture)) {
         hudDrawn = true;
