@@ -74,6 +74,7 @@ struct Drive {
     /// The render scale follows the frame time (else the quality preset's fixed scale).
     bool renderScale = false;
     bool fullScale = false;  ///< drawn at the window's full size whatever the preset's scale
+    bool alternateHudImage = false;  ///< the HUD image on and off in turn (TimedRenderer)
 };
 
 struct Run {
@@ -84,6 +85,8 @@ struct Run {
     std::vector<double> renderMs;         ///< of which drawing it, to the finished image
     double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
     double cpuMs = 0;  ///< processor time of all the process's threads per kept frame, mean
+    /// With alternateHudImage: the drawing times of the kept frames with the image, without.
+    std::vector<double> hudImageMs, hudWholeMs;
 };
 
 // Processor time of all this process's threads so far, milliseconds.
@@ -99,6 +102,14 @@ class TimedRenderer final : public engine::Renderer {
 public:
     explicit TimedRenderer(std::unique_ptr<engine::GlRenderer> gl) : gl(std::move(gl)) {}
     void render(engine::Scene& scene) override {
+        if (alternate) {
+            // On, off, off, on, on, off ...: as many even frames as odd ones each, in case the
+            // two kinds differ, and on frames two or one apart, about as far as in a drive of
+            // its own.
+            hudImageOn = ((frames + frames / 2) & 1) == 0;
+            gl->setHudImage(hudImageOn);
+            ++frames;
+        }
         const auto t0 = Clock::now();
         gl->render(scene);
         glFinish();
@@ -106,31 +117,11 @@ public:
     }
     std::unique_ptr<engine::GlRenderer> gl;
     double lastMs = 0;
-};
-
-// The GL renderer with its HUD image switched on and off in turn, each frame timed to its
-// finished image. Frames drawn in turn share the machine's moods, so the two medians compare
-// where separate runs would not.
-class AlternatingRenderer final : public engine::Renderer {
-public:
-    explicit AlternatingRenderer(std::unique_ptr<engine::GlRenderer> gl) : gl(std::move(gl)) {}
-    void render(engine::Scene& scene) override {
-        // On, off, off, on, on, off ...: as many even frames as odd ones each, in case the two
-        // kinds differ, and on frames two or one apart, about as far as in a drive of its own.
-        const int turn = int((frames + frames / 2) & 1);
-        ++frames;
-        gl->setHudImage(turn == 0);
-        const auto t0 = Clock::now();
-        gl->render(scene);
-        glFinish();
-        if (keep)
-            ms[turn].push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::unique_ptr<engine::GlRenderer> gl;
-    std::vector<double> ms[2];
+    /// Frames drawn in turn with the HUD image on and off: they share the machine's moods, so
+    /// the two kinds compare where separate runs would not.
+    bool alternate = false;
+    bool hudImageOn = true;  ///< for the last frame
     long frames = 0;
-    bool keep = false;
 };
 
 // Builds the engine as the program does and drives a level until the route ends or the time
@@ -150,6 +141,7 @@ Run drive(game::GameContent& content, const Drive& d) {
         gl = r.get();
         auto t = std::make_unique<TimedRenderer>(std::move(r));
         timed = t.get();
+        timed->alternate = d.alternateHudImage;
         eng.setRenderer(std::move(t));
     }
     eng.setHeadless(!d.render);  // as the program's headless run
@@ -179,6 +171,8 @@ Run drive(game::GameContent& content, const Drive& d) {
         if (keep) {
             run.frameMs.push_back(ms);
             run.renderMs.push_back(timed->lastMs);
+            if (d.alternateHudImage)
+                (timed->hudImageOn ? run.hudImageMs : run.hudWholeMs).push_back(timed->lastMs);
             run.triangles += double(gl->stats().triangles);
             run.drawCalls += double(gl->stats().drawCalls);
         }
@@ -254,27 +248,11 @@ int hudImageRun() {
     engine::EglOffscreen ctx;
     if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
-    auto gl = std::make_unique<engine::GlRenderer>();
-    if (!gl->ok()) return 1;
-    gl->setOffscreenOutput(1280, 720);
-    gl->renderScale().settings.enabled = false;
-    engine::Engine eng;
-    eng.input().setScreenSize({1280, 720});
-    auto alt = std::make_unique<AlternatingRenderer>(std::move(gl));
-    AlternatingRenderer* a = alt.get();
-    eng.setRenderer(std::move(alt));
-    content.launch = {10, 5, true};
-    game::runState().timeMode = true;
-    engine::registerSynthClips(eng.resources());
-    game::registerScenes(eng, content);
-    eng.loadFirstScene(game::scenes::kGameplay);
-    a->gl->prepare(eng.scene());
-    while (eng.time().time < 14) {
-        a->keep = eng.time().time > 2;
-        eng.frame(1.0 / 60);
-    }
-    if (a->ms[0].size() < 300 || a->ms[1].size() < 300) return 1;
-    const double keptMs = percentile(a->ms[0], 0.5), wholeMs = percentile(a->ms[1], 0.5);
+    Drive d{10, 5, true, 14, 2};
+    d.alternateHudImage = true;
+    const Run r = drive(content, d);
+    if (r.hudImageMs.size() < 300 || r.hudWholeMs.size() < 300) return 1;
+    const double keptMs = percentile(r.hudImageMs, 0.5), wholeMs = percentile(r.hudWholeMs, 0.5);
     bench::printFigure("hud_image_frame_ms_median", keptMs, "ms");
     bench::printFigure("hud_whole_frame_ms_median", wholeMs, "ms");
     bench::printFigure("hud_image_vs_whole_ratio", keptMs / wholeMs, "1");

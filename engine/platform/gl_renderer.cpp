@@ -1326,6 +1326,7 @@ bool GlRenderer::updateHudImage() {
     }
     const std::vector<PixelRect> rects =
         hudFresh_ ? uiTiles_.changedRects() : std::vector<PixelRect>{{0, 0, outW_, outH_}};
+    if (rects.empty()) return true;  // the image shows this frame's HUD already
     glBindFramebuffer(GL_FRAMEBUFFER, hud_.fbo);
     beginUi();
     glClearColor(0, 0, 0, 0);
