@@ -93,10 +93,7 @@ GlRenderer::GlRenderer()
             {}},
       particle_{
           "particle", gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, {"uTex"}, {}},
-      upscale_{
-          "upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}},
-      upscaleRects_{
-          "upscale rects", gl_shaders::kTilesVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}},
+      upscale_{"upscale", gl_shaders::kTilesVertex, gl_shaders::kUpscaleFragment, {"uSource"}, {}},
       hudOverScene_{"hud over scene",
                     gl_shaders::kTilesVertex,
                     gl_shaders::kHudOverSceneFragment,
@@ -582,7 +579,6 @@ void GlRenderer::prepare(Scene& scene) {
         lazy(sky_);
     if (!world->particleSystems().empty()) lazy(particle_);
     lazy(upscale_);  // the render scale may shrink the image at any time
-    lazy(upscaleRects_);
     lazy(hudOverScene_);
     lazy(hudOver_);
     for (Camera* c : world->camerasInDepthOrder())
@@ -678,25 +674,8 @@ void GlRenderer::render(Scene& scene) {
     // it for less than its scaling blit does, at the same sampling points.
     const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
     const bool stretch = world && !sameSize && (src == resolve_.fbo || scene_.textures);
-    bool hudDrawn = false;
-    if (stretch && hudImage && stretchUnderHud(srcTexture)) {
-        hudDrawn = true;
-    } else if (GlProgram* upscale = stretch ? lazy(upscale_) : nullptr) {
-        glBindFramebuffer(GL_FRAMEBUFFER, out);
-        glViewport(0, 0, outW_, outH_);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        upscale->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, srcTexture);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);  // like the blit, not one of the scene's draws
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        litCurrent_ = nullptr;
-    } else {
+    const bool hudDrawn = stretch && hudImage && stretchScene(srcTexture, true);
+    if (!hudDrawn && !(stretch && stretchScene(srcTexture, false))) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
         glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
@@ -1357,11 +1336,16 @@ void GlRenderer::drawRects(GlProgram& p, const std::vector<PixelRect>& rects) {
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(rectVertices_.size() / 2));
 }
 
-bool GlRenderer::stretchUnderHud(GLuint sceneTexture) {
-    GlProgram* bare = lazy(upscaleRects_);
-    GlProgram* under = lazy(hudOverScene_);
-    if (!bare || !under) return false;
-    uiTiles_.runs(inkedRuns_, bareRuns_);
+bool GlRenderer::stretchScene(GLuint sceneTexture, bool underHud) {
+    GlProgram* bare = lazy(upscale_);
+    GlProgram* under = underHud ? lazy(hudOverScene_) : nullptr;
+    if (!bare || (underHud && !under)) return false;
+    if (underHud) {
+        uiTiles_.runs(inkedRuns_, bareRuns_);
+    } else {
+        inkedRuns_.clear();
+        bareRuns_.assign(1, PixelRect{0, 0, outW_, outH_});
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? output_.fbo : 0);
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
@@ -1373,8 +1357,8 @@ bool GlRenderer::stretchUnderHud(GLuint sceneTexture) {
     glBindTexture(GL_TEXTURE_2D, hud_.color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    drawRects(*bare, bareRuns_);
-    drawRects(*under, inkedRuns_);
+    drawRects(*bare, bareRuns_);  // like the blit, not one of the scene's draws
+    if (under) drawRects(*under, inkedRuns_);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

@@ -182,9 +182,11 @@ private:
     /// Brings the HUD image up to date where this frame's UI differs from the last; false when
     /// the UI is better drawn straight onto the output (none, or nearly all of it changed).
     bool updateHudImage();
-    /// The scene image stretched to the output with the HUD image over it, both in one pass
-    /// where the HUD shows something; false when a program is missing.
-    bool stretchUnderHud(GLuint sceneTexture);
+    /// The scene image stretched to the output by a textured quad (a software rasteriser filters
+    /// it for less than its scaling blit does, at the same sampling points); with `underHud`,
+    /// the HUD image laid over it in the same pass where the HUD shows something. False when a
+    /// program is missing.
+    bool stretchScene(GLuint sceneTexture, bool underHud);
     /// The HUD image blended over the output where it shows something.
     bool layHud();
     /// Draws the rectangles (output pixels, origin top left) with `p`.
@@ -239,8 +241,8 @@ private:
     /// The program, built now if it was not yet; null when it failed to build.
     GlProgram* lazy(LazyProgram& p);
     GlProgram ui_;
-    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_, upscaleRects_,
-        hudOverScene_, hudOver_;
+    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_, hudOverScene_,
+        hudOver_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint rectsVao_ = 0, rectsVbo_ = 0;

@@ -215,15 +215,7 @@ void main() {
 }
 )";
 
-// The scene image over the whole output, as two triangles; uv straight from the corners.
-const char* const kUpscaleVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vUv = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
+// The scene image at the output's uv (kTilesVertex): stretched when it is drawn smaller.
 const char* const kUpscaleFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSource;

@@ -12,7 +12,6 @@ extern const char* const kShadowInstancedVertex;
 extern const char* const kShadowFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;
-extern const char* const kUpscaleVertex;
 extern const char* const kUpscaleFragment;
 extern const char* const kTilesVertex;
 extern const char* const kHudOverSceneFragment;
