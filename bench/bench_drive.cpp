@@ -22,13 +22,16 @@
 //   hud_image_frame_ms_median, hud_whole_frame_ms_median, hud_image_vs_whole_ratio
 //                             the same two cores at the default quality, frames drawn in turn
 //                             with the HUD kept in its own image and with it drawn whole
+//   cpu_stretch_frame_ms_median, gl_stretch_frame_ms_median, cpu_stretch_vs_gl_ratio
+//                             the same, frames drawn in turn with the scene stretched to the
+//                             window by the processor and by a GL pass
 //   startup_process_first_frame_ms, startup_process_gameplay_ms
 //                             the program itself, from its exec to the first frame shown (its
 //                             opening scene, and level 1 of "Gameplay"), medians of five
 //
 // The memory and two-core figures come from fresh runs of this program (`--rss`, `--two-core`,
-// `--hud-image`) so nothing measured before them inflates them. `--passes [PREFIX]` (the four
-// rendered drives, or the one whose figures start with PREFIX),
+// `--hud-image`, `--cpu-stretch`) so nothing measured before them inflates them. `--passes
+// [PREFIX]` (the four rendered drives, or the one whose figures start with PREFIX),
 // `--startup` (with `--steps`: every line the program logs on its way to the first frame,
 // with the milliseconds since its exec) and `--headless [RUNS]` (the headless figure alone,
 // the median of RUNS drives, three by default) run one part alone.
@@ -74,7 +77,8 @@ struct Drive {
     /// The render scale follows the frame time (else the quality preset's fixed scale).
     bool renderScale = false;
     bool fullScale = false;  ///< drawn at the window's full size whatever the preset's scale
-    bool alternateHudImage = false;  ///< the HUD image on and off in turn (TimedRenderer)
+    /// A renderer switch turned on and off in turn, frame by frame (TimedRenderer).
+    enum class Alternate { None, HudImage, CpuStretch } alternate = Alternate::None;
 };
 
 struct Run {
@@ -85,8 +89,8 @@ struct Run {
     std::vector<double> renderMs;         ///< of which drawing it, to the finished image
     double triangles = 0, drawCalls = 0;  ///< per kept frame, mean
     double cpuMs = 0;  ///< processor time of all the process's threads per kept frame, mean
-    /// With alternateHudImage: the drawing times of the kept frames with the image, without.
-    std::vector<double> hudImageMs, hudWholeMs;
+    /// With an alternating switch: the drawing times of the kept frames with it on, off.
+    std::vector<double> onMs, offMs;
 };
 
 // Processor time of all this process's threads so far, milliseconds.
@@ -102,12 +106,13 @@ class TimedRenderer final : public engine::Renderer {
 public:
     explicit TimedRenderer(std::unique_ptr<engine::GlRenderer> gl) : gl(std::move(gl)) {}
     void render(engine::Scene& scene) override {
-        if (alternate) {
+        if (alternate != Drive::Alternate::None) {
             // On, off, off, on, on, off ...: as many even frames as odd ones each, in case the
             // two kinds differ, and on frames two or one apart, about as far as in a drive of
             // its own.
-            hudImageOn = ((frames + frames / 2) & 1) == 0;
-            gl->setHudImage(hudImageOn);
+            on = ((frames + frames / 2) & 1) == 0;
+            if (alternate == Drive::Alternate::HudImage) gl->setHudImage(on);
+            if (alternate == Drive::Alternate::CpuStretch) gl->setStretchOnCpu(on);
             ++frames;
         }
         const auto t0 = Clock::now();
@@ -117,10 +122,10 @@ public:
     }
     std::unique_ptr<engine::GlRenderer> gl;
     double lastMs = 0;
-    /// Frames drawn in turn with the HUD image on and off: they share the machine's moods, so
-    /// the two kinds compare where separate runs would not.
-    bool alternate = false;
-    bool hudImageOn = true;  ///< for the last frame
+    /// Frames drawn in turn with a switch on and off: they share the machine's moods, so the
+    /// two kinds compare where separate runs would not.
+    Drive::Alternate alternate = Drive::Alternate::None;
+    bool on = true;  ///< the switch, for the last frame
     long frames = 0;
 };
 
@@ -141,7 +146,7 @@ Run drive(game::GameContent& content, const Drive& d) {
         gl = r.get();
         auto t = std::make_unique<TimedRenderer>(std::move(r));
         timed = t.get();
-        timed->alternate = d.alternateHudImage;
+        timed->alternate = d.alternate;
         eng.setRenderer(std::move(t));
     }
     eng.setHeadless(!d.render);  // as the program's headless run
@@ -171,8 +176,8 @@ Run drive(game::GameContent& content, const Drive& d) {
         if (keep) {
             run.frameMs.push_back(ms);
             run.renderMs.push_back(timed->lastMs);
-            if (d.alternateHudImage)
-                (timed->hudImageOn ? run.hudImageMs : run.hudWholeMs).push_back(timed->lastMs);
+            if (d.alternate != Drive::Alternate::None)
+                (timed->on ? run.onMs : run.offMs).push_back(timed->lastMs);
             run.triangles += double(gl->stats().triangles);
             run.drawCalls += double(gl->stats().drawCalls);
         }
@@ -241,21 +246,26 @@ int rssRun() {
     return 0;
 }
 
-// `--hud-image` (started pinned as --two-core is): level 10 at the default quality, its frames
-// drawn in turn with the HUD kept in its image and drawn whole.
-int hudImageRun() {
+// `--hud-image` and `--cpu-stretch` (started pinned as --two-core is): level 10 at the default
+// quality, its frames drawn in turn with a renderer switch on and off: the HUD kept in its
+// image (else drawn whole), the scene stretched by the processor (else by a GL pass).
+int alternatingRun(Drive::Alternate which) {
     game::GameContent content;
     engine::EglOffscreen ctx;
     if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
     engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     Drive d{10, 5, true, 14, 2};
-    d.alternateHudImage = true;
+    d.alternate = which;
     const Run r = drive(content, d);
-    if (r.hudImageMs.size() < 300 || r.hudWholeMs.size() < 300) return 1;
-    const double keptMs = percentile(r.hudImageMs, 0.5), wholeMs = percentile(r.hudWholeMs, 0.5);
-    bench::printFigure("hud_image_frame_ms_median", keptMs, "ms");
-    bench::printFigure("hud_whole_frame_ms_median", wholeMs, "ms");
-    bench::printFigure("hud_image_vs_whole_ratio", keptMs / wholeMs, "1");
+    if (r.onMs.size() < 300 || r.offMs.size() < 300) return 1;
+    const double onMs = percentile(r.onMs, 0.5), offMs = percentile(r.offMs, 0.5);
+    const bool hud = which == Drive::Alternate::HudImage;
+    bench::printFigure(hud ? "hud_image_frame_ms_median" : "cpu_stretch_frame_ms_median", onMs,
+                       "ms");
+    bench::printFigure(hud ? "hud_whole_frame_ms_median" : "gl_stretch_frame_ms_median", offMs,
+                       "ms");
+    bench::printFigure(hud ? "hud_image_vs_whole_ratio" : "cpu_stretch_vs_gl_ratio", onMs / offMs,
+                       "1");
     return 0;
 }
 
@@ -388,7 +398,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--rss") return rssRun();
     if (mode == "--two-core") return twoCoreRun();
-    if (mode == "--hud-image") return hudImageRun();
+    if (mode == "--hud-image") return alternatingRun(Drive::Alternate::HudImage);
+    if (mode == "--cpu-stretch") return alternatingRun(Drive::Alternate::CpuStretch);
     if (mode == "--startup")
         return startupFigures(argc > 2 && std::strcmp(argv[2], "--steps") == 0) ? 0 : 1;
 
@@ -409,6 +420,8 @@ int main(int argc, char** argv) {
     // A phone-class budget: two cores, and the software renderer's threads held to two.
     if (!runChild({"taskset", "-c", "0,1", self, "--two-core"}, {"LP_NUM_THREADS=2"})) status = 1;
     if (!runChild({"taskset", "-c", "0,1", self, "--hud-image"}, {"LP_NUM_THREADS=2"})) status = 1;
+    if (!runChild({"taskset", "-c", "0,1", self, "--cpu-stretch"}, {"LP_NUM_THREADS=2"}))
+        status = 1;
     if (!startupFigures()) status = 1;
     return status;
 }

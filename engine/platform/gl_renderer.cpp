@@ -1,10 +1,13 @@
 #include "engine/platform/gl_renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -72,6 +75,14 @@ float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+// Cores this process may run on (a pinned process has fewer than the machine).
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
 Mat4 flipZ() {
     return glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
 }
@@ -104,6 +115,13 @@ GlRenderer::GlRenderer()
     // The plain lit program and the HUD's must build; the rest are made as scenes need them.
     ok_ = litProgram(litKey(0, false)).id() != 0 && ui_.build("ui", s::kUiVertex, s::kUiFragment);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    const auto* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    // A software rasteriser on a few cores shades the full-window stretch slower than the
+    // processor composes it; with many cores its own threads win.
+    const int cores = usableCores();
+    stretchOnCpu_ = cores <= 8 && glName &&
+                    (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
+    cpuThreads_ = std::clamp(cores, 1, 4);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
@@ -176,6 +194,7 @@ GlRenderer::~GlRenderer() {
     freeTarget(resolve_);
     freeTarget(output_);
     freeTarget(hud_);
+    freeTarget(composed_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &white_);
@@ -201,8 +220,7 @@ void GlRenderer::setOffscreenOutput(int w, int h) {
     offscreen_ = true;
     outW_ = std::max(1, w);
     outH_ = std::max(1, h);
-    if (output_.w != outW_ || output_.h != outH_)
-        makeTarget(output_, outW_, outH_, 0, false, false);
+    if (output_.w != outW_ || output_.h != outH_) makeTarget(output_, outW_, outH_, 0, true, false);
     still_.invalidate();
 }
 
@@ -674,8 +692,9 @@ void GlRenderer::render(Scene& scene) {
     // it for less than its scaling blit does, at the same sampling points.
     const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
     const bool stretch = world && !sameSize && (src == resolve_.fbo || scene_.textures);
-    const bool hudDrawn = stretch && hudImage && stretchScene(srcTexture, true);
-    if (!hudDrawn && !(stretch && stretchScene(srcTexture, false))) {
+    const bool onCpu = stretch && stretchOnCpu_ && stretchSceneOnCpu(src, hudImage);
+    const bool hudDrawn = onCpu ? hudImage : stretch && hudImage && stretchScene(srcTexture, true);
+    if (!onCpu && !hudDrawn && !(stretch && stretchScene(srcTexture, false))) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
         glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
@@ -1298,6 +1317,7 @@ bool GlRenderer::updateHudImage() {
     }
     if (hud_.w != outW_ || hud_.h != outH_) {
         makeTarget(hud_, outW_, outH_, 0, true, false);
+        hudAllUnread_ = true;
         glBindTexture(GL_TEXTURE_2D, hud_.color);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -1306,6 +1326,9 @@ bool GlRenderer::updateHudImage() {
     const std::vector<PixelRect> rects =
         hudFresh_ ? uiTiles_.changedRects() : std::vector<PixelRect>{{0, 0, outW_, outH_}};
     if (rects.empty()) return true;  // the image shows this frame's HUD already
+    // What the processor's stretch reads back of it next.
+    if (!hudAllUnread_) hudUnread_.insert(hudUnread_.end(), rects.begin(), rects.end());
+    if (hudUnread_.size() > 64) hudAllUnread_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, hud_.fbo);
     beginUi();
     glClearColor(0, 0, 0, 0);
@@ -1363,6 +1386,61 @@ bool GlRenderer::stretchScene(GLuint sceneTexture, bool underHud) {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     litCurrent_ = nullptr;
+    return true;
+}
+
+void GlRenderer::readHudImage() {
+    const size_t bytes = size_t(outW_) * size_t(outH_) * 4;
+    if (hudBytes_.size() != bytes) {
+        hudBytes_.resize(bytes);
+        hudAllUnread_ = true;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, hud_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (hudAllUnread_) {
+        glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, hudBytes_.data());
+    } else {
+        // Each part read into its place in the whole image.
+        glPixelStorei(GL_PACK_ROW_LENGTH, outW_);
+        for (const PixelRect& r : hudUnread_) {
+            const int x = std::clamp(r.x, 0, outW_), w = std::clamp(r.x + r.w, 0, outW_) - x;
+            const int y = std::clamp(outH_ - (r.y + r.h), 0, outH_),
+                      h = std::clamp(outH_ - r.y, 0, outH_) - y;
+            if (w <= 0 || h <= 0) continue;
+            glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                         hudBytes_.data() + (size_t(y) * size_t(outW_) + size_t(x)) * 4);
+        }
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    }
+    hudUnread_.clear();
+    hudAllUnread_ = false;
+}
+
+bool GlRenderer::stretchSceneOnCpu(GLuint from, bool underHud) {
+    if (scene_.w <= 0 || scene_.h <= 0) return false;
+    compose_.prepare(scene_.w, scene_.h, outW_, outH_);
+    sceneBytes_.resize(size_t(scene_.w) * size_t(scene_.h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene_.w, scene_.h, GL_RGBA, GL_UNSIGNED_BYTE, sceneBytes_.data());
+    if (underHud) readHudImage();
+    composedBytes_.resize(size_t(outW_) * size_t(outH_) * 4);
+    compose_.run(sceneBytes_.data(), underHud ? hudBytes_.data() : nullptr, composedBytes_.data(),
+                 cpuThreads_);
+    // Off-screen, the output is a texture of its own; a window's picture goes through one.
+    Target& into = offscreen_ ? output_ : composed_;
+    if (!into.textures || into.w != outW_ || into.h != outH_)
+        makeTarget(into, outW_, outH_, 0, true, false);
+    glBindTexture(GL_TEXTURE_2D, into.color);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE,
+                    composedBytes_.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!offscreen_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     return true;
 }
 

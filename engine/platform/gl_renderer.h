@@ -18,6 +18,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/still_frame.h"
+#include "engine/render/stretch_compose.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_tiles.h"
@@ -77,6 +78,11 @@ public:
     /// by default); off, it is drawn whole onto every frame. Switched on again, the image is
     /// brought up to date from the frame it last showed.
     void setHudImage(bool on) { hudImageOn_ = on; }
+    /// Whether a scene drawn smaller is stretched to the output, with the HUD image laid over
+    /// it, by the processor instead of a GL pass. On by default on a software rasteriser, which
+    /// shades that full-window pass several times slower.
+    void setStretchOnCpu(bool on) { stretchOnCpu_ = on; }
+    bool stretchOnCpu() const { return stretchOnCpu_; }
     /// The scene image's size this frame, pixels.
     int sceneWidth() const { return scene_.w; }
     int sceneHeight() const { return scene_.h; }
@@ -190,6 +196,11 @@ private:
     /// The HUD image blended over the output where it shows something.
     bool layHud();
     /// Draws the rectangles (output pixels, origin top left) with `p`.
+    /// The scene image (read from the framebuffer `from`: the scene's, or its resolved copy)
+    /// stretched to the output by the processor, the HUD image over it when `underHud`.
+    bool stretchSceneOnCpu(GLuint from, bool underHud);
+    /// Brings hudBytes_ up to date with the HUD image.
+    void readHudImage();
     void drawRects(GlProgram& p, const std::vector<PixelRect>& rects);
     void collectGarbage();
 
@@ -255,6 +266,16 @@ private:
     UiTiles uiTiles_;
     std::vector<uint64_t> uiTextureKeys_;
     std::vector<PixelRect> inkedRuns_, bareRuns_;
+    /// The processor's stretch: the scene and HUD images read back, the picture composed from
+    /// them, and (for a window) a texture that holds it on its way to the window.
+    bool stretchOnCpu_ = false;
+    int cpuThreads_ = 1;
+    StretchCompose compose_;
+    std::vector<uint8_t> sceneBytes_, hudBytes_, composedBytes_;
+    /// Parts of the HUD image drawn since hudBytes_ last read them; all of it when hudAllUnread_.
+    std::vector<PixelRect> hudUnread_;
+    bool hudAllUnread_ = true;
+    Target composed_;
     uint64_t texturesDeleted_ = 0;  ///< a deleted texture's name may come back for another
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

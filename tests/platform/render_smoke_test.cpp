@@ -360,6 +360,40 @@ TEST_F(RenderSmoke, SlowFramesShrinkTheSceneImageWhileTheHudStaysWhole) {
     expectSky(at(px, kW - 11, 5));
 }
 
+TEST_F(RenderSmoke, TheProcessorsStretchShowsWhatTheGlPassDoes) {
+    // A translucent band and a white square over a scene drawn at half size.
+    eng_.scene().service<engine::RenderWorld>().overlay = [](engine::Vec2 size,
+                                                             engine::UiDrawList& out) {
+        testing_support::addUiQuad(out, 0, 0, size.x, 30, {0.2f, 0.4f, 0.9f, 0.6f});
+        testing_support::addUiQuad(out, 50, 80, 60, 90, {1, 1, 1, 1});
+    };
+    frame();
+    for (int i = 0; i < 600; ++i) gl_->renderScale().observe(40, 1.0 / 60);
+    auto drawn = [&](bool onCpu) {
+        gl_->setStretchOnCpu(onCpu);
+        gl_->repaint();
+        return frame();
+    };
+    // With the HUD in its image (laid over in the stretch) and drawn straight over it.
+    for (bool hudImage : {true, false}) {
+        SCOPED_TRACE(hudImage ? "HUD image" : "HUD drawn straight");
+        gl_->setHudImage(hudImage);
+        drawn(false);
+        const auto byGl = drawn(false);
+        const auto byCpu = drawn(true);
+        ASSERT_EQ(gl_->sceneWidth(), kW / 2);
+        ASSERT_EQ(byGl.size(), byCpu.size());
+        int most = 0;
+        for (size_t i = 0; i < byGl.size(); ++i)
+            most = std::max(most, std::abs(int(byGl[i]) - int(byCpu[i])));
+        EXPECT_LE(most, 3);
+        expectRed(at(byCpu, kW / 2, kH / 2));
+        expectSky(at(byCpu, kW / 4, 35));
+        const Rgb square = at(byCpu, 55, 85);
+        EXPECT_GT(square.r + square.g + square.b, 3 * 240);
+    }
+}
+
 TEST_F(RenderSmoke, HudKeptInItsOwnImageShowsWhatDrawingItStraightDoes) {
     // A grey band over the top rows and a white square that moves below it.
     float squareX = 20;
@@ -378,9 +412,17 @@ TEST_F(RenderSmoke, HudKeptInItsOwnImageShowsWhatDrawingItStraightDoes) {
     };
     auto white = [](Rgb c) { return c.r + c.g + c.b > 3 * 240; };
     // At the window's size (the HUD image laid over a copied scene) and at half (laid over in
-    // the pass that stretches the scene).
-    for (bool half : {false, true}) {
-        SCOPED_TRACE(half ? "half size" : "full size");
+    // the pass that stretches the scene, or by the processor that stretches it).
+    const struct {
+        bool half, onCpu;
+        const char* name;
+    } cases[] = {{false, false, "full size"},
+                 {true, false, "half size, stretched by GL"},
+                 {true, true, "half size, stretched by the processor"}};
+    for (const auto& k : cases) {
+        const bool half = k.half;
+        SCOPED_TRACE(k.name);
+        gl_->setStretchOnCpu(k.onCpu);
         if (half)
             for (int i = 0; i < 600; ++i) gl_->renderScale().observe(40, 1.0 / 60);
         squareX = 20;

@@ -1,0 +1,147 @@
+#include "engine/render/stretch_compose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+void StretchCompose::taps(std::vector<Tap>& out, int src, int dst) {
+    out.resize(size_t(dst));
+    const double step = double(src) / double(dst);
+    for (int i = 0; i < dst; ++i) {
+        // The output texel's centre in source texels, less half a texel: between the two
+        // centres it falls between.
+        const double at = (i + 0.5) * step - 0.5;
+        const double lo = std::floor(at);
+        Tap& t = out[size_t(i)];
+        t.i0 = std::clamp(int(lo), 0, src - 1);
+        t.i1 = std::clamp(int(lo) + 1, 0, src - 1);
+        t.w = at <= 0 ? 0 : uint32_t(std::lround((at - lo) * 256.0));
+        if (t.w >= 256) t = {t.i1, t.i1, 0};
+    }
+}
+
+void StretchCompose::prepare(int srcW, int srcH, int outW, int outH) {
+    if (srcW == sw_ && srcH == sh_ && outW == ow_ && outH == oh_) return;
+    sw_ = std::max(0, srcW), sh_ = std::max(0, srcH), ow_ = std::max(0, outW),
+    oh_ = std::max(0, outH);
+    if (sw_ == 0 || sh_ == 0) ow_ = oh_ = 0;
+    taps(xs_, sw_, ow_);
+    taps(ys_, sh_, oh_);
+}
+
+namespace {
+
+// Two source texels blended, the second with weight w in 256ths, rounded: two channels at a
+// time in the halves of a 32-bit word.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t rb = ((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    const uint32_t ga =
+        (((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    return (rb & 0x00ff00ffu) | ((ga & 0x00ff00ffu) << 8);
+}
+
+// Output row = lower * (256 - w) + upper * w in 256ths, then the HUD (colour multiplied by
+// alpha) over it: hud + scene * (255 - alpha) / 255, each rounded. `n` bytes.
+void blendRows(const uint8_t* lower, const uint8_t* upper, uint32_t w, const uint8_t* hud,
+               uint8_t* out, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128),
+                  full = _mm_set1_epi16(255), wa = _mm_set1_epi16(short(256 - w)),
+                  wb = _mm_set1_epi16(short(w));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)),
+                          half),
+            8);
+        __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wa),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)),
+                          half),
+            8);
+        if (hud) {
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hud + i));
+            const __m128i hlo = _mm_unpacklo_epi8(h, zero), hhi = _mm_unpackhi_epi8(h, zero);
+            // Each pixel's alpha in all four of its lanes.
+            auto keepOf = [&](__m128i px) {
+                const __m128i alpha = _mm_shufflehi_epi16(
+                    _mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+                return _mm_sub_epi16(full, alpha);
+            };
+            auto over = [&](__m128i scene, __m128i px) {
+                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(scene, keepOf(px)), half);
+                return _mm_add_epi16(px, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+            };
+            lo = over(lo, hlo);
+            hi = over(hi, hhi);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t v = (lower[i] * (256 - w) + upper[i] * w + 128) >> 8;
+        if (!hud) {
+            out[i] = uint8_t(v);
+            continue;
+        }
+        const uint32_t t = v * (255u - hud[(i & ~size_t(3)) + 3]) + 128;
+        out[i] = uint8_t(std::min<uint32_t>(hud[i] + ((t + (t >> 8)) >> 8), 255));
+    }
+}
+
+}  // namespace
+
+void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0,
+                          int y1) const {
+    y0 = std::max(y0, 0), y1 = std::min(y1, oh_);
+    if (y0 >= y1 || ow_ == 0) return;
+    const size_t n = size_t(ow_) * 4;
+    // Source rows filtered across to the output's width: the two an output row blends, kept
+    // for the next row, which mostly reads the same ones.
+    std::vector<uint32_t> lower(static_cast<size_t>(ow_)), upper(static_cast<size_t>(ow_));
+    int lowerRow = -1, upperRow = -1;
+    auto filter = [&](int row, std::vector<uint32_t>& into) {
+        const uint8_t* s = src + size_t(row) * size_t(sw_) * 4;
+        for (int x = 0; x < ow_; ++x) {
+            const Tap& t = xs_[size_t(x)];
+            uint32_t a, b;
+            std::memcpy(&a, s + size_t(t.i0) * 4, 4);
+            std::memcpy(&b, s + size_t(t.i1) * 4, 4);
+            into[size_t(x)] = blend(a, b, t.w);
+        }
+    };
+    for (int y = y0; y < y1; ++y) {
+        const Tap& t = ys_[size_t(y)];
+        if (upperRow == t.i0 && lowerRow != t.i0) {
+            std::swap(lower, upper);
+            std::swap(lowerRow, upperRow);
+        }
+        if (lowerRow != t.i0) filter(lowerRow = t.i0, lower);
+        if (upperRow != t.i1) filter(upperRow = t.i1, upper);
+        blendRows(reinterpret_cast<const uint8_t*>(lower.data()),
+                  reinterpret_cast<const uint8_t*>(upper.data()), t.w,
+                  hud ? hud + size_t(y) * n : nullptr, out + size_t(y) * n, n);
+    }
+}
+
+void StretchCompose::run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads) const {
+    threads = std::clamp(threads, 1, std::max(1, oh_ / 16));
+    std::vector<std::thread> helpers;
+    const int band = (oh_ + threads - 1) / threads;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back([=, this] { rows(src, hud, out, i * band, (i + 1) * band); });
+    rows(src, hud, out, 0, band);
+    for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace engine
