@@ -1425,21 +1425,34 @@ bool GlRenderer::stretchSceneOnCpu(GLuint from, bool underHud) {
     glReadPixels(0, 0, scene_.w, scene_.h, GL_RGBA, GL_UNSIGNED_BYTE, sceneBytes_.data());
     if (underHud) readHudImage();
     composedBytes_.resize(size_t(outW_) * size_t(outH_) * 4);
+    // Off-screen, the picture goes into the output's texture as it is. A window's goes through
+    // a texture of its own, kept top row first in blue-green-red order: a window's picture is
+    // stored so, and a software rasteriser then copies it across instead of drawing it again.
+    const bool window = !offscreen_;
+    StretchLayout layout;
+    layout.reversedRows = layout.bgra = window;
     compose_.run(sceneBytes_.data(), underHud ? hudBytes_.data() : nullptr, composedBytes_.data(),
-                 cpuThreads_);
-    // Off-screen, the output is a texture of its own; a window's picture goes through one.
-    Target& into = offscreen_ ? output_ : composed_;
-    if (!into.textures || into.w != outW_ || into.h != outH_)
+                 cpuThreads_, layout);
+    Target& into = window ? composed_ : output_;
+    if (!into.textures || into.w != outW_ || into.h != outH_) {
         makeTarget(into, outW_, outH_, 0, true, false);
+        if (window) {
+            // An unsized format, so the texture is stored in the order it is given.
+            glBindTexture(GL_TEXTURE_2D, into.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, outW_, outH_, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         nullptr);
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, into.color);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE,
-                    composedBytes_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, outW_, outH_, window ? GL_BGRA : GL_RGBA,
+                    GL_UNSIGNED_BYTE, composedBytes_.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!offscreen_) {
+    if (window) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Its rows upside down again on the way.
+        glBlitFramebuffer(0, outH_, outW_, 0, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     return true;
 }

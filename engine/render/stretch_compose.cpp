@@ -49,8 +49,9 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
 
 // Output row = lower * (256 - w) + upper * w in 256ths, then the HUD (colour multiplied by
 // alpha) over it: hud + scene * (255 - alpha) / 255, each rounded. `n` bytes.
+// With `bgra`, red and blue change places on the way out.
 void blendRows(const uint8_t* lower, const uint8_t* upper, uint32_t w, const uint8_t* hud,
-               uint8_t* out, size_t n) {
+               uint8_t* out, size_t n, bool bgra) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128),
@@ -85,24 +86,32 @@ void blendRows(const uint8_t* lower, const uint8_t* upper, uint32_t w, const uin
             lo = over(lo, hlo);
             hi = over(hi, hhi);
         }
+        if (bgra) {
+            auto swapped = [](__m128i px) {
+                return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)),
+                                           _MM_SHUFFLE(3, 0, 1, 2));
+            };
+            lo = swapped(lo);
+            hi = swapped(hi);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t v = (lower[i] * (256 - w) + upper[i] * w + 128) >> 8;
-        if (!hud) {
-            out[i] = uint8_t(v);
-            continue;
+        uint32_t v = (lower[i] * (256 - w) + upper[i] * w + 128) >> 8;
+        if (hud) {
+            const uint32_t t = v * (255u - hud[(i & ~size_t(3)) + 3]) + 128;
+            v = std::min<uint32_t>(hud[i] + ((t + (t >> 8)) >> 8), 255);
         }
-        const uint32_t t = v * (255u - hud[(i & ~size_t(3)) + 3]) + 128;
-        out[i] = uint8_t(std::min<uint32_t>(hud[i] + ((t + (t >> 8)) >> 8), 255));
+        // Channels 0 and 2 swap places for blue first.
+        out[bgra && (i & 1) == 0 ? i ^ 2 : i] = uint8_t(v);
     }
 }
 
 }  // namespace
 
-void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0,
-                          int y1) const {
+void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0, int y1,
+                          StretchLayout layout) const {
     y0 = std::max(y0, 0), y1 = std::min(y1, oh_);
     if (y0 >= y1 || ow_ == 0) return;
     const size_t n = size_t(ow_) * 4;
@@ -130,17 +139,19 @@ void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, 
         if (upperRow != t.i1) filter(upperRow = t.i1, upper);
         blendRows(reinterpret_cast<const uint8_t*>(lower.data()),
                   reinterpret_cast<const uint8_t*>(upper.data()), t.w,
-                  hud ? hud + size_t(y) * n : nullptr, out + size_t(y) * n, n);
+                  hud ? hud + size_t(y) * n : nullptr,
+                  out + size_t(layout.reversedRows ? oh_ - 1 - y : y) * n, n, layout.bgra);
     }
 }
 
-void StretchCompose::run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads) const {
+void StretchCompose::run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads,
+                         StretchLayout layout) const {
     threads = std::clamp(threads, 1, std::max(1, oh_ / 16));
     std::vector<std::thread> helpers;
     const int band = (oh_ + threads - 1) / threads;
     for (int i = 1; i < threads; ++i)
-        helpers.emplace_back([=, this] { rows(src, hud, out, i * band, (i + 1) * band); });
-    rows(src, hud, out, 0, band);
+        helpers.emplace_back([=, this] { rows(src, hud, out, i * band, (i + 1) * band, layout); });
+    rows(src, hud, out, 0, band, layout);
     for (std::thread& t : helpers) t.join();
 }
 

@@ -12,15 +12,23 @@
 
 namespace engine {
 
+/// How a StretchCompose output is laid out: by default as its inputs are.
+struct StretchLayout {
+    bool reversedRows = false;  ///< its rows in the inputs' opposite order
+    bool bgra = false;          ///< blue, green, red, alpha
+};
+
 class StretchCompose {
 public:
     /// Sets the sizes; the sampling tables are built again only when they change.
     void prepare(int srcW, int srcH, int outW, int outH);
     /// Output rows [y0, y1): `src` stretched to the output's size, then `hud` (the output's
     /// size, or null for none) laid over it.
-    void rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0, int y1) const;
+    void rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0, int y1,
+              StretchLayout layout = {}) const;
     /// The whole output, its rows shared among `threads` threads (this one among them).
-    void run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads) const;
+    void run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads,
+             StretchLayout layout = {}) const;
 
     int outWidth() const { return ow_; }
     int outHeight() const { return oh_; }

@@ -82,7 +82,7 @@ TEST(StretchCompose, MatchesGlsBilinearStretchAndTheHudOverIt) {
     }
 }
 
-TEST(StretchCompose, RowsSharedAmongThreadsComeOutAsFromOne) {
+TEST(StretchCompose, RowsSharedAmongThreadsOrLaidOutForAWindowHoldTheSamePixels) {
     std::mt19937 rng(11);
     const int sw = 64, sh = 37, ow = 101, oh = 75;
     const Image src = noise(sw, sh, rng, false), hud = noise(ow, oh, rng, true);
@@ -92,6 +92,17 @@ TEST(StretchCompose, RowsSharedAmongThreadsComeOutAsFromOne) {
     compose.run(src.data(), hud.data(), one.data(), 1);
     compose.run(src.data(), hud.data(), several.data(), 3);
     EXPECT_EQ(one, several);
+    // Laid out for a window: top row first, blue before red; the same pixels otherwise.
+    Image flipped(one.size());
+    compose.run(src.data(), hud.data(), flipped.data(), 2, {true, true});
+    int moved = 0;
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            const uint8_t* a = &one[(size_t(y) * ow + size_t(x)) * 4];
+            const uint8_t* b = &flipped[(size_t(oh - 1 - y) * ow + size_t(x)) * 4];
+            moved += a[0] != b[2] || a[1] != b[1] || a[2] != b[0] || a[3] != b[3];
+        }
+    EXPECT_EQ(moved, 0);
     // Sizes changed: the tables follow.
     compose.prepare(sw / 2, sh / 2, ow, oh);
     Image smaller(one.size());
