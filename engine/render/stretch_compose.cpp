@@ -34,6 +34,8 @@ void StretchCompose::prepare(int srcW, int srcH, int outW, int outH) {
     if (sw_ == 0 || sh_ == 0) ow_ = oh_ = 0;
     taps(xs_, sw_, ow_);
     taps(ys_, sh_, oh_);
+    columnWeights_.resize(xs_.size() * 4);
+    for (size_t i = 0; i < columnWeights_.size(); ++i) columnWeights_[i] = uint16_t(xs_[i / 4].w);
 }
 
 namespace {
@@ -121,7 +123,39 @@ void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, 
     int lowerRow = -1, upperRow = -1;
     auto filter = [&](int row, std::vector<uint32_t>& into) {
         const uint8_t* s = src + size_t(row) * size_t(sw_) * 4;
-        for (int x = 0; x < ow_; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four output pixels at a time: their texels gathered, blended in 16-bit lanes.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128),
+                      whole = _mm_set1_epi16(256);
+        auto texel = [&](int i) {
+            int v;
+            std::memcpy(&v, s + size_t(i) * 4, 4);
+            return v;
+        };
+        for (; x + 4 <= ow_; x += 4) {
+            const Tap* t = &xs_[size_t(x)];
+            const __m128i a =
+                _mm_set_epi32(texel(t[3].i0), texel(t[2].i0), texel(t[1].i0), texel(t[0].i0));
+            const __m128i b =
+                _mm_set_epi32(texel(t[3].i1), texel(t[2].i1), texel(t[1].i1), texel(t[0].i1));
+            const __m128i* w = reinterpret_cast<const __m128i*>(&columnWeights_[size_t(x) * 4]);
+            auto lanes = [&](__m128i pa, __m128i pb, __m128i wb) {
+                return _mm_srli_epi16(
+                    _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, _mm_sub_epi16(whole, wb)),
+                                                _mm_mullo_epi16(pb, wb)),
+                                  half),
+                    8);
+            };
+            const __m128i lo =
+                lanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_loadu_si128(w));
+            const __m128i hi = lanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                     _mm_loadu_si128(w + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&into[size_t(x)]),
+                             _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < ow_; ++x) {
             const Tap& t = xs_[size_t(x)];
             uint32_t a, b;
             std::memcpy(&a, s + size_t(t.i0) * 4, 4);

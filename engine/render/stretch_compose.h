@@ -44,6 +44,8 @@ private:
 
     int sw_ = 0, sh_ = 0, ow_ = 0, oh_ = 0;
     std::vector<Tap> xs_, ys_;
+    /// Each output column's second weight in all four of its channels, for the filter across.
+    std::vector<uint16_t> columnWeights_;
 };
 
 }  // namespace engine
