@@ -1434,6 +1434,8 @@ bool GlRenderer::stretchSceneOnCpu(GLuint from, bool underHud) {
     compose_.run(sceneBytes_.data(), underHud ? hudBytes_.data() : nullptr, composedBytes_.data(),
                  cpuThreads_, layout);
     Target& into = window ? composed_ : output_;
+    glActiveTexture(GL_TEXTURE0);
+    litCurrent_ = nullptr;  // the lit programs' textures are bound again before their next draw
     if (!into.textures || into.w != outW_ || into.h != outH_) {
         makeTarget(into, outW_, outH_, 0, true, false);
         if (window) {
