@@ -109,8 +109,7 @@ GlRenderer::GlRenderer()
                     gl_shaders::kTilesVertex,
                     gl_shaders::kHudOverSceneFragment,
                     {"uSource", "uHud"},
-                    {}},
-      hudOver_{"hud", gl_shaders::kTilesVertex, gl_shaders::kHudFragment, {"uHud"}, {}} {
+                    {}} {
     namespace s = gl_shaders;
     // The plain lit program and the HUD's must build; the rest are made as scenes need them.
     ok_ = litProgram(litKey(0, false)).id() != 0 && ui_.build("ui", s::kUiVertex, s::kUiFragment);
@@ -598,7 +597,6 @@ void GlRenderer::prepare(Scene& scene) {
     if (!world->particleSystems().empty()) lazy(particle_);
     lazy(upscale_);  // the render scale may shrink the image at any time
     lazy(hudOverScene_);
-    lazy(hudOver_);
     for (Camera* c : world->camerasInDepthOrder())
         if (c->postProcess) lazy(post_);
     bool lampsOn = false;
@@ -691,10 +689,16 @@ void GlRenderer::render(Scene& scene) {
     // A 3D scene drawn smaller is stretched by a textured quad: a software rasteriser filters
     // it for less than its scaling blit does, at the same sampling points.
     const GLuint srcTexture = src == resolve_.fbo ? resolve_.color : scene_.color;
-    const bool stretch = world && !sameSize && (src == resolve_.fbo || scene_.textures);
-    const bool onCpu = stretch && stretchOnCpu_ && stretchSceneOnCpu(src, hudImage);
-    const bool hudDrawn = onCpu ? hudImage : stretch && hudImage && stretchScene(srcTexture, true);
-    if (!onCpu && !hudDrawn && !(stretch && stretchScene(srcTexture, false))) {
+    bool stretched = false, hudDrawn = false;
+    if (world && !sameSize && (src == resolve_.fbo || scene_.textures)) {
+        if (stretchOnCpu_ && stretchSceneOnCpu(src, hudImage))
+            stretched = true, hudDrawn = hudImage;
+        else if (hudImage && stretchScene(srcTexture, true))
+            stretched = hudDrawn = true;
+        else
+            stretched = stretchScene(srcTexture, false);
+    }
+    if (!stretched) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
         glBlitFramebuffer(0, 0, scene_.w, scene_.h, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
@@ -1279,7 +1283,7 @@ void GlRenderer::drawUiCommands(const PixelRect* within) {
             r = r.intersect(*within);
         }
         if (r.empty()) continue;
-        glScissor(r.x, outH_ - (r.y + r.h), r.w, r.h);
+        glScissor(r.x, glBottom(r), r.w, r.h);
         glBindTexture(GL_TEXTURE_2D, textureFor(c.texture));
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
@@ -1333,7 +1337,7 @@ bool GlRenderer::updateHudImage() {
     beginUi();
     glClearColor(0, 0, 0, 0);
     for (const PixelRect& r : rects) {
-        glScissor(r.x, outH_ - (r.y + r.h), r.w, r.h);
+        glScissor(r.x, glBottom(r), r.w, r.h);
         glClear(GL_COLOR_BUFFER_BIT);
         drawUiCommands(&r);
     }
@@ -1347,7 +1351,7 @@ void GlRenderer::drawRects(GlProgram& p, const std::vector<PixelRect>& rects) {
     rectVertices_.clear();
     for (const PixelRect& r : rects) {
         const float x0 = float(r.x), x1 = float(r.x + r.w);
-        const float y0 = float(outH_ - (r.y + r.h)), y1 = float(outH_ - r.y);
+        const float y0 = float(glBottom(r)), y1 = float(glBottom(r) + r.h);
         for (float v : {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1}) rectVertices_.push_back(v);
     }
     p.use();
@@ -1400,15 +1404,12 @@ void GlRenderer::readHudImage() {
     if (hudAllUnread_) {
         glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, hudBytes_.data());
     } else {
-        // Each part read into its place in the whole image.
+        // Each part (tiles, inside the image) read into its place in the whole image.
         glPixelStorei(GL_PACK_ROW_LENGTH, outW_);
         for (const PixelRect& r : hudUnread_) {
-            const int x = std::clamp(r.x, 0, outW_), w = std::clamp(r.x + r.w, 0, outW_) - x;
-            const int y = std::clamp(outH_ - (r.y + r.h), 0, outH_),
-                      h = std::clamp(outH_ - r.y, 0, outH_) - y;
-            if (w <= 0 || h <= 0) continue;
-            glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                         hudBytes_.data() + (size_t(y) * size_t(outW_) + size_t(x)) * 4);
+            const int y = glBottom(r);
+            glReadPixels(r.x, y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                         hudBytes_.data() + (size_t(y) * size_t(outW_) + size_t(r.x)) * 4);
         }
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     }
@@ -1460,7 +1461,8 @@ bool GlRenderer::stretchSceneOnCpu(GLuint from, bool underHud) {
 }
 
 bool GlRenderer::layHud() {
-    GlProgram* over = lazy(hudOver_);
+    // The plain stretch's program draws the image as it is: one texture at the output's uv.
+    GlProgram* over = lazy(upscale_);
     if (!over) return false;
     uiTiles_.runs(inkedRuns_, bareRuns_);
     glViewport(0, 0, outW_, outH_);

@@ -195,14 +195,16 @@ private:
     bool stretchScene(GLuint sceneTexture, bool underHud);
     /// The HUD image blended over the output where it shows something.
     bool layHud();
-    /// Draws the rectangles (output pixels, origin top left) with `p`.
     /// The scene image (read from the framebuffer `from`: the scene's, or its resolved copy)
     /// stretched to the output by the processor, the HUD image over it when `underHud`.
     bool stretchSceneOnCpu(GLuint from, bool underHud);
     /// Brings hudBytes_ up to date with the HUD image.
     void readHudImage();
+    /// Draws the rectangles (output pixels, origin top left) with `p`.
     void drawRects(GlProgram& p, const std::vector<PixelRect>& rects);
     void collectGarbage();
+    /// GL's row of a rectangle's bottom edge (its rows count up from the output's bottom).
+    int glBottom(const PixelRect& r) const { return outH_ - (r.y + r.h); }
 
     bool ok_ = false;
     /// Everything the lit programs share for one camera, handed to each variant on first use.
@@ -252,8 +254,7 @@ private:
     /// The program, built now if it was not yet; null when it failed to build.
     GlProgram* lazy(LazyProgram& p);
     GlProgram ui_;
-    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_, hudOverScene_,
-        hudOver_;
+    LazyProgram shadow_, shadowInstanced_, sky_, post_, particle_, upscale_, hudOverScene_;
     GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint white_ = 0;
     GLuint rectsVao_ = 0, rectsVbo_ = 0;

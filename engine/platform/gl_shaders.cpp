@@ -215,7 +215,8 @@ void main() {
 }
 )";
 
-// The scene image at the output's uv (kTilesVertex): stretched when it is drawn smaller.
+// One image at the output's uv (kTilesVertex): the scene, stretched when it is drawn smaller,
+// or the HUD image as it is.
 const char* const kUpscaleFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSource;
@@ -246,14 +247,6 @@ void main() {
     vec4 hud = texture(uHud, vUv);
     fragColor = hud + texture(uSource, vUv) * (1.0 - hud.a);
 }
-)";
-
-// The HUD image alone, to be blended over what the output holds.
-const char* const kHudFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uHud;
-out vec4 fragColor;
-void main() { fragColor = texture(uHud, vUv); }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core

@@ -15,7 +15,6 @@ extern const char* const kSkyFragment;
 extern const char* const kUpscaleFragment;
 extern const char* const kTilesVertex;
 extern const char* const kHudOverSceneFragment;
-extern const char* const kHudFragment;
 extern const char* const kPostFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
