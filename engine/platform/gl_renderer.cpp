@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl_shaders.h"
+#include "engine/platform/thread_spread.h"
 #include "engine/render/camera.h"
 #include "engine/render/freed_memory.h"
 #include "engine/render/light.h"
@@ -118,9 +119,15 @@ GlRenderer::GlRenderer()
     // A software rasteriser on a few cores shades the full-window stretch slower than the
     // processor composes it; with many cores its own threads win.
     const int cores = usableCores();
-    stretchOnCpu_ = cores <= 8 && glName &&
-                    (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
+    const bool software =
+        glName && (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
+    stretchOnCpu_ = software && cores <= 8;
     cpuThreads_ = std::clamp(cores, 1, 4);
+    // On a few cores its workers, each held to a core, no longer queue behind one another.
+    if (software && cores <= 8) {
+        if (const int held = spreadThreadsOverCores("llvmpipe-"); held > 0)
+            logInfo("render", "rasteriser threads held to a core each: " + std::to_string(held));
+    }
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
