@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,7 +14,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl_shaders.h"
-#include "engine/platform/thread_spread.h"
 #include "engine/render/camera.h"
 #include "engine/render/freed_memory.h"
 #include "engine/render/light.h"
@@ -125,8 +125,11 @@ GlRenderer::GlRenderer()
     cpuThreads_ = std::clamp(cores, 1, 4);
     // On a few cores its workers, each held to a core, no longer queue behind one another.
     if (software && cores <= 8) {
-        if (const int held = spreadThreadsOverCores("llvmpipe-"); held > 0)
-            logInfo("render", "rasteriser threads held to a core each: " + std::to_string(held));
+        coreHolder_ = std::make_unique<CoreHolder>("llvmpipe-");
+        if (coreHolder_->holding())
+            logInfo("render", "rasteriser threads held to a core each");
+        else
+            coreHolder_.reset();
     }
 
     glGenVertexArrays(1, &emptyVao_);
@@ -643,6 +646,10 @@ void GlRenderer::render(Scene& scene) {
     drawn_ = false;
     if (!ok_ || outW_ <= 0) return;
     if (++frames_ % 600 == 0) collectGarbage();
+    if (coreHolder_)
+        coreHolder_->update(
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     ensureTargets();
     prepare(scene);
 

@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/renderer.h"
 #include "engine/platform/gl_program.h"
+#include "engine/platform/thread_spread.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/still_frame.h"
@@ -83,6 +84,9 @@ public:
     /// shades that full-window pass several times slower.
     void setStretchOnCpu(bool on) { stretchOnCpu_ = on; }
     bool stretchOnCpu() const { return stretchOnCpu_; }
+    /// On a software rasteriser with a few cores, its workers held to a core each while other
+    /// programs leave those cores free; null elsewhere.
+    const CoreHolder* coreHolder() const { return coreHolder_.get(); }
     /// The scene image's size this frame, pixels.
     int sceneWidth() const { return scene_.w; }
     int sceneHeight() const { return scene_.h; }
@@ -271,6 +275,7 @@ private:
     /// them, and (for a window) a texture that holds it on its way to the window.
     bool stretchOnCpu_ = false;
     int cpuThreads_ = 1;
+    std::unique_ptr<CoreHolder> coreHolder_;
     StretchCompose compose_;
     std::vector<uint8_t> sceneBytes_, hudBytes_, composedBytes_;
     /// Parts of the HUD image drawn since hudBytes_ last read them; all of it when hudAllUnread_.

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
+
 #ifdef __linux__
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace engine {
@@ -30,16 +36,18 @@ long numberAfter(const std::string& name, const std::string& prefix) {
     return std::atol(digits.c_str());
 }
 
-}  // namespace
-
-int spreadThreadsOverCores(const std::string& prefix) {
-    cpu_set_t allowed;
+// The cores the calling thread may run on, in order; false when that cannot be read.
+bool ownCores(cpu_set_t& allowed, std::vector<int>& cores) {
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
-    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cores.clear();
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    return true;
+}
 
+// This process's threads named `prefix` and a number, in the order of the numbers.
+std::vector<pid_t> threadsNamed(const std::string& prefix) {
     std::vector<std::pair<long, pid_t>> threads;  // (number in the name, thread id)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
@@ -49,17 +57,38 @@ int spreadThreadsOverCores(const std::string& prefix) {
         const long n = numberAfter(name, prefix);
         if (n >= 0) threads.emplace_back(n, pid_t(std::atol(entry.path().filename().c_str())));
     }
-    if (threads.empty() || threads.size() > cores.size()) return 0;
     std::sort(threads.begin(), threads.end());
+    std::vector<pid_t> ids;
+    for (const auto& t : threads) ids.push_back(t.second);
+    return ids;
+}
 
+}  // namespace
+
+int spreadThreadsOverCores(const std::string& prefix) {
+    cpu_set_t allowed;
+    std::vector<int> cores;
+    if (!ownCores(allowed, cores)) return 0;
+    const std::vector<pid_t> threads = threadsNamed(prefix);
+    if (threads.empty() || threads.size() > cores.size()) return 0;
     int held = 0;
     for (size_t i = 0; i < threads.size(); ++i) {
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cores[i], &one);
-        if (sched_setaffinity(threads[i].second, sizeof one, &one) == 0) ++held;
+        if (sched_setaffinity(threads[i], sizeof one, &one) == 0) ++held;
     }
     return held;
+}
+
+int releaseThreads(const std::string& prefix) {
+    cpu_set_t allowed;
+    std::vector<int> cores;
+    if (!ownCores(allowed, cores)) return 0;
+    int released = 0;
+    for (pid_t t : threadsNamed(prefix))
+        if (sched_setaffinity(t, sizeof allowed, &allowed) == 0) ++released;
+    return released;
 }
 
 #else
@@ -67,7 +96,88 @@ int spreadThreadsOverCores(const std::string& prefix) {
 int spreadThreadsOverCores(const std::string&) {
     return 0;
 }
+int releaseThreads(const std::string&) {
+    return 0;
+}
 
 #endif
+
+double busyMs(const std::string& procStat, const std::vector<int>& cores, long ticksPerSecond) {
+    if (ticksPerSecond <= 0) return 0;
+    std::istringstream in(procStat);
+    std::string line;
+    double ticks = 0;
+    while (std::getline(in, line)) {
+        // "cpuN user nice system idle iowait irq softirq steal ..."; the "cpu" total has no N.
+        if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || !std::isdigit(uint8_t(line[3])))
+            continue;
+        std::istringstream fields(line.substr(3));
+        int core = -1;
+        double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+        if (!(fields >> core >> user >> nice >> system >> idle >> iowait >> irq >> softirq))
+            continue;
+        if (std::find(cores.begin(), cores.end(), core) != cores.end())
+            ticks += user + nice + system + irq + softirq;
+    }
+    return ticks * 1000.0 / double(ticksPerSecond);
+}
+
+CoreHolder::CoreHolder(std::string prefix) : prefix_(std::move(prefix)) {
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (ownCores(allowed, cores_)) holding_ = spreadThreadsOverCores(prefix_) > 0;
+#endif
+}
+
+bool CoreHolder::shouldHold(bool holdingNow, double othersCores, const Settings& s) {
+    return holdingNow ? othersCores <= s.releaseAbove : othersCores < s.holdBelow;
+}
+
+bool CoreHolder::sample(double& busy, double& own) const {
+#ifdef __linux__
+    std::ifstream stat("/proc/stat");
+    if (!stat) return false;
+    std::stringstream text;
+    text << stat.rdbuf();
+    busy = busyMs(text.str(), cores_, sysconf(_SC_CLK_TCK));
+    rusage ru{};
+    if (getrusage(RUSAGE_SELF, &ru) != 0) return false;
+    own = 1000.0 * double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+          1e-3 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+    return true;
+#else
+    (void)busy;
+    (void)own;
+    return false;
+#endif
+}
+
+void CoreHolder::update(double nowSeconds) {
+    if (!started_) {
+        started_ = sample(busy_, own_);
+        since_ = nowSeconds;
+        return;
+    }
+    const double span = nowSeconds - since_;
+    if (span < settings.windowSeconds) return;
+    double busy = 0, own = 0;
+    if (!sample(busy, own)) return;
+    // The cores' busy time is counted in clock ticks, the process's own exactly: a few ticks
+    // either way over a window.
+    const double others = std::max(0.0, (busy - busy_) - (own - own_)) / (span * 1000.0);
+    since_ = nowSeconds;
+    busy_ = busy;
+    own_ = own;
+    const bool hold = shouldHold(holding_, others, settings);
+    if (hold == holding_) return;
+    if (hold) {
+        holding_ = spreadThreadsOverCores(prefix_) > 0;
+        if (holding_) logInfo("render", "rasteriser threads held to a core each again");
+    } else {
+        releaseThreads(prefix_);
+        holding_ = false;
+        logInfo("render", "rasteriser threads let go: other programs keep the cores busy");
+    }
+}
 
 }  // namespace engine

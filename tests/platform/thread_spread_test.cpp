@@ -108,4 +108,63 @@ TEST_F(NamedThreads, MoreThreadsThanCoresAreLeftToTheKernel) {
     EXPECT_EQ(engine::spreadThreadsOverCores("nosuchthread-"), 0);
 }
 
+TEST_F(NamedThreads, ReleasedThreadsMayRunOnAllTheProcesssCoresAgain) {
+    const std::vector<int> allowed = coresOf(0);
+    start({"spreadtst-0", "spreadtst-1", "other-1"});
+    engine::spreadThreadsOverCores("spreadtst-");
+    EXPECT_EQ(engine::releaseThreads("spreadtst-"), 2);
+    EXPECT_EQ(coresOf(tidOf("spreadtst-0")), allowed);
+    EXPECT_EQ(coresOf(tidOf("spreadtst-1")), allowed);
+    EXPECT_EQ(coresOf(tidOf("other-1")), allowed);
+}
+
+TEST(CoreBusyTime, CountsWorkOfTheGivenCoresOnly) {
+    // user nice system idle iowait irq softirq steal guest guest_nice, in ticks of 1/100 s.
+    const std::string stat =
+        "cpu  900 90 900 9000 900 90 90 900 0 0\n"
+        "cpu0 100 10 100 1000 100 10 10 100 0 0\n"
+        "cpu1 200 20 200 2000 200 20 20 200 0 0\n"
+        "cpu12 300 30 300 3000 300 30 30 300 0 0\n"
+        "intr 123456 0 0\n"
+        "cpu3 broken\n"
+        "ctxt 999\n";
+    struct Case {
+        std::vector<int> cores;
+        double ms;
+    } cases[] = {
+        {{0}, 2300},  // user, nice, system, irq, softirq: not idle, iowait or stolen
+        {{0, 1}, 2300 + 4600},
+        {{12}, 6900},  // two digits
+        {{1, 12}, 4600 + 6900},
+        {{2}, 0},  // not listed
+        {{3}, 0},  // unreadable line
+        {{}, 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(engine::busyMs(stat, c.cores, 100), c.ms);
+    EXPECT_DOUBLE_EQ(engine::busyMs(stat, {0}, 1000), 230);
+    EXPECT_DOUBLE_EQ(engine::busyMs(stat, {0}, 0), 0);
+}
+
+TEST(CoreHolderJudgement, LetsGoUnderOthersLoadAndHoldsAgainOnlyWellBelowIt) {
+    const engine::CoreHolder::Settings s;
+    struct Case {
+        bool holding;
+        double others;  // cores
+        bool hold;
+    } cases[] = {
+        {true, 0.0, true},
+        {true, s.releaseAbove, true},
+        {true, s.releaseAbove + 0.01, false},
+        {true, 1.0, false},
+        {false, 1.0, false},
+        {false, (s.releaseAbove + s.holdBelow) / 2, false},  // between: stays as it is
+        {true, (s.releaseAbove + s.holdBelow) / 2, true},
+        {false, s.holdBelow - 0.01, true},
+        {false, 0.0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::CoreHolder::shouldHold(c.holding, c.others, s), c.hold)
+            << c.holding << " " << c.others;
+}
+
 }  // namespace
