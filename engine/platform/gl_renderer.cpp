@@ -1,9 +1,6 @@
 #include "engine/platform/gl_renderer.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,10 +75,8 @@ float maxScale(const Mat4& m) {
 
 // Cores this process may run on (a pinned process has fewer than the machine).
 int usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return int(std::thread::hardware_concurrency());
+    const size_t n = allowedCores().size();
+    return n > 0 ? int(n) : int(std::thread::hardware_concurrency());
 }
 
 Mat4 flipZ() {
@@ -119,12 +114,13 @@ GlRenderer::GlRenderer()
     // A software rasteriser on a few cores shades the full-window stretch slower than the
     // processor composes it; with many cores its own threads win.
     const int cores = usableCores();
-    const bool software =
-        glName && (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
-    stretchOnCpu_ = software && cores <= 8;
+    const bool fewCoresSoftware =
+        cores <= 8 && glName &&
+        (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
+    stretchOnCpu_ = fewCoresSoftware;
     cpuThreads_ = std::clamp(cores, 1, 4);
-    // On a few cores its workers, each held to a core, no longer queue behind one another.
-    if (software && cores <= 8) {
+    // There its workers, each held to a core, no longer queue behind one another.
+    if (fewCoresSoftware) {
         coreHolder_ = std::make_unique<CoreHolder>("llvmpipe-");
         if (coreHolder_->holding())
             logInfo("render", "rasteriser threads held to a core each");
@@ -646,10 +642,7 @@ void GlRenderer::render(Scene& scene) {
     drawn_ = false;
     if (!ok_ || outW_ <= 0) return;
     if (++frames_ % 600 == 0) collectGarbage();
-    if (coreHolder_)
-        coreHolder_->update(
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                .count());
+    if (coreHolder_) coreHolder_->update();
     ensureTargets();
     prepare(scene);
 

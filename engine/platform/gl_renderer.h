@@ -84,9 +84,6 @@ public:
     /// shades that full-window pass several times slower.
     void setStretchOnCpu(bool on) { stretchOnCpu_ = on; }
     bool stretchOnCpu() const { return stretchOnCpu_; }
-    /// On a software rasteriser with a few cores, its workers held to a core each while other
-    /// programs leave those cores free; null elsewhere.
-    const CoreHolder* coreHolder() const { return coreHolder_.get(); }
     /// The scene image's size this frame, pixels.
     int sceneWidth() const { return scene_.w; }
     int sceneHeight() const { return scene_.h; }
@@ -275,6 +272,8 @@ private:
     /// them, and (for a window) a texture that holds it on its way to the window.
     bool stretchOnCpu_ = false;
     int cpuThreads_ = 1;
+    /// On a software rasteriser with a few cores: its workers, held to a core each while other
+    /// programs leave those cores free. Null elsewhere.
     std::unique_ptr<CoreHolder> coreHolder_;
     StretchCompose compose_;
     std::vector<uint8_t> sceneBytes_, hudBytes_, composedBytes_;

@@ -1,7 +1,13 @@
 #include "engine/platform/thread_spread.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,20 +15,10 @@
 #include <sstream>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "engine/core/log.h"
 
-#ifdef __linux__
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
-
 namespace engine {
-
-#ifdef __linux__
 
 namespace {
 
@@ -36,14 +32,11 @@ long numberAfter(const std::string& name, const std::string& prefix) {
     return std::atol(digits.c_str());
 }
 
-// The cores the calling thread may run on, in order; false when that cannot be read.
-bool ownCores(cpu_set_t& allowed, std::vector<int>& cores) {
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    cores.clear();
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
-    return true;
+cpu_set_t setOf(const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cores) CPU_SET(c, &set);
+    return set;
 }
 
 // This process's threads named `prefix` and a number, in the order of the numbers.
@@ -65,43 +58,37 @@ std::vector<pid_t> threadsNamed(const std::string& prefix) {
 
 }  // namespace
 
-int spreadThreadsOverCores(const std::string& prefix) {
+std::vector<int> allowedCores() {
     cpu_set_t allowed;
+    CPU_ZERO(&allowed);
     std::vector<int> cores;
-    if (!ownCores(allowed, cores)) return 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    return cores;
+}
+
+int spreadThreadsOverCores(const std::string& prefix) {
+    const std::vector<int> cores = allowedCores();
     const std::vector<pid_t> threads = threadsNamed(prefix);
     if (threads.empty() || threads.size() > cores.size()) return 0;
     int held = 0;
     for (size_t i = 0; i < threads.size(); ++i) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cores[i], &one);
+        const cpu_set_t one = setOf({cores[i]});
         if (sched_setaffinity(threads[i], sizeof one, &one) == 0) ++held;
     }
     return held;
 }
 
 int releaseThreads(const std::string& prefix) {
-    cpu_set_t allowed;
-    std::vector<int> cores;
-    if (!ownCores(allowed, cores)) return 0;
+    const std::vector<int> cores = allowedCores();
+    if (cores.empty()) return 0;
+    const cpu_set_t all = setOf(cores);
     int released = 0;
     for (pid_t t : threadsNamed(prefix))
-        if (sched_setaffinity(t, sizeof allowed, &allowed) == 0) ++released;
+        if (sched_setaffinity(t, sizeof all, &all) == 0) ++released;
     return released;
 }
-
-#else
-
-int spreadThreadsOverCores(const std::string&) {
-    return 0;
-}
-int releaseThreads(const std::string&) {
-    return 0;
-}
-
-#endif
-
 double busyMs(const std::string& procStat, const std::vector<int>& cores, long ticksPerSecond) {
     if (ticksPerSecond <= 0) return 0;
     std::istringstream in(procStat);
@@ -122,11 +109,8 @@ double busyMs(const std::string& procStat, const std::vector<int>& cores, long t
     return ticks * 1000.0 / double(ticksPerSecond);
 }
 
-CoreHolder::CoreHolder(std::string prefix) : prefix_(std::move(prefix)) {
-#ifdef __linux__
-    cpu_set_t allowed;
-    if (ownCores(allowed, cores_)) holding_ = spreadThreadsOverCores(prefix_) > 0;
-#endif
+CoreHolder::CoreHolder(std::string prefix) : prefix_(std::move(prefix)), cores_(allowedCores()) {
+    holding_ = spreadThreadsOverCores(prefix_) > 0;
 }
 
 bool CoreHolder::shouldHold(bool holdingNow, double othersCores, const Settings& s) {
@@ -134,7 +118,6 @@ bool CoreHolder::shouldHold(bool holdingNow, double othersCores, const Settings&
 }
 
 bool CoreHolder::sample(double& busy, double& own) const {
-#ifdef __linux__
     std::ifstream stat("/proc/stat");
     if (!stat) return false;
     std::stringstream text;
@@ -145,14 +128,11 @@ bool CoreHolder::sample(double& busy, double& own) const {
     own = 1000.0 * double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
           1e-3 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
     return true;
-#else
-    (void)busy;
-    (void)own;
-    return false;
-#endif
 }
 
-void CoreHolder::update(double nowSeconds) {
+void CoreHolder::update() {
+    const double nowSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (!started_) {
         started_ = sample(busy_, own_);
         since_ = nowSeconds;

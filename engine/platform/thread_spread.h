@@ -14,10 +14,14 @@
 
 namespace engine {
 
+/// The cores the calling thread may run on (a pinned process has fewer than the machine), in
+/// order; empty when they cannot be read.
+std::vector<int> allowedCores();
+
 /// Holds each thread whose name is `prefix` followed by a number to one core of the process's
 /// own, the threads taken in the order of their numbers. Done only when there are at least as
 /// many cores as such threads (else the kernel spreads them better); returns how many threads
-/// were held, 0 when none was (none found, too few cores, or not supported here).
+/// were held, 0 when none was (none found, or too few cores).
 int spreadThreadsOverCores(const std::string& prefix);
 /// Lets those threads run on all the process's cores again; returns how many there were.
 int releaseThreads(const std::string& prefix);
@@ -42,8 +46,8 @@ public:
 
     /// Holds the threads named `prefix` and a number now, and starts watching the cores.
     explicit CoreHolder(std::string prefix);
-    /// Called each frame with a steady clock, in seconds; once a window has passed, judges it.
-    void update(double nowSeconds);
+    /// Called each frame; once a window has passed, judges it.
+    void update();
     bool holding() const { return holding_; }
 
     /// The judgement alone: whether to hold the threads, given whether they are held now and
