@@ -10,6 +10,7 @@
 
 #include "level/level_layout.h"
 #include "scenes/bus_model.h"
+#include "scenes/environment_look.h"
 #include "world/terrain.h"
 
 namespace game {
@@ -23,18 +24,23 @@ struct LaunchOptions {
 
 class GameContent {
 public:
-    /// Reads every level from `assetsDir`/levels and the five buses from `assetsDir`/buses.
+    /// Reads every level from `assetsDir`/levels, the five buses from `assetsDir`/buses and the
+    /// environments from `assetsDir`/environments.
     /// False with `error` set to one line naming file, field and reason when a file is bad.
     bool load(const std::string& assetsDir, std::string& error);
     /// Levels and buses made in code (tests).
     void setLevels(std::vector<LevelLayout> levels);
     void setBuses(std::vector<BusModel> buses) { buses_ = std::move(buses); }
+    void setEnvironments(std::vector<EnvironmentLook> e) { environments_ = std::move(e); }
 
     const std::vector<LevelLayout>& levels() const { return levels_; }
     const std::vector<BusModel>& buses() const { return buses_; }
     /// The model of bus `number` (1..5); another number is a programmer error (the nearest
     /// bus is used).
     const BusModel& bus(int number) const;
+    /// The look of environment `number` (1..kEnvironmentCount); the nearest one for a number
+    /// out of range, and the default look when none were read (tests).
+    const EnvironmentLook& environment(int number) const;
     /// The terrain of level `index` (0-based), generated on first use.
     std::shared_ptr<const TerrainData> terrain(size_t index);
 
@@ -43,6 +49,7 @@ public:
 private:
     std::vector<LevelLayout> levels_;
     std::vector<BusModel> buses_;
+    std::vector<EnvironmentLook> environments_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;
 };
 

@@ -91,6 +91,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         playedLevel(launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1), levelCount);
     const int busNo = playedBus(launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1));
 
+    // Every level is drawn in the environment last chosen.
+    const EnvironmentLook& look = content.environment(store.getInt(keys::kEnvironment, 1));
+
     addDaylight(s, 0.0035f);
 
     // Managers first, so the level setup's first frame runs before the rest start.
@@ -108,6 +111,12 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         if (i == levelNo - 1) {
             auto terrain = content.terrain(size_t(i));
             levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain));
+            levelRoots.back()
+                ->transform()
+                .GetChild(0)
+                ->gameObject()
+                .GetComponent<LevelWorld>()
+                ->look = look;
             const SpawnPose spawn = levelSpawnPose(layouts[size_t(i)], *terrain);
             manager.spawnP.push_back({spawn.position, spawn.rotation});
         } else {
@@ -179,7 +188,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.cameraController = rig;
 
     buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
-                          buses, *rig, hud);
+                          buses, *rig, hud, look);
     addMusic(s);
 
     if (launch.autoplay) {

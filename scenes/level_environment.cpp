@@ -22,6 +22,7 @@
 #include "level/level_layout.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/ground_weather.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
@@ -211,7 +212,8 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
 
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
                                        const std::vector<BusParts>& buses,
-                                       engine::VehicleCameraRig& rig, const GameplayHud& hud) {
+                                       engine::VehicleCameraRig& rig, const GameplayHud& hud,
+                                       const EnvironmentLook& look) {
     engine::Resources& res = s.engine().resources();
     if (!res.load<engine::AudioClip>(engine::synth::kRain)) engine::registerSynthClips(res);
     LevelEnvironment env;
@@ -302,6 +304,14 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     auto& fog = root.AddComponent<SkyFog>();
     fog.wet = env.rain;
     fog.wet.push_back(env.snow.front());
+    fog.dayFog = look.dayFog;
+    fog.dayTint = look.skyTint;
+
+    auto& ground = root.AddComponent<GroundWeather>();
+    ground.rain = env.rain;
+    ground.snow = {env.snow.front()};
+    ground.look = look;
+    env.ground = &ground;
 
     auto& grip = root.AddComponent<WeatherGrip>();
     for (const BusParts& b : buses) grip.buses.push_back(b.vehicle);
