@@ -600,10 +600,14 @@ void buildBridges(Scene& s, GameObject& world, const TerrainData& t, WorldKit& k
         const Vec3 mid = (d.start + d.end) * 0.5f;
         bridge.transform().setPositionAndRotation(mid, headingRotation(heading));
         const Vec3 deckSize{d.widthM, thickness, length + 2.0f};
+        // The deck is drawn a little proud of the road at its ends, where the ground is cut to the
+        // deck's height, so no ground shows through it; its collider stays at the deck's height.
+        constexpr float kDrawnProudM = 0.05f;
         auto& deck = kit::meshObject(s, "Deck", k.box(deckSize), k.concrete, &bridge.transform(),
-                                     {0, -thickness * 0.5f, 0});
+                                     {0, -thickness * 0.5f + kDrawnProudM, 0});
         auto& box = deck.AddComponent<engine::BoxCollider>();
         box.size = deckSize;
+        box.center = {0, -kDrawnProudM, 0};
         for (float side : {-1.0f, 1.0f}) {
             auto& rail =
                 kit::meshObject(s, "Railing", k.box({0.15f, 1.0f, length + 2.0f}), k.steel,
