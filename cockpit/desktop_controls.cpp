@@ -14,18 +14,6 @@ namespace game {
 using engine::Key;
 using engine::PadButton;
 
-namespace {
-
-// One frame of the steer: out towards the keys' or stick's demand at the ramp rate, back
-// towards centre (and through it, for the other side) at the faster return rate.
-float steerStep(float steer, float target, float rampPerS, float returnPerS, float dt) {
-    const bool easing = steer != 0 && (target * steer < 0 || std::fabs(target) < std::fabs(steer));
-    if (!easing) return engine::moveTowards(steer, target, rampPerS * dt);
-    return engine::moveTowards(steer, target * steer < 0 ? 0.0f : target, returnPerS * dt);
-}
-
-}  // namespace
-
 bool DesktopControls::wheelShown() const {
     return wheel && wheel->gameObject().activeInHierarchy();
 }
@@ -94,8 +82,8 @@ void DesktopControls::Update() {
     if (in.GetKey(Key::A) || in.GetKey(Key::Left)) target -= 1;
     if (in.GetKey(Key::D) || in.GetKey(Key::Right)) target += 1;
     if (std::fabs(in.padAxis(0)) > 0.01f) target = std::clamp(in.padAxis(0), -1.0f, 1.0f);
-    const float steer = steerStep(steer_, target, 1.0f / std::max(steerRampS, 1e-3f),
-                                  1.0f / std::max(steerReturnS, 1e-3f), dt);
+    const float steer = engine::rampAxis(steer_, target, 1.0f / std::max(steerRampS, 1e-3f),
+                                         1.0f / std::max(steerReturnS, 1e-3f), dt);
     const bool steering = target != 0 || steer != 0;
     if (wheelShown()) {
         if (steering)
