@@ -110,13 +110,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     for (int i = 0; i < levelCount; ++i) {
         if (i == levelNo - 1) {
             auto terrain = content.terrain(size_t(i));
-            levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain));
-            levelRoots.back()
-                ->transform()
-                .GetChild(0)
-                ->gameObject()
-                .GetComponent<LevelWorld>()
-                ->look = look;
+            levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain, look));
             const SpawnPose spawn = levelSpawnPose(layouts[size_t(i)], *terrain);
             manager.spawnP.push_back({spawn.position, spawn.rotation});
         } else {

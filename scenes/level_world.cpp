@@ -1043,13 +1043,14 @@ GameObject& buildLevelOutline(Scene& s, int levelNumber) {
 }
 
 GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
-                           std::shared_ptr<const TerrainData> terrain) {
+                           std::shared_ptr<const TerrainData> terrain,
+                           const EnvironmentLook& environment) {
     GameObject& level = buildLevelOutline(s, L.level);
     const TerrainData& t = *terrain;
     auto part = [&](int i) -> GameObject& { return level.transform().GetChild(i)->gameObject(); };
 
     GameObject& world = part(0);
-    world.AddComponent<LevelWorld>(L, terrain);
+    world.AddComponent<LevelWorld>(L, terrain).look = environment;
 
     GameObject& zones = part(1);
     groundTrigger(s, "FinishZone", zones, L.finish, t);

@@ -98,8 +98,10 @@ private:
 engine::GameObject& buildLevelOutline(engine::Scene& scene, int levelNumber);
 
 /// Creates "Level<N>" (inactive) with its World, Zones and PerBus children; see the tree above.
+/// The world is drawn in the environment `look`.
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
-                                   std::shared_ptr<const TerrainData> terrain);
+                                   std::shared_ptr<const TerrainData> terrain,
+                                   const EnvironmentLook& look = {});
 
 /// Gives `object` (at the world's origin) the terrain's ground as a collider, sharing its
 /// height grid.

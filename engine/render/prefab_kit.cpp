@@ -96,7 +96,6 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
     auto trim = shared("bus trim", {0.12f, 0.12f, 0.13f, 1});
     auto tyre = shared("tyre", {0.06f, 0.06f, 0.06f, 1});
     auto rim = shared("rim", {0.7f, 0.7f, 0.72f, 1});
-    auto hubCap = shared("hub cap", {0.35f, 0.35f, 0.37f, 1});
     auto tail = shared("tail lamp", {0.45f, 0.03f, 0.03f, 1});
     tail->smoothness = 0.8f;
 
@@ -119,7 +118,7 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
     part(s, "Stripe", unitBox(), stripe, r, {0, floorY + h * 0.3f, len * 0.5f + 0.005f},
          {w - 0.7f, 0.2f, 0.02f});
     // Destination sign over the windscreen.
-    part(s, "Sign", unitBox(), lamp("destination sign", {1, 0.62f, 0.1f, 1}), r,
+    part(s, "Sign", unitBox(), lamp("indicator lamp", {1, 0.6f, 0.05f, 1}), r,
          {0, floorY + h * 0.93f, len * 0.5f + 0.015f}, {w - 0.9f, 0.22f, 0.02f});
 
     GameObject& windows = empty(s, "Windows", r, Vec3(0));
@@ -169,7 +168,7 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
              {2 * wheelR, 0.35f, 2 * wheelR}, {0, 0, 90});
         part(s, "Rim", unitCylinder(), rim, &hub.transform(), {wh.x * 0.1f, 0, 0},
              {0.62f, 0.2f, 0.62f}, {0, 0, 90});
-        part(s, "Hub", unitCylinder(), hubCap, &hub.transform(), {wh.x * 0.18f, 0, 0},
+        part(s, "Hub", unitCylinder(), tyre, &hub.transform(), {wh.x * 0.18f, 0, 0},
              {0.22f, 0.06f, 0.22f}, {0, 0, 90});
         // A dark arch over the wheel in the body's side.
         part(s, "Arch", unitBox(), trim, r, {wh.x * (w * 0.5f + 0.01f), floorY + 0.35f, at.z},
@@ -309,31 +308,22 @@ GameObject& person(Scene& s, Vec4 shirt) {
     GameObject& root = s.CreateGameObject("Person");
     Transform* r = &root.transform();
     auto shirtMat = Material::make("shirt", shirt);
-    // Trousers, hair and skin follow from the shirt, so a crowd in varied shirts is varied
-    // throughout, and the same shirt always comes with the same clothes.
+    // Trousers and hair follow from the shirt, so a crowd in varied shirts is varied
+    // throughout, and the same shirt always comes with the same clothes. Few kinds of each:
+    // every kind is a batch of its own to draw.
     const uint32_t pick = uint32_t(shirt.x * 97.0f) * 31u + uint32_t(shirt.y * 89.0f) * 7u +
                           uint32_t(shirt.z * 83.0f);
-    static const char* const kTrouserNames[] = {"trousers", "jeans", "khaki", "skirt grey"};
-    static const Vec4 kTrousers[] = {{0.2f, 0.2f, 0.28f, 1},
-                                     {0.18f, 0.28f, 0.5f, 1},
-                                     {0.55f, 0.48f, 0.32f, 1},
-                                     {0.35f, 0.35f, 0.37f, 1}};
-    static const char* const kHairNames[] = {"hair dark", "hair brown", "hair fair", "hair grey"};
-    static const Vec4 kHair[] = {{0.08f, 0.06f, 0.05f, 1},
-                                 {0.3f, 0.18f, 0.1f, 1},
-                                 {0.75f, 0.6f, 0.35f, 1},
-                                 {0.6f, 0.6f, 0.6f, 1}};
-    static const char* const kSkinNames[] = {"skin", "skin tan", "skin dark"};
-    static const Vec4 kSkin[] = {
-        {0.9f, 0.72f, 0.58f, 1}, {0.72f, 0.52f, 0.36f, 1}, {0.42f, 0.28f, 0.2f, 1}};
-    const size_t ti = pick % 4, hi = (pick / 4) % 4, si = (pick / 16) % 3;
-    auto trousers = shared(kTrouserNames[ti], kTrousers[ti]);
-    auto hair = shared(kHairNames[hi], kHair[hi]);
-    auto skin = shared(kSkinNames[si], kSkin[si]);
+    static const char* const kTrouserNames[] = {"trousers", "jeans", "khaki"};
+    static const Vec4 kTrousers[] = {
+        {0.2f, 0.2f, 0.28f, 1}, {0.18f, 0.28f, 0.5f, 1}, {0.55f, 0.48f, 0.32f, 1}};
+    static const char* const kHairNames[] = {"hair dark", "hair fair"};
+    static const Vec4 kHair[] = {{0.12f, 0.08f, 0.06f, 1}, {0.7f, 0.55f, 0.32f, 1}};
+    auto trousers = shared(kTrouserNames[pick % 3], kTrousers[pick % 3]);
+    auto hair = shared(kHairNames[(pick / 3) % 2], kHair[(pick / 3) % 2]);
+    auto skin = shared("skin", {0.9f, 0.72f, 0.58f, 1});
     auto shoes = shared("shoes", {0.1f, 0.08f, 0.07f, 1});
     part(s, "Body", unitBox(), shirtMat, r, {0, 1.2f, 0}, {0.45f, 0.6f, 0.25f});
     part(s, "Hips", unitBox(), trousers, r, {0, 0.88f, 0}, {0.42f, 0.14f, 0.24f});
-    part(s, "Neck", unitCylinder(), skin, r, {0, 1.52f, 0}, {0.1f, 0.08f, 0.1f});
     GameObject& head = part(s, "Head", unitSphere(), skin, r, {0, 1.64f, 0}, Vec3(0.24f));
     part(s, "Hair", unitSphere(), hair, &head.transform(), {0, 0.12f, -0.06f}, {1.05f, 0.8f, 1.0f});
     for (int side = -1; side <= 1; side += 2) {

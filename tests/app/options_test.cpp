@@ -12,12 +12,12 @@ std::optional<app::Options> parse(std::vector<std::string> args, std::string* er
 }
 
 TEST(Options, EveryFlagIsRead) {
-    auto o = parse({"--scene",    "Gameplay",     "--level",   "3",          "--bus",
-                    "5",          "--mode",       "free",      "--data-dir", "d",
-                    "--headless", "--autoplay",   "--seconds", "12.5",       "--frames",
-                    "600",        "--screenshot", "s.png",     "--width",    "800",
-                    "--height",   "600",          "--quality", "0",          "--log-events",
-                    "--environment", "3"});
+    auto o =
+        parse({"--scene",      "Gameplay",      "--level",    "3",   "--bus",        "5",
+               "--mode",       "free",          "--data-dir", "d",   "--headless",   "--autoplay",
+               "--seconds",    "12.5",          "--frames",   "600", "--screenshot", "s.png",
+               "--width",      "800",           "--height",   "600", "--quality",    "0",
+               "--log-events", "--environment", "3"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->scene, "Gameplay");
     EXPECT_EQ(o->level, 3);

@@ -12,9 +12,9 @@
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/level_world.h"
-#include "world/setting_script.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/setting_script.h"
 
 namespace {
 
