@@ -155,9 +155,10 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
         d.transform().SetParent(&rt, false);
         d.transform().setLocalPosition({driverX + 0.1f, floorY + 0.3f, halfLen - 1.35f});
         d.transform().setLocalScale({1, 0.82f, 1});
-        // Seated: thighs forward, arms reaching to the wheel.
-        for (const char* leg : {"LeftLeg", "RightLeg"})
-            if (Transform* l = d.transform().Find(leg)) l->setLocalEulerAngles({-80, 0, 0});
+        // Seated behind the dashboard, which hides the legs (nothing to draw), the arms
+        // reaching to the wheel.
+        for (const char* hidden : {"LeftLeg", "RightLeg", "Hips"})
+            if (Transform* l = d.transform().Find(hidden)) l->gameObject().SetActive(false);
         for (const char* arm : {"LeftArm", "RightArm"})
             if (Transform* a = d.transform().Find(arm)) a->setLocalEulerAngles({-55, 0, 0});
         parts.driver = &d;

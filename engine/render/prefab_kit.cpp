@@ -62,6 +62,16 @@ GameObject& part(Scene& s, std::string name, const MeshPtr& mesh, const Material
     return g;
 }
 
+// Boxes given by centre and size, merged into one mesh: parts that never move apart are drawn
+// as one.
+MeshPtr mergedBoxes(const std::vector<std::pair<Vec3, Vec3>>& boxes, const char* name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    for (const auto& [centre, size] : boxes)
+        m->append(*unitBox(), glm::scale(glm::translate(Mat4(1), centre), size));
+    return m;
+}
+
 GameObject& empty(Scene& s, std::string name, Transform* parent, Vec3 pos) {
     GameObject& g = s.CreateGameObject(std::move(name), parent);
     g.transform().setLocalPosition(pos);
@@ -105,18 +115,32 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
     static const MeshPtr roofCap = mesh_kit::roundedBox({w - 0.2f, 0.16f, len - 0.3f}, 0.25f, 3);
     part(s, "Body", shell, body, r, {0, floorY + h * 0.5f, 0}, Vec3(1));
     part(s, "Roof", roofCap, roof, r, {0, floorY + h + 0.08f, 0}, Vec3(1));
-    part(s, "Skirt", unitBox(), trim, r, {0, floorY + 0.12f, 0}, {w + 0.02f, 0.24f, len - 0.7f});
     part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.08f},
          {w - 0.1f, 0.4f, 0.22f});
-    part(s, "RearBumper", unitBox(), trim, r, {0, floorY + 0.25f, -len * 0.5f - 0.08f},
-         {w - 0.1f, 0.4f, 0.22f});
+    // The dark trim that never moves: the skirt, the rear bumper, an arch over each wheel and
+    // the door mirrors on their stalks off both front corners, all one mesh.
+    static const MeshPtr trimMesh = [&] {
+        std::vector<std::pair<Vec3, Vec3>> b = {
+            {{0, floorY + 0.12f, 0}, {w + 0.02f, 0.24f, len - 0.7f}},
+            {{0, floorY + 0.25f, -len * 0.5f - 0.08f}, {w - 0.1f, 0.4f, 0.22f}}};
+        for (float x : {-1.0f, 1.0f}) {
+            for (float z : {-1.0f, 1.0f})
+                b.push_back({{x * (w * 0.5f + 0.01f), floorY + 0.35f, z * (len * 0.5f - 2.2f)},
+                             {0.03f, 0.16f, 1.35f}});
+            const Vec3 mirror{x * (w * 0.5f + 0.22f), floorY + h * 0.72f, len * 0.5f - 0.2f};
+            b.push_back({mirror + Vec3(-x * 0.12f, 0.25f, 0), {0.26f, 0.05f, 0.05f}});
+            b.push_back({mirror, {0.1f, 0.42f, 0.2f}});
+        }
+        return mergedBoxes(b, "bus trim");
+    }();
+    part(s, "Trim", trimMesh, trim, r, Vec3(0), Vec3(1));
     // The livery: a band along both sides under the windows and across the front.
-    for (int side = -1; side <= 1; side += 2)
-        part(s, "Stripe", unitBox(), stripe, r,
-             {float(side) * (w * 0.5f + 0.005f), floorY + h * 0.42f, -0.3f},
-             {0.02f, 0.28f, len - 1.4f});
-    part(s, "Stripe", unitBox(), stripe, r, {0, floorY + h * 0.3f, len * 0.5f + 0.005f},
-         {w - 0.7f, 0.2f, 0.02f});
+    static const MeshPtr stripeMesh = mergedBoxes(
+        {{{-(w * 0.5f + 0.005f), floorY + h * 0.42f, -0.3f}, {0.02f, 0.28f, len - 1.4f}},
+         {{w * 0.5f + 0.005f, floorY + h * 0.42f, -0.3f}, {0.02f, 0.28f, len - 1.4f}},
+         {{0, floorY + h * 0.3f, len * 0.5f + 0.005f}, {w - 0.7f, 0.2f, 0.02f}}},
+        "bus stripe");
+    part(s, "Stripe", stripeMesh, stripe, r, Vec3(0), Vec3(1));
     // Destination sign over the windscreen.
     part(s, "Sign", unitBox(), lamp("indicator lamp", {1, 0.6f, 0.05f, 1}), r,
          {0, floorY + h * 0.93f, len * 0.5f + 0.015f}, {w - 0.9f, 0.22f, 0.02f});
@@ -130,19 +154,22 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
     // A row of side windows with the body's pillars between, none over a door.
     const float doorZ[2] = {len * 0.5f - 1.4f, -1.0f};
     const float pane = 1.2f, pillar = 0.16f;
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject& row = empty(s, side < 0 ? "Left windows" : "Right windows", wt, Vec3(0));
+    auto paneRow = [&](int side) {
+        std::vector<std::pair<Vec3, Vec3>> panes;
         for (float z = -len * 0.5f + 0.55f + pane * 0.5f; z + pane * 0.5f < len * 0.5f - 0.55f;
              z += pane + pillar) {
             bool overDoor = false;
             for (float d : doorZ)
                 overDoor = overDoor || (side > 0 && std::fabs(z - d) < 0.6f + pane * 0.5f);
-            if (overDoor) continue;
-            part(s, "Pane", unitBox(), glass, &row.transform(),
-                 {float(side) * (w * 0.5f + 0.01f), floorY + h * 0.7f, z},
-                 {0.04f, h * 0.34f, pane});
+            if (!overDoor)
+                panes.push_back({{float(side) * (w * 0.5f + 0.01f), floorY + h * 0.7f, z},
+                                 {0.04f, h * 0.34f, pane}});
         }
-    }
+        return mergedBoxes(panes, side < 0 ? "bus panes left" : "bus panes right");
+    };
+    static const MeshPtr leftPanes = paneRow(-1), rightPanes = paneRow(1);
+    part(s, "Left windows", leftPanes, glass, wt, Vec3(0), Vec3(1));
+    part(s, "Right windows", rightPanes, glass, wt, Vec3(0), Vec3(1));
 
     // Doors hinge at their front edge on the right (+X) side: two glass leaves in a dark frame.
     auto door = [&](const char* name, float z) {
@@ -170,20 +197,7 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
              {0.62f, 0.2f, 0.62f}, {0, 0, 90});
         part(s, "Hub", unitCylinder(), tyre, &hub.transform(), {wh.x * 0.18f, 0, 0},
              {0.22f, 0.06f, 0.22f}, {0, 0, 90});
-        // A dark arch over the wheel in the body's side.
-        part(s, "Arch", unitBox(), trim, r, {wh.x * (w * 0.5f + 0.01f), floorY + 0.35f, at.z},
-             {0.03f, 0.16f, 2 * wheelR + 0.35f});
     }
-    // Door mirrors on stalks off both front corners, seen from behind.
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject& m =
-            empty(s, "Side mirror", r,
-                  {float(side) * (w * 0.5f + 0.22f), floorY + h * 0.72f, len * 0.5f - 0.2f});
-        part(s, "Stalk", unitBox(), trim, &m.transform(), {float(-side) * 0.12f, 0.25f, 0},
-             {0.26f, 0.05f, 0.05f});
-        part(s, "Head", unitBox(), trim, &m.transform(), Vec3(0), {0.1f, 0.42f, 0.2f});
-    }
-
     GameObject& head = empty(s, "Headlight", r, {0, floorY + 0.62f, len * 0.5f + 0.06f});
     for (int side = -1; side <= 1; side += 2) {
         GameObject& l =
@@ -198,10 +212,11 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
         l.transform().setLocalEulerAngles({8, 0, 0});
     }
     // Tail lamps always show dark red; the brake lights glow over them.
-    for (int side = -1; side <= 1; side += 2)
-        part(s, "Tail lamp", unitBox(), tail, r,
-             {float(side) * (w * 0.5f - 0.3f), floorY + 0.75f, -len * 0.5f - 0.03f},
-             {0.32f, 0.5f, 0.05f});
+    static const MeshPtr tailMesh = mergedBoxes(
+        {{{-(w * 0.5f - 0.3f), floorY + 0.75f, -len * 0.5f - 0.03f}, {0.32f, 0.5f, 0.05f}},
+         {{w * 0.5f - 0.3f, floorY + 0.75f, -len * 0.5f - 0.03f}, {0.32f, 0.5f, 0.05f}}},
+        "bus tail lamps");
+    part(s, "Tail lamps", tailMesh, tail, r, Vec3(0), Vec3(1));
     GameObject& brake = empty(s, "BrakeLights", r, {0, floorY + 0.75f, -len * 0.5f - 0.06f});
     for (int side = -1; side <= 1; side += 2)
         part(s, "Lamp", unitBox(), lamp("brake lamp", {1, 0.08f, 0.05f, 1}), &brake.transform(),
