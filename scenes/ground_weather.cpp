@@ -1,5 +1,6 @@
 #include "scenes/ground_weather.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_world.h"
@@ -55,8 +56,13 @@ GroundTextures snowTextures(const EnvironmentLook& e) {
     return t;
 }
 
+void GroundWeather::Start() {
+    // Headless, no ground is ever drawn: nothing to lay the weather on.
+    if (engine().headless()) setEnabled(false);
+}
+
 void GroundWeather::LateUpdate() {
-    // The active level's world, once its ground has been made (never, headless).
+    // The active level's world, once its ground has been made.
     if (!world_ || !world_->gameObject().activeInHierarchy()) {
         world_ = nullptr;
         for (LevelWorld* w : scene().FindObjectsOfType<LevelWorld>())

@@ -43,6 +43,7 @@ public:
 
     /// What lies on the ground now.
     Cover cover() const { return cover_; }
+    void Start() override;
     void LateUpdate() override;
 
 private:
