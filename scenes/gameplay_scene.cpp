@@ -14,12 +14,14 @@
 #include "engine/render/light.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_constants.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
+#include "level/human_driver.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
@@ -29,6 +31,7 @@
 #include "scenes/level_world.h"
 #include "scenes/level_zones.h"
 #include "scenes/music_object.h"
+#include "scenes/route_guide_hud.h"
 #include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -162,6 +165,12 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
+    RouteGuide* guide = nullptr;
+    {
+        engine::Transform* zones = levelRoots[size_t(levelNo - 1)]->transform().Find("Zones");
+        engine::Transform* finish = zones ? zones->Find("FinishZone") : nullptr;
+        guide = &buildRouteGuide(*hud.canvas, input, finish ? &finish->gameObject() : nullptr);
+    }
     if (freeMode) openEveryStop(*levelRoots[size_t(levelNo - 1)]);
 
     input.mirror = chosen.mirror;
@@ -182,7 +191,15 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
                           buses, *rig, hud);
     addMusic(s);
 
-    if (launch.autoplay) {
+    if (launch.autoplay && launch.humanDriver) {
+        auto& driver = mgrObj.AddComponent<HumanDriver>();
+        driver.guide = guide;
+        driver.terrain = content.terrain(size_t(levelNo - 1));
+        engine::Transform& hudRoot = hud.canvas->transform();
+        if (engine::Transform* g = hudRoot.Find("ParkingGauge")) driver.gauge = &g->gameObject();
+        if (engine::Transform* b = hudRoot.Find("OpenGateButton"))
+            driver.doorButton = &b->gameObject();
+    } else if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();
         pilot.controls = &input;
         pilot.manager = &manager;

@@ -1,0 +1,21 @@
+#pragma once
+// What shows the way in a level: a compact arrow with the distance under the clock, and a tall
+// beacon over the objective, both worked by a RouteGuide.
+
+namespace engine {
+class Canvas;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class RouteGuide;
+class VehicleStandardInput;
+
+/// Adds the arrow panel ("RouteGuidePanel": "RouteArrow" and "RouteDistanceText") to the HUD
+/// `canvas`, the beacon ("ObjectiveBeacon") to the scene, and the RouteGuide that turns them,
+/// for the bus `controls` drive and with `finish` as the last objective.
+RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& controls,
+                            engine::GameObject* finish);
+
+}  // namespace game
