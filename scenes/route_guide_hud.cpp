@@ -28,12 +28,12 @@ constexpr float kPanelTop = 24 + 60 + 10;  ///< canvas units from the top edge
 constexpr Vec2 kPanelSize{172, 56};
 constexpr float kArrowSize = 44;
 constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};
-constexpr Vec4 kArrow{0.2f, 0.9f, 1.0f, 1};  ///< cyan: nothing else on the HUD has it
+constexpr Vec4 kArrow{1.0f, 0.25f, 0.85f, 1};  ///< magenta, as the beacon: nothing else has it
 
 // Tall enough to stand over the hills and trees between, thin enough not to hide the stop.
 constexpr float kBeaconHeightM = 40;
-constexpr float kBeaconWidthM = 0.7f;
-constexpr Vec4 kBeacon{0.2f, 0.9f, 1.0f, 1};
+constexpr float kBeaconWidthM = 1.5f;
+constexpr Vec4 kBeacon{1.0f, 0.25f, 0.85f, 1};
 
 }  // namespace
 
@@ -60,9 +60,11 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
         s, "Column", engine::mesh_kit::box({kBeaconWidthM, kBeaconHeightM, kBeaconWidthM}), glow,
         &beacon.transform(), {0, kBeaconHeightM * 0.5f + 3.0f, 0});
     column.GetComponent<engine::MeshRenderer>()->castShadows = false;
-    auto& top = engine::prefab_kit::meshObject(s, "Top", engine::mesh_kit::sphere(1.4f), glow,
+    column.GetComponent<engine::MeshRenderer>()->landmark = true;
+    auto& top = engine::prefab_kit::meshObject(s, "Top", engine::mesh_kit::sphere(2.2f), glow,
                                                &beacon.transform(), {0, kBeaconHeightM + 3.0f, 0});
     top.GetComponent<engine::MeshRenderer>()->castShadows = false;
+    top.GetComponent<engine::MeshRenderer>()->landmark = true;
     beacon.SetActive(false);
 
     // On an object of its own: it hides the panel and the beacon while there is nothing to show.
