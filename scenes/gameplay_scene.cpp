@@ -173,6 +173,12 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         engine::Transform* zones = levelRoots[size_t(levelNo - 1)]->transform().Find("Zones");
         engine::Transform* finish = zones ? zones->Find("FinishZone") : nullptr;
         guide = &buildRouteGuide(*hud.canvas, input, finish ? &finish->gameObject() : nullptr);
+        std::vector<GameObject*> gates;
+        if (zones)
+            for (engine::Transform* z : zones->children())
+                if (engine::Transform* flags = z->Find("CheckpointFlags"))
+                    gates.push_back(&flags->gameObject());
+        buildCheckpointNotice(*hud.canvas, std::move(gates));
     }
     if (freeMode) openEveryStop(*levelRoots[size_t(levelNo - 1)]);
 

@@ -996,6 +996,7 @@ void LevelWorld::build() {
     buildProps(s, world, layout_, t, k);
     buildDetails(s, world, layout_, t, k);
     buildRoadMarkers(s, world, layout_, t);
+    buildHazardBoards(s, world, layout_, t);
 }
 
 GameObject& buildLevelOutline(Scene& s, int levelNumber) {

@@ -3,7 +3,8 @@
 // driver's seat in any light: yellow posts at the outer edge of each shoulder, with a reflector
 // that catches the headlights (red on the left, amber on the right). They
 // stand on the verge, never on the road, in water or on a bridge, and carry no collider: the
-// bus brushes past them.
+// bus brushes past them. Where the road passes a fail zone (a cliff or deep water), red and
+// white boards line that side of the road instead.
 
 #include "engine/core/scene.h"
 #include "level/level_layout.h"
@@ -28,5 +29,11 @@ struct RoadMarkerLook {
 engine::GameObject& buildRoadMarkers(engine::Scene& s, engine::GameObject& world,
                                      const LevelLayout& layout, const TerrainData& terrain,
                                      const RoadMarkerLook& look = {});
+
+/// "HazardBoards" under `world`: red and white boards on posts ("HazardBoard") along the road's
+/// edge wherever it passes a fail zone, on the zone's side, from a little before it to a little
+/// after. Nothing is made in a headless run.
+engine::GameObject& buildHazardBoards(engine::Scene& s, engine::GameObject& world,
+                                      const LevelLayout& layout, const TerrainData& terrain);
 
 }  // namespace game

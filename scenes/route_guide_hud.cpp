@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_sprites.h"
+#include "level/checkpoint_notice.h"
 #include "level/route_guide.h"
 #include "scenes/hud_kit.h"
 
@@ -76,6 +77,21 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
     guide.distanceText = &distance;
     guide.beacon = &beacon;
     return guide;
+}
+
+void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObject*> gates) {
+    engine::Scene& s = canvas.scene();
+    auto& sprites = s.engine().service<engine::UiSprites>();
+    engine::Image& panel =
+        ui::makeImage(canvas, "CheckpointNotice",
+                      hud_kit::fromCorner(ui::kTop, {0, kPanelTop + kPanelSize.y + 10}, {260, 50}),
+                      sprites.roundedRect(), kPanel);
+    panel.raycastTarget = false;
+    hud_kit::label(panel, "CheckpointText", ui::Layout::fill(6), "CHECKPOINT", 28,
+                   {0.35f, 0.95f, 0.45f, 1});
+    auto& notice = s.CreateGameObject("CheckpointWatch").AddComponent<CheckpointNotice>();
+    notice.gates = std::move(gates);
+    notice.notice = &panel.gameObject();
 }
 
 }  // namespace game

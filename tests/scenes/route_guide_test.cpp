@@ -1,6 +1,7 @@
-// The way to the next objective as the driving scene shows it: the HUD arrow and the beacon
-// follow the bus's stops in order, then its final stop, then the finish; and the driver limited
-// to what that HUD shows finishes the first levels with the player's keys alone.
+// What the driving scene shows a driver on the way: the HUD arrow and the beacon follow the
+// bus's stops in order, then its final stop, then the finish; a passed checkpoint and a hit
+// obstacle say so; and the driver limited to what the HUD shows finishes the first levels with
+// the player's keys alone.
 
 #include "level/route_guide.h"
 
@@ -103,6 +104,52 @@ TEST_F(RouteGuideScene, ArrowAndBeaconFollowTheStopsThenTheFinalStopThenTheFinis
     }
     ASSERT_NE(firstEvent("level_complete"), nullptr);
     EXPECT_EQ(reached, order.size()) << "every objective was pointed at in turn";
+}
+
+// A passed checkpoint says so: its flags go and "CHECKPOINT" shows for a moment, once per gate.
+TEST_F(RouteGuideScene, PassingACheckpointShowsItsNoticeForAMoment) {
+    start(2, 1, false);  // the built-in driver; two checkpoints
+    engine::GameObject* level = scene().Find("Level2");
+    ASSERT_NE(level, nullptr);
+    engine::Transform* gate = level->transform().Find("Zones")->Find("Checkpoint0");
+    ASSERT_NE(gate, nullptr);
+    engine::Transform* flags = gate->Find("CheckpointFlags");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(flags->gameObject().activeSelf());
+    EXPECT_EQ(scene().Find("CheckpointNotice"), nullptr) << "nothing to tell yet";
+    stepUntil([&] { return !flags->gameObject().activeSelf(); }, 120, "the first checkpoint");
+    step();
+    EXPECT_NE(scene().Find("CheckpointNotice"), nullptr);
+    const double shown = stepUntil([&] { return scene().Find("CheckpointNotice") == nullptr; }, 10,
+                                   "the notice to go");
+    EXPECT_GT(shown, 1.5);
+    EXPECT_LT(shown, 4.0);
+}
+
+// An obstacle tagged "crash" on the road: driving into it shows the warning box with the
+// penalty's words and amount, as the penalty table gives them for the speed of the hit.
+TEST_F(RouteGuideScene, HittingACrashObstacleShowsTheWarning) {
+    start(1, 1, false);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    const auto obstacles = scene().FindGameObjectsWithTag("crash");
+    ASSERT_FALSE(obstacles.empty()) << "level 1 has crash obstacles";
+    engine::GameObject* obstacle = obstacles.front();  // held in place until hit
+    // Across the road 40 m on, where the built-in driver will drive into it.
+    const game::LevelLayout& layout = content.levels()[0];
+    const Vec2 at = layout.pointAtDistance(45.0f), tan = layout.tangentAtDistance(45.0f);
+    const Vec3 p = bus->transform().position();
+    obstacle->transform().setPositionAndRotation(
+        {at.x, p.y + 0.5f, at.y}, glm::angleAxis(std::atan2(tan.x, tan.y), Vec3(0, 1, 0)));
+    engine::GameObject* box = nullptr;
+    stepUntil([&] { return (box = scene().Find("CrashBox")) != nullptr; }, 60, "the warning");
+    ASSERT_NE(box, nullptr);
+    engine::Transform* text = box->transform().Find("CrashText");
+    ASSERT_NE(text, nullptr);
+    const std::string said = text->gameObject().GetComponent<engine::Text>()->text;
+    const bool gentle = said.rfind("Be Carefull     0", 0) == 0;
+    const bool harder = said.rfind("Drive Carefully  -", 0) == 0;
+    EXPECT_TRUE(gentle || harder) << said;
 }
 
 // The driver with a person's limits: the player's keys, a quarter second late, and what the
