@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "flow/game_constants.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/run_state.h"
 #include "level/route_guide.h"
@@ -155,7 +156,10 @@ HumanDriver::Seen HumanDriver::look() {
     s.roadAimDeg = angleTo(fwd, aim - pos);
 
     // How sharp the bends ahead are, each judged over a few marks, and how soon they come.
-    s.bendSpeed = cruiseSpeed;
+    // Rain or snow on the screen: slower, and gentler in the bends.
+    const float care = weatherCare();
+    const float cruise = cruiseSpeed * care, grip = lateralAccel * care * care;
+    s.bendSpeed = cruise;
     along = 0;
     for (size_t i = 0; i + 6 < marks.size(); ++i) {
         const vec2 a = marks[i + 3] - marks[i], b = marks[i + 6] - marks[i + 3];
@@ -163,7 +167,7 @@ HumanDriver::Seen HumanDriver::look() {
         if (la < 1e-3f || lb < 1e-3f) continue;
         const float turn = std::fabs(glm::radians(angleTo(a, b)));
         const float curvature = turn / (0.5f * (la + lb));
-        const float v = curvature > 1e-4f ? std::sqrt(lateralAccel / curvature) : cruiseSpeed;
+        const float v = curvature > 1e-4f ? std::sqrt(grip / curvature) : cruise;
         s.bendSpeed = std::min(s.bendSpeed, std::sqrt(v * v + 2.0f * kComfortBrake * along));
         along += glm::length(marks[i + 1] - marks[i]);
     }
@@ -178,6 +182,17 @@ HumanDriver::Seen HumanDriver::look() {
 void HumanDriver::hold(Key k, bool on) {
     engine::Input& in = engine().input();
     if (in.GetKey(k) != on) in.setKey(k, on);
+}
+
+float HumanDriver::weatherCare() const {
+    switch (engine().store().getInt(keys::kWeather, codes::kWeatherSunny)) {
+        case codes::kWeatherRain:
+            return rainCare;
+        case codes::kWeatherSnow:
+            return snowCare;
+        default:
+            return 1.0f;
+    }
 }
 
 bool HumanDriver::tap(Key k) {
@@ -239,7 +254,7 @@ void HumanDriver::act(const Seen& s) {
 
     // Where to steer.
     float aim = s.roadSeen ? s.roadAimDeg : s.bearingDeg;
-    float target = s.roadSeen ? std::min(cruiseSpeed, s.bendSpeed) : 3.0f;
+    float target = s.roadSeen ? std::min(cruiseSpeed * weatherCare(), s.bendSpeed) : 3.0f;
     if (toStop && s.distanceM < approachM) {
         // Leave the road's middle for the bay the arrow points at.
         const float w = std::clamp(1.0f - (s.distanceM - 12.0f) / (approachM - 12.0f), 0.0f, 1.0f);

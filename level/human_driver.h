@@ -45,7 +45,10 @@ public:
     float gentleSpeed = 4.0f;       ///< m/s above which its taps grow shorter with the speed
     float anticipateS = 0.45f;      ///< how far ahead it judges the bus's turning
     float approachM = 45.0f;        ///< metres from a stop within which it heads for the bay
-    float finishCreep = 5.0f;       ///< m/s into the finish
+    /// Share of its speeds it keeps in rain and in snow, which it sees falling; bends are
+    /// taken at this share squared of the sideways pull.
+    float rainCare = 0.85f;
+    float snowCare = 0.7f;
 
     void Update() override;
 
@@ -71,7 +74,8 @@ private:
     Seen look();
     void act(const Seen& s);
     void hold(engine::Key k, bool on);
-    bool tap(engine::Key k);  ///< false while the last tap is still down
+    bool tap(engine::Key k);
+    float weatherCare() const;  ///< false while the last tap is still down
 
     double steerGapS(float) const { return steerPeriodS - (steerUntil_ - steerFrom_); }
 
