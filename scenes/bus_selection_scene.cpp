@@ -206,7 +206,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
 
     menu::addLoadingPicture(s);
     // The back key closes a dialog first, else leaves the garage.
-    menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    engine::FocusNavigator& focus =
+        menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    focus.safeButtons = {&no.gameObject(), &ok.gameObject()};
 
     garage.cashText = &cash;
     garage.busPrices = kBusPrices;

@@ -1,5 +1,7 @@
 #include "scenes/menu_kit.h"
 
+#include <algorithm>
+
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
@@ -43,7 +45,11 @@ engine::Button& button(ui::Parent parent, std::string name, const ui::Layout& at
     engine::Button& b = ui::makeButton(parent, std::move(name), at, "", {}, color);
     if (!op.empty()) b.onClick.addListener(target, std::move(op), std::move(arg));
     if (!text.empty()) {
-        engine::Text& t = ui::makeText(b, "Text", ui::Layout::fill(8), std::move(text),
+        // Clear of the button's edges on every side, more so along it, where a long word
+        // would otherwise be shrunk right up to them.
+        const float inX = std::max(16.0f, at.size.x * 0.07f), inY = 8;
+        const ui::Layout inside{{0, 0}, {1, 1}, ui::kCenter, {0, 0}, {-2 * inX, -2 * inY}};
+        engine::Text& t = ui::makeText(b, "Text", inside, std::move(text),
                                        std::min(34.0f, at.size.y * 0.45f), {0.08f, 0.08f, 0.1f, 1});
         t.fontStyle = engine::FontStyle::Bold;
         t.wrap = false;
