@@ -59,8 +59,9 @@ public:
 std::array<GameObject*, 4> buildBackgrounds(engine::Canvas& c) {
     engine::UiSprites& sp = c.engine().service<engine::UiSprites>();
     std::array<GameObject*, 4> out{};
+    engine::RectTransform& picture = menu::backdrop(c, "Backgrounds");
     auto layer = [&](int i, const char* name) {
-        GameObject& g = ui::makeRect(c, name, ui::Layout::fill()).gameObject();
+        GameObject& g = ui::makeRect(picture, name, ui::Layout::fill()).gameObject();
         g.SetActive(false);
         out[size_t(i)] = &g;
         return &g;

@@ -18,7 +18,16 @@ namespace ui = engine::ui;
 using engine::Vec2;
 
 engine::Canvas& canvas(engine::Scene& scene, std::string name, int sortOrder) {
-    return ui::makeCanvas(scene, std::move(name), {1280, 720}, sortOrder, 0.5f);
+    engine::Canvas& c = ui::makeCanvas(scene, std::move(name), {1280, 720}, sortOrder, 0.5f);
+    // Phones wider than 16:9 (or taller, held upright) would cut the box otherwise.
+    c.keepInside = {kSafeBox, kSafeBox};
+    return c;
+}
+
+engine::RectTransform& backdrop(ui::Parent parent, std::string name) {
+    engine::RectTransform& r = ui::makeRect(parent, std::move(name), ui::Layout::fill());
+    r.coverSize = {1280, 720};
+    return r;
 }
 
 engine::RectTransform& safeBox(ui::Parent parent, std::string name) {

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_builder.h"
 #include "scenes/gameplay_hud.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/screen_shapes.h"
 
 namespace {
 
@@ -45,19 +46,8 @@ Box screenBox(const GameObject& g) {
     return b;
 }
 
-struct Window {
-    const char* name;
-    Vec2 size;
-};
-void PrintTo(const Window& w, std::ostream* os) {
-    *os << w.name;
-}
-const Window kWindows[] = {
-    {"phone_2340x1080", {2340, 1080}},
-    {"hd_1280x720", {1280, 720}},
-    {"full_hd_1920x1080", {1920, 1080}},
-    {"four_three_1024x768", {1024, 768}},
-};
+using Window = testing_support::ScreenShape;
+const std::vector<Window> kWindows = testing_support::screenShapes(true);
 
 class LevelDialogsOnWindow : public testing_support::HeadlessEngine,
                              public testing::WithParamInterface<Window> {
@@ -120,6 +110,9 @@ TEST_P(LevelDialogsOnWindow, EveryButtonIsOnScreenBigApartAndTakesAFinger) {
             EXPECT_LE(box.hi.x, window.x);
             EXPECT_LE(box.hi.y, window.y);
             EXPECT_GE(std::min(box.size().x, box.size().y), minPixels * 1.5f) << "thumb-sized";
+            if (GetParam().device) {
+                EXPECT_GE(std::min(box.size().x, box.size().y), 48.0f) << "device pixels";
+            }
             for (const Box& other : boxes)
                 EXPECT_TRUE(box.hi.x <= other.lo.x || other.hi.x <= box.lo.x) << "overlaps";
             boxes.push_back(box);
@@ -189,7 +182,10 @@ TEST_P(LevelDialogsOnWindow, OnlyTheDialogOnTopTakesTheKeys) {
         << "then the complete dialog again";
 }
 
-TEST_P(LevelDialogsOnWindow, PauseButtonSitsApartFromTheHudsControls) {
+// Beside the HUD, which is laid out for a phone held sideways as a level is driven.
+class PauseButtonOnWindow : public LevelDialogsOnWindow {};
+
+TEST_P(PauseButtonOnWindow, PauseButtonSitsApartFromTheHudsControls) {
     const Box pause = screenBox(d.pauseButton->gameObject());
     const Vec2 window = GetParam().size;
     EXPECT_GE(pause.lo.x, 0);
@@ -206,6 +202,9 @@ TEST_P(LevelDialogsOnWindow, PauseButtonSitsApartFromTheHudsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LevelDialogsOnWindow, testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, PauseButtonOnWindow,
+                         testing::ValuesIn(testing_support::screenShapes(false)),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
