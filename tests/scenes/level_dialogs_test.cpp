@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/gameplay_hud.h"
 #include "tests/support/headless_engine.h"
@@ -65,16 +66,25 @@ protected:
         const char* name;
         GameObject* root;
         std::vector<engine::Button*> buttons;  ///< left to right
-        size_t firstPick = 0;                  ///< the one keys and pad start on
+        size_t firstPick = 0;                  ///< the one keys and pad start on: the safe one
+        engine::Button* leaves = nullptr;      ///< pressed by key only at the second press
     };
     std::vector<Dialog> dialogs() {
         return {
             {"objective", d.objectiveDialog, {d.okButton}},
-            {"pause", d.pauseDialog, {d.resumeButton, d.restartButton, d.pauseHomeButton}},
-            {"complete", d.completeDialog, {d.completeHomeButton, d.nextButton}, 1},
-            {"fail", d.failDialog, {d.failRestartButton, d.failHomeButton}},
-            {"rate", d.rateDialog, {d.likeButton, d.laterButton}},
-            {"offer", d.offerDialog, {d.offerYesButton, d.offerNoButton}},
+            {"pause",
+             d.pauseDialog,
+             {d.resumeButton, d.restartButton, d.pauseHomeButton},
+             0,
+             d.pauseHomeButton},
+            {"complete",
+             d.completeDialog,
+             {d.completeHomeButton, d.nextButton},
+             1,
+             d.completeHomeButton},
+            {"fail", d.failDialog, {d.failRestartButton, d.failHomeButton}, 0, d.failHomeButton},
+            {"rate", d.rateDialog, {d.likeButton, d.laterButton}, 1},
+            {"offer", d.offerDialog, {d.offerYesButton, d.offerNoButton}, 1},
         };
     }
     /// Shows only `dialog`, with the driving controls out under it; every button of it notes
@@ -138,14 +148,21 @@ TEST_P(LevelDialogsOnWindow, KeysAndPadPickAndPressEveryButton) {
                 dialog.buttons[(dialog.firstPick + i) % dialog.buttons.size()];
             pressed.clear();
             const bool pad = i % 2 == 1;
-            if (pad)
-                input().setPadButton(engine::PadButton::South, true);
-            else
-                input().setKey(engine::Key::Return, true);
-            step();
-            input().setPadButton(engine::PadButton::South, false);
-            input().setKey(engine::Key::Return, false);
-            step();
+            auto pressKey = [&] {
+                if (pad)
+                    input().setPadButton(engine::PadButton::South, true);
+                else
+                    input().setKey(engine::Key::Return, true);
+                step();
+                input().setPadButton(engine::PadButton::South, false);
+                input().setKey(engine::Key::Return, false);
+                step();
+            };
+            pressKey();
+            if (expected == dialog.leaves) {
+                EXPECT_TRUE(pressed.empty()) << "the first press only asks again";
+                pressKey();
+            }
             EXPECT_EQ(pressed, std::vector<std::string>{expected->gameObject().name()}) << i;
             if (pad)
                 input().setPadButton(engine::PadButton::DpadRight, true);
@@ -174,12 +191,36 @@ TEST_P(LevelDialogsOnWindow, OnlyTheDialogOnTopTakesTheKeys) {
     step();
     input().setKey(engine::Key::Return, false);
     step();
-    EXPECT_EQ(pressed, std::vector<std::string>{"LikeButton"}) << "the prompt over the dialog";
+    EXPECT_EQ(pressed, std::vector<std::string>{"LaterButton"}) << "the prompt over the dialog";
     d.rateDialog->SetActive(false);
     input().setKey(engine::Key::Return, true);
     step();
-    EXPECT_EQ(pressed, (std::vector<std::string>{"LikeButton", "NextButton"}))
+    EXPECT_EQ(pressed, (std::vector<std::string>{"LaterButton", "NextButton"}))
         << "then the complete dialog again";
+}
+
+TEST_P(LevelDialogsOnWindow, LeavingByKeyTakesASecondPressAndMovingOnForgetsTheFirst) {
+    std::vector<std::string> pressed;
+    showOnly(dialogs()[1], pressed);  // pause: Resume, Restart, Home
+    auto key = [&](engine::Key k) {
+        input().setKey(k, true);
+        step();
+        input().setKey(k, false);
+        step();
+    };
+    auto* label =
+        d.pauseHomeButton->transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+    key(engine::Key::Left);  // round to Home
+    key(engine::Key::Return);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_NE(label->text, "HOME") << "the armed button asks again";
+    key(engine::Key::Left);
+    key(engine::Key::Right);
+    EXPECT_EQ(label->text, "HOME");
+    key(engine::Key::Return);
+    EXPECT_TRUE(pressed.empty()) << "moving away and back forgot the first press";
+    key(engine::Key::Return);
+    EXPECT_EQ(pressed, std::vector<std::string>{"HomeButton"});
 }
 
 // Beside the HUD, which is laid out for a phone held sideways as a level is driven.
