@@ -3,6 +3,7 @@
 // window. Taps go in as mouse presses at the centre of a shown object, as a replay's would.
 // The driving scenes and the sandbox are stand-ins that only record being loaded.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,13 @@
 #include "tests/support/shipped_content.h"
 
 namespace menu_test {
+
+/// How far apart two linear colours stand in brightness, 1 (alike) to 21 (black on white).
+inline float contrast(engine::Vec4 a, engine::Vec4 b) {
+    auto lum = [](engine::Vec4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 /// A box in window pixels.
 struct PixelBox {

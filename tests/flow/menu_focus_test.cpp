@@ -32,12 +32,7 @@ public:
     }
 };
 
-// How far apart two colours stand in brightness, 1 (alike) to 21 (black on white).
-float contrast(engine::Vec4 a, engine::Vec4 b) {
-    auto lum = [](engine::Vec4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; };
-    const float la = lum(a), lb = lum(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
+using menu_test::contrast;
 
 TEST_F(MenuFocus, KeysWalkTheMenuAndEnterPressesTheFocusedButton) {
     storeInt(game::keys::kAlreadyRated, 1);
