@@ -147,4 +147,36 @@ TEST_F(MenuLayout, TheMenuPicturesAreCroppedToTheWindowNeverStretched) {
     }
 }
 
+TEST_F(MenuLayout, ButtonWordsKeepClearOfTheirButtonsEdges) {
+    const Screen screens[] = {
+        {"main menu", [](auto& f) { f.openMenu(); }},
+        {"mode choice", [](auto& f) { f.openMenu(), f.tap("ModeButton"); }},
+        {"settings", [](auto& f) { f.openMenu(), f.tap("SettingsButton"); }},
+        {"garage",
+         [](auto& f) {
+             f.storeInt("UserCash", 99999), f.open("BusSelection"), f.tap("RightButton");
+         }},
+        {"environment", [](auto& f) { f.open("Environment Selection"); }},
+    };
+    for (const Screen& s : screens) {
+        store().clearForTests();
+        storeInt("AlreadyRated", 1);
+        s.reach(*this);
+        advance(1.0);
+        for (engine::Button* b : scene().FindObjectsOfType<engine::Button>()) {
+            engine::Transform* t = b->transform().Find("Text");
+            auto* words = t ? t->gameObject().GetComponent<engine::Text>() : nullptr;
+            if (!words || !words->isActiveAndEnabled()) continue;
+            SCOPED_TRACE(std::string(s.name) + ": " + words->text);
+            const menu_test::PixelBox glyphs = menu_test::glyphBox(*words);
+            const menu_test::PixelBox face = menu_test::rectBox(b->gameObject());
+            ASSERT_FALSE(glyphs.empty());
+            EXPECT_GE(glyphs.lo.x - face.lo.x, 12.0f);
+            EXPECT_GE(face.hi.x - glyphs.hi.x, 12.0f);
+            EXPECT_GE(glyphs.lo.y - face.lo.y, 6.0f);
+            EXPECT_GE(face.hi.y - glyphs.hi.y, 6.0f);
+        }
+    }
+}
+
 }  // namespace
