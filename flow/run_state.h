@@ -17,6 +17,9 @@ struct RunState {
     bool BGG = false;
     /// Index of the last environment button pressed.
     int enviormentNo = 1;
+    /// Level picked on the main menu's quick list, 1..10, until the level list has shown it
+    /// picked; 0 when none is waiting.
+    int quickLevel = 0;
 
     /// The engine has been started in this level (read by the pause dialog on resume).
     bool ok = false;

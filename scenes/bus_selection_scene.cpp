@@ -15,6 +15,7 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/prefab_kit.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/text.h"
 #include "flow/bus_rotation.h"
 #include "flow/bus_selection_script_new.h"
 #include "scenes/bus_prefab.h"
@@ -57,6 +58,23 @@ public:
             std::atan(std::tan(glm::radians(landscapeFovDeg) * 0.5f) * (16.0f / 9.0f));
         const float wanted = glm::degrees(2 * std::atan(std::tan(halfAcross) / aspect));
         cam->fieldOfViewDeg = std::clamp(wanted, landscapeFovDeg, 100.0f);
+    }
+};
+
+// Names the bus on show and its price in the purchase dialog's message while it is up.
+class BuyDialogWording final : public engine::Component {
+public:
+    BusSelectionScriptNew* garage = nullptr;
+    engine::Text* message = nullptr;
+    std::vector<std::string> titles;  ///< of buses 1..5
+    void LateUpdate() override {
+        if (!garage || !message) return;
+        const int n = garage->currentBus;
+        if (n < 2 || n - 2 >= int(garage->busPrices.size()) || n - 1 >= int(titles.size())) return;
+        const std::string text = std::to_string(n) + ". " + titles[size_t(n - 1)] + " for " +
+                                 std::to_string(garage->busPrices[size_t(n - 2)]) +
+                                 "XP.\nThe price comes off your XP.";
+        if (message->text != text) message->text = text;
     }
 };
 
@@ -139,9 +157,12 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     engine::Image& cashPanel =
         ui::makeImage(c, "CashPanel", ui::Layout::at(ui::kTopRight, {-130, -56}, {230, 72}),
                       sp.roundedRect(16), menu::kPanel);
-    engine::Text& cash = menu::label(cashPanel, "CashText", ui::Layout::fill(10), " 0", 34,
-                                     menu::kAccent, engine::TextAnchor::MiddleRight);
-    menu::label(cashPanel, "CashUnit", ui::Layout::at(ui::kLeft, {40, 0}, {60, 40}), "XP", 26);
+    // The unit on the left, the number in the rest of the panel: a long total shrinks to fit
+    // rather than run over the unit.
+    engine::Text& cash = menu::label(cashPanel, "CashText",
+                                     ui::Layout{{0, 0}, {1, 1}, ui::kCenter, {35, 0}, {-90, -16}},
+                                     " 0", 34, menu::kAccent, engine::TextAnchor::MiddleRight);
+    menu::label(cashPanel, "CashUnit", ui::Layout::at(ui::kLeft, {35, 0}, {50, 40}), "XP", 26);
 
     for (int b = 1; b <= kBusCount; ++b) {
         engine::Image& d = ui::makeImage(c, "d" + std::to_string(b),
@@ -179,9 +200,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
                       menu::kAccent);
     lockBody.raycastTarget = false;
     lock.gameObject().SetActive(false);
-    engine::Text& price =
-        menu::label(buttons, "BusPriceText", ui::Layout::at(ui::kBottom, {0, 240}, {300, 50}), "",
-                    38, menu::kAccent);
+    // Outside the button group, so the price stays up while the purchase dialog asks.
+    engine::Text& price = menu::label(
+        c, "BusPriceText", ui::Layout::at(ui::kBottom, {0, 240}, {300, 50}), "", 38, menu::kAccent);
     engine::Button& buy =
         menu::button(buttons, "BuyButton", ui::Layout::at(ui::kBottom, {0, 170}, {260, 76}), "BUY",
                      garage, "BuyButtonClicked");
@@ -189,8 +210,19 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     menu::button(buttons, "SelectButton", ui::Layout::at(ui::kBottom, {0, 70}, {320, 88}), "SELECT",
                  garage, "SelectButtonClicked");
 
+    // Above the price and the Buy button, so the price stays in sight while it is asked about.
     menu::Dialog buyDialog =
-        menu::dialog(c, "BuyDialog", {560, 360}, "BUY THIS BUS?", "The price comes off your XP.");
+        menu::dialog(c, "BuyDialog", {560, 330}, "BUY THIS BUS?", "The price comes off your XP.");
+    if (auto* at = buyDialog.panel->GetComponent<engine::RectTransform>()) {
+        at->anchorMin = at->anchorMax = ui::kBottom;
+        at->pivot = {0.5f, 0};
+        at->anchoredPosition = {0, 290};
+    }
+    auto& wording = buyDialog.root->AddComponent<BuyDialogWording>();
+    wording.garage = &garage;
+    wording.message =
+        buyDialog.panel->transform().Find("Message")->gameObject().GetComponent<engine::Text>();
+    for (int b = 1; b <= kBusCount; ++b) wording.titles.push_back(content.bus(b).title);
     engine::Button& yes =
         menu::button(*buyDialog.body, "YesButton", ui::Layout::centered({-125, 0}, {210, 76}),
                      "YES", garage, "YesButtonClickedBuyDialog");
@@ -206,7 +238,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
 
     menu::addLoadingPicture(s);
     // The back key closes a dialog first, else leaves the garage.
-    menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    engine::FocusNavigator& focus =
+        menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    focus.safeButtons = {&no.gameObject(), &ok.gameObject()};
 
     garage.cashText = &cash;
     garage.busPrices = kBusPrices;

@@ -1,5 +1,6 @@
 #include "scenes/level_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,7 @@ constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
 constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
 constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
 constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
+constexpr Vec4 kArmed{0.95f, 0.15f, 0.1f, 1};
 
 using hud_kit::kAccent;
 using hud_kit::kIcon;
@@ -163,33 +165,65 @@ constexpr float kButtonsY = 36;  ///< from the panel's bottom edge to its button
 
 void DialogKeys::OnEnable() {
     focus = firstFocus;
+    disarm();
     show();
     if (open) open->push_back(this);
 }
 
 void DialogKeys::OnDisable() {
+    disarm();
     if (open) std::erase(*open, this);
 }
 
 void DialogKeys::show() {
-    for (size_t i = 0; i < rings.size(); ++i)
-        if (rings[i]) rings[i]->SetActive(int(i) == focus);
+    for (size_t i = 0; i < rings.size(); ++i) {
+        if (!rings[i]) continue;
+        rings[i]->SetActive(int(i) == focus);
+        if (auto* img = rings[i]->GetComponent<Image>())
+            img->color = armed_ && i < buttons.size() && buttons[i] == armed_ ? kArmed : kFocus;
+    }
+}
+
+namespace {
+Text* labelOf(Button& b) {
+    engine::Transform* t = b.transform().Find("Label");
+    return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+}  // namespace
+
+void DialogKeys::disarm() {
+    if (!armed_) return;
+    if (Text* t = labelOf(*armed_)) t->text = armedLabel_;
+    armed_ = nullptr;
+    show();
 }
 
 void DialogKeys::Update() {
     if (buttons.empty() || (open && !open->empty() && open->back() != this)) return;
     const engine::Input& in = engine().input();
     const int n = int(buttons.size());
+    for (const engine::Pointer& p : in.pointers())
+        if (p.down) disarm();
     if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
         in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
-        focus = (focus + 1) % n, show();
+        focus = (focus + 1) % n, disarm(), show();
     if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
         in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
-        focus = (focus + n - 1) % n, show();
+        focus = (focus + n - 1) % n, disarm(), show();
     if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
         in.padButtonDown(PadButton::South)) {
         Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
-        if (b && b->gameObject().activeInHierarchy()) b->press();
+        if (!b || !b->gameObject().activeInHierarchy()) return;
+        const bool leaves = std::find(confirm.begin(), confirm.end(), b) != confirm.end();
+        if (leaves && armed_ != b) {
+            // Leaving the level by key takes a second press.
+            armed_ = b;
+            if (Text* t = labelOf(*b)) armedLabel_ = t->text, t->text = "SURE?";
+            show();
+            return;
+        }
+        disarm();
+        b->press();
     }
 }
 
@@ -286,6 +320,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
         d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
         d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
+        keys.confirm = {d.pauseHomeButton};
         d.pauseDialog = &dlg;
         d.pause->PauseDialog = &dlg;
         d.pause->pauseanim = {panel};
@@ -318,6 +353,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
             &b.button(*panel, "HomeButton", "HOME", xs[0], kButtonsY, kButtonFace, keys);
         d.nextButton = &b.button(*panel, "NextButton", "NEXT", xs[1], kButtonsY, kGo, keys);
         keys.firstFocus = 1;  // Next, on the right: what a player usually wants
+        keys.confirm = {d.completeHomeButton};
         d.nextButton->onClick.addListener(*d.complete, "NextButtonClicked");
         d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
         d.completeDialog = &dlg;
@@ -337,6 +373,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
             &b.button(*panel, "HomeButton", "HOME", xs[1], kButtonsY, kButtonFace, keys);
         d.failRestartButton->onClick.addListener(*d.fail, "RestartButtonClicked");
         d.failHomeButton->onClick.addListener(*d.fail, "HomeButtonClicked");
+        keys.confirm = {d.failHomeButton};
         d.failDialog = &dlg;
         d.level->failanim = {panel};
     }
@@ -351,6 +388,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.likeButton = &b.button(*panel, "LikeButton", "RATE", xs[0], kButtonsY, kGo, keys);
         d.laterButton =
             &b.button(*panel, "LaterButton", "LATER", xs[1], kButtonsY, kButtonFace, keys);
+        keys.firstFocus = 1;  // Later: a key never sends the player to the store unasked
         d.likeButton->onClick.addListener(*d.level, "LikeButtonClicked");
         d.laterButton->onClick.addListener(*d.level, "LaterButtonClicked");
         d.rateDialog = &dlg;
@@ -364,6 +402,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         const auto xs = b.row(2);
         d.offerYesButton = &b.button(*panel, "YesButton", "YES", xs[0], kButtonsY, kGo, keys);
         d.offerNoButton = &b.button(*panel, "NoButton", "NO", xs[1], kButtonsY, kButtonFace, keys);
+        keys.firstFocus = 1;  // No: the bus stays where it is
         d.offerDialog = &dlg;
     }
 

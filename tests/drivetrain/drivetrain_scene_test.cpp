@@ -10,6 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
@@ -28,6 +30,42 @@ protected:
     }
     game::GameContent content_;
 };
+
+TEST_F(DrivetrainSceneTest, HomeOnScreenTheBackKeyAndThePadsBackOrBLeadToTheMainMenu) {
+    enum class Way { Tap, Escape, PadBack, PadB };
+    for (Way w : {Way::Tap, Way::Escape, Way::PadBack, Way::PadB}) {
+        SCOPED_TRACE(int(w));
+        game::resetRunState();
+        load(false);
+        step(3);
+        switch (w) {
+            case Way::Tap: {
+                const auto p = engine::screenCentreOf(scene(), "HomeButton");
+                ASSERT_TRUE(p.has_value());
+                touch(0, *p);
+                step();
+                lift(0, *p);
+                break;
+            }
+            case Way::Escape:
+                press(engine::Key::Escape);
+                break;
+            case Way::PadBack:
+                input().setPadButton(engine::PadButton::Back, true);
+                break;
+            case Way::PadB:
+                input().setPadButton(engine::PadButton::East, true);
+                break;
+        }
+        step(2);
+        release(engine::Key::Escape);
+        input().setPadButton(engine::PadButton::Back, false);
+        input().setPadButton(engine::PadButton::East, false);
+        EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
+        step();
+        EXPECT_EQ(scene().Find("TapToStart"), nullptr) << "home, past the title";
+    }
+}
 
 TEST_F(DrivetrainSceneTest, DrivetrainSandboxHasThreeVehiclesAndATrailerOnThePickup) {
     load(false);

@@ -12,6 +12,7 @@
 namespace {
 
 namespace keys = game::keys;
+using menu_test::rectBox;
 
 // Notes when its object goes away.
 class DestroyWatch final : public engine::Component {
@@ -37,6 +38,49 @@ protected:
     int price(int bus) { return garage->busPrices[size_t(bus - 2)]; }
     game::BusSelectionScriptNew* garage = nullptr;
 };
+
+TEST_F(Garage, TheBuyDialogNamesTheBusAndItsPriceAndLeavesThePriceInSight) {
+    for (engine::Vec2 window : {engine::Vec2(1280, 720), engine::Vec2(2400, 1080),
+                                engine::Vec2(1000, 450), engine::Vec2(1080, 2400)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        store().clearForTests();
+        input().setScreenSize(window);
+        openGarage(99999);
+        showBus(3);
+        ASSERT_TRUE(tap("BuyButton"));
+        advance(1.0);
+        const std::string message = scene()
+                                        .Find("BuyDialogPanel")
+                                        ->transform()
+                                        .Find("Message")
+                                        ->gameObject()
+                                        .GetComponent<engine::Text>()
+                                        ->text;
+        EXPECT_NE(message.find(content.bus(3).title), std::string::npos) << message;
+        EXPECT_NE(message.find(std::to_string(price(3)) + "XP"), std::string::npos) << message;
+        ASSERT_TRUE(shown("BusPriceText"));
+        EXPECT_EQ(text("BusPriceText"), std::to_string(price(3)) + "XP");
+        const menu_test::PixelBox label = rectBox(*scene().Find("BusPriceText"));
+        const menu_test::PixelBox panel = rectBox(*scene().Find("BuyDialogPanel"));
+        EXPECT_TRUE(label.hi.y <= panel.lo.y || panel.hi.y <= label.lo.y ||
+                    label.hi.x <= panel.lo.x || panel.hi.x <= label.lo.x)
+            << "the dialog covers the price";
+    }
+}
+
+TEST_F(Garage, ASevenDigitTotalStaysClearOfItsUnit) {
+    openGarage(9876543);
+    auto& cash = *scene().Find("CashText")->GetComponent<engine::Text>();
+    ASSERT_EQ(cash.text, " 9876543");
+    const menu_test::PixelBox digits = menu_test::glyphBox(cash);
+    const menu_test::PixelBox unit =
+        menu_test::glyphBox(*scene().Find("CashUnit")->GetComponent<engine::Text>());
+    const menu_test::PixelBox panel = rectBox(*scene().Find("CashPanel"));
+    ASSERT_FALSE(digits.empty());
+    ASSERT_FALSE(unit.empty());
+    EXPECT_GT(digits.lo.x, unit.hi.x + 4) << "digits run into \"XP\"";
+    EXPECT_LT(digits.hi.x, panel.hi.x);
+}
 
 TEST_F(Garage, EmptyStoreShowsNoMoneyBusOneOwnedAndTheNextBusLocked) {
     openGarage();
