@@ -275,4 +275,55 @@ TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) 
     EXPECT_EQ(lastEvent("level_failed"), nullptr);
 }
 
+// Keys over the "STUCK?" offer: Escape opens no pause dialog under it, and the Return that
+// picks YES is the dialog's alone: one reset, to the checkpoint, none by the reset key. Once
+// the dialog is gone the level runs with its controls out.
+TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
+    start(7, 1, false);
+    auto tapKey = [this](engine::Key k) {
+        input().setKey(k, true);
+        step();
+        input().setKey(k, false);
+        step();
+    };
+    tapKey(engine::Key::Return);  // the objective's OK
+    EXPECT_TRUE(game::runState().isGameStarted);
+    step(5);
+    EXPECT_EQ(count("reset"), 0) << "the OK's Return is not also the reset key";
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    body->setKinematic(false);
+
+    tapKey(engine::Key::Escape);
+    EXPECT_FALSE(game::runState().isGamePaused);
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr) << "no second dialog under the offer";
+    EXPECT_NE(scene().Find("OfferDialog"), nullptr);
+
+    tapKey(engine::Key::Return);  // YES, the offer's first pick
+    advance(1.5);
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr);
+    int resets = 0;
+    for (auto& e : eng().events().recorded())
+        if (e["event"] == "reset") {
+            ++resets;
+            EXPECT_EQ(e["reason"], "offer");
+        }
+    EXPECT_EQ(resets, 1);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    EXPECT_TRUE(game::levelRunning(game::runState()));
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr);
+    EXPECT_NE(scene().Find("StartEngineButton"), nullptr) << "the controls are out";
+    tapKey(engine::Key::Escape);
+    EXPECT_TRUE(game::runState().isGamePaused) << "with no other dialog up, Escape pauses";
+}
+
 }  // namespace
