@@ -148,7 +148,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     std::vector<int> levelsTime;
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
     const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
-    keys.gateOnLevel = input.gateOnLevel = true;
+    keys.gateOnLevel = input.gateOnLevel = manager.gateOnLevel = true;
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];

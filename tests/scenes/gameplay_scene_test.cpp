@@ -4,6 +4,7 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include "cockpit/vehicle_standard_input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -107,6 +108,25 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+// Tab at 1 s and the objective's OK at 2 s, with the built-in driver: Tab moves the dialog's
+// pick (or, with the dialog gone, finds no other bus out) and the bus keeps its controls.
+TEST_F(GameplayScene, TabOnTheObjectiveDialogLeavesTheBusItsControls) {
+    start(1, 1, true);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    auto* controls = scene().FindObjectOfType<game::VehicleStandardInput>();
+    advance(1.0);
+    input().setKey(engine::Key::Tab, true);
+    step();
+    input().setKey(engine::Key::Tab, false);
+    EXPECT_EQ(controls->target, bus->GetComponent<engine::VehicleController>());
+    advance(1.0);
+    // The driver may have confirmed it already; a tap on a button no longer shown is nothing.
+    if (scene().Find("OkButton")) press("OkButton");
+    for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
+    EXPECT_NE(firstEvent("level_complete"), nullptr) << "level 1 not finished within 200 s";
 }
 
 // Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
