@@ -12,6 +12,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
+#include "scenes/level_world.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -127,6 +128,35 @@ TEST_F(GameplayScene, TabOnTheObjectiveDialogLeavesTheBusItsControls) {
     if (scene().Find("OkButton")) press("OkButton");
     for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
     EXPECT_NE(firstEvent("level_complete"), nullptr) << "level 1 not finished within 200 s";
+}
+
+// The reset button in a level: the bus left in the grass beside the road is put back on the
+// road behind, facing along it.
+TEST_F(GameplayScene, ResetButtonOffTheRoadPutsTheBusBackOnIt) {
+    start(1, 2, false);
+    press("OkButton");
+    const auto route = game::routePoints3d(content.levels()[0], *content.terrain(0));
+    ASSERT_GE(route.size(), 3u);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    const engine::Vec3 a = route[route.size() / 2], b = route[route.size() / 2 + 1];
+    const engine::Vec3 along = glm::normalize(engine::Vec3(b.x - a.x, 0, b.z - a.z));
+    const engine::Vec3 side{along.z, 0, -along.x};
+    body->teleport(a + side * 18.0f + engine::Vec3(0, 1, 0), engine::quatFromEulerDeg({0, 90, 0}));
+    step(2);
+    press("ResetButton");
+    step(2);
+    const engine::Vec3 p = bus->transform().position();
+    float nearest = 1e9f;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const glm::vec2 s(route[i].x, route[i].z), e(route[i + 1].x, route[i + 1].z), q(p.x, p.z);
+        const float f = std::clamp(glm::dot(q - s, e - s) / glm::dot(e - s, e - s), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(s + (e - s) * f - q));
+    }
+    EXPECT_LT(nearest, 0.5f) << "on the route";
+    EXPECT_GT(glm::dot(bus->transform().forward(), along), 0.95f) << "facing along it";
+    advance(2.0);
+    EXPECT_GT(bus->transform().up().y, 0.95f) << "standing on its wheels";
 }
 
 // Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
