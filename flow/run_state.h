@@ -37,6 +37,8 @@ struct RunState {
     // Pause dialog (PauseMenuScript).
     /// The pause dialog is up; the level clock stands still.
     bool isGamePaused = false;
+
+    // The level's dialogs (their key handling).
     /// The frame in which a dialog's keys last moved its pick or pressed one of its buttons:
     /// that key is the dialog's, and nothing else acts on it in that frame.
     long long dialogKeyFrame = -1;
