@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "flow/run_state.h"
 #include "level/parking_position_script.h"
 #include "world/setting_script.h"
 
@@ -25,6 +26,10 @@ void DoorButtonKeys::Start() {
 
 void DoorButtonKeys::Update() {
     if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;
+    // The pad's South also presses a dialog's button: under a dialog, or in the frame one took
+    // it, it is not the door key.
+    const RunState& rs = runState();
+    if (rs.isGamePaused || time().timeScale <= 0 || rs.dialogKeyFrame == time().frameCount) return;
     const engine::Input& in = engine().input();
     if (in.GetKeyDown(key) || in.padButtonDown(padButton)) doorButton->press();
 }

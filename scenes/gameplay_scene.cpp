@@ -20,6 +20,7 @@
 #include "flow/game_constants.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
+#include "level/reset_on_road.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
@@ -148,7 +149,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     std::vector<int> levelsTime;
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
     const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
-    keys.gateOnLevel = input.gateOnLevel = true;
+    keys.gateOnLevel = input.gateOnLevel = manager.gateOnLevel = true;
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];
@@ -159,9 +160,13 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
             for (engine::Transform* z : zones->children())
                 if (!offerZone && z->gameObject().CompareTag("FailOffer"))
                     offerZone = &z->gameObject();
-        for (int b = 1; b <= kBusCount; ++b)
+        for (int b = 1; b <= kBusCount; ++b) {
             attachBusZones(buses[size_t(b - 1)], content.bus(b).driveForceScale, rig, dialogs,
                            offerZone, spawn.position, spawn.rotation, route);
+            // Anywhere on the drivable road counts as on the route for a reset.
+            if (auto* road = buses[size_t(b - 1)].root->GetComponent<ResetOnRoad>())
+                road->offRouteM = std::max(road->offRouteM, layout.road.widthM * 0.5f);
+        }
     }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);

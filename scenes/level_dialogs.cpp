@@ -16,6 +16,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
+#include "flow/run_state.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/hud_kit.h"
 
@@ -204,14 +205,17 @@ void DialogKeys::Update() {
     const int n = int(buttons.size());
     for (const engine::Pointer& p : in.pointers())
         if (p.down) disarm();
+    // A key the dialog takes is its own: the drive controls leave it alone in this frame.
+    auto take = [this] { runState().dialogKeyFrame = time().frameCount; };
     if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
         in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
-        focus = (focus + 1) % n, disarm(), show();
+        focus = (focus + 1) % n, disarm(), show(), take();
     if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
         in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
-        focus = (focus + n - 1) % n, disarm(), show();
+        focus = (focus + n - 1) % n, disarm(), show(), take();
     if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
         in.padButtonDown(PadButton::South)) {
+        take();
         Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
         if (!b || !b->gameObject().activeInHierarchy()) return;
         const bool leaves = std::find(confirm.begin(), confirm.end(), b) != confirm.end();
@@ -405,6 +409,10 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         keys.firstFocus = 1;  // No: the bus stays where it is
         d.offerDialog = &dlg;
     }
+
+    // The pause dialog never opens over another one: the objective and the result dialogs keep
+    // it shut by the level's state, the offer, which leaves that state alone, by being up.
+    d.pause->otherDialogs = {d.offerDialog};
 
     d.failSound = &resultSound(canvas.gameObject(), "LevelFailSound", "level_fail",
                                {523.3f, 466.2f, 392.0f, 311.1f}, 0.22f);

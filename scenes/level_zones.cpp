@@ -9,6 +9,7 @@
 #include "level/fail_script3.h"
 #include "level/game_failed_script2.h"
 #include "level/power_camera_reset.h"
+#include "level/reset_on_road.h"
 #include "level/rset_script.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/level_dialogs.h"
@@ -58,6 +59,7 @@ void attachBusZones(const BusParts& bus, float driveForceScale, engine::VehicleC
     reset.spawnRotation = spawnRotation;
     reset.route = route;
     bindOfferDialog(dialogs, reset);
+    bus.root->AddComponent<ResetOnRoad>().route = route;
 }
 
 }  // namespace game

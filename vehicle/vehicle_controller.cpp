@@ -60,8 +60,10 @@ void VehicleController::reset() {
     if (!body_) return;
     const Vec3 f = transform().forward();
     const float heading = std::atan2(f.x, f.z);  // 0 along +Z, positive towards +X
-    const Quat upright = glm::angleAxis(heading, kUp);
-    body_->teleport(transform().position() + kUp * resetLift, upright);
+    Quat upright = glm::angleAxis(heading, kUp);
+    Vec3 at = transform().position() + kUp * resetLift;
+    if (placeReset) placeReset(at, upright);
+    body_->teleport(at, upright);
     body_->setVelocity(Vec3(0));
     body_->setAngularVelocity(Vec3(0));
     for (Wheel& w : wheels)

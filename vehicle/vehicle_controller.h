@@ -14,6 +14,7 @@
 // wheelBase / tan δ, so the pull is v² · tan δ / wheelBase). A bus at walking pace turns on
 // full lock; at top speed full lock is a few degrees.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -57,8 +58,12 @@ public:
 
     /// Signed speed along the bus's forward axis, m/s.
     float forwardSpeed() const;
-    /// Upright on the current heading (pitch and roll 0), lifted resetLift, velocities 0.
+    /// Upright on the current heading (pitch and roll 0), lifted resetLift, velocities 0; or
+    /// where placeReset moves that pose to.
     void reset();
+    /// The level's say in where a reset stands the bus: given the righted, lifted pose, may
+    /// move it (to the road, clear of solids). Empty: the righted pose.
+    std::function<void(Vec3& position, Quat& rotation)> placeReset;
     /// Newtons at full throttle (default 30000; power zones give 45000).
     void setMaxDriveForce(float newtons);
     float maxDriveForce() const { return maxDriveForce_; }

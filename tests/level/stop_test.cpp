@@ -188,6 +188,15 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     EXPECT_TRUE(door->activeSelf());
     EXPECT_EQ(count("stop_parked"), 1);
 
+    // Under the pause dialog the door key is not the door's; once driving again, it is.
+    runState().isGamePaused = true;
+    press(engine::Key::G);
+    step();
+    release(engine::Key::G);
+    step();
+    EXPECT_TRUE(door->activeSelf()) << "paused: the doors stay shut";
+    runState().isGamePaused = false;
+
     // The door key presses the shown door button; the first group walks aboard.
     press(engine::Key::G);
     step();

@@ -4,6 +4,7 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include "cockpit/vehicle_standard_input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -11,6 +12,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/run_state.h"
 #include "scenes/game_content.h"
+#include "scenes/level_world.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -107,6 +109,54 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+// Tab at 1 s and the objective's OK at 2 s, with the built-in driver: Tab moves the dialog's
+// pick (or, with the dialog gone, finds no other bus out) and the bus keeps its controls.
+TEST_F(GameplayScene, TabOnTheObjectiveDialogLeavesTheBusItsControls) {
+    start(1, 1, true);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    auto* controls = scene().FindObjectOfType<game::VehicleStandardInput>();
+    advance(1.0);
+    input().setKey(engine::Key::Tab, true);
+    step();
+    input().setKey(engine::Key::Tab, false);
+    EXPECT_EQ(controls->target, bus->GetComponent<engine::VehicleController>());
+    advance(1.0);
+    // The driver may have confirmed it already; a tap on a button no longer shown is nothing.
+    if (scene().Find("OkButton")) press("OkButton");
+    for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
+    EXPECT_NE(firstEvent("level_complete"), nullptr) << "level 1 not finished within 200 s";
+}
+
+// The reset button in a level: the bus left in the grass beside the road is put back on the
+// road behind, facing along it.
+TEST_F(GameplayScene, ResetButtonOffTheRoadPutsTheBusBackOnIt) {
+    start(1, 2, false);
+    press("OkButton");
+    const auto route = game::routePoints3d(content.levels()[0], *content.terrain(0));
+    ASSERT_GE(route.size(), 3u);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    const engine::Vec3 a = route[route.size() / 2], b = route[route.size() / 2 + 1];
+    const engine::Vec3 along = glm::normalize(engine::Vec3(b.x - a.x, 0, b.z - a.z));
+    const engine::Vec3 side{along.z, 0, -along.x};
+    body->teleport(a + side * 18.0f + engine::Vec3(0, 1, 0), engine::quatFromEulerDeg({0, 90, 0}));
+    step(2);
+    press("ResetButton");
+    step(2);
+    const engine::Vec3 p = bus->transform().position();
+    float nearest = 1e9f;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const glm::vec2 s(route[i].x, route[i].z), e(route[i + 1].x, route[i + 1].z), q(p.x, p.z);
+        const float f = std::clamp(glm::dot(q - s, e - s) / glm::dot(e - s, e - s), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(s + (e - s) * f - q));
+    }
+    EXPECT_LT(nearest, 0.5f) << "on the route";
+    EXPECT_GT(glm::dot(bus->transform().forward(), along), 0.95f) << "facing along it";
+    advance(2.0);
+    EXPECT_GT(bus->transform().up().y, 0.95f) << "standing on its wheels";
 }
 
 // Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
@@ -273,6 +323,58 @@ TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) 
     EXPECT_LT(glm::length(engine::Vec2(p.x - g.x, p.z - g.z)), 12.0f) << "back at the checkpoint";
     EXPECT_FALSE(game::runState().video);
     EXPECT_EQ(lastEvent("level_failed"), nullptr);
+}
+
+// Keys over the "STUCK?" offer: Escape opens no pause dialog under it, and the Return that
+// picks YES is the dialog's alone: one reset, to the checkpoint, none by the reset key. Once
+// the dialog is gone the level runs with its controls out.
+TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
+    start(7, 1, false);
+    auto tapKey = [this](engine::Key k) {
+        input().setKey(k, true);
+        step();
+        input().setKey(k, false);
+        step();
+    };
+    tapKey(engine::Key::Return);  // the objective's OK
+    EXPECT_TRUE(game::runState().isGameStarted);
+    step(5);
+    EXPECT_EQ(count("reset"), 0) << "the OK's Return is not also the reset key";
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    body->setKinematic(false);
+
+    tapKey(engine::Key::Escape);
+    EXPECT_FALSE(game::runState().isGamePaused);
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr) << "no second dialog under the offer";
+    EXPECT_NE(scene().Find("OfferDialog"), nullptr);
+
+    tapKey(engine::Key::Left);    // the offer opens on NO; YES is to its left
+    tapKey(engine::Key::Return);  // YES
+    advance(1.5);
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr);
+    int resets = 0;
+    for (auto& e : eng().events().recorded())
+        if (e["event"] == "reset") {
+            ++resets;
+            EXPECT_EQ(e["reason"], "offer");
+        }
+    EXPECT_EQ(resets, 1);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    EXPECT_TRUE(game::levelRunning(game::runState()));
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr);
+    EXPECT_NE(scene().Find("StartEngineButton"), nullptr) << "the controls are out";
+    tapKey(engine::Key::Escape);
+    EXPECT_TRUE(game::runState().isGamePaused) << "with no other dialog up, Escape pauses";
 }
 
 }  // namespace
