@@ -4,12 +4,22 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "engine/physics/rigid_body.h"
+#include "engine/store/store_clock.h"
+#include "engine/store/store_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/run_state.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
 #include "scenes/game_content.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_controller.h"
@@ -107,6 +117,61 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+}
+
+// Driving writes nothing to the disk on its own: two minutes at the wheel with no stop to serve
+// and no finish to reach save only what else changed (a penalty for a hard brake), never the
+// speed by itself, and the quit still saves the last speed.
+TEST_F(GameplayScene, TwoMinutesOfDrivingMakeNoSaveForTheSpeed) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gameplay_saves." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Remove {
+        std::filesystem::path dir;
+        ~Remove() { std::filesystem::remove_all(dir); }
+    } remove{dir};
+    const std::string path = (dir / "progress.json").string();
+    static engine::ManualClock clock;  // outlives the engine's store, which ticks by it
+    engine::StoreOptions options;
+    options.clock = &clock;
+    store().open(path, options);
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            step();
+            clock.advance(1.0 / 60);
+        }
+    };
+
+    start(1, 1, true);
+    for (auto* stop : scene().FindObjectsOfType<game::ParkingPositionScript>())
+        stop->gameObject().SetActive(false);
+    for (auto* stop : scene().FindObjectsOfType<game::FinalPositionScript>())
+        stop->gameObject().SetActive(false);
+    scene().Find("FinishZone")->SetActive(false);
+    frames(5);  // the objective, the engine start and the level's settings, saved as they come
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    const engine::Vec3 from = bus->transform().position();
+    const size_t eventsBefore = eng().events().recorded().size();
+    ASSERT_TRUE(store().flush());  // every save of the start-up done and counted
+    const uint64_t savesBefore = store().saveStats().writes;
+
+    frames(120);
+    EXPECT_GT(glm::length(bus->transform().position() - from), 300.0f) << "the bus hardly moved";
+    int otherChanges = 0;
+    for (size_t i = eventsBefore; i < eng().events().recorded().size(); ++i)
+        otherChanges += eng().events().recorded()[i]["event"] == "cash";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let a stray save land
+    const uint64_t saves = store().saveStats().writes - savesBefore;
+    EXPECT_LE(saves, uint64_t(otherChanges)) << "the speed alone made saves";
+
+    const float speed = store().getFloat("BusSpeed", 0);
+    EXPECT_NE(speed, 0.0f);
+    ASSERT_TRUE(eng().shutdown());  // quit
+    EXPECT_EQ(store().saveStats().writes, savesBefore + saves + 1);
+    float saved = -1;
+    for (const auto& [k, v] : engine::StoreFile::read(path).document.values)
+        if (k == "BusSpeed") saved = v.f;
+    EXPECT_EQ(saved, speed);
 }
 
 // Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
