@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
 #include "level/vehicle_manager.h"
@@ -144,7 +145,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     // The level's loop: controller, dialogs, zones and each bus's zone and reset components.
     std::vector<int> levelsTime;
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
-    const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
+    const LevelDialogs dialogs =
+        buildLevelDialogs(s, hud, std::move(levelsTime), levelNo, freeMode);
     keys.gateOnLevel = input.gateOnLevel = true;
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
