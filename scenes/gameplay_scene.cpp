@@ -180,8 +180,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
 
-    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
-                          buses, *rig, hud);
+    const LevelEnvironment env = buildLevelEnvironment(
+        s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses, *rig, hud);
+    dialogs.level->ssound = env.sounds;
     addMusic(s);
 
     if (launch.autoplay) {

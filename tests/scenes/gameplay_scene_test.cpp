@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
@@ -275,6 +276,25 @@ TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
     EXPECT_EQ((*next)["level"], 4) << "the command line's level was for the first load only";
     EXPECT_EQ((*next)["bus"], 4);
     EXPECT_NE(scene().Find("Level4"), nullptr);
+}
+
+// The level's own sounds (the rain here) fall silent with the completion dialog.
+TEST_F(GameplayScene, CompletionSilencesTheLevelsSounds) {
+    store().setInt(game::keys::kWeather, game::codes::kWeatherRain);
+    start(1, 1, false);
+    press("OkButton");
+    engine::GameObject* sounds = scene().Find("LevelSounds");
+    ASSERT_NE(sounds, nullptr);
+    engine::Transform* rain = sounds->transform().Find("Rain");
+    ASSERT_NE(rain, nullptr);
+    auto* source = rain->gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    scene().FindObjectOfType<game::GameplayScript>()->GameCompleteforAdsCalling();
+    advance(2.2);
+    ASSERT_EQ(count("level_complete"), 1);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(scene().Find("Thunder"), nullptr);
 }
 
 TEST_F(GameplayScene, AStoredLevelPastTheLastPlaysTheLastOneThroughout) {
