@@ -12,7 +12,8 @@ namespace game {
 void DoorButtonKeys::Start() {
     // The in-level door shortcut opens the doors of the stop the bus is parked at, if they
     // are still shut, sending its second group; anywhere else it does nothing.
-    if (auto* setting = scene().FindObjectOfType<SettingScript>())
+    shortcut_ = scene().FindObjectOfType<SettingScript>();
+    if (SettingScript* setting = shortcut_)
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {
@@ -26,7 +27,11 @@ void DoorButtonKeys::Start() {
 void DoorButtonKeys::Update() {
     if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;
     const engine::Input& in = engine().input();
-    if (in.GetKeyDown(key) || in.padButtonDown(padButton)) doorButton->press();
+    if (!in.GetKeyDown(key) && !in.padButtonDown(padButton)) return;
+    if (shortcut_)
+        shortcut_->DoorOpenClick();
+    else
+        doorButton->press();
 }
 
 }  // namespace game
