@@ -12,6 +12,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
 #include "engine/ui/button.h"
@@ -19,11 +21,14 @@
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/run_state.h"
+#include "level/collider_handler.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "scenes/game_content.h"
 #include "tests/support/headless_engine.h"
+#include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/centre_of_mass.h"
 
 namespace {
 
@@ -262,6 +267,69 @@ TEST_F(GameplayScene, DrivingIntoTheRiverFailsTheLevelTwoSecondsLater) {
     EXPECT_EQ((*failed)["reason"], "zone");
     EXPECT_EQ(count("level_failed"), 1);
     EXPECT_NE(scene().Find("GameFailDialog"), nullptr);
+}
+
+// Puts the bus, held still, at `at` (on the ground there), for zone tests.
+void putBusAt(engine::Scene& scene, engine::Vec3 at) {
+    engine::GameObject* bus = scene.FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    bus->GetComponent<engine::RigidBody>()->setKinematic(true);
+    bus->transform().setPosition(at + engine::Vec3(0, 0.5f, 0));
+}
+
+// Level 6's cliff fails the level at once and the camera keeps following the bus over it.
+TEST_F(GameplayScene, TheCliffOfLevelSixFailsAtOnceWithTheCameraFollowing) {
+    start(6, 1, false);
+    press("OkButton");
+    engine::GameObject* cliff = nullptr;
+    for (engine::Transform* z : scene().Find("Zones")->transform().children())
+        if (z->gameObject().GetComponent<game::ColliderHandler>()) cliff = &z->gameObject();
+    ASSERT_NE(cliff, nullptr);
+    EXPECT_EQ(cliff->tag(), "FailImmediateFollow");
+    putBusAt(scene(), cliff->transform().position());
+    advance(2.3);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr) << "no failure 2 s after the cliff";
+    EXPECT_EQ((*failed)["reason"], "zone");
+    EXPECT_TRUE(scene().Find("Main Camera")->GetComponent<engine::VehicleCameraRig>()->enabled());
+}
+
+// Passing a checkpoint records it, takes its flags down and sounds its cue.
+TEST_F(GameplayScene, ACheckpointTakesItsFlagsDownAndSoundsItsCueAsTheBusPasses) {
+    start(1, 1, false);
+    press("OkButton");
+    engine::GameObject* gate = scene().Find("Checkpoint0");
+    ASSERT_NE(gate, nullptr);
+    engine::Transform* flags = gate->transform().Find("Marker");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(flags->gameObject().activeSelf());
+    auto* cue = scene().Find("buttonclick1")->GetComponent<engine::AudioSource>();
+    EXPECT_FALSE(cue->isPlaying());
+    putBusAt(scene(), gate->transform().position());
+    step();  // the cue is a short click: it is heard in the frame the bus gets there
+    EXPECT_TRUE(game::runState().hasCheckpoint);
+    EXPECT_FALSE(flags->gameObject().activeSelf());
+    EXPECT_TRUE(cue->isPlaying());
+}
+
+// The finish arch's chequered banner rolls along; the bus's balance point is set on its body.
+TEST_F(GameplayScene, TheFinishBannerRollsAndTheBusCarriesItsCentreOfMass) {
+    start(1, 1, false);
+    engine::GameObject* arch = scene().Find("FinishArch");
+    ASSERT_NE(arch, nullptr);
+    auto* banner =
+        arch->transform().Find("Banner")->gameObject().GetComponent<engine::MeshRenderer>();
+    const float before = banner->material->mainTextureOffset.x;
+    advance(2.0);
+    EXPECT_NEAR(banner->material->mainTextureOffset.x - before, 0.5f, 0.02f);
+    EXPECT_EQ(banner->material->mainTextureOffset.y, 0.0f);
+
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* com = bus->GetComponent<game::CentreOfMass>();
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->rb, bus->GetComponent<engine::RigidBody>()) << "not run on the first frame";
+    EXPECT_EQ(com->com, engine::Vec3(0, content.bus(1).rig.centerOfMassHeight, 0));
+    EXPECT_EQ(com->rb->centerOfMass(), com->com);
 }
 
 TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
