@@ -44,7 +44,11 @@ void GameCompleteScript::Start() {
 void GameCompleteScript::NextButtonClicked() {
     playButtonClick(*this);
     engine().time().timeScale = 1.0f;
-    const int level = engine().store().getInt(keys::kCurrentLevel, 1) + 1;
+    // The level after the one played, by the rule the whole scene plays by.
+    auto* controller = scene().FindObjectOfType<GameplayScript>();
+    const int played = controller ? controller->level()
+                                  : playedLevel(engine().store().getInt(keys::kCurrentLevel, 1));
+    const int level = played + 1;
     engine().store().setInt(keys::kCurrentLevel, level);
     if (level > codes::kLevelCount)
         engine().scenes().LoadScene(scenes::kMainMenu);

@@ -396,7 +396,7 @@ TEST_F(LevelLoop, NextGoesOnToTheFollowingLevelAndAfterTheLastToTheMenu) {
         int level;
         int stored;
         const char* scene;
-    } cases[] = {{4, 5, "Level"}, {10, 11, "MainMenu"}};
+    } cases[] = {{4, 5, "Level"}, {10, 11, "MainMenu"}, {0, 2, "Level"}, {14, 11, "MainMenu"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         eng().time().timeScale = 1;
