@@ -282,7 +282,9 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     {
         GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kIcon, panel);
         label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
-              "The clock stands still until you drive on.", 30);
+              freeDrive ? "The road waits until you drive on."
+                        : "The clock stands still until you drive on.",
+              30);
         DialogKeys& keys = keysOn(dlg);
         const auto xs = b.row(3);
         d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);

@@ -519,6 +519,12 @@ TEST_F(LevelLoop, AFreeDrivesFinishEarnsNoCareerProgress) {
     start(1, false);
     EXPECT_EQ(d.objectiveDialog->transform().Find("Panel/ObjectiveTime"), nullptr)
         << "the objective promises no clock";
+    for (GameObject* dialog : {d.objectiveDialog, d.pauseDialog}) {
+        const std::string& words =
+            dialog->transform().Find("Panel/Text")->gameObject().GetComponent<engine::Text>()->text;
+        EXPECT_EQ(words.find("clock runs"), std::string::npos) << words;
+        EXPECT_EQ(words.find("clock stands"), std::string::npos) << words;
+    }
     ok();
     advance(30);
     complete();
