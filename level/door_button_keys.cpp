@@ -13,7 +13,8 @@ namespace game {
 void DoorButtonKeys::Start() {
     // The in-level door shortcut opens the doors of the stop the bus is parked at, if they
     // are still shut, sending its second group; anywhere else it does nothing.
-    if (auto* setting = scene().FindObjectOfType<SettingScript>())
+    shortcut_ = scene().FindObjectOfType<SettingScript>();
+    if (SettingScript* setting = shortcut_)
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {
@@ -31,7 +32,11 @@ void DoorButtonKeys::Update() {
     const RunState& rs = runState();
     if (rs.isGamePaused || time().timeScale <= 0 || rs.dialogKeyFrame == time().frameCount) return;
     const engine::Input& in = engine().input();
-    if (in.GetKeyDown(key) || in.padButtonDown(padButton)) doorButton->press();
+    if (!in.GetKeyDown(key) && !in.padButtonDown(padButton)) return;
+    if (shortcut_)
+        shortcut_->DoorOpenClick();
+    else
+        doorButton->press();
 }
 
 }  // namespace game

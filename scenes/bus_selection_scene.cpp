@@ -14,16 +14,21 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/prefab_kit.h"
+#include "engine/render/projector.h"
+#include "engine/render/texture.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "flow/bus_rotation.h"
 #include "flow/bus_selection_script_new.h"
+#include "flow/garage_floor_decal.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/game_content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/decal_settings.h"
+#include "world/rotaearound.h"
 
 namespace game {
 
@@ -82,6 +87,24 @@ Vec3 busSpot(int bus) {
     return {float(bus - 1) * kBusSpacing, 0, 0};
 }
 
+// A ring painted round a bus on the garage floor, in `colour`, clear inside.
+std::shared_ptr<engine::Texture> floorRing(Vec4 colour) {
+    constexpr int kSize = 64;
+    auto t = engine::Texture::make(kSize, kSize);
+    t->wrap = engine::Texture::Wrap::Clamp;
+    t->filter = engine::Texture::Filter::Linear;
+    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f) / kSize * 2 - 1,
+                        dy = (float(y) + 0.5f) / kSize * 2 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = d > 1.0f || d < 0.88f ? 0.0f : 0.85f;
+            t->setPixel(x, y, byte(colour.x), byte(colour.y), byte(colour.z), byte(a * colour.w));
+        }
+    return t;
+}
+
 // The showroom the garage instantiates as "offroad1": a dirt yard with a pedestal under each
 // bus and a few rocks and trees around it.
 GameObject& buildShowroom(engine::Scene& s) {
@@ -133,12 +156,36 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
         bus.root->transform().setLocalPosition({0, 0, 0});
         bus.root->transform().setLocalRotation(engine::quatFromEulerDeg({0, 0, -90}));
         garage.Bus[size_t(b - 1)] = bus.root;
+        table.AddComponent<rotaearound>().bus = bus.root;  // what this table turns
         // The viewpoint: ahead and to the side of the bus, a little above it.
         GameObject& view = s.CreateGameObject("cmra" + std::to_string(b));
         const Vec3 eye = busSpot(b) + Vec3(8, 4.5f, 15);
         view.transform().setPosition(eye);
         view.transform().lookAt(busSpot(b) + Vec3(0, 1.8f, 0));
         garage.cmraPoints[size_t(b - 1)] = &view.transform();
+    }
+
+    // The ring on the yard round the bus on show: green for the bus picked to drive, blue for
+    // another one owned, red for one for sale.
+    {
+        GameObject& mark = s.CreateGameObject("FloorDecal");
+        auto& projector = mark.AddComponent<engine::Projector>();
+        projector.material = engine::Material::make("garage floor ring", {1, 1, 1, 1});
+        projector.orthographicSize = 12.0f;  // just outside the pedestal, clear of the bus
+        projector.farClip = 12.0f;
+        auto& decal = mark.AddComponent<DecalSettings>();
+        decal.SelfDecalImage = floorRing({0.2f, 0.85f, 0.3f, 1});
+        decal.FriendlyDecalImage = floorRing({0.25f, 0.55f, 0.95f, 1});
+        decal.EnemyDecalImage = floorRing({0.9f, 0.2f, 0.15f, 1});
+        decal.NeutralDecalImage = floorRing({0.8f, 0.8f, 0.8f, 1});
+        auto& follow = mark.AddComponent<GarageFloorDecal>();
+        follow.garage = &garage;
+        for (int b = 1; b <= kBusCount; ++b) {
+            GameObject& spot = s.CreateGameObject("FloorDecalSpot" + std::to_string(b));
+            spot.transform().setPositionAndRotation(busSpot(b) + Vec3(0, 8, 0),
+                                                    engine::lookRotation({0, -1, 0}, {0, 0, 1}));
+            follow.spots.push_back(&spot.transform());
+        }
     }
 
     GameObject& cam = s.CreateGameObject("Main Camera");

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
 #include "level/reset_on_road.h"
@@ -148,7 +149,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     // The level's loop: controller, dialogs, zones and each bus's zone and reset components.
     std::vector<int> levelsTime;
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
-    const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
+    const LevelDialogs dialogs =
+        buildLevelDialogs(s, hud, std::move(levelsTime), levelNo, freeMode);
     keys.gateOnLevel = input.gateOnLevel = manager.gateOnLevel = true;
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
@@ -186,8 +188,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
 
-    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
-                          buses, *rig, hud);
+    const LevelEnvironment env = buildLevelEnvironment(
+        s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses, *rig, hud);
+    dialogs.level->ssound = env.sounds;
     addMusic(s);
 
     if (launch.autoplay) {

@@ -232,7 +232,7 @@ void DialogKeys::Update() {
 }
 
 LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
-                               std::vector<int> levelsTime, int levelNo) {
+                               std::vector<int> levelsTime, int levelNo, bool freeDrive) {
     engine::Engine& eng = s.engine();
     if (!eng.resources().prefab("offroad"))
         eng.resources().addPrefab("offroad", [](engine::Scene& sc) -> GameObject& {
@@ -296,12 +296,20 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         const int seconds = levelNo >= 1 && levelNo <= int(levelsTime.size())
                                 ? levelsTime[size_t(levelNo - 1)]
                                 : (levelsTime.empty() ? 0 : levelsTime.back());
-        label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
-              "Stop at every bus stop until the gauge fills, open the doors for the passengers, "
-              "let them off at the final stop and reach the finish before the clock runs out.",
-              28);
-        label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
-              GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
+        if (freeDrive) {
+            label(*panel, "Text", ui::Layout::centered({0, 10}, {kDialogSize.x - 80, 170}),
+                  "Drive to the bus stops in any order, park until the gauge fills and open the "
+                  "doors for the passengers. Take your time: there is no clock.",
+                  28);
+        } else {
+            label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
+                  "Stop at every bus stop until the gauge fills, open the doors for the "
+                  "passengers, let them off at the final stop and reach the finish before the "
+                  "clock runs out.",
+                  28);
+            label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
+                  GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
+        }
         DialogKeys& keys = keysOn(dlg);
         d.okButton = &b.button(*panel, "OkButton", "OK", 0, kButtonsY, kGo, keys);
         d.okButton->onClick.addListener(*d.objective, "OkButtonClicked");
@@ -313,7 +321,9 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     {
         GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kIcon, panel);
         label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
-              "The clock stands still until you drive on.", 30);
+              freeDrive ? "The road waits until you drive on."
+                        : "The clock stands still until you drive on.",
+              30);
         DialogKeys& keys = keysOn(dlg);
         const auto xs = b.row(3);
         d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
@@ -331,8 +341,24 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.pause->startEngin =
             hud.startEngineButton ? &hud.startEngineButton->gameObject() : nullptr;
     }
-    // Level complete: three stars, the reward, Home and Next.
-    {
+    // Level complete: three stars, the reward, Home and Next. A free drive's finish: the drive
+    // is done, Restart and Home.
+    if (freeDrive) {
+        GameObject& dlg = b.dialog("GameCompleteDialog", kDialogSize, "DRIVE DONE", kAccent, panel);
+        d.complete = &dlg.AddComponent<GameCompleteScript>();
+        label(*panel, "Text", ui::Layout::centered({0, 40}, {kDialogSize.x - 80, 120}),
+              "You reached the end of the road. Drive it again, or head home.", 32);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.completeRestartButton =
+            &b.button(*panel, "RestartButton", "RESTART", xs[0], kButtonsY, kGo, keys);
+        d.completeHomeButton =
+            &b.button(*panel, "HomeButton", "HOME", xs[1], kButtonsY, kButtonFace, keys);
+        d.completeRestartButton->onClick.addListener(*d.complete, "RestartButtonClicked");
+        d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
+        d.completeDialog = &dlg;
+        d.level->companim = {panel};
+    } else {
         GameObject& dlg =
             b.dialog("GameCompleteDialog", kDialogSize, "LEVEL COMPLETE", kAccent, panel);
         d.complete = &dlg.AddComponent<GameCompleteScript>();
@@ -420,6 +446,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
                                    {523.3f, 659.3f, 784.0f, 1046.5f}, 0.14f);
 
     GameplayScript& level = *d.level;
+    level.freeDrive = freeDrive;
     level.GameButtons = hud.gameButtons;
     level.levelsTime = std::move(levelsTime);
     level.RewardCashText = d.rewardText;

@@ -82,6 +82,7 @@ struct LevelDialogs {
     engine::Text* rewardText = nullptr;      ///< "RewardCashText"
     engine::Button* nextButton = nullptr;
     engine::Button* completeHomeButton = nullptr;
+    engine::Button* completeRestartButton = nullptr;  ///< a free drive's, in place of Next
     engine::GameObject* failDialog = nullptr;
     engine::Button* failRestartButton = nullptr;
     engine::Button* failHomeButton = nullptr;
@@ -100,8 +101,10 @@ struct LevelDialogs {
 
 /// Builds the dialogs over `hud` and the level controller driving them. `levelsTime` holds
 /// the seconds of each level; `levelNo` is the level being played (for the objective text).
+/// A free drive's objective promises no clock, and its finish dialog says the drive is done
+/// and offers Restart and Home.
 LevelDialogs buildLevelDialogs(engine::Scene& scene, const GameplayHud& hud,
-                               std::vector<int> levelsTime, int levelNo);
+                               std::vector<int> levelsTime, int levelNo, bool freeDrive = false);
 
 /// Points the offer dialog's buttons at a bus's reset component (the one with the controls).
 void bindOfferDialog(const LevelDialogs& dialogs, engine::Component& reset);

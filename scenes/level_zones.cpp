@@ -33,8 +33,10 @@ void attachLevelZones(engine::GameObject& level, const LevelDialogs& dialogs) {
             z.AddComponent<ColliderHandler>();
         else if (z.CompareTag("FailOffer"))
             z.AddComponent<GameFailedScript2>().dia = dialogs.offerDialog;
-        else if (name.rfind("Checkpoint", 0) == 0)
-            z.AddComponent<ChkPointScript>();
+        else if (name.rfind("Checkpoint", 0) == 0) {
+            engine::Transform* marker = z.transform().Find("Marker");
+            z.AddComponent<ChkPointScript>().chkp = marker ? &marker->gameObject() : nullptr;
+        }
     }
 }
 

@@ -18,6 +18,9 @@ void VehicleController::Describe(TypeInfo& t) {
 
 void VehicleController::Awake() {
     body_ = gameObject().GetComponent<RigidBody>();
+    // The speed is shared with the HUD and the penalties every step, not progress: it rides
+    // along with the saves other values make, so driving alone never writes the file.
+    engine().store().excludeFromAutosave(kSharedSpeedKey);
 }
 
 void VehicleController::OnEnable() {
@@ -102,7 +105,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::afterPhysicsStep(float) {
     if (!isActiveAndEnabled()) return;
-    engine().store().setFloat("BusSpeed", forwardSpeed());
+    engine().store().setFloat(kSharedSpeedKey, forwardSpeed());
     for (Wheel& w : wheels) {
         if (!w.collider || !w.visual) continue;
         Vec3 p;

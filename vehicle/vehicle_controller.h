@@ -1,7 +1,8 @@
 #pragma once
 // The bus's driving component: takes steer, throttle, brake and handbrake from the drive
 // controls, turns them into torques and steer angles on its wheel colliders every physics
-// step, and after each step publishes the bus's signed forward speed under "BusSpeed".
+// step, and after each step publishes the bus's signed forward speed under "BusSpeed" (a
+// value that rides along with the store's saves but makes none of its own).
 //
 // Drive force to wheel torque: at full throttle the driven wheels together push with
 // maxDriveForce newtons, shared equally, so each driven wheel gets
@@ -15,6 +16,7 @@
 // full lock; at top speed full lock is a few degrees.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -36,6 +38,9 @@ public:
         bool handbrake = false;       ///< held by the handbrake
     };
     std::vector<Wheel> wheels;
+
+    /// The store key the speed is published under, m/s.
+    static constexpr std::string_view kSharedSpeedKey = "BusSpeed";
 
     float maxSteerAngleDeg = 35.0f;       ///< wheel angle at full lock, degrees
     float wheelBase = 6.0f;               ///< front to rear axle, metres

@@ -3,11 +3,15 @@
 
 #include <filesystem>
 
+#include "engine/render/material.h"
+#include "engine/render/projector.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/bg_script.h"
 #include "flow/bus_selection_script_new.h"
 #include "tests/flow/menu_fixture.h"
+#include "world/decal_settings.h"
+#include "world/rotaearound.h"
 
 namespace {
 
@@ -103,6 +107,43 @@ TEST_F(Garage, EmptyStoreShowsNoMoneyBusOneOwnedAndTheNextBusLocked) {
     while (garage->currentBus > 1) ASSERT_TRUE(tap("LeftButton"));
     EXPECT_FALSE(shown("Locked")) << "bus 1 is always owned";
     EXPECT_EQ(text("BusPriceText"), "");
+}
+
+// The ring on the yard follows the bus on show and says what it is to the player; each
+// turntable holds the bus standing on it.
+TEST_F(Garage, TheFloorRingFollowsTheBusOnShowAndSaysWhetherItIsPickedOwnedOrForSale) {
+    store().setInt(keys::busStatus(3), 1);
+    store().setInt(keys::kSelectedBus, 3);
+    openGarage();
+    engine::GameObject* ring = scene().Find("FloorDecal");
+    ASSERT_NE(ring, nullptr);
+    auto* decal = ring->GetComponent<game::DecalSettings>();
+    auto* projector = ring->GetComponent<engine::Projector>();
+    const struct {
+        int bus;
+        const char* what;
+        std::shared_ptr<engine::Texture> game::DecalSettings::*image;
+    } cases[] = {{1, "owned", &game::DecalSettings::FriendlyDecalImage},
+                 {2, "for sale", &game::DecalSettings::EnemyDecalImage},
+                 {3, "picked to drive", &game::DecalSettings::SelfDecalImage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showBus(c.bus);
+        step();
+        EXPECT_EQ(projector->material->mainTexture(), decal->*c.image);
+        const engine::Vec3 table =
+            scene().Find("Turntable" + std::to_string(c.bus))->transform().position();
+        const engine::Vec3 at = ring->transform().position();
+        EXPECT_NEAR(at.x, table.x, 1e-3f);
+        EXPECT_NEAR(at.z, table.z, 1e-3f);
+        EXPECT_LT(ring->transform().forward().y, -0.99f) << "it casts straight down";
+    }
+    for (int b = 1; b <= 5; ++b) {
+        auto* table =
+            scene().Find("Turntable" + std::to_string(b))->GetComponent<game::rotaearound>();
+        ASSERT_NE(table, nullptr) << b;
+        EXPECT_EQ(table->bus, garage->Bus[size_t(b - 1)]) << b;
+    }
 }
 
 TEST_F(Garage, CameraGlidesToTheViewpointOfTheBusOnShow) {
