@@ -1,6 +1,6 @@
 #pragma once
-// Tells the driver a checkpoint was passed: each checkpoint gate's flags are hidden when the
-// bus goes through it, and the frame that happens the notice ("CHECKPOINT") is shown for a
+// Tells the driver a checkpoint was passed: each checkpoint gate's marker is taken down when
+// the bus goes through it, and the frame that happens the notice ("CHECKPOINT") is shown for a
 // couple of seconds.
 
 #include <vector>
@@ -15,7 +15,7 @@ namespace game {
 
 class CheckpointNotice final : public engine::Component {
 public:
-    std::vector<engine::GameObject*> gates;  ///< each checkpoint's flags, hidden once passed
+    std::vector<engine::GameObject*> gates;  ///< each checkpoint's marker, hidden once passed
     engine::GameObject* notice = nullptr;    ///< the HUD message, hidden until a gate is passed
     float showForS = 2.5f;                   ///< seconds the message stays up
 

@@ -21,7 +21,7 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
                             engine::GameObject* finish);
 
 /// Adds the "CheckpointNotice" message ("CHECKPOINT") to the HUD `canvas`, under the arrow,
-/// shown for a moment each time one of `gates` (each checkpoint's flags) is passed.
+/// shown for a moment each time one of `gates` (each checkpoint's marker) is passed.
 void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObject*> gates);
 
 }  // namespace game

@@ -113,7 +113,7 @@ TEST_F(RouteGuideScene, PassingACheckpointShowsItsNoticeForAMoment) {
     ASSERT_NE(level, nullptr);
     engine::Transform* gate = level->transform().Find("Zones")->Find("Checkpoint0");
     ASSERT_NE(gate, nullptr);
-    engine::Transform* flags = gate->Find("CheckpointFlags");
+    engine::Transform* flags = gate->Find("Marker");
     ASSERT_NE(flags, nullptr);
     EXPECT_TRUE(flags->gameObject().activeSelf());
     EXPECT_EQ(scene().Find("CheckpointNotice"), nullptr) << "nothing to tell yet";
