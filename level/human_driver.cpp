@@ -315,8 +315,9 @@ void HumanDriver::act(const Seen& s) {
         if (brake) hold(Key::S, false), pedalLiftedAt_ = now;
     }
 
-    // Pulling without moving: caught against something.
-    stuckFor_ = (in.GetKey(Key::W) && std::fabs(s.speed) < 0.3f) ? stuckFor_ + dt : 0.0f;
+    // The speedometer stays at a crawl with the accelerator down: caught against something,
+    // or bogged down.
+    stuckFor_ = (in.GetKey(Key::W) && std::fabs(s.speed) < stuckBelowSpeed) ? stuckFor_ + dt : 0.0f;
     if (stuckFor_ > 3.0f) {
         stuckFor_ = 0;
         backingOff_ = 2.5f;

@@ -45,6 +45,7 @@ public:
     float gentleSpeed = 4.0f;       ///< m/s above which its taps grow shorter with the speed
     float anticipateS = 0.45f;      ///< how far ahead it judges the bus's turning
     float approachM = 45.0f;        ///< metres from a stop within which it heads for the bay
+    float stuckBelowSpeed = 0.8f;   ///< m/s that, with the accelerator held 3 s, count as stuck
     /// Share of its speeds it keeps in rain and in snow, which it sees falling; bends are
     /// taken at this share squared of the sideways pull.
     float rainCare = 0.85f;
