@@ -282,7 +282,7 @@ void HumanDriver::act(const Seen& s) {
     // What the view will have turned by the time the keys act: steer in taps, longer the
     // further off the aim is, one every steerPeriodS.
     const float err = aim - s.yawRateDegS * anticipateS;
-    if (now >= steerUntil_ + steerGapS(err)) {
+    if (now >= steerUntil_ + steerGapS()) {
         // Faster, the same tap turns the bus more: shorter taps.
         const float gentle =
             std::clamp(gentleSpeed / std::max(0.1f, std::fabs(s.speed)), 0.25f, 1.0f);

@@ -78,7 +78,8 @@ private:
     bool tap(engine::Key k);
     float weatherCare() const;  ///< false while the last tap is still down
 
-    double steerGapS(float) const { return steerPeriodS - (steerUntil_ - steerFrom_); }
+    /// Seconds after a tap ends before the next may start: the rest of its period.
+    double steerGapS() const { return steerPeriodS - (steerUntil_ - steerFrom_); }
 
     std::deque<Seen> seen_;
     double steerFrom_ = -1, steerUntil_ = -1;
