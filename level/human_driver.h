@@ -75,8 +75,8 @@ private:
     Seen look();
     void act(const Seen& s);
     void hold(engine::Key k, bool on);
-    bool tap(engine::Key k);
-    float weatherCare() const;  ///< false while the last tap is still down
+    bool tap(engine::Key k);    ///< false while the last tap is still down
+    float weatherCare() const;  ///< share of its speeds it keeps in the weather it sees
 
     /// Seconds after a tap ends before the next may start: the rest of its period.
     double steerGapS() const { return steerPeriodS - (steerUntil_ - steerFrom_); }
