@@ -1,5 +1,5 @@
 // The road seen from the chase camera, drawn off-screen through the GL renderer: on levels 1, 5
-// and 10, at every quality and in the darkest weathers, the pixels of the road ahead and the
+// and 10, at every quality and in rain, snow and the dark, the pixels of the road ahead and the
 // pixels of the verge beside it must differ clearly in colour, so the road reads as a road.
 
 #include <gtest/gtest.h>
@@ -148,6 +148,7 @@ std::vector<Sight> sights() {
     std::vector<Sight> all;
     for (int level : {1, 5, 10}) {
         for (int q = 0; q < engine::QualitySettings::kLevels; ++q) all.push_back({level, q, 3, 1});
+        all.push_back({level, 0, 1, 1});  // rain by day
         all.push_back({level, 0, 2, 1});  // snow by day
         all.push_back({level, 0, 1, 2});  // rain by night
         all.push_back({level, 0, 2, 2});  // snow by night
