@@ -28,7 +28,10 @@ float groundDistance(const engine::Vec3& a, const engine::Vec3& b) {
 }  // namespace
 
 void RouteGuide::choose(const engine::Vec3& busPos) {
-    if (waiting(stop_) && search_-- > 0) return;
+    // Looking through the scene is dear: the stop chosen is kept while it waits, and with none
+    // (the finish, or nothing yet) the scene is looked through again only now and then.
+    const bool stillWaiting = waiting(stop_);
+    if ((stillWaiting || !stop_) && search_-- > 0) return;
     search_ = searchEveryFrames;
     // Intermediate stops come before any final stop; of several waiting, the nearest.
     engine::Component* best = nullptr;
