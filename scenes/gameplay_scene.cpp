@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cockpit/desktop_controls.h"
+#include "cockpit/key_hint.h"
 #include "cockpit/speed_meter.h"
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
@@ -146,6 +147,11 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
     const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
     keys.gateOnLevel = input.gateOnLevel = true;
+    auto& keyHint = mgrObj.AddComponent<KeyHint>();
+    keyHint.hint = hud.keyHint;
+    keyHint.controls = &hud.acceleratorPedal->gameObject();
+    keyHint.level = levelNo;
+    if (dialogs.keysButton) dialogs.keysButton->onClick.addListener(keyHint, "ShowKeysClicked");
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];

@@ -38,7 +38,8 @@ constexpr Vec2 kDialogSize{700, 420};
 constexpr Vec2 kSmallDialogSize{560, 300};
 constexpr Vec2 kDialogButton{190, 84};  ///< every dialog button: a thumb's width and more
 constexpr float kButtonGap = 24;
-constexpr float kPauseButton = 80;  ///< square, beside reset and camera at the top right
+constexpr Vec2 kPauseDialogSize{880, 420};  ///< wider: four buttons in its row
+constexpr float kPauseButton = 80;          ///< square, beside reset and camera at the top right
 constexpr float kPauseInset = 24 + 2 * (80 + 20);
 constexpr int kDialogSort = 10;  ///< over the HUD
 
@@ -213,10 +214,11 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
 
     // Banners and the please-wait picture, under the dialogs.
     auto banner = [&](const char* name, const char* text, Vec4 color) {
-        Image& img = ui::makeImage(canvas, name, ui::Layout::centered({0, 120}, {720, 130}),
+        // In the top strip the driving cameras keep the bus out of.
+        Image& img = ui::makeImage(canvas, name, ui::Layout::at(ui::kTop, {0, -112}, {640, 110}),
                                    sprites.roundedRect(24), color);
         img.raycastTarget = false;
-        Text& t = label(img, "Text", ui::Layout::fill(12), text, 72);
+        Text& t = label(img, "Text", ui::Layout::fill(12), text, 64);
         auto& follow = img.gameObject().AddComponent<FollowImage>();
         follow.image = &img;
         follow.text = &t;
@@ -272,11 +274,11 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     }
     // Pause.
     {
-        GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kIcon, panel);
-        label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
+        GameObject& dlg = b.dialog("PauseDialog", kPauseDialogSize, "PAUSED", kIcon, panel);
+        label(*panel, "Text", ui::Layout::centered({0, 30}, {kPauseDialogSize.x - 80, 90}),
               "The clock stands still until you drive on.", 30);
         DialogKeys& keys = keysOn(dlg);
-        const auto xs = b.row(3);
+        const auto xs = b.row(4);
         d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
         d.restartButton =
             &b.button(*panel, "RestartButton", "RESTART", xs[1], kButtonsY, kButtonFace, keys);
@@ -285,6 +287,8 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
         d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
         d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
+        // The desktop's keys again (the key hint binds it).
+        d.keysButton = &b.button(*panel, "KeysButton", "KEYS", xs[3], kButtonsY, kButtonFace, keys);
         d.pauseDialog = &dlg;
         d.pause->PauseDialog = &dlg;
         d.pause->pauseanim = {panel};
@@ -376,6 +380,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     level.levelsTime = std::move(levelsTime);
     level.RewardCashText = d.rewardText;
     level.TimeText = hud.timeText;
+    level.xptext = hud.cashText;
     level.plzwait = d.pleaseWait;
     level.GameCompleteDialog = d.completeDialog;
     level.GameFailDialog = d.failDialog;

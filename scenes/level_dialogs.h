@@ -67,6 +67,7 @@ struct LevelDialogs {
     engine::Button* resumeButton = nullptr;
     engine::Button* restartButton = nullptr;  ///< in the pause dialog
     engine::Button* pauseHomeButton = nullptr;
+    engine::Button* keysButton = nullptr;  ///< "KeysButton": shows the desktop's keys again
     engine::GameObject* completeDialog = nullptr;
     std::vector<engine::GameObject*> stars;  ///< "Star1".."Star3", hidden until earned
     engine::Text* rewardText = nullptr;      ///< "RewardCashText"

@@ -184,9 +184,21 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 
 }  // namespace
 
-// Every view is pulled in front of what stands between it and the bus, and the chase view
-// keeps the whole bus above the speed dial.
-void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial) {
+namespace {
+
+/// Share of the screen's height from its top down to the lower edge of `rect`.
+float shareFromTop(engine::RectTransform* rect, Vec2 screen) {
+    engine::UiNode node;
+    if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
+    return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+// Every view is pulled in front of what stands between it and the bus, and the chase and orbit
+// views keep the whole bus between the top strip and the speed dial.
+void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial,
+                      engine::RectTransform* topBand) {
     engine::VehicleCameraRig* r = &rig;
     engine::Scene* scene = &s;
     rig.clearDistance = [scene, r](Vec3 from, Vec3 to, float radius) {
@@ -199,6 +211,7 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
         return std::max(0.0f, hit.distance - radius * 0.5f);
     };
     rig.frameVehicle = true;
+    if (topBand) rig.coveredTop = [topBand](Vec2 screen) { return shareFromTop(topBand, screen); };
     if (!dial) return;
     auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
     rig.coveredBottom = [rect](Vec2 screen) {
@@ -320,7 +333,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     for (GameObject* g : env.rain) g->SetActive(false);
     for (GameObject* g : env.snow) g->SetActive(false);
 
-    setUpCameraSight(s, rig, hud.speedDial);
+    setUpCameraSight(s, rig, hud.speedDial, hud.messageBand);
     return env;
 }
 

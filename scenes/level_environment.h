@@ -13,6 +13,7 @@
 
 namespace engine {
 class Image;
+class RectTransform;
 class VehicleCameraRig;
 }  // namespace engine
 
@@ -37,9 +38,10 @@ struct LevelEnvironment {
 };
 
 /// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
-/// point, the bus itself ignored) and, with a speed dial, frames the bus above it.
-void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig,
-                      engine::Image* speedDial);
+/// point, the bus itself ignored) and frames the bus below `topBand` (the HUD's top strip) and,
+/// with a speed dial, above the dial.
+void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig, engine::Image* speedDial,
+                      engine::RectTransform* topBand = nullptr);
 
 /// Builds the environment of the level `layout` on `terrain` for `buses`, pointing the rig's
 /// line of sight at the scene's physics and its framing at the HUD's speed dial.

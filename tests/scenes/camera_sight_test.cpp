@@ -58,7 +58,7 @@ protected:
                 return hit.point.y;
             return std::nullopt;
         };
-        game::setUpCameraSight(scene(), *rig, hud.speedDial);
+        game::setUpCameraSight(scene(), *rig, hud.speedDial, hud.messageBand);
         rig->followVehicle(bus.root->transform());
         step();
     }
@@ -163,6 +163,42 @@ TEST_F(CameraSight, ChaseViewKeepsTheBusAboveTheSpeedDial) {
             if (p.y > dialTop && p.x > dialLeft && p.x < dialRight) ++behindDial;
         }
         EXPECT_EQ(behindDial, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// Metres from the followed point to the camera, measured flat.
+float flatDistance(const engine::VehicleCameraRig& rig) {
+    Vec3 d = rig.transform().position() - rig.target->position();
+    d.y = 0;
+    return glm::length(d);
+}
+
+// The framing fits the bus at its rest view and scales whatever the zones set by the same
+// amount: a camera zone's 8 m still brings the camera nearer than the rest view's 9.28 m, and
+// a power zone's 15 m sends it farther, in the same proportion.
+TEST_F(CameraSight, ZoneDistancesMoveTheFramedChaseViewTheirWay) {
+    const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
+    for (Vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        input().setScreenSize(screen);
+        rig->distance = 9.28f, rig->height = 5.3f;
+        step(240);
+        const float rest = flatDistance(*rig);
+        EXPECT_GT(rig->framingScale(), 1.0f) << "the rest view alone leaves the bus half cut off";
+        const struct {
+            const char* zone;
+            float distance, height;
+        } zones[] = {{"camera zone", 8.0f, 11.0f}, {"power zone", 15.0f, 3.0f}};
+        for (const auto& z : zones) {
+            SCOPED_TRACE(z.zone);
+            rig->distance = z.distance, rig->height = z.height;
+            step(240);
+            EXPECT_NEAR(flatDistance(*rig) / rest, z.distance / 9.28f, 0.02f);
+        }
     }
 }
 

@@ -80,7 +80,9 @@ protected:
     std::vector<Dialog> dialogs() {
         return {
             {"objective", d.objectiveDialog, {d.okButton}},
-            {"pause", d.pauseDialog, {d.resumeButton, d.restartButton, d.pauseHomeButton}},
+            {"pause",
+             d.pauseDialog,
+             {d.resumeButton, d.restartButton, d.pauseHomeButton, d.keysButton}},
             {"complete", d.completeDialog, {d.completeHomeButton, d.nextButton}, 1},
             {"fail", d.failDialog, {d.failRestartButton, d.failHomeButton}},
             {"rate", d.rateDialog, {d.likeButton, d.laterButton}},

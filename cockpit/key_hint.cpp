@@ -1,0 +1,55 @@
+#include "cockpit/key_hint.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+
+namespace game {
+
+void KeyHint::Describe(engine::TypeInfo& t) {
+    t.op("ShowKeysClicked", &KeyHint::ShowKeysClicked);
+}
+
+bool KeyHint::keysApply() const {
+    return !touched_ && engine().input().platform() == engine::Platform::Desktop;
+}
+
+void KeyHint::show(bool on) {
+    if (hint && hint->activeSelf() != on) hint->SetActive(on);
+}
+
+void KeyHint::Start() {
+    show(false);
+}
+
+void KeyHint::ShowKeysClicked() {
+    if (!keysApply()) return;
+    left_ = showSeconds;
+    show(true);
+}
+
+void KeyHint::Update() {
+    // Fingers are pointers 1 and up; the mouse is pointer 0.
+    for (const engine::Pointer& p : engine().input().pointers())
+        if (p.id > 0) touched_ = true;
+    if (!keysApply()) {
+        left_ = 0.0f;
+        show(false);
+        return;
+    }
+    if (!seenControls_ && controls && controls->activeInHierarchy()) {
+        seenControls_ = true;
+        if (level >= 1 && level <= firstLevels) {
+            left_ = showSeconds;
+            show(true);
+        }
+    }
+    if (left_ <= 0.0f) return;
+    left_ -= time().deltaTime;
+    if (left_ <= 0.0f) {
+        left_ = 0.0f;
+        show(false);
+    }
+}
+
+}  // namespace game
