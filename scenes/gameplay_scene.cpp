@@ -54,13 +54,6 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     auto& rig = cam.AddComponent<engine::VehicleCameraRig>();
     rig.setEnabled(false);  // the level setup switches it on
     engine::Scene* scene = &s;
-    rig.groundHeight = [scene](Vec3 p) -> std::optional<float> {
-        auto* physics = scene->findService<engine::PhysicsWorld>();
-        engine::RaycastHit hit;
-        if (physics && physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit))
-            return hit.point.y;
-        return std::nullopt;
-    };
     // A finger on the pedals or the wheel must not also swing the orbit view.
     rig.acceptPointer = [scene](const engine::Pointer& p) {
         auto* ui = scene->findService<engine::UiSystem>();

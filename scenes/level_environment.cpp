@@ -25,6 +25,7 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
+#include "world/sight_fade.h"
 #include "world/sky_fog.h"
 #include "world/snow.h"
 #include "world/terrain.h"
@@ -210,7 +211,20 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
             return len;
         return std::max(0.0f, hit.distance - radius * 0.5f);
     };
+    // The ground under a view is what stands under it apart from the bus: a view from the
+    // driver's seat stays in the cab instead of being lifted onto the roof.
+    rig.groundHeight = [scene, r](Vec3 p) -> std::optional<float> {
+        auto* physics = scene->findService<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        if (physics &&
+            physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit, followedBody(*r)))
+            return hit.point.y;
+        return std::nullopt;
+    };
     rig.frameVehicle = true;
+    // What stops no camera (a crown of leaves) is seen through while it hides the bus; it
+    // runs after the rig, from where the rig has put the camera.
+    rig.gameObject().AddComponent<SightFade>().rig = &rig;
     if (topBand) rig.coveredTop = [topBand](Vec2 screen) { return shareFromTop(topBand, screen); };
     if (!dial) return;
     auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();

@@ -259,13 +259,19 @@ void VehicleCameraRig::poseChase(float scale) {
     transform().lookAt(t + kUp * (height * lookAtHeightRatio));
 }
 
-float VehicleCameraRig::wantedFramingScale() const {
+float VehicleCameraRig::wantedFramingScale(bool orbit) const {
     const Vec3 t = target->position();
+    // The rest view of each: the chase view straight along its heading at the rest distance
+    // and height, the orbit view at its present angles and its rest distance.
+    const Vec3 centre = t + kUp * orbitCentreHeight;
+    const Quat look = headingRotation(followHeadingDeg_ + orbitYaw_) *
+                      glm::angleAxis(glm::radians(orbitPitch_), kRight);
     const Vec3 back = headingRotation(followHeadingDeg_) * kForward;
-    const Vec3 aim = t + kUp * (restHeight * lookAtHeightRatio);
+    const Vec3 aim = orbit ? centre : t + kUp * (restHeight * lookAtHeightRatio);
     auto fits = [&](float scale) {
         const Vec3 eye =
-            t - back * (restDistance * scale) + kUp * (restHeight * heightScale(scale));
+            orbit ? centre - look * kForward * (orbitDistance * scale)
+                  : t - back * (restDistance * scale) + kUp * (restHeight * heightScale(scale));
         Quat r = lookRotation(aim - eye);
         return frameBox(eye, r, false, false);
     };
@@ -289,13 +295,16 @@ void VehicleCameraRig::placeChase() {
     // The scale is fitted at the rest view and then applied to whatever distance and height
     // the zones have set, so the camera still moves in and out with them; the aim then tilts
     // to keep the bus in the free part of the screen.
-    updateFramingScale();
+    updateFramingScale(false);
     poseChase(framingScale_);
     aimAtBox();
 }
 
-void VehicleCameraRig::updateFramingScale() {
-    const float wanted = wantedFramingScale();
+void VehicleCameraRig::updateFramingScale(bool orbit) {
+    const float wanted = wantedFramingScale(orbit);
+    // Each view is framed from scratch when the camera button switches to it.
+    if (orbit != framedOrbit_) framingSnap_ = true;
+    framedOrbit_ = orbit;
     // A new window size (a rotated phone, a resized window) is framed at once.
     const Vec2 screen = engine().input().screenSize();
     if (screen != framedScreen_) framingSnap_ = true;
@@ -372,7 +381,7 @@ void VehicleCameraRig::placeOrbit() {
                       glm::angleAxis(glm::radians(orbitPitch_), kRight);
     // The orbit view takes the chase view's framing scale, so at rest it shows the whole bus
     // clear of the HUD as the chase view does.
-    if (frameBody) updateFramingScale();
+    if (frameBody) updateFramingScale(true);
     const float zoom = orbitZoom_ * (frameBody ? framingScale_ : 1.0f);
     // The line of sight is kept to the followed point on the bus, lower than the centre, so
     // nothing hides the body under the point the view circles.

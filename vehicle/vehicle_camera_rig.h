@@ -143,8 +143,8 @@ public:
     float orbitVerticalAngle() const { return orbitPitch_; }
     /// Metres of the orbit view from its centre now, before the framing scale.
     float orbitCurrentDistance() const { return orbitZoom_; }
-    /// What the chase and orbit views' distance and height are multiplied by now to fit the
-    /// bus in the free part of the screen (1 without framing).
+    /// What the chase view's distance and height, or the orbit view's distance, are multiplied
+    /// by now to fit the bus in the free part of the screen (1 without framing).
     float framingScale() const { return framingScale_; }
 
 private:
@@ -159,14 +159,14 @@ private:
     /// Chase camera at `scale` times the set distance and height, facing its aim point.
     void poseChase(float scale);
     /// The scale the framing needs now: the least that fits the bus with the camera at the
-    /// rest view straight along the chase heading.
-    float wantedFramingScale() const;
+    /// chase view's rest pose, or with `orbit` the orbit view's at its rest distance.
+    float wantedFramingScale(bool orbit) const;
     /// Tilts `rotation` (a camera at `eye`) so the framed box sits in the free part of the
     /// screen, on its bottom edge when `onBottom`; false, leaving it alone, when the box does
     /// not fit there, or only with more tilt than allowed unless `anyTilt`.
     bool frameBox(Vec3 eye, Quat& rotation, bool anyTilt, bool onBottom) const;
     /// Moves the framing scale towards the wanted one (at once after a reset).
-    void updateFramingScale();
+    void updateFramingScale(bool orbit);
     /// Tilts the camera as it stands so the framed box sits in the free part of the screen.
     void aimAtBox();
     float targetHeading() const;
@@ -187,6 +187,7 @@ private:
     float orbitIdle_ = 0.0f;
     float framingScale_ = 1.0f;  ///< see framingScale()
     bool framingSnap_ = true;    ///< take the wanted framing scale at once (after a reset)
+    bool framedOrbit_ = false;   ///< the framing scale was last fitted for the orbit view
     Vec2 framedScreen_{0, 0};    ///< window size the framing scale was last fitted for
     std::vector<int> dragIds_;   ///< pointers whose press was accepted for dragging
 };
