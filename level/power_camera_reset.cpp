@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
-#include "rules/follow_view_drift.h"
+#include "vehicle/follow_view_drift.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -42,7 +42,7 @@ void powerCameraReset::OnTriggerExit(engine::Collider& other) {
 }
 
 void powerCameraReset::Update() {
-    if (cam) driftFollowView(*cam, cameraUp, cameraDown, kRateMps * time().deltaTime);
+    if (cam) engine::driftFollowView(*cam, cameraUp, cameraDown, kRateMps * time().deltaTime);
 }
 
 }  // namespace game

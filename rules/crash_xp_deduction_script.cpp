@@ -10,7 +10,7 @@
 #include "flow/cash_step.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
-#include "rules/follow_view_drift.h"
+#include "vehicle/follow_view_drift.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -89,7 +89,7 @@ void crashXpDeductionScript::Update() {
         warn("Hard Brake    " + std::to_string(-50));
     }
 
-    if (cam) driftFollowView(*cam, cameraUp, cameraDown, cameraRateMps * time().deltaTime);
+    if (cam) engine::driftFollowView(*cam, cameraUp, cameraDown, cameraRateMps * time().deltaTime);
 }
 
 void crashXpDeductionScript::text() {

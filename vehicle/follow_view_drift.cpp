@@ -1,8 +1,8 @@
-#include "rules/follow_view_drift.h"
+#include "vehicle/follow_view_drift.h"
 
 #include "vehicle/vehicle_camera_rig.h"
 
-namespace game {
+namespace engine {
 
 namespace {
 constexpr FollowView kReferenceRest{9.28f, 5.3f};
@@ -10,14 +10,14 @@ constexpr FollowView kReferenceCamera{8.0f, 11.0f};
 constexpr FollowView kReferencePower{15.0f, 3.0f};
 }  // namespace
 
-FollowViewTargets followViewTargets(const engine::VehicleCameraRig& cam) {
+FollowViewTargets followViewTargets(const VehicleCameraRig& cam) {
     const float ds = cam.restDistance / kReferenceRest.distance;
     const float hs = cam.restHeight / kReferenceRest.height;
     auto scaled = [&](FollowView v) { return FollowView{v.distance * ds, v.height * hs}; };
     return {scaled(kReferenceRest), scaled(kReferenceCamera), scaled(kReferencePower)};
 }
 
-void driftFollowView(engine::VehicleCameraRig& cam, bool cameraUp, bool cameraDown, float step) {
+void driftFollowView(VehicleCameraRig& cam, bool cameraUp, bool cameraDown, float step) {
     const FollowViewTargets t = followViewTargets(cam);
     float& d = cam.distance;
     float& h = cam.height;
@@ -37,4 +37,4 @@ void driftFollowView(engine::VehicleCameraRig& cam, bool cameraUp, bool cameraDo
     }
 }
 
-}  // namespace game
+}  // namespace engine

@@ -6,10 +6,8 @@
 // same values.
 
 namespace engine {
-class VehicleCameraRig;
-}
 
-namespace game {
+class VehicleCameraRig;
 
 /// A follow distance and height, metres.
 struct FollowView {
@@ -26,10 +24,10 @@ struct FollowViewTargets {
 
 /// The reference bus's views (9.28 m and 5.3 m at rest, 8 and 11 in a camera zone, 15 and 3 in
 /// a power zone) scaled by the rig's rest distance and height over the reference rest view.
-FollowViewTargets followViewTargets(const engine::VehicleCameraRig& cam);
+FollowViewTargets followViewTargets(const VehicleCameraRig& cam);
 
 /// One frame of the zone rule: moves `cam`'s distance and height by `step` metres towards the
 /// targets. The steps are not clamped, so a value settles within one step of its target.
-void driftFollowView(engine::VehicleCameraRig& cam, bool cameraUp, bool cameraDown, float step);
+void driftFollowView(VehicleCameraRig& cam, bool cameraUp, bool cameraDown, float step);
 
-}  // namespace game
+}  // namespace engine
