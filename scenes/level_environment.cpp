@@ -185,16 +185,23 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 
 }  // namespace
 
-namespace {
-
-/// Share of the screen's height from its top down to the lower edge of `rect`.
-float shareFromTop(engine::RectTransform* rect, Vec2 screen) {
-    engine::UiNode node;
-    if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
-    return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
+std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
+    return [band](Vec2 screen) {
+        engine::UiNode node;
+        if (!band || screen.y <= 0 || !band->computeNode(screen, node)) return 0.0f;
+        return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
+    };
 }
 
-}  // namespace
+std::function<float(Vec2)> hudCoveredBottom(engine::Image* dial) {
+    auto* rect = dial ? dial->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    return [rect](Vec2 screen) {
+        engine::UiNode node;
+        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
+        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
+        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    };
+}
 
 // Every view is pulled in front of what stands between it and the bus, and the chase and orbit
 // views keep the whole bus between the top strip and the speed dial.
@@ -225,15 +232,8 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
     // What stops no camera (a crown of leaves) is seen through while it hides the bus; it
     // runs after the rig, from where the rig has put the camera.
     rig.gameObject().AddComponent<SightFade>().rig = &rig;
-    if (topBand) rig.coveredTop = [topBand](Vec2 screen) { return shareFromTop(topBand, screen); };
-    if (!dial) return;
-    auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
-    rig.coveredBottom = [rect](Vec2 screen) {
-        engine::UiNode node;
-        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
-        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
-        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
-    };
+    if (topBand) rig.coveredTop = hudCoveredTop(topBand);
+    if (dial) rig.coveredBottom = hudCoveredBottom(dial);
 }
 
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,

@@ -6,8 +6,10 @@
 // weather, and the camera's line of sight and framing. The environment component applies the
 // stored settings on its first frame.
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 
@@ -36,6 +38,11 @@ struct LevelEnvironment {
     WeatherGrip* grip = nullptr;
     int streetLamps = 0;
 };
+
+/// The share of a window's height from its top down to the lower edge of the HUD's top strip.
+std::function<float(engine::Vec2)> hudCoveredTop(engine::RectTransform* topBand);
+/// The share of a window's height from its bottom up to the top of the speed dial.
+std::function<float(engine::Vec2)> hudCoveredBottom(engine::Image* speedDial);
 
 /// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
 /// point, the bus itself ignored) and frames the bus below `topBand` (the HUD's top strip) and,

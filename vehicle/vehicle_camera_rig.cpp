@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "vehicle/camera_framing.h"
 #include "vehicle/vehicle_view_config.h"
 
 namespace engine {
@@ -30,6 +31,9 @@ float lerp(float a, float b, float t) {
 float heightScale(float scale) {
     return std::pow(scale, 0.25f);
 }
+
+/// Share the framing scale is raised by over the least that fits the bus at rest.
+constexpr float kFramingSpare = 1.06f;
 
 Quat headingRotation(float headingDeg) {
     return glm::angleAxis(glm::radians(headingDeg), kUp);
@@ -278,13 +282,14 @@ float VehicleCameraRig::wantedFramingScale(bool orbit) const {
     const float most = std::max(1.0f, maxFramingScale);
     if (fits(1.0f)) return 1.0f;
     if (!fits(most)) return most;
-    // The bus shrinks on screen as the camera stands back: halve the interval to 1 %.
+    // The bus shrinks on screen as the camera stands back: halve the interval to 1 %, then
+    // keep a little room over, for a bus that pitches and rolls as it drives.
     float lo = 1.0f, hi = most;
     while (hi - lo > 0.01f) {
         const float mid = (lo + hi) * 0.5f;
         (fits(mid) ? hi : lo) = mid;
     }
-    return hi;
+    return std::min(most, hi * kFramingSpare);
 }
 
 void VehicleCameraRig::placeChase() {
@@ -318,50 +323,18 @@ void VehicleCameraRig::updateFramingScale(bool orbit) {
 
 void VehicleCameraRig::aimAtBox() {
     Quat r = transform().rotation();
-    if (frameBox(transform().position(), r, true, true)) transform().setRotation(r);
+    frameBox(transform().position(), r, true, true);
+    transform().setRotation(r);
 }
 
 bool VehicleCameraRig::frameBox(Vec3 eye, Quat& rotation, bool anyTilt, bool onBottom) const {
     const Camera* cam = gameObject().GetComponent<Camera>();
     if (!cam || !frameBody) return true;
     const Vec2 screen = engine().input().screenSize();
-    const float aspect = cam->aspect(screen);
-    const float tanHalf = std::tan(glm::radians(cam->fieldOfViewDeg * 0.5f));
-    const float below = coveredBottom ? std::clamp(coveredBottom(screen), 0.0f, 0.8f) : 0.0f;
-    const float above = coveredTop ? std::clamp(coveredTop(screen), 0.0f, 0.8f - below) : 0.0f;
-    // The free band, in tangents of the vertical angle from the view axis.
-    const float margin = 0.04f;
-    const float top = tanHalf * (1.0f - 2.0f * (above + margin));
-    const float bottom = tanHalf * (2.0f * (below + margin) - 1.0f);
-    const float side = tanHalf * aspect * (1.0f - 2.0f * margin);
-    Quat r = rotation;
-    for (int pass = 0; pass < 3; ++pass) {
-        const Quat inv = glm::inverse(r);
-        float lo = 1e9f, hi = -1e9f, wide = 0;
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = frameCentre + Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                   i & 4 ? 1.0f : -1.0f) *
-                                                  frameHalfSize;
-            const Vec3 v = inv * (frameBody->transformPoint(corner) - eye);
-            if (v.z < 0.3f) return false;  // a corner beside or behind the camera
-            lo = std::min(lo, v.y / v.z);
-            hi = std::max(hi, v.y / v.z);
-            wide = std::max(wide, std::fabs(v.x / v.z));
-        }
-        if (hi - lo > top - bottom || wide > side) return false;
-        // Tilt no more than it takes to bring the box inside the band, or, to see as much of
-        // the way ahead as can be, until the box stands on the band's bottom edge.
-        float tilt = 0.0f;
-        if (lo < bottom || onBottom)
-            tilt = std::atan(lo) - std::atan(bottom);
-        else if (hi > top)
-            tilt = std::atan(hi) - std::atan(top);
-        if (std::fabs(tilt) < 1e-3f) break;
-        if (!anyTilt && std::fabs(tilt) > glm::radians(maxFramingTiltDeg)) return false;
-        r = r * glm::angleAxis(-tilt, kRight);
-    }
-    rotation = r;
-    return true;
+    return frameBoxInBand(*cam, screen, {frameBody, frameCentre, frameHalfSize},
+                          coveredTop ? coveredTop(screen) : 0.0f,
+                          coveredBottom ? coveredBottom(screen) : 0.0f, eye, rotation,
+                          anyTilt ? -1.0f : glm::radians(maxFramingTiltDeg), onBottom);
 }
 
 Vec3 VehicleCameraRig::clearLineOfSight(Vec3 from, Vec3 p) const {

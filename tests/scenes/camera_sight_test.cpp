@@ -25,6 +25,7 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/sight_fade.h"
+#include "world/stop_view_framing.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -272,6 +273,44 @@ TEST_F(CameraSight, MessagesAndTheSpeedometerNeverCoverTheBus) {
                         lo = glm::min(lo, p), hi = glm::max(hi, p);
                     }
     ASSERT_LT(lo.z, hi.z);
+    // Points all over the bus's surface, those in front of `lens`: none may lie under a panel.
+    auto expectClear = [&](const engine::Camera& lens, Vec2 screen) {
+        const int n = 24;
+        std::vector<Vec2> onScreen;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {0.0f, 1.0f})
+                for (int i = 0; i <= n; ++i)
+                    for (int j = 0; j <= n; ++j) {
+                        Vec3 f;
+                        f[axis] = side;
+                        f[(axis + 1) % 3] = float(i) / n;
+                        f[(axis + 2) % 3] = float(j) / n;
+                        const Vec3 p =
+                            lens.worldToScreenPoint(t.transformPoint(lo + (hi - lo) * f), screen);
+                        if (p.z > lens.nearClip) onScreen.push_back(Vec2(p));
+                    }
+        for (const auto& [what, g] : panels) {
+            const ScreenRect r = uiRect(*g, screen);
+            int under = 0;
+            for (Vec2 p : onScreen)
+                if (p.x > r.lo.x && p.x < r.hi.x && p.y > r.lo.y && p.y < r.hi.y) ++under;
+            EXPECT_EQ(under, 0) << what << " covers the bus";
+        }
+    };
+    // A stop's view as a level places it: 12 m beside the bus, 4.5 m up, on its middle.
+    GameObject& stopView = scene().CreateGameObject("ParkingCamera");
+    auto& stopLens = stopView.AddComponent<engine::Camera>();
+    stopLens.fieldOfViewDeg = 55;
+    const Vec3 stopEye = t.transformPoint({12, 4.5f, 3});
+    stopView.transform().setPositionAndRotation(
+        stopEye, engine::lookRotation(t.transformPoint({0, 1.5f, 0}) - stopEye));
+    auto& stopFraming = stopView.AddComponent<game::StopViewFraming>();
+    stopFraming.area = &t;
+    stopFraming.areaCentre = (lo + hi) * 0.5f;
+    stopFraming.areaHalfSize = (hi - lo) * 0.5f;
+    stopFraming.coveredTop = game::hudCoveredTop(hud.messageBand);
+    stopFraming.coveredBottom = game::hudCoveredBottom(hud.speedDial);
+
     const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
     for (Vec2 screen : screens) {
         input().setScreenSize(screen);
@@ -282,30 +321,10 @@ TEST_F(CameraSight, MessagesAndTheSpeedometerNeverCoverTheBus) {
             const Vec3 eye = t.inverseTransformPoint(rig->transform().position());
             if (glm::all(glm::greaterThan(eye, lo)) && glm::all(glm::lessThan(eye, hi)))
                 continue;  // from the cab: the bus is all round the camera
-            // Points all over the bus's surface, those in front of the camera: none may lie
-            // under a panel.
-            const int n = 24;
-            std::vector<Vec2> onScreen;
-            for (int axis = 0; axis < 3; ++axis)
-                for (float side : {0.0f, 1.0f})
-                    for (int i = 0; i <= n; ++i)
-                        for (int j = 0; j <= n; ++j) {
-                            Vec3 f;
-                            f[axis] = side;
-                            f[(axis + 1) % 3] = float(i) / n;
-                            f[(axis + 2) % 3] = float(j) / n;
-                            const Vec3 p = camera->worldToScreenPoint(
-                                t.transformPoint(lo + (hi - lo) * f), screen);
-                            if (p.z > camera->nearClip) onScreen.push_back(Vec2(p));
-                        }
-            for (const auto& [what, g] : panels) {
-                const ScreenRect r = uiRect(*g, screen);
-                int under = 0;
-                for (Vec2 p : onScreen)
-                    if (p.x > r.lo.x && p.x < r.hi.x && p.y > r.lo.y && p.y < r.hi.y) ++under;
-                EXPECT_EQ(under, 0) << what << " covers the bus";
-            }
+            expectClear(*camera, screen);
         }
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " stop view");
+        expectClear(stopLens, screen);
     }
     rig->mode = Mode::SmoothFollow;
 }
