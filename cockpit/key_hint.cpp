@@ -18,14 +18,20 @@ void KeyHint::show(bool on) {
     if (hint && hint->activeSelf() != on) hint->SetActive(on);
 }
 
+void KeyHint::showPauseKeys(bool on) {
+    if (pauseKeys && pauseKeys->activeSelf() != on) pauseKeys->SetActive(on);
+}
+
 void KeyHint::Start() {
     show(false);
+    showPauseKeys(false);
 }
 
 void KeyHint::ShowKeysClicked() {
     if (!keysApply()) return;
     left_ = showSeconds;
     show(true);
+    showPauseKeys(true);
 }
 
 void KeyHint::Update() {
@@ -35,6 +41,7 @@ void KeyHint::Update() {
     if (!keysApply()) {
         left_ = 0.0f;
         show(false);
+        showPauseKeys(false);
         return;
     }
     if (!seenControls_ && controls && controls->activeInHierarchy()) {
@@ -49,6 +56,7 @@ void KeyHint::Update() {
     if (left_ <= 0.0f) {
         left_ = 0.0f;
         show(false);
+        showPauseKeys(false);
     }
 }
 

@@ -13,7 +13,10 @@ class KeyHint final : public engine::Component {
 public:
     engine::GameObject* hint = nullptr;      ///< the strip naming the keys
     engine::GameObject* controls = nullptr;  ///< shown while the player drives (a pedal)
-    int level = 1;                           ///< the level being played
+    /// The same keys inside the pause dialog, shown with the hint when the dialog asks for
+    /// them (the hint itself is under the dialog until the game runs again); may be null.
+    engine::GameObject* pauseKeys = nullptr;
+    int level = 1;  ///< the level being played
     /// Levels from 1 up to this one show the hint on their own; later ones only on request.
     int firstLevels = 3;
     /// Seconds of game time the hint stays up, counted while it is up.
@@ -31,6 +34,7 @@ public:
 private:
     bool keysApply() const;
     void show(bool on);
+    void showPauseKeys(bool on);
     bool seenControls_ = false;  ///< the controls have appeared once in this level
     bool touched_ = false;       ///< a finger has touched the screen
     float left_ = 0.0f;

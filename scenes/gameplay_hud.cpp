@@ -280,10 +280,10 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     Image& keys =
         icon(canvas, "KeyHint", fromCorner(ui::kTop, {0, hud_kit::kMessageFromTop}, kKeyHintSize),
              panel, kPanel);
-    label(keys, "Drive", ui::Layout::stretch({0, 0.5f}, {1, 1}, {-24, -4}),
-          "E  engine      W / S  pedals      F / R  drive / reverse      G  doors", 20);
-    label(keys, "More", ui::Layout::stretch({0, 0}, {1, 0.5f}, {-24, -4}),
-          "Backspace  reset      C  camera      Esc  pause", 20);
+    label(keys, "Drive", ui::Layout::stretch({0, 0.5f}, {1, 1}, {-24, -4}), hud_kit::kKeyHintDrive,
+          20);
+    label(keys, "More", ui::Layout::stretch({0, 0}, {1, 0.5f}, {-24, -4}), hud_kit::kKeyHintMore,
+          20);
     keys.gameObject().SetActive(false);
     hud.keyHint = &keys.gameObject();
 

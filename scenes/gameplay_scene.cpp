@@ -203,6 +203,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     keyHint.hint = hud.keyHint;
     keyHint.controls = &hud.acceleratorPedal->gameObject();
     keyHint.level = levelNo;
+    keyHint.pauseKeys = dialogs.pauseKeys;
     if (dialogs.keysButton) dialogs.keysButton->onClick.addListener(keyHint, "ShowKeysClicked");
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {

@@ -20,6 +20,11 @@ inline constexpr engine::Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};  ///< amber: clock
 // the next stop (to 176), then one slot for the messages (the reward, the warnings, the key
 // hint), each drawn over the one before.
 inline constexpr float kMessageFromTop = 180;
+
+/// The desktop's keys for the key hint, in two short lines.
+inline constexpr const char* kKeyHintDrive =
+    "E  engine      W / S  pedals      F / R  drive / reverse      G  doors";
+inline constexpr const char* kKeyHintMore = "Backspace  reset      C  camera      Esc  pause";
 inline constexpr engine::Vec2 kMessageSize{520, 60};
 
 /// A box `size` big whose edges sit `inset` in from the `anchor` corner or edge (for an edge

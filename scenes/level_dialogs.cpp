@@ -288,8 +288,19 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
         d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
         d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
-        // The desktop's keys again (the key hint binds it).
+        // The desktop's keys again (the key hint binds it), shown here over the buttons while
+        // the game stands still, and over the road once it runs again.
         d.keysButton = &b.button(*panel, "KeysButton", "KEYS", xs[3], kButtonsY, kButtonFace, keys);
+        GameObject& keyLines =
+            ui::makeRect(*panel, "PauseKeys",
+                         ui::Layout::centered({0, -48}, {kPauseDialogSize.x - 60, 56}))
+                .gameObject();
+        label(keyLines, "Drive", ui::Layout::stretch({0, 0.5f}, {1, 1}), hud_kit::kKeyHintDrive, 22,
+              kAccent);
+        label(keyLines, "More", ui::Layout::stretch({0, 0}, {1, 0.5f}), hud_kit::kKeyHintMore, 22,
+              kAccent);
+        keyLines.SetActive(false);
+        d.pauseKeys = &keyLines;
         d.pauseDialog = &dlg;
         d.pause->PauseDialog = &dlg;
         d.pause->pauseanim = {panel};

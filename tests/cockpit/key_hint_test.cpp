@@ -25,11 +25,14 @@ protected:
         hint = &scene().CreateGameObject("Hints").AddComponent<game::KeyHint>();
         hint->hint = hintObj;
         hint->controls = controls;
+        pauseKeys = &scene().CreateGameObject("PauseKeys");
+        hint->pauseKeys = pauseKeys;
     }
     bool shown() const { return hintObj->activeSelf(); }
 
     GameObject* hintObj = nullptr;
     GameObject* controls = nullptr;
+    GameObject* pauseKeys = nullptr;
     game::KeyHint* hint = nullptr;
 };
 
@@ -53,6 +56,7 @@ TEST_F(KeyHintTest, ShowsWhenTheControlsAppearInTheFirstLevelsOnADesktop) {
         hint->level = c.level;
         advance(2.0);
         EXPECT_FALSE(shown()) << "not while the objective dialog is up";
+        EXPECT_FALSE(pauseKeys->activeSelf());
         controls->SetActive(true);  // the objective's OK
         step();
         EXPECT_EQ(shown(), c.shownOnItsOwn);
@@ -61,8 +65,10 @@ TEST_F(KeyHintTest, ShowsWhenTheControlsAppearInTheFirstLevelsOnADesktop) {
         hint->ShowKeysClicked();
         step();
         EXPECT_EQ(shown(), c.shownOnRequest);
+        EXPECT_EQ(pauseKeys->activeSelf(), c.shownOnRequest) << "in the pause dialog too";
         advance(hint->showSeconds + 0.1);
         EXPECT_FALSE(shown());
+        EXPECT_FALSE(pauseKeys->activeSelf());
     }
 }
 
