@@ -52,9 +52,9 @@ constexpr Vec2 kCashPanelSize{210, 52};
 constexpr float kPanelGap = 12;
 constexpr Vec2 kTimePanelSize{190, 60};
 /// Canvas units from the top kept clear of the bus by the driving cameras: the top row, then
-/// room under the clock, then the message slot (HudMessages in hud_kit.h).
+/// the message slot (hud_kit.h).
 constexpr float kMessageBandHeight = hud_kit::kMessageFromTop + hud_kit::kMessageSize.y + 8;
-constexpr Vec2 kKeyHintSize{760, 60};
+constexpr Vec2 kKeyHintSize{600, 60};
 constexpr Vec2 kCockpitRowSize{456, 72};  ///< six 64-unit buttons with 14-unit gaps
 constexpr float kCockpitRowAboveSteering = 26;
 

@@ -253,10 +253,10 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     // Banners and the please-wait picture, under the dialogs.
     auto banner = [&](const char* name, const char* text, Vec4 color) {
         // In the top strip the driving cameras keep the bus out of.
-        Image& img = ui::makeImage(canvas, name, ui::Layout::at(ui::kTop, {0, -112}, {640, 110}),
+        Image& img = ui::makeImage(canvas, name, ui::Layout::at(ui::kTop, {0, -112}, {640, 64}),
                                    sprites.roundedRect(24), color);
         img.raycastTarget = false;
-        Text& t = label(img, "Text", ui::Layout::fill(12), text, 64);
+        Text& t = label(img, "Text", ui::Layout::fill(6), text, 50);
         auto& follow = img.gameObject().AddComponent<FollowImage>();
         follow.image = &img;
         follow.text = &t;

@@ -48,6 +48,9 @@ namespace mk = engine::mesh_kit;
 constexpr float kStreetLampSpacingM = 70.0f;
 constexpr int kMaxStreetLamps = 60;
 constexpr float kArrowSpacingM = 110.0f;
+/// Metres ahead of the camera the rain and snow are centred on: round the bus and the road
+/// beyond it, which the chase view looks at from well behind.
+constexpr float kShowerAheadM = 18.0f;
 constexpr int kMaxArrows = 30;
 
 Light& addLight(GameObject& g, Light::Type type, Vec4 color, float intensity, float range) {
@@ -267,6 +270,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         GameObject& g = s.CreateGameObject(name);
         auto& f = g.AddComponent<WeatherFollow>();
         f.camera = camT;
+        f.aheadM = kShowerAheadM;
         f.groundHeight = [terrain](float x, float z) { return terrain->heightAt(x, z); };
         f.covers = covers;
         return f;
