@@ -51,8 +51,8 @@ GroundTextures snowTextures(const EnvironmentLook& e) {
     t.rock = tx::noise(128, 25, mix(e.rockDark, {0.9f, 0.92f, 0.96f, 1}, 0.35f),
                        {0.93f, 0.95f, 0.98f, 1}, 4, 5);
     // The road: wheel-trodden slush over the dirt, well darker than the snow either side.
-    t.road = tx::noise(128, 23, mix(e.roadDark, {0.55f, 0.56f, 0.6f, 1}, 0.4f),
-                       mix(e.roadLight, {0.78f, 0.8f, 0.84f, 1}, 0.45f), 8, 4);
+    t.road = tx::noise(128, 23, mix(e.roadDark * 0.45f, {0.22f, 0.22f, 0.25f, 1}, 0.3f),
+                       mix(e.roadLight * 0.55f, {0.42f, 0.43f, 0.47f, 1}, 0.3f), 8, 4);
     return t;
 }
 

@@ -39,7 +39,7 @@ public:
     /// Snow gives back more light than the dry ground under the same overcast sky; by night it
     /// stays as dim as the rest of the ground.
     float snowShade = 1.3f;
-    float nightSnowShade = 0.75f;
+    float nightSnowShade = 0.7f;
 
     /// What lies on the ground now.
     Cover cover() const { return cover_; }

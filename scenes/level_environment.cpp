@@ -26,6 +26,7 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
+#include "world/sight_fade.h"
 #include "world/sky_fog.h"
 #include "world/snow.h"
 #include "world/terrain.h"
@@ -48,6 +49,9 @@ namespace mk = engine::mesh_kit;
 constexpr float kStreetLampSpacingM = 70.0f;
 constexpr int kMaxStreetLamps = 60;
 constexpr float kArrowSpacingM = 110.0f;
+/// Metres ahead of the camera the rain and snow are centred on: round the bus and the road
+/// beyond it, which the chase view looks at from well behind.
+constexpr float kShowerAheadM = 18.0f;
 constexpr int kMaxArrows = 30;
 
 Light& addLight(GameObject& g, Light::Type type, Vec4 color, float intensity, float range) {
@@ -149,7 +153,7 @@ std::shared_ptr<engine::Texture> flakes() {
         rng ^= rng << 13, rng ^= rng >> 17, rng ^= rng << 5;
         return rng;
     };
-    for (int k = 0; k < 90; ++k) {
+    for (int k = 0; k < 130; ++k) {
         const int cx = int(next() % 128), cy = int(next() % 128);
         const float r = 0.8f + float(next() % 100) / 60.0f;
         for (int dy = -3; dy <= 3; ++dy)
@@ -185,9 +189,28 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 
 }  // namespace
 
-// Every view is pulled in front of what stands between it and the bus, and the chase view
-// keeps the whole bus above the speed dial.
-void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial) {
+std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
+    return [band](Vec2 screen) {
+        engine::UiNode node;
+        if (!band || screen.y <= 0 || !band->computeNode(screen, node)) return 0.0f;
+        return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
+    };
+}
+
+std::function<float(Vec2)> hudCoveredBottom(engine::Image* dial) {
+    auto* rect = dial ? dial->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    return [rect](Vec2 screen) {
+        engine::UiNode node;
+        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
+        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
+        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    };
+}
+
+// Every view is pulled in front of what stands between it and the bus, and the chase and orbit
+// views keep the whole bus between the top strip and the speed dial.
+void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial,
+                      engine::RectTransform* topBand) {
     engine::VehicleCameraRig* r = &rig;
     engine::Scene* scene = &s;
     rig.clearDistance = [scene, r](Vec3 from, Vec3 to, float radius) {
@@ -199,15 +222,22 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
             return len;
         return std::max(0.0f, hit.distance - radius * 0.5f);
     };
-    rig.frameVehicle = true;
-    if (!dial) return;
-    auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
-    rig.coveredBottom = [rect](Vec2 screen) {
-        engine::UiNode node;
-        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
-        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
-        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    // The ground under a view is what stands under it apart from the bus: a view from the
+    // driver's seat stays in the cab instead of being lifted onto the roof.
+    rig.groundHeight = [scene, r](Vec3 p) -> std::optional<float> {
+        auto* physics = scene->findService<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        if (physics &&
+            physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit, followedBody(*r)))
+            return hit.point.y;
+        return std::nullopt;
     };
+    rig.frameVehicle = true;
+    // What stops no camera (a crown of leaves) is seen through while it hides the bus; it
+    // runs after the rig, from where the rig has put the camera.
+    rig.gameObject().AddComponent<SightFade>().rig = &rig;
+    if (topBand) rig.coveredTop = hudCoveredTop(topBand);
+    if (dial) rig.coveredBottom = hudCoveredBottom(dial);
 }
 
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
@@ -242,6 +272,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         GameObject& g = s.CreateGameObject(name);
         auto& f = g.AddComponent<WeatherFollow>();
         f.camera = camT;
+        f.aheadM = kShowerAheadM;
         f.groundHeight = [terrain](float x, float z) { return terrain->heightAt(x, z); };
         f.covers = covers;
         return f;
@@ -278,14 +309,18 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         snow.blitmat = engine::Material::make("snow pass", {0.93f, 0.96f, 1.0f, 1});
         snow.blitmat->setMainTexture(flakes());
         snow.blitmat->mainTextureScale = {3, 3};
-        snow.blitmat->setFloat("_Blend", 0.75f);
+        // Dense and nearly opaque, so the flakes show over snowed-over ground too.
+        snow.blitmat->setFloat("_Blend", 0.95f);
         env.snow.push_back(&snowCam);
     }
 
-    // Sounds the environment plays by name, and lightning with the thunder.
-    ambience(s, root, "Night", engine::synth::kNightAmbience, true);
-    ambience(s, root, "Rain", engine::synth::kRain, true);
-    engine::AudioSource& thunder = ambience(s, root, "Thunder", engine::synth::kThunder, false);
+    // Sounds the environment plays by name, and lightning with the thunder. They share one
+    // object, so the end of the level silences them all at once.
+    env.sounds = &s.CreateGameObject("LevelSounds", &root.transform());
+    ambience(s, *env.sounds, "Night", engine::synth::kNightAmbience, true);
+    ambience(s, *env.sounds, "Rain", engine::synth::kRain, true);
+    engine::AudioSource& thunder =
+        ambience(s, *env.sounds, "Thunder", engine::synth::kThunder, false);
     {
         auto& flash = thunder.gameObject().AddComponent<ThunderFlash>();
         flash.thunder = &thunder;
@@ -330,7 +365,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     for (GameObject* g : env.rain) g->SetActive(false);
     for (GameObject* g : env.snow) g->SetActive(false);
 
-    setUpCameraSight(s, rig, hud.speedDial);
+    setUpCameraSight(s, rig, hud.speedDial, hud.messageBand);
     return env;
 }
 

@@ -6,14 +6,17 @@
 // weather, and the camera's line of sight and framing. The environment component applies the
 // stored settings on its first frame.
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "scenes/environment_look.h"
 
 namespace engine {
 class Image;
+class RectTransform;
 class VehicleCameraRig;
 }  // namespace engine
 
@@ -33,16 +36,23 @@ struct LevelEnvironment {
     engine::GameObject* spotliht = nullptr;  ///< "spotliht": moonlight and street lamps
     std::vector<engine::GameObject*> rain;   ///< "RainFall"
     std::vector<engine::GameObject*> snow;   ///< "SnowFall", "SnowCamera"
+    engine::GameObject* sounds = nullptr;    ///< "LevelSounds": night, rain and thunder
     engine::MaterialPtr arrows;              ///< shared by the route's arrow boards
     WeatherGrip* grip = nullptr;
     GroundWeather* ground = nullptr;  ///< snow and rain on the ground and the trees
     int streetLamps = 0;
 };
 
+/// The share of a window's height from its top down to the lower edge of the HUD's top strip.
+std::function<float(engine::Vec2)> hudCoveredTop(engine::RectTransform* topBand);
+/// The share of a window's height from its bottom up to the top of the speed dial.
+std::function<float(engine::Vec2)> hudCoveredBottom(engine::Image* speedDial);
+
 /// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
-/// point, the bus itself ignored) and, with a speed dial, frames the bus above it.
-void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig,
-                      engine::Image* speedDial);
+/// point, the bus itself ignored) and frames the bus below `topBand` (the HUD's top strip) and,
+/// with a speed dial, above the dial.
+void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig, engine::Image* speedDial,
+                      engine::RectTransform* topBand = nullptr);
 
 /// Builds the environment of the level `layout` on `terrain` for `buses` in the look `look`
 /// (its day sky and haze, the weather on its ground), pointing the rig's line of sight at the
