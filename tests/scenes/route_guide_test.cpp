@@ -209,7 +209,7 @@ TEST_P(RouteGuideOnWindow, ArrowPanelSharesItsPlaceWithNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RouteGuideOnWindow,
-                         testing::ValuesIn(testing_support::screenShapes(false)),
+                         testing::ValuesIn(testing_support::screenShapes(true)),
                          [](const testing::TestParamInfo<testing_support::ScreenShape>& i) {
                              return i.param.name;
                          });
