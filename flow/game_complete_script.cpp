@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/level_numbers.h"
@@ -41,7 +42,7 @@ void GameCompleteScript::Start() {
 void GameCompleteScript::NextButtonClicked() {
     playButtonClick(*this);
     engine().time().timeScale = 1.0f;
-    const int level = engine().store().getInt(keys::kCurrentLevel, 1) + 1;
+    const int level = engine::saturatingAdd(engine().store().getInt(keys::kCurrentLevel, 1), 1);
     engine().store().setInt(keys::kCurrentLevel, level);
     if (level > codes::kLevelCount)
         engine().scenes().LoadScene(scenes::kMainMenu);

@@ -5,6 +5,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
@@ -179,13 +180,13 @@ void GameplayScript::ShowGameComplete() {
     auto& store = engine().store();
     const int total = store.getInt(keys::kTotalLevels, 1);
     const int level = store.getInt(keys::kCurrentLevel, 1);
-    if (level == total) store.setInt(keys::kTotalLevels, total + 1);
+    if (level == total) store.setInt(keys::kTotalLevels, engine::saturatingAdd(total, 1));
     if (ssound) ssound->SetActive(false);
     runState().isGameComplete = true;
     if (GameCompleteDialog) GameCompleteDialog->SetActive(true);
     setShow(companim, true);
     Invoke("time", 0.7f);
-    const int reward = level * kRewardPerLevel;
+    const int reward = engine::saturatingMul(level, kRewardPerLevel);
     if (RewardCashText) RewardCashText->text = std::to_string(reward) + " xp";
     AddCash(reward);
     if (RateUsDialog) RateUsDialog->SetActive(false);
@@ -206,7 +207,7 @@ void GameplayScript::time() {
 
 void GameplayScript::AddCash(int cashWin) {
     auto& store = engine().store();
-    const int total = store.getInt(keys::kUserCash, 0) + cashWin;
+    const int total = engine::saturatingAdd(store.getInt(keys::kUserCash, 0), cashWin);
     store.setInt(keys::kUserCash, total);
     engine().emit("cash", {{"delta", cashWin}, {"total", total}, {"reason", "level_reward"}});
 }

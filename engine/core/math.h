@@ -1,8 +1,10 @@
 #pragma once
 // The engine's vector types: glm, with a few helpers the game uses often.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -35,6 +37,22 @@ inline float moveTowards(float current, float target, float maxDelta) {
     if (target - current > maxDelta) return current + maxDelta;
     if (current - target > maxDelta) return current - maxDelta;
     return target;
+}
+
+/// Stored counters (cash, levels, counts) stop at the ends of a 32-bit int rather than wrap.
+inline int32_t saturatingInt32(int64_t v) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return int32_t(v < lo ? lo : v > hi ? hi : v);
+}
+inline int32_t saturatingAdd(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) + int64_t(b));
+}
+inline int32_t saturatingSub(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) - int64_t(b));
+}
+inline int32_t saturatingMul(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) * int64_t(b));
 }
 
 }  // namespace engine
