@@ -15,12 +15,14 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/process_start.h"
 #include "engine/core/quit_signals.h"
 #include "engine/core/run_loop.h"
 #include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
+#include "engine/store/store_file.h"
 #include "engine/ui/font_atlas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
@@ -38,6 +40,21 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
+// The quality a run without --quality starts from: the stored graphics setting, read without
+// touching the file (a fresh install plays on low).
+int storedQualityLevel(const std::string& progressPath) {
+    int graphic = game::codes::kGraphicLow;
+    for (const std::string& path : {progressPath, engine::StoreFile::backupPath(progressPath)}) {
+        const auto read = engine::StoreFile::read(path);
+        if (read.status != engine::StoreFile::ReadStatus::Ok) continue;
+        for (const auto& [key, value] : read.document.values)
+            if (key == game::keys::kGraphic && value.type == engine::StoreType::Int)
+                graphic = value.i;
+        break;
+    }
+    return game::qualityLevelForGraphic(graphic);
+}
+
 // A replay that still has taps or keys to come keeps an autoplay run going.
 bool replayDone(engine::Engine& engine) {
     auto* feed = engine.findService<engine::InputReplayFeed>();
@@ -48,6 +65,9 @@ bool replayDone(engine::Engine& engine) {
 
 int main(int argc, char** argv) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // Before anything else: no file of ours may become a standard stream, a reader leaving the
+    // event pipe must not end the game, and a quit signal is caught from the first moment.
+    engine::guardProcessStart();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = app::parseOptions(args, error);
@@ -73,8 +93,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // SIGTERM, SIGINT and SIGHUP end the frame loop: the game then quits as it always does.
-    engine::installQuitSignals();
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    const std::string progressPath = dataDir + "/progress.json";
+    // The images a rendered run draws into, at the quality it will start from.
+    if (!o.headless) {
+        const int quality = o.quality >= 0 ? o.quality : storedQualityLevel(progressPath);
+        const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
+        if (need > engine::kMaxRenderTargetBytes) {
+            std::fprintf(stderr,
+                         "switchback: a %dx%d picture at quality %d needs %llu MiB of render "
+                         "targets, more than the %llu MiB limit\n",
+                         o.width, o.height, quality, (unsigned long long)(need >> 20),
+                         (unsigned long long)(engine::kMaxRenderTargetBytes >> 20));
+            return 2;
+        }
+    }
 
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
@@ -99,12 +132,6 @@ int main(int argc, char** argv) {
     // A rendered run's first frame draws text: the font is baked meanwhile.
     if (run != Run::Headless) engine.service<engine::FontAtlas>().bakeAhead();
 
-    // A folder that cannot be made is reported by the store, which then plays without saving.
-    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    engine.store().open(dataDir + "/progress.json");
-
     game::GameContent content;
     std::string contentError;
     const std::string assetsDir = game::findAssetsDir(argv[0]);
@@ -120,13 +147,6 @@ int main(int argc, char** argv) {
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
-    // The level clock runs in career: --mode says which, as the main menu's buttons would;
-    // without it the menu sets it when the player picks a mode.
-    if (!o.mode.empty()) {
-        game::runState().timeMode = o.mode != "free";
-        engine.store().setInt(game::keys::kSelectedMode,
-                              o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
-    }
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
 
@@ -152,6 +172,19 @@ int main(int argc, char** argv) {
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
+    }
+
+    // The command line and every file it names are accepted: only now is anything stored. A
+    // folder that cannot be made is reported by the store, which then plays without saving.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    engine.store().open(progressPath);
+    // The level clock runs in career: --mode says which, as the main menu's buttons would;
+    // without it the menu sets it when the player picks a mode.
+    if (!o.mode.empty()) {
+        game::runState().timeMode = o.mode != "free";
+        engine.store().setInt(game::keys::kSelectedMode,
+                              o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
     }
 
     // The stored graphics setting (a fresh install plays on low) unless the command line says.
@@ -190,9 +223,16 @@ int main(int argc, char** argv) {
                             {"wall_time", std::round(wall * 1000) / 1000},
                             {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
                             {"scene", engine.scenes().activeSceneName()}});
+    // The exit waits at most the flush timeout for the disk, then says what it knows.
     if (!engine.shutdown()) {
-        std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
-                     engine.store().path().c_str());
+        if (engine.store().gaveUpWaiting())
+            std::fprintf(stderr,
+                         "switchback: the last save to %s had not finished after %.0f s; the "
+                         "file holds it or the save before it\n",
+                         engine.store().path().c_str(), engine::StoreOptions{}.flushTimeoutSeconds);
+        else
+            std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                         engine.store().path().c_str());
         if (rc == 0) rc = 1;
     }
     if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
