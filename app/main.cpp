@@ -40,6 +40,20 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
+// The engine while its frame loop runs: an exit from inside a frame saves through it.
+engine::Engine* g_running = nullptr;
+
+extern "C" void saveOnUnexpectedExit() {
+    engine::Engine* engine = g_running;
+    g_running = nullptr;
+    if (!engine) return;
+    const bool saved = engine->store().flush();
+    std::fprintf(
+        stderr,
+        "switchback: the game is ending from inside a frame (the window system went away?); %s\n",
+        saved ? "the progress was saved" : "the last progress could not be saved");
+}
+
 // The quality a run without --quality starts from: the stored graphics setting, read without
 // touching the file (a fresh install plays on low).
 int storedQualityLevel(const std::string& progressPath) {
@@ -206,6 +220,10 @@ int main(int argc, char** argv) {
     }
     runConfig.screenshot = o.screenshot;
     int rc = 0;
+    // A window system that goes away under the game (its connection broken, the window
+    // destroyed from outside) ends the process from inside the frame: progress is saved first.
+    g_running = &engine;
+    std::atexit(saveOnUnexpectedExit);
     if (run == Run::Window) {
         if (auto device = engine::SdlAudioDevice::open())
             engine.service<engine::AudioMixer>().setDevice(std::move(device));
@@ -215,6 +233,7 @@ int main(int argc, char** argv) {
     } else {
         rc = engine::runHeadless(engine, runConfig.limits);
     }
+    g_running = nullptr;
 
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

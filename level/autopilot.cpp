@@ -185,6 +185,10 @@ void Autopilot::Update() {
             return;
         }
     }
+    if (offerNo && offerNo->gameObject().activeInHierarchy()) {
+        offerNo->press();
+        return;
+    }
     if (!engineStarted_) {
         controls->startEngine();
         controls->DriveButtonClicked();

@@ -216,6 +216,19 @@ TEST(CliContent, AMissingLevelFileIsNamedInOneLine) {
     EXPECT_FALSE(fs::exists(d.path / "data" / "progress.json")) << "nothing stored";
 }
 
+// A picture whose render targets would not fit is refused before anything opens, naming the
+// limit, instead of failing halfway through the frame.
+TEST(CliPictureSize, RenderTargetsBeyondTheLimitAreRefusedUpFront) {
+    TempDir d;
+    Program p({"--quality", "5", "--width", "6144", "--height", "6144", "--screenshot",
+               (d.path / "shot.png").string(), "--data-dir", d.path.string()});
+    EXPECT_EQ(p.wait(), 2) << p.err();
+    EXPECT_EQ(lines(p.err()), 1u) << p.err();
+    EXPECT_NE(p.err().find("more than the 1024 MiB limit"), std::string::npos) << p.err();
+    EXPECT_FALSE(fs::exists(d.path / "shot.png"));
+    EXPECT_FALSE(fs::exists(d.path / "progress.json"));
+}
+
 TEST(ProgramOneGamePerDataFolder, TheSecondCopyIsToldAndWritesNothing) {
     TempDir d;
     Program first(headlessRun(d));
