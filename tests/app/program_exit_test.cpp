@@ -189,6 +189,7 @@ TEST(ProgramEventStream, ClosedStandardDescriptorsNeverPutEventsInASave) {
     EXPECT_EQ(run.wait(), 0) << run.err();
     for (const char* name : {"progress.json", "progress.json.bak"}) {
         SCOPED_TRACE(name);
+        if (!fs::exists(d.path / name)) continue;  // a run of one save keeps no backup
         std::ifstream in(d.path / name);
         std::stringstream text;
         text << in.rdbuf();
@@ -272,6 +273,10 @@ TEST(CliHostileCommandLine, EachBadFlagOrPathGivesOneLine) {
     // Accepted flags, but a scene or a replay that cannot be had.
     bad.push_back({"--mode", "career", "--scene", "NoSuchScene"});
     bad.push_back({"--mode", "career", "--input", (d.path / "nonexistent.jsonl").string()});
+    // A replay past the size limit (sparse: nothing is written) is refused before it is read.
+    std::ofstream(d.path / "huge.jsonl").close();
+    fs::resize_file(d.path / "huge.jsonl", (uint64_t(1) << 30) + 1);
+    bad.push_back({"--input", (d.path / "huge.jsonl").string()});
     for (const auto& args : bad) {
         std::string shown;
         for (const auto& a : args) shown += "[" + a + "] ";
