@@ -108,6 +108,10 @@ void VehicleStandardInput::SetBrakeInput(float brake) {
         if (l) l->SetActive(true);
 }
 
+void VehicleStandardInput::holdBrakeAt(float brake) {
+    MyHandbrakeInput = engine::clamp01(brake);
+}
+
 void VehicleStandardInput::SetReverseInputup(float) {
     brake1 = false;
     if (runState().isneutral) MyRaceInput = 0;

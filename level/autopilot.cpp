@@ -255,7 +255,10 @@ void Autopilot::Update() {
         to = glm::normalize(to);
         const float sinA = fwd.z * to.x - fwd.x * to.z;  // positive: target to the right
         const float angle = std::atan2(sinA, glm::dot(fwd, to));
-        steer = std::clamp(angle / glm::radians(32.0f), -1.0f, 1.0f);
+        // The wheel angle it wants grows with the bearing; the bus narrows its lock with
+        // speed, so at speed the same wheel angle takes more of the lock.
+        const float wantDeg = glm::degrees(angle) / 32.0f * bus.maxSteerAngleDeg;
+        steer = std::clamp(wantDeg / std::max(bus.steerLockDeg(speed), 0.5f), -1.0f, 1.0f);
     }
     if (backingOff_ > 0) {
         // Reversing clear of whatever held the bus, the front swung towards the road.

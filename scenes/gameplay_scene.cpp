@@ -140,6 +140,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     auto& wheel = hud.steeringWheel->gameObject().AddComponent<SteeringWheel>();
     wheel.UI_Element = &hud.steeringWheel->gameObject();
     wheel.InputController = &mgrObj;
+    // Let go of, the wheel is back at centre in a fifth of a second: a bus that kept turning
+    // after the hand came off would overshoot every correction.
+    wheel.wheelReleasedSpeed = 1000;
     keys.wheel = &wheel;
     // The level's loop: controller, dialogs, zones and each bus's zone and reset components.
     std::vector<int> levelsTime;

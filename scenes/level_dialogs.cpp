@@ -78,7 +78,8 @@ std::shared_ptr<engine::AudioClip> tune(const char* name, std::vector<float> fre
     const int rate = engine::AudioClip::kSampleRate;
     const int per = int(noteS * float(rate));
     const int frames = per * (int(freqs.size()) + 2);
-    return std::make_shared<engine::AudioClip>(name, 1, frames, [freqs, per, frames, rate] {
+    return std::make_shared<engine::AudioClip>(name, 1, frames, [freqs, per, frames] {
+        constexpr int rate = engine::AudioClip::kSampleRate;
         std::vector<float> out;
         out.reserve(size_t(frames));
         int n = 0;

@@ -68,14 +68,22 @@ void VehicleController::reset() {
         if (w.collider) w.collider->resetState();
 }
 
+float VehicleController::steerLockDeg(float speedMps) const {
+    const float v2 = speedMps * speedMps;
+    if (!(fullLockPull > 0) || !(wheelBase > 0) || v2 < 1e-4f) return maxSteerAngleDeg;
+    const float lock = glm::degrees(std::atan(fullLockPull * wheelBase / v2));
+    return std::min(lock, maxSteerAngleDeg);
+}
+
 void VehicleController::FixedUpdate() {
     int driven = 0;
     for (const Wheel& w : wheels) driven += (w.drives && w.collider) ? 1 : 0;
     const float speed = std::fabs(forwardSpeed());
+    const float lock = steerLockDeg(speed);
     for (Wheel& w : wheels) {
         if (!w.collider) continue;
         WheelCollider& c = *w.collider;
-        c.steerAngle = w.steers ? steer_ * maxSteerAngleDeg : 0.0f;
+        c.steerAngle = w.steers ? steer_ * lock : 0.0f;
         // The drive fades out at the top speed, of the bus or of a driven wheel's rim,
         // whichever is faster: a wheel spinning on ice is held to what the engine can turn
         // it at instead of winding up without end.

@@ -7,6 +7,12 @@
 // maxDriveForce newtons, shared equally, so each driven wheel gets
 //     motorTorque = throttle · maxDriveForce · radius / drivenWheelCount
 // newton-metres. The push fades linearly to nothing between 85 % and 100 % of topSpeed.
+//
+// Steering lock narrows with speed, as a driver's hands do: a full lock stays up to the speed
+// at which it would pull the bus sideways harder than fullLockPull, and above it the lock is
+// the angle that pulls exactly that much (for a wheel angle δ the bus turns on a radius of
+// wheelBase / tan δ, so the pull is v² · tan δ / wheelBase). A bus at walking pace turns on
+// full lock; at top speed full lock is a few degrees.
 
 #include <vector>
 
@@ -31,6 +37,8 @@ public:
     std::vector<Wheel> wheels;
 
     float maxSteerAngleDeg = 35.0f;       ///< wheel angle at full lock, degrees
+    float wheelBase = 6.0f;               ///< front to rear axle, metres
+    float fullLockPull = 4.5f;            ///< m/s² sideways a full lock asks for at speed
     float maxBrakeTorque = 16000.0f;      ///< per wheel at full brake, N·m
     float maxHandbrakeTorque = 20000.0f;  ///< per handbrake wheel at full handbrake, N·m
     float topSpeed = 25.0f;               ///< m/s where the drive force has faded to 0
@@ -43,6 +51,9 @@ public:
     float throttleInput() const { return throttle_; }
     float brakeInput() const { return brake_; }
     float handbrakeInput() const { return handbrake_; }
+
+    /// Wheel angle of a full lock at `speedMps` (either sign), degrees.
+    float steerLockDeg(float speedMps) const;
 
     /// Signed speed along the bus's forward axis, m/s.
     float forwardSpeed() const;
