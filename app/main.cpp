@@ -22,11 +22,11 @@
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
-#include "engine/store/store_file.h"
 #include "engine/ui/font_atlas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
+#include "flow/stored_quality.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -52,21 +52,6 @@ extern "C" void saveOnUnexpectedExit() {
         stderr,
         "switchback: the game is ending from inside a frame (the window system went away?); %s\n",
         saved ? "the progress was saved" : "the last progress could not be saved");
-}
-
-// The quality a run without --quality starts from: the stored graphics setting, read without
-// touching the file (a fresh install plays on low).
-int storedQualityLevel(const std::string& progressPath) {
-    int graphic = game::codes::kGraphicLow;
-    for (const std::string& path : {progressPath, engine::StoreFile::backupPath(progressPath)}) {
-        const auto read = engine::StoreFile::read(path);
-        if (read.status != engine::StoreFile::ReadStatus::Ok) continue;
-        for (const auto& [key, value] : read.document.values)
-            if (key == game::keys::kGraphic && value.type == engine::StoreType::Int)
-                graphic = value.i;
-        break;
-    }
-    return game::qualityLevelForGraphic(graphic);
 }
 
 // A replay that still has taps or keys to come keeps an autoplay run going.
@@ -111,7 +96,7 @@ int main(int argc, char** argv) {
     const std::string progressPath = dataDir + "/progress.json";
     // The images a rendered run draws into, at the quality it will start from.
     if (!o.headless) {
-        const int quality = o.quality >= 0 ? o.quality : storedQualityLevel(progressPath);
+        const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
         const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
         if (need > engine::kMaxRenderTargetBytes) {
             std::fprintf(stderr,
