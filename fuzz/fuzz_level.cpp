@@ -20,11 +20,12 @@
 
 namespace {
 
-/// Game time each level that loads is played for, and the most wall time that may take: at
-/// least as fast as the game runs for a player (the shipped levels take a few hundredths of a
-/// second in a Release build).
+/// Game time each level that loads is played for, and the most wall time that may take. The
+/// shipped levels take a few hundredths of a second in a Release build and a few seconds in the
+/// Debug build under the sanitizers; a level whose physics grows with the square of its props
+/// took minutes.
 constexpr double kPlaySeconds = 10.0;
-constexpr double kWallBudgetSeconds = 10.0;
+constexpr double kWallBudgetSeconds = 30.0;
 
 // Builds the level as the program would (the shipped buses, the built-in driver) and plays it.
 double playedWallSeconds(const game::LevelLayout& layout) {
