@@ -490,8 +490,8 @@ private:
 TEST(ProgressStore, AFlushStuckOnTheDiskGivesUpAtItsTimeoutAndSaysSo) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
-    // Outlives the writer the store lets go.
-    static StuckSyncFileSystem stuck;
+    // Outlives the writer the store lets go: never destroyed.
+    static StuckSyncFileSystem& stuck = *new StuckSyncFileSystem;
     StoreOptions options;
     options.fileSystem = &stuck;
     options.flushTimeoutSeconds = 0.2;
