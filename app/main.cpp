@@ -40,13 +40,26 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
-// The engine while its frame loop runs: an exit from inside a frame saves through it.
+// The summary event every run ends with.
+void emitSummary(engine::Engine& engine, std::chrono::steady_clock::time_point wallStart) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    engine.emit("summary", {{"frames", engine.time().frameCount},
+                            {"game_time", std::round(engine.time().time * 1000) / 1000},
+                            {"wall_time", std::round(wall * 1000) / 1000},
+                            {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
+                            {"scene", engine.scenes().activeSceneName()}});
+}
+
+// The engine while its frame loop runs: an exit from inside a frame ends the run through it.
 engine::Engine* g_running = nullptr;
+std::chrono::steady_clock::time_point g_wallStart;
 
 extern "C" void saveOnUnexpectedExit() {
     engine::Engine* engine = g_running;
     g_running = nullptr;
     if (!engine) return;
+    emitSummary(*engine, g_wallStart);
     const bool saved = engine->store().flush();
     std::fprintf(
         stderr,
@@ -208,6 +221,7 @@ int main(int argc, char** argv) {
     // A window system that goes away under the game (its connection broken, the window
     // destroyed from outside) ends the process from inside the frame: progress is saved first.
     g_running = &engine;
+    g_wallStart = wallStart;
     std::atexit(saveOnUnexpectedExit);
     if (run == Run::Window) {
         if (auto device = engine::SdlAudioDevice::open())
@@ -220,13 +234,7 @@ int main(int argc, char** argv) {
     }
     g_running = nullptr;
 
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    engine.emit("summary", {{"frames", engine.time().frameCount},
-                            {"game_time", std::round(engine.time().time * 1000) / 1000},
-                            {"wall_time", std::round(wall * 1000) / 1000},
-                            {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
-                            {"scene", engine.scenes().activeSceneName()}});
+    emitSummary(engine, wallStart);
     // The exit waits at most the flush timeout for the disk, then says what it knows.
     if (!engine.shutdown()) {
         if (engine.store().gaveUpWaiting())
