@@ -37,7 +37,7 @@ void DesktopControls::letGo() {
 
 void DesktopControls::Update() {
     if (!controls) return;
-    if (gateOnLevel && !levelRunning(runState())) {
+    if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) {
         // Let go of whatever was held when the dialog came up.
         letGo();
         return;

@@ -41,16 +41,13 @@ public:
 
     void Update() override;
 
-    /// The steer the keys and stick ask for now, -1..1 (the wheel shows it turned this far).
-    float steer() const { return steer_; }
-
 private:
     void letGo();
     bool wheelShown() const;
     bool accelDown_ = false, brakeDown_ = false;
     float accelSent_ = 0, brakeSent_ = 0;  ///< pedal demands last pressed
     float keyThrottle_ = 0;                ///< how far the accelerator key has opened, 0..1
-    float steer_ = 0;
+    float steer_ = 0;                      ///< the eased steer of the keys or stick, -1..1
     bool steering_ = false;  ///< the keys or stick hold the steer (or the wheel) off centre
 };
 

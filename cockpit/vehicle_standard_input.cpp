@@ -173,7 +173,7 @@ void VehicleStandardInput::Update() {
     else
         meter_ = next;
     if (target && engine().input().GetKeyDown(resetVehicleKey) &&
-        (!gateOnLevel || levelRunning(runState()))) {
+        (!gateOnLevel || driveKeysLive(runState(), time().frameCount, time().timeScale))) {
         m_doReset = true;
         resetReason_ = "key";
     }

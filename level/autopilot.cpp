@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "flow/game_constants.h"
+#include "flow/level_numbers.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/run_state.h"
 #include "level/final_position_script.h"
@@ -321,7 +322,7 @@ void Autopilot::Update() {
         arrived_ = true;
         setPedals(0, 1);
         auto& store = engine().store();
-        engine().emit("route_end", {{"level", store.getInt(keys::kCurrentLevel, 1)},
+        engine().emit("route_end", {{"level", playedLevel(store.getInt(keys::kCurrentLevel, 1))},
                                     {"bus", store.getInt(keys::kSelectedBus, 1)}});
     }
 }

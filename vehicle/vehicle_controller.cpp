@@ -18,6 +18,9 @@ void VehicleController::Describe(TypeInfo& t) {
 
 void VehicleController::Awake() {
     body_ = gameObject().GetComponent<RigidBody>();
+    // The speed is shared with the HUD and the penalties every step, not progress: it rides
+    // along with the saves other values make, so driving alone never writes the file.
+    engine().store().excludeFromAutosave(kSharedSpeedKey);
 }
 
 void VehicleController::OnEnable() {
@@ -60,8 +63,10 @@ void VehicleController::reset() {
     if (!body_) return;
     const Vec3 f = transform().forward();
     const float heading = std::atan2(f.x, f.z);  // 0 along +Z, positive towards +X
-    const Quat upright = glm::angleAxis(heading, kUp);
-    body_->teleport(transform().position() + kUp * resetLift, upright);
+    Quat upright = glm::angleAxis(heading, kUp);
+    Vec3 at = transform().position() + kUp * resetLift;
+    if (placeReset) placeReset(at, upright);
+    body_->teleport(at, upright);
     body_->setVelocity(Vec3(0));
     body_->setAngularVelocity(Vec3(0));
     for (Wheel& w : wheels)
@@ -100,7 +105,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::afterPhysicsStep(float) {
     if (!isActiveAndEnabled()) return;
-    engine().store().setFloat("BusSpeed", forwardSpeed());
+    engine().store().setFloat(kSharedSpeedKey, forwardSpeed());
     for (Wheel& w : wheels) {
         if (!w.collider || !w.visual) continue;
         Vec3 p;

@@ -74,9 +74,9 @@ protected:
     game::DesktopControls* keys = nullptr;
 };
 
-// A held key reaches full lock; let go it is back at centre within a quarter of a second; a
-// short tap makes only a small correction. The same with the steer buttons' scheme and with the
-// on-screen wheel shown.
+// A held key (or the stick) reaches full lock; let go it is back at centre within a quarter
+// of a second; a short tap makes only a small correction. The same with the steer buttons' scheme
+// and with the on-screen wheel shown.
 TEST_F(DesktopDriveKeys, SteerKeysWindInAndComeBackToCentreQuickly) {
     for (const bool withWheel : {false, true}) {
         SCOPED_TRACE(withWheel ? "on-screen wheel" : "steer buttons");
@@ -90,6 +90,14 @@ TEST_F(DesktopDriveKeys, SteerKeysWindInAndComeBackToCentreQuickly) {
         release(engine::Key::D);
         const double back = stepUntil([&] { return steer() == 0.0f; }, 1.0, "centre");
         EXPECT_LT(back, 0.25) << "seconds back to centre";
+
+        // The pad stick pushed over and let snap back: the steer follows it out at the
+        // same pace and is back as quickly.
+        input().setPadAxis(0, -1.0f);
+        advance(1.0);
+        EXPECT_FLOAT_EQ(steer(), -1.0f);
+        input().setPadAxis(0, 0.0f);
+        EXPECT_LT(stepUntil([&] { return steer() == 0.0f; }, 1.0, "centre"), 0.25);
 
         press(engine::Key::Left);
         float peak = 0;
