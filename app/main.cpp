@@ -107,19 +107,6 @@ int main(int argc, char** argv) {
     }
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     const std::string progressPath = dataDir + "/progress.json";
-    // The images a rendered run draws into, at the quality it will start from.
-    if (!o.headless) {
-        const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
-        const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
-        if (need > engine::kMaxRenderTargetBytes) {
-            std::fprintf(stderr,
-                         "switchback: a %dx%d picture at quality %d needs %llu MiB of render "
-                         "targets, more than the %llu MiB limit\n",
-                         o.width, o.height, quality, (unsigned long long)(need >> 20),
-                         (unsigned long long)(engine::kMaxRenderTargetBytes >> 20));
-            return 2;
-        }
-    }
 
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
@@ -134,6 +121,19 @@ int main(int argc, char** argv) {
                             "no display: running headless (--screenshot renders off-screen)");
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
+    }
+    // The images a rendered run draws into, at the quality it will start from.
+    if (run != Run::Headless) {
+        const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
+        const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
+        if (need > engine::kMaxRenderTargetBytes) {
+            std::fprintf(stderr,
+                         "switchback: a %dx%d picture at quality %d needs %llu MiB of render "
+                         "targets, more than the %llu MiB limit\n",
+                         o.width, o.height, quality, (unsigned long long)(need >> 20),
+                         (unsigned long long)(engine::kMaxRenderTargetBytes >> 20));
+            return 2;
+        }
     }
     // The off-screen context and renderer are made while the content loads.
     std::optional<engine::OffscreenStart> offscreen;
