@@ -223,8 +223,10 @@ bool ProgressStore::flush() {
     if (!s.writer) return true;
     if (s.gaveUp && s.writer->writing()) return false;  // still stuck in that save
     if (s.dirty || s.quietChanged) s.handOver();
-    const bool saved = s.writer->flush(s.options.flushTimeoutSeconds);
+    bool saved = s.writer->flush(s.options.flushTimeoutSeconds);
     s.gaveUp = !saved && s.writer->writing();
+    // A save that landed just after the wait ended still counts: no word of a failure then.
+    if (!saved && !s.gaveUp) saved = s.writer->upToDate();
     return saved;
 }
 

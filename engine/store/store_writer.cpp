@@ -73,6 +73,11 @@ bool StoreWriter::writing() const {
     return writing_;
 }
 
+bool StoreWriter::upToDate() const {
+    std::lock_guard lock(mutex_);
+    return !unsaved_;
+}
+
 void StoreWriter::abandon() {
     if (clock_) clock_->unsubscribe(clockSubscription_);
     thread_.detach();

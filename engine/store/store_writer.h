@@ -39,6 +39,8 @@ public:
 
     /// A save is on the disk right now (a flush that timed out may have left it there).
     bool writing() const;
+    /// Every snapshot handed over has reached the file.
+    bool upToDate() const;
     /// Lets the thread go without waiting for it: for an exit that has waited the flush
     /// timeout on a disk that does not answer. The writer must then never be destroyed.
     void abandon();
