@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
+    content.launch.humanDriver = o.humanDriver;
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
 
