@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"

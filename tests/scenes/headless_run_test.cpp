@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "flow/game_constants.h"
 #include "scenes/game_content.h"
 #include "tests/support/shipped_content.h"
