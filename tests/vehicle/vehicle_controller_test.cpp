@@ -480,7 +480,7 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
         return std::make_pair(hash.value(), trace.poses());
     };
     const auto [first, firstTrace] = run("A");
-    const auto [second, secondTrace] = run("B");
+    const uint64_t second = run("B").first;
     EXPECT_EQ(first, second);
     // The golden trajectory of the default bus rig (same in Debug and Release builds).
     // Restate it only with the reason: a tyre, suspension, rig or step-order change.
