@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/ui/image.h"

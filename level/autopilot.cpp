@@ -7,6 +7,7 @@
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "flow/game_constants.h"

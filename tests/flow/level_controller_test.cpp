@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "cockpit/vehicle_standard_input.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/ui/button.h"
