@@ -1,10 +1,12 @@
 #include "scenes/game_content.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "flow/game_constants.h"
 
 namespace game {
 
@@ -12,6 +14,14 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
     auto levels = loadAllLevels(assetsDir + "/levels");
     if (!levels) {
         error = levels.error.message();
+        return false;
+    }
+    // Every career level must be there: a gap would shift the later ones down and play another.
+    if (int(levels.value->size()) < codes::kLevelCount) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%02d.json", int(levels.value->size()) + 1);
+        error = assetsDir + "/levels/" + name + ": is missing (the game needs levels 1 to " +
+                std::to_string(codes::kLevelCount) + ")";
         return false;
     }
     auto buses = loadAllBuses(assetsDir + "/buses");

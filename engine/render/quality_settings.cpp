@@ -31,4 +31,16 @@ void QualitySettings::setLevel(int level) {
     ++version_;
 }
 
+uint64_t renderTargetBytes(int width, int height, int level) {
+    const QualityPreset& q = QualitySettings::presets()[size_t(std::clamp(level, 0, 5))];
+    const uint64_t pixels = uint64_t(std::max(0, width)) * uint64_t(std::max(0, height));
+    constexpr uint64_t kColourAndDepth = 4 + 4;
+    const uint64_t samples = uint64_t(std::max(1, q.msaaSamples));
+    uint64_t bytes = pixels * kColourAndDepth * samples;       // the scene
+    if (q.msaaSamples > 0) bytes += pixels * kColourAndDepth;  // its resolved copy
+    bytes += pixels * kColourAndDepth;                         // the output image
+    const uint64_t shadow = uint64_t(std::max(0, q.shadowResolution));
+    return bytes + shadow * shadow * 4;
+}
+
 }  // namespace engine

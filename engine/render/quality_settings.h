@@ -41,4 +41,11 @@ private:
     static inline uint64_t version_ = 1;
 };
 
+/// The most memory the images a frame is drawn into may take: the scene at the full output
+/// size (the adaptive scale may reach it) with its multisamples and depth, the resolved scene,
+/// the output image and the sun's shadow map. A size beyond it is refused before anything opens.
+inline constexpr uint64_t kMaxRenderTargetBytes = uint64_t(1) << 30;
+/// What the images of a `width` x `height` output at preset `level` take, bytes.
+uint64_t renderTargetBytes(int width, int height, int level);
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "drivetrain/gui_controller.h"
 #include "drivetrain/trailer_controller.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/rect_transform.h"

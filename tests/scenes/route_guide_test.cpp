@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/run_state.h"
