@@ -97,10 +97,18 @@ TEST_F(RouteGuideScene, ArrowAndBeaconFollowTheStopsThenTheFinalStopThenTheFinis
         ASSERT_EQ(guide->targetName(), order[expected].name) << "at " << frame / 60 << " s";
         reached = std::max(reached, expected + 1);
         const Vec2 target = order[expected].centre;
-        const Vec3 beacon = scene().Find("ObjectiveBeacon")->transform().position();
-        EXPECT_LT(glm::length(Vec2(beacon.x, beacon.z) - target), 0.5f);
         const Vec3 p = driven->transform().position();
         const float metres = glm::length(target - Vec2(p.x, p.z));
+        // The beacon stands over the objective while it is far off, and goes near it.
+        engine::GameObject* beacon = scene().Find("ObjectiveBeacon");
+        if (std::abs(metres - game::RouteGuide::kBeaconHiddenWithinM) > 1.0f) {
+            EXPECT_EQ(beacon != nullptr, metres > game::RouteGuide::kBeaconHiddenWithinM)
+                << metres << " m";
+        }
+        if (beacon) {
+            const Vec3 b = beacon->transform().position();
+            EXPECT_LT(glm::length(Vec2(b.x, b.z) - target), 0.5f);
+        }
         if (metres > 3.0f) {
             EXPECT_LT(arrowMiss(*guide->arrow, driven->transform(), target), 1.0f);
         }
