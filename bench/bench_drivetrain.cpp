@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +41,15 @@ constexpr float kHalf = (kSamples - 1) * kSpacing * 0.5f;
 // Apart enough that their circles never meet: pickup (and trailer), coupe, truck.
 const float kStartX[3] = {0, -100, 100};
 
+/// The shipped vehicles; a refused file ends the program.
 std::vector<DrivetrainVehicleTuning> tunings() {
-    return {DrivetrainVehicleTuning::pickup(), DrivetrainVehicleTuning::coupe(),
-            DrivetrainVehicleTuning::truck()};
+    static const auto fleet =
+        game::loadDrivetrainFleet(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/drivetrain");
+    if (!fleet) {
+        std::fprintf(stderr, "%s\n", fleet.error.message().c_str());
+        std::exit(1);
+    }
+    return {fleet.value->pickup, fleet.value->coupe, fleet.value->truck};
 }
 
 // --- Through the engine ------------------------------------------------------------------

@@ -97,90 +97,155 @@ float mountHeight(float radius, float travel, float loadPerWheel, float spring) 
 
 }  // namespace
 
-DrivetrainVehicleTuning DrivetrainVehicleTuning::pickup() {
-    DrivetrainVehicleTuning s;
-    s.name = "Pickup";
-    s.color = {0.16f, 0.42f, 0.25f, 1};
-    s.mass = 2200;
-    s.bodySize = {1.9f, 1.4f, 5.2f};
-    s.clearance = 0.45f;
-    s.centerOfMassHeight = 0.75f;
-    s.track = 1.65f;
-    s.wheelRadius = 0.4f;
-    s.wheelMass = 30;
-    s.suspensionDistance = 0.25f;
-    s.spring = 60000;
-    s.damper = 6000;
-    s.axles = {{1.6f, true, true, 1.0f}, {-1.6f, true, false, 0.0f}};
-    s.maxRpm = 5000;
-    s.minRpm = 800;
-    s.powerKw = {0, 45, 85, 115, 135, 145, 140};
-    s.gearRatios = {-4.2f, 0, 4.3f, 2.6f, 1.7f, 1.25f, 1.0f};
-    s.finalGearRatio = 3.9f;
-    s.shiftUpRpm = 3600;
-    s.shiftDownRpm = 1800;
-    s.maxBrakeTorque = 30000;
-    s.maxSteeringAngle = 38;
-    s.hitchZ = -2.9f;
-    return s;
+namespace {
+
+using namespace engine::content;
+
+void readVec3(const Json& obj, const std::string& path, const char* key, Vec3& out) {
+    if (const Json* v = member(obj, path, key, false)) out = toVec3(*v, join(path, key));
 }
 
-DrivetrainVehicleTuning DrivetrainVehicleTuning::coupe() {
-    DrivetrainVehicleTuning s;
-    s.name = "Coupe";
-    s.color = {0.85f, 0.12f, 0.1f, 1};
-    s.mass = 1250;
-    s.bodySize = {1.8f, 1.05f, 4.4f};
-    s.clearance = 0.25f;
-    s.centerOfMassHeight = 0.45f;
-    s.track = 1.55f;
-    s.wheelRadius = 0.32f;
-    s.wheelMass = 18;
-    s.suspensionDistance = 0.15f;
-    s.spring = 45000;
-    s.damper = 4000;
-    s.grip = 1.1f;
-    s.axles = {{1.35f, false, true, 1.0f}, {-1.35f, true, false, 0.0f}};
-    s.maxRpm = 7000;
-    s.minRpm = 900;
-    s.powerKw = {0, 40, 75, 110, 140, 165, 180, 175, 165};
-    s.turbo = true;
-    s.turboStartRpm = 2500;
-    s.turboPowerModifier = 0.4f;
-    s.gearRatios = {-3.3f, 0, 3.6f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
-    s.finalGearRatio = 3.7f;
-    s.shiftUpRpm = 5500;
-    s.shiftDownRpm = 2800;
-    s.maxBrakeTorque = 16000;
-    s.maxSteeringAngle = 35;
-    return s;
+/// A list of numbers of `least`..`most` entries, each within `limit` either way.
+void readNumbers(const Json& obj, const char* key, std::vector<float>& out, size_t least,
+                 size_t most, float limit) {
+    const Json* v = member(obj, "", key, false);
+    if (!v) return;
+    expectArrayOfAtMost(*v, key, most);
+    if (v->size() < least)
+        refuse(key, "has " + std::to_string(v->size()) + " elements, at least " +
+                        std::to_string(least) + " are needed");
+    out.clear();
+    for (size_t i = 0; i < v->size(); ++i) out.push_back(toNumber((*v)[i], indexed(key, i), limit));
 }
 
-DrivetrainVehicleTuning DrivetrainVehicleTuning::truck() {
-    DrivetrainVehicleTuning s;
-    s.name = "Truck";
-    s.color = {0.95f, 0.65f, 0.1f, 1};
-    s.mass = 9000;
-    s.bodySize = {2.5f, 2.6f, 8.5f};
-    s.clearance = 0.6f;
-    s.centerOfMassHeight = 1.2f;
-    s.track = 2.0f;
-    s.wheelRadius = 0.52f;
-    s.wheelMass = 80;
-    s.suspensionDistance = 0.3f;
-    s.spring = 200000;
-    s.damper = 20000;
-    s.axles = {{3.0f, false, true, 1.0f}, {-1.8f, true, false, 0.0f}, {-3.2f, true, false, 0.0f}};
-    s.maxRpm = 3000;
-    s.minRpm = 600;
-    s.powerKw = {0, 100, 190, 260, 290, 280};
-    s.gearRatios = {-7, 0, 7.2f, 5.0f, 3.6f, 2.6f, 1.9f, 1.4f, 1.0f};
-    s.finalGearRatio = 4.3f;
-    s.shiftUpRpm = 2200;
-    s.shiftDownRpm = 1200;
-    s.maxBrakeTorque = 90000;
-    s.maxSteeringAngle = 35;
-    return s;
+DrivetrainAxleTuning readAxle(const Json& j, const std::string& path) {
+    expectObject(j, path, {"zM", "motor", "steering", "steerCoeff"});
+    DrivetrainAxleTuning a;
+    readNumber(j, path, "zM", a.z, true);
+    readBool(j, path, "motor", a.motor);
+    readBool(j, path, "steering", a.steering);
+    readNumber(j, path, "steerCoeff", a.steerCoeff);
+    return a;
+}
+
+DrivetrainVehicleTuning readVehicle(const Json& root) {
+    expectObject(root, "",
+                 {"name",
+                  "about",
+                  "color",
+                  "massKg",
+                  "bodySizeM",
+                  "clearanceM",
+                  "centerOfMassHeightM",
+                  "trackM",
+                  "wheelRadiusM",
+                  "wheelMassKg",
+                  "suspensionTravelM",
+                  "springNPerM",
+                  "damperNsPerM",
+                  "grip",
+                  "axles",
+                  "maxRpm",
+                  "minRpm",
+                  "powerKw",
+                  "turbo",
+                  "turboStartRpm",
+                  "turboPowerModifier",
+                  "gearRatios",
+                  "finalGearRatio",
+                  "shiftUpRpm",
+                  "shiftDownRpm",
+                  "brakeTorqueNm",
+                  "maxSteerAngleDeg",
+                  "hitchZM"});
+    DrivetrainVehicleTuning t;
+    readString(root, "", "name", t.name, true);
+    if (t.name.empty()) refuse("name", "must not be empty");
+    std::string about;
+    readString(root, "", "about", about);
+    if (const Json* c = member(root, "", "color", false)) {
+        t.color = toVec4(*c, "color");
+        for (int i = 0; i < 4; ++i)
+            if (t.color[i] < 0 || t.color[i] > 1)
+                refuse(indexed("color", size_t(i)), "must be from 0 to 1");
+    }
+    readPositive(root, "", "massKg", t.mass);
+    readVec3(root, "", "bodySizeM", t.bodySize);
+    for (int i = 0; i < 3; ++i)
+        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readNonNegative(root, "", "clearanceM", t.clearance);
+    readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
+    readPositive(root, "", "trackM", t.track);
+    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
+    readPositive(root, "", "wheelMassKg", t.wheelMass);
+    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
+    readPositive(root, "", "springNPerM", t.spring);
+    readNonNegative(root, "", "damperNsPerM", t.damper);
+    readPositive(root, "", "grip", t.grip);
+
+    const Json& axles = *member(root, "", "axles", true);
+    expectArrayOfAtMost(axles, "axles", 6);
+    if (axles.empty()) refuse("axles", "needs at least one axle");
+    bool driven = false;
+    for (size_t i = 0; i < axles.size(); ++i) {
+        t.axles.push_back(readAxle(axles[i], indexed("axles", i)));
+        driven = driven || t.axles.back().motor;
+    }
+    if (!driven) refuse("axles", "needs at least one axle with \"motor\": true");
+
+    readPositive(root, "", "maxRpm", t.maxRpm);
+    readPositive(root, "", "minRpm", t.minRpm);
+    if (!(t.minRpm < t.maxRpm)) refuse("minRpm", "must be below maxRpm");
+    // A point every 1000 rpm from 0; past the last point the power holds.
+    readNumbers(root, "powerKw", t.powerKw, 2, 32, 10000);
+    readBool(root, "", "turbo", t.turbo);
+    readNonNegative(root, "", "turboStartRpm", t.turboStartRpm);
+    readNonNegative(root, "", "turboPowerModifier", t.turboPowerModifier);
+    // Reverse first, then neutral, then the forward gears.
+    readNumbers(root, "gearRatios", t.gearRatios, 3, 16, 100);
+    if (!(t.gearRatios[0] < 0)) refuse("gearRatios[0]", "reverse must be below 0");
+    if (t.gearRatios[1] != 0) refuse("gearRatios[1]", "neutral must be 0");
+    for (size_t i = 2; i < t.gearRatios.size(); ++i)
+        if (!(t.gearRatios[i] > 0)) refuse(indexed("gearRatios", i), "must be greater than 0");
+    readPositive(root, "", "finalGearRatio", t.finalGearRatio);
+    readInt(root, "", "shiftUpRpm", t.shiftUpRpm, 1, 100000);
+    readInt(root, "", "shiftDownRpm", t.shiftDownRpm, 1, 100000);
+    if (!(t.shiftDownRpm < t.shiftUpRpm)) refuse("shiftDownRpm", "must be below shiftUpRpm");
+    readNonNegative(root, "", "brakeTorqueNm", t.maxBrakeTorque);
+    readNumber(root, "", "maxSteerAngleDeg", t.maxSteeringAngle);
+    if (!(t.maxSteeringAngle > 0 && t.maxSteeringAngle < 90))
+        refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
+    readNumber(root, "", "hitchZM", t.hitchZ);
+    if (t.hitchZ > 0) refuse("hitchZM", "must be behind the centre (below 0), or 0 for none");
+    return t;
+}
+
+}  // namespace
+
+engine::LoadResult<DrivetrainVehicleTuning> parseDrivetrainVehicle(const std::string& text,
+                                                                   const std::string& file) {
+    return engine::parseContent<DrivetrainVehicleTuning>(text, file, readVehicle);
+}
+
+engine::LoadResult<DrivetrainVehicleTuning> loadDrivetrainVehicle(const std::string& path) {
+    return engine::loadContent(path, parseDrivetrainVehicle);
+}
+
+engine::LoadResult<DrivetrainFleet> loadDrivetrainFleet(const std::string& dir) {
+    engine::LoadResult<DrivetrainFleet> result;
+    DrivetrainFleet fleet;
+    const std::pair<const char*, DrivetrainVehicleTuning*> files[] = {
+        {"pickup.json", &fleet.pickup}, {"coupe.json", &fleet.coupe}, {"truck.json", &fleet.truck}};
+    for (const auto& [file, out] : files) {
+        auto one = loadDrivetrainVehicle(dir + "/" + file);
+        if (!one) {
+            result.error = one.error;
+            return result;
+        }
+        *out = std::move(*one.value);
+    }
+    result.value = std::move(fleet);
+    return result;
 }
 
 engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVehicleTuning& tuning,

@@ -2,11 +2,14 @@
 // The sandbox's vehicles, shared by the scene, its tests and its benchmark: a 4×4 pickup, a
 // light rear-drive coupe with a turbo, a heavy three-axle truck, and a two-axle trailer. Each
 // is a rigid body tagged "Vehicle" with a CarController over its wheel colliders, wheel
-// meshes, rear lights, exhaust smoke and engine (and turbo) sounds.
+// meshes, rear lights, exhaust smoke and engine (and turbo) sounds. The three vehicles are
+// content: assets/drivetrain/pickup.json, coupe.json and truck.json (format in
+// assets/drivetrain/README.md), validated on load.
 
 #include <string>
 #include <vector>
 
+#include "engine/core/content_reader.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 
@@ -46,11 +49,20 @@ struct DrivetrainVehicleTuning {
     float maxBrakeTorque = 30000.0f;             ///< N·m over all wheels
     float maxSteeringAngle = 42.0f;              ///< degrees
     float hitchZ = 0.0f;                         ///< metres: tow hitch behind the centre (0: none)
-
-    static DrivetrainVehicleTuning pickup();
-    static DrivetrainVehicleTuning coupe();
-    static DrivetrainVehicleTuning truck();
 };
+
+/// The sandbox's three vehicles: the pickup (which tows the trailer), the coupe and the truck.
+struct DrivetrainFleet {
+    DrivetrainVehicleTuning pickup, coupe, truck;
+};
+
+/// Reads and validates one vehicle file.
+engine::LoadResult<DrivetrainVehicleTuning> loadDrivetrainVehicle(const std::string& path);
+/// Same, from text already read; `file` names it in errors.
+engine::LoadResult<DrivetrainVehicleTuning> parseDrivetrainVehicle(const std::string& text,
+                                                                   const std::string& file);
+/// Reads pickup.json, coupe.json and truck.json from `dir`: all three.
+engine::LoadResult<DrivetrainFleet> loadDrivetrainFleet(const std::string& dir);
 
 /// Builds a vehicle standing on height `groundY` at (x, z), facing `headingDeg` about up.
 /// `dressed` adds the meshes, lights, smoke and sounds (off for bare physics runs).
