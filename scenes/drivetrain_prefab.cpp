@@ -27,7 +27,6 @@ namespace kit = engine::prefab_kit;
 namespace dt = drivetrain;
 
 constexpr float kGravity = 9.81f;
-constexpr float kHitchHeight = 0.55f;  // metres above the ground
 
 /// The turbo's whine: a steady high note with a breath of hiss, one second that loops.
 std::shared_ptr<const engine::AudioClip> turboClip() {
@@ -220,7 +219,43 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
     return t;
 }
 
+DrivetrainTrailerTuning readTrailer(const Json& root) {
+    expectObject(root, "",
+                 {"about", "massKg", "bodySizeM", "clearanceM", "centerOfMassM", "drawbarM",
+                  "hitchHeightM", "axleZM", "trackM", "wheelRadiusM", "wheelMassKg",
+                  "suspensionTravelM", "springNPerM", "damperNsPerM", "grip"});
+    DrivetrainTrailerTuning t;
+    std::string about;
+    readString(root, "", "about", about);
+    readPositive(root, "", "massKg", t.mass);
+    readVec3(root, "", "bodySizeM", t.bodySize);
+    for (int i = 0; i < 3; ++i)
+        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readNonNegative(root, "", "clearanceM", t.clearance);
+    readVec3(root, "", "centerOfMassM", t.centerOfMass);
+    readPositive(root, "", "drawbarM", t.drawbar);
+    readPositive(root, "", "hitchHeightM", t.hitchHeight);
+    readNumbers(root, "axleZM", t.axleZ, 1, 6, kMaxNumber);
+    readPositive(root, "", "trackM", t.track);
+    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
+    readPositive(root, "", "wheelMassKg", t.wheelMass);
+    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
+    readPositive(root, "", "springNPerM", t.spring);
+    readNonNegative(root, "", "damperNsPerM", t.damper);
+    readPositive(root, "", "grip", t.grip);
+    return t;
+}
+
 }  // namespace
+
+engine::LoadResult<DrivetrainTrailerTuning> parseDrivetrainTrailer(const std::string& text,
+                                                                   const std::string& file) {
+    return engine::parseContent<DrivetrainTrailerTuning>(text, file, readTrailer);
+}
+
+engine::LoadResult<DrivetrainTrailerTuning> loadDrivetrainTrailer(const std::string& path) {
+    return engine::loadContent(path, parseDrivetrainTrailer);
+}
 
 engine::LoadResult<DrivetrainVehicleTuning> parseDrivetrainVehicle(const std::string& text,
                                                                    const std::string& file) {
@@ -244,6 +279,12 @@ engine::LoadResult<DrivetrainFleet> loadDrivetrainFleet(const std::string& dir) 
         }
         *out = std::move(*one.value);
     }
+    auto trailer = loadDrivetrainTrailer(dir + "/trailer.json");
+    if (!trailer) {
+        result.error = trailer.error;
+        return result;
+    }
+    fleet.trailer = std::move(*trailer.value);
     result.value = std::move(fleet);
     return result;
 }
@@ -357,34 +398,35 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
 }
 
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject& tractor,
-                                           const DrivetrainVehicleTuning& ts, bool dressed) {
-    const Vec3 boxSize{1.9f, 1.1f, 3.2f};
-    const float clearance = 0.5f, radius = 0.36f, travel = 0.2f, spring = 30000, damper = 3000;
-    const float anchorZ = boxSize.z * 0.5f + kTrailerDrawbar;
+                                           const DrivetrainVehicleTuning& ts,
+                                           const DrivetrainTrailerTuning& t, bool dressed) {
+    const Vec3 boxSize = t.bodySize;
+    const float anchorZ = boxSize.z * 0.5f + t.drawbar;
     const engine::Transform& tt = tractor.transform();
-    const Vec3 hitch = tt.transformPoint({0, kHitchHeight, ts.hitchZ});
+    const Vec3 hitch = tt.transformPoint({0, t.hitchHeight, ts.hitchZ});
     const Vec3 ground = tt.transformPoint({0, 0, ts.hitchZ});
 
     auto& root = s.CreateGameObject(ts.name + " Trailer");
     root.transform().setPositionAndRotation(ground - tt.forward() * anchorZ, tt.rotation());
     auto& shell = s.CreateGameObject("Body", &root.transform());
-    shell.transform().setLocalPosition({0, clearance + boxSize.y * 0.5f, 0});
+    shell.transform().setLocalPosition({0, t.clearance + boxSize.y * 0.5f, 0});
     shell.AddComponent<engine::BoxCollider>().size = boxSize;
     auto& rb = root.AddComponent<engine::RigidBody>();
-    rb.setMass(kTrailerMass);
-    rb.setCenterOfMass({0, 0.7f, 0.1f});
+    rb.setMass(t.mass);
+    rb.setCenterOfMass(t.centerOfMass);
 
     auto& tc = root.AddComponent<dt::TrailerController>();
-    const float load = kTrailerMass * kGravity / 4;
-    const float y = mountHeight(radius, travel, load, spring);
-    for (int i = 0; i < 2; ++i) {
-        const float z = i == 0 ? 0.55f : -0.55f;
+    const float load = t.mass * kGravity / float(2 * t.axleZ.size());
+    const float y = mountHeight(t.wheelRadius, t.suspensionDistance, load, t.spring);
+    const float hx = t.track * 0.5f;
+    for (size_t i = 0; i < t.axleZ.size(); ++i) {
+        const float z = t.axleZ[i];
         dt::TrailerAxleInfo axle;
         const std::string n = "Trailer Axle " + std::to_string(i + 1);
-        axle.leftWheel = addWheel(s, root, n + " L", {-0.85f, y, z}, radius, 20, travel, spring,
-                                  damper, 1.0f, dressed);
-        axle.rightWheel = addWheel(s, root, n + " R", {0.85f, y, z}, radius, 20, travel, spring,
-                                   damper, 1.0f, dressed);
+        axle.leftWheel = addWheel(s, root, n + " L", {-hx, y, z}, t.wheelRadius, t.wheelMass,
+                                  t.suspensionDistance, t.spring, t.damper, t.grip, dressed);
+        axle.rightWheel = addWheel(s, root, n + " R", {hx, y, z}, t.wheelRadius, t.wheelMass,
+                                   t.suspensionDistance, t.spring, t.damper, t.grip, dressed);
         tc.trailerAxleInfos.push_back(axle);
     }
 
@@ -396,10 +438,10 @@ engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject&
     if (dressed) {
         const auto wood = paint("trailer", {0.45f, 0.32f, 0.2f, 1});
         const auto steel = paint("drawbar", {0.3f, 0.3f, 0.32f, 1});
-        box(s, "Bed", root.transform(), {boxSize.x, 0.5f, boxSize.z}, {0, clearance + 0.25f, 0},
+        box(s, "Bed", root.transform(), {boxSize.x, 0.5f, boxSize.z}, {0, t.clearance + 0.25f, 0},
             wood);
-        box(s, "Drawbar", root.transform(), {0.12f, 0.12f, kTrailerDrawbar + 0.2f},
-            {0, kHitchHeight, boxSize.z * 0.5f + kTrailerDrawbar * 0.5f}, steel);
+        box(s, "Drawbar", root.transform(), {0.12f, 0.12f, t.drawbar + 0.2f},
+            {0, t.hitchHeight, boxSize.z * 0.5f + t.drawbar * 0.5f}, steel);
     }
     return root;
 }

@@ -51,9 +51,28 @@ struct DrivetrainVehicleTuning {
     float hitchZ = 0.0f;                         ///< metres: tow hitch behind the centre (0: none)
 };
 
-/// The sandbox's three vehicles: the pickup (which tows the trailer), the coupe and the truck.
+/// The trailer the pickup tows: a box on its axles behind a drawbar.
+struct DrivetrainTrailerTuning {
+    float mass = 800.0f;                       ///< kg
+    engine::Vec3 bodySize{1.9f, 1.1f, 3.2f};   ///< metres, the collision box
+    float clearance = 0.5f;                    ///< metres from the ground to the box
+    engine::Vec3 centerOfMass{0, 0.7f, 0.1f};  ///< metres, from the ground under the centre
+    float drawbar = 1.6f;                      ///< metres from the hitch to the box's front
+    float hitchHeight = 0.55f;                 ///< metres above the ground
+    std::vector<float> axleZ{0.55f, -0.55f};   ///< metres ahead of the box's centre
+    float track = 1.7f;                        ///< metres between left and right wheels
+    float wheelRadius = 0.36f;                 ///< metres
+    float wheelMass = 20.0f;                   ///< kg
+    float suspensionDistance = 0.2f;           ///< metres of travel
+    float spring = 30000.0f;                   ///< N/m per wheel
+    float damper = 3000.0f;                    ///< N·s/m per wheel
+    float grip = 1.0f;                         ///< peak tyre friction
+};
+
+/// The sandbox's vehicles: the pickup (which tows the trailer), the coupe and the truck.
 struct DrivetrainFleet {
     DrivetrainVehicleTuning pickup, coupe, truck;
+    DrivetrainTrailerTuning trailer;
 };
 
 /// Reads and validates one vehicle file.
@@ -61,7 +80,12 @@ engine::LoadResult<DrivetrainVehicleTuning> loadDrivetrainVehicle(const std::str
 /// Same, from text already read; `file` names it in errors.
 engine::LoadResult<DrivetrainVehicleTuning> parseDrivetrainVehicle(const std::string& text,
                                                                    const std::string& file);
-/// Reads pickup.json, coupe.json and truck.json from `dir`: all three.
+/// Reads and validates the trailer's file.
+engine::LoadResult<DrivetrainTrailerTuning> loadDrivetrainTrailer(const std::string& path);
+/// Same, from text already read; `file` names it in errors.
+engine::LoadResult<DrivetrainTrailerTuning> parseDrivetrainTrailer(const std::string& text,
+                                                                   const std::string& file);
+/// Reads pickup.json, coupe.json, truck.json and trailer.json from `dir`: all four.
 engine::LoadResult<DrivetrainFleet> loadDrivetrainFleet(const std::string& dir);
 
 /// Builds a vehicle standing on height `groundY` at (x, z), facing `headingDeg` about up.
@@ -71,13 +95,10 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& scene,
                                            engine::Vec3 position, float headingDeg = 0.0f,
                                            bool dressed = true);
 
-/// Couples a two-axle trailer to the tractor's hitch, standing behind it.
+/// Couples the trailer to the tractor's hitch, standing behind it.
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& scene, engine::GameObject& tractor,
                                            const DrivetrainVehicleTuning& tractorTuning,
+                                           const DrivetrainTrailerTuning& trailer,
                                            bool dressed = true);
-
-/// Trailer values: kilograms, metres.
-inline constexpr float kTrailerMass = 800.0f;
-inline constexpr float kTrailerDrawbar = 1.6f;  ///< hitch to the front of the box
 
 }  // namespace game

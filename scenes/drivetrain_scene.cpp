@@ -189,7 +189,7 @@ void buildDrivetrainScene(engine::Scene& s, const DrivetrainFleet& fleet, bool a
 
     using G = DrivetrainGround;
     auto& pickup = buildDrivetrainVehicle(s, fleet.pickup, {0, 0, G::kStartZ});
-    buildDrivetrainTrailer(s, pickup, fleet.pickup);
+    buildDrivetrainTrailer(s, pickup, fleet.pickup, fleet.trailer);
     buildDrivetrainVehicle(s, fleet.coupe, {-10, 0, G::kStartZ});
     buildDrivetrainVehicle(s, fleet.truck, {11, 0, G::kStartZ});
 

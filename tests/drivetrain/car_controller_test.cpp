@@ -141,7 +141,8 @@ TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
         fresh("Tow" + std::to_string(int(trailerBrake)));
         const auto tuning = testing_support::shippedDrivetrain().pickup;
         dt::CarController& c = vehicle(tuning);
-        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+        auto& trailer = game::buildDrivetrainTrailer(
+            scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
         trailer.GetComponent<dt::TrailerController>()->trailerBrakeTorque = trailerBrake;
         step(25, kStep);
         accelerateTo(c, 15);
@@ -159,7 +160,8 @@ TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
 TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
     const auto tuning = testing_support::shippedDrivetrain().pickup;
     dt::CarController& c = vehicle(tuning);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& trailer = game::buildDrivetrainTrailer(
+        scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     step(5, kStep);
     EXPECT_EQ(tc.tractor, root_);
@@ -183,7 +185,8 @@ TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) 
     const auto tuning = testing_support::shippedDrivetrain().pickup;
     dt::CarController& c = vehicle(tuning);
     // A coupling that holds no body: no tractor, so no brake, and no fault.
-    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning,
+                                               testing_support::shippedDrivetrain().trailer, false);
     loose.GetComponent<engine::Joint>()->connectedBody = nullptr;
     auto& looseTc = *loose.GetComponent<dt::TrailerController>();
     press(engine::Key::Space);
@@ -196,7 +199,8 @@ TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) 
     // Coupled, braking, then the tractor loses its controller: the trailer lets go.
     fresh("Coupled");
     dt::CarController& tractor = vehicle(tuning);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& trailer = game::buildDrivetrainTrailer(
+        scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     press(engine::Key::Space);
     step(3, kStep);

@@ -159,6 +159,21 @@ TEST(TuningFiles, ShippedVehiclesAreExactlyAsTuned) {
     expectSameVehicle(fleet.value->pickup, tunedPickup());
     expectSameVehicle(fleet.value->coupe, tunedCoupe());
     expectSameVehicle(fleet.value->truck, tunedTruck());
+    const game::DrivetrainTrailerTuning& tr = fleet.value->trailer;
+    EXPECT_EQ(tr.mass, 800);
+    EXPECT_EQ(tr.bodySize, engine::Vec3(1.9f, 1.1f, 3.2f));
+    EXPECT_EQ(tr.clearance, 0.5f);
+    EXPECT_EQ(tr.centerOfMass, engine::Vec3(0, 0.7f, 0.1f));
+    EXPECT_EQ(tr.drawbar, 1.6f);
+    EXPECT_EQ(tr.hitchHeight, 0.55f);
+    EXPECT_EQ(tr.axleZ, std::vector<float>({0.55f, -0.55f}));
+    EXPECT_EQ(tr.track * 0.5f, 0.85f) << "the wheels' old x";
+    EXPECT_EQ(tr.wheelRadius, 0.36f);
+    EXPECT_EQ(tr.wheelMass, 20);
+    EXPECT_EQ(tr.suspensionDistance, 0.2f);
+    EXPECT_EQ(tr.spring, 30000);
+    EXPECT_EQ(tr.damper, 3000);
+    EXPECT_EQ(tr.grip, 1.0f);
 
     // The 1.3 t front-drive hatchback on the bus rig.
     const auto car = game::loadRigTuning(testing_support::assetsDir() + "/rigs/car.json");
@@ -241,6 +256,10 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         auto r = game::parseDrivetrainVehicle(text, file);
         return r.ok() ? engine::ContentError{} : r.error;
     };
+    const Parse trailer = [](const std::string& text, const std::string& file) {
+        auto r = game::parseDrivetrainTrailer(text, file);
+        return r.ok() ? engine::ContentError{} : r.error;
+    };
     const Parse rig = [](const std::string& text, const std::string& file) {
         auto r = game::parseRigTuning(text, file);
         return r.ok() ? engine::ContentError{} : r.error;
@@ -279,6 +298,10 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
          "below maxRpm"},
         {"hitch ahead of the centre", "drivetrain/pickup.json", &vehicle, "/hitchZM", 2.0,
          "hitchZM", "behind the centre"},
+        {"trailer without axles", "drivetrain/trailer.json", &trailer, "/axleZM", json::array(),
+         "axleZM", "at least 1"},
+        {"trailer weighing nothing", "drivetrain/trailer.json", &trailer, "/massKg", 0, "massKg",
+         "greater than 0"},
         {"misspelt rig field", "rigs/car.json", &rig, "/driveForce", 4000, "driveForce",
          "unknown field"},
         {"pulling nothing", "rigs/car.json", &rig, "/driveForceN", 0, "driveForceN",
@@ -327,6 +350,7 @@ TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
     } cases[] = {
         {"drivetrain/truck.json", "/springNPerM", -5, "springNPerM"},
         {"drivetrain/coupe.json", nullptr, nullptr, ""},
+        {"drivetrain/trailer.json", "/drawbarM", "long", "drawbarM"},
         {"rigs/car.json", "/tag", "", "tag"},
         {"quality/presets.json", "/presets/3/lodScale", 0, "presets[3].lodScale"},
     };
