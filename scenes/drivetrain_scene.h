@@ -5,7 +5,7 @@
 // its programme with the driven vehicle and the program quits when it is done.
 
 #include "engine/core/scene.h"
-#include "scenes/drivetrain_prefab.h"
+#include "scenes/drivetrain_tuning.h"
 
 namespace game {
 

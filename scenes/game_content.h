@@ -11,7 +11,7 @@
 
 #include "level/level_layout.h"
 #include "scenes/bus_model.h"
-#include "scenes/drivetrain_prefab.h"
+#include "scenes/drivetrain_tuning.h"
 #include "world/terrain.h"
 
 namespace game {

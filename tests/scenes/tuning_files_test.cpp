@@ -13,7 +13,7 @@
 
 #include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
-#include "scenes/drivetrain_prefab.h"
+#include "scenes/drivetrain_tuning.h"
 #include "scenes/game_content.h"
 #include "tests/support/shipped_content.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
-#include "scenes/drivetrain_prefab.h"
+#include "scenes/drivetrain_tuning.h"
 
 namespace engine {
 class Engine;
