@@ -122,8 +122,21 @@ int main(int argc, char** argv) {
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
-    // The images a rendered run draws into, at the quality it will start from.
+    const std::string assetsDir = game::findAssetsDir(argv[0]);
+    if (assetsDir.empty()) {
+        std::fprintf(stderr,
+                     "switchback: no assets folder beside the program (set SWITCHBACK_ASSETS)\n");
+        return 2;
+    }
+    // The images a rendered run draws into, at the quality it will start from: the presets
+    // come first, since what a quality level draws is theirs to say.
     if (run != Run::Headless) {
+        auto presets = engine::loadQualityPresets(assetsDir + "/quality/presets.json");
+        if (!presets) {
+            std::fprintf(stderr, "switchback: %s\n", presets.error.message().c_str());
+            return 2;
+        }
+        engine::QualitySettings::setPresets(*presets.value);
         const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
         const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
         if (need > engine::kMaxRenderTargetBytes) {
@@ -146,12 +159,6 @@ int main(int argc, char** argv) {
 
     game::GameContent content;
     std::string contentError;
-    const std::string assetsDir = game::findAssetsDir(argv[0]);
-    if (assetsDir.empty()) {
-        std::fprintf(stderr,
-                     "switchback: no assets folder beside the program (set SWITCHBACK_ASSETS)\n");
-        return 2;
-    }
     if (!content.load(assetsDir, contentError)) {
         std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
         return 2;

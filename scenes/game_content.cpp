@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/quality_settings.h"
 #include "flow/game_constants.h"
 
 namespace game {
@@ -29,9 +30,36 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
         error = buses.error.message();
         return false;
     }
+    auto fleet = loadDrivetrainFleet(assetsDir + "/drivetrain");
+    if (!fleet) {
+        error = fleet.error.message();
+        return false;
+    }
+    auto car = loadRigTuning(assetsDir + "/rigs/car.json");
+    if (!car) {
+        error = car.error.message();
+        return false;
+    }
+    auto quality = engine::loadQualityPresets(assetsDir + "/quality/presets.json");
+    if (!quality) {
+        error = quality.error.message();
+        return false;
+    }
     setLevels(std::move(*levels.value));
     setBuses(std::move(*buses.value));
+    setDrivetrain(std::move(*fleet.value));
+    lightCar_ = std::move(*car.value);
+    engine::QualitySettings::setPresets(*quality.value);
     return true;
+}
+
+const DrivetrainFleet& GameContent::drivetrain() const {
+    if (!drivetrain_) {
+        engine::reportProgrammerError("content", "no drivetrain vehicles loaded");
+        static const DrivetrainFleet none;
+        return none;
+    }
+    return *drivetrain_;
 }
 
 void GameContent::setLevels(std::vector<LevelLayout> levels) {

@@ -18,6 +18,7 @@
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace dt = game::drivetrain;
 
@@ -27,6 +28,7 @@ class DrivetrainSceneTest : public testing_support::HeadlessEngine {
 protected:
     void load(bool autoplay) {
         content_.launch.autoplay = autoplay;
+        content_.setDrivetrain(testing_support::shippedDrivetrain());
         game::registerScenes(eng(), content_);
         eng().events().setRecording(true);
         ASSERT_TRUE(eng().loadFirstScene("Drivetrain"));

@@ -14,6 +14,7 @@
 #include "tests/physics/physics_event_log.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_damage.h"
@@ -99,7 +100,7 @@ class Handling : public VehicleTest, public ::testing::WithParamInterface<Handli
 
 TEST_P(Handling, FigureHolds) {
     const HandlingCase& c = GetParam();
-    const BusRigTuning tuning = c.car ? BusRigTuning::car() : BusRigTuning{};
+    const BusRigTuning tuning = c.car ? testing_support::shippedLightCar() : BusRigTuning{};
     const bool onSlope = c.figure == Figure::SlopeCreep || c.figure == Figure::SlopeRollFree;
     const float grade = onSlope ? 0.2f : 0.0f;
     ground(grade);
