@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
         return 2;
     }
+    // The environment chosen on the command line is kept, as the selection's buttons keep it.
+    if (o.environment) engine.store().setInt(game::keys::kEnvironment, o.environment);
+    game::GameConstants::enviormentNo() = engine.store().getInt(game::keys::kEnvironment, 1);
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
