@@ -172,6 +172,22 @@ int main(int argc, char** argv) {
         runConfig.limits.holdOpen = [&engine] { return !replayDone(engine); };
     }
     runConfig.screenshot = o.screenshot;
+    runConfig.finish = [&](int rc) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        engine.emit("summary", {{"frames", engine.time().frameCount},
+                                {"game_time", std::round(engine.time().time * 1000) / 1000},
+                                {"wall_time", std::round(wall * 1000) / 1000},
+                                {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
+                                {"scene", engine.scenes().activeSceneName()}});
+        if (!engine.shutdown()) {
+            std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                         engine.store().path().c_str());
+            if (rc == 0) rc = 1;
+        }
+        if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
+        return rc;
+    };
     int rc = 0;
     if (run == Run::Window) {
         if (auto device = engine::SdlAudioDevice::open())
@@ -182,19 +198,5 @@ int main(int argc, char** argv) {
     } else {
         rc = engine::runHeadless(engine, runConfig.limits);
     }
-
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    engine.emit("summary", {{"frames", engine.time().frameCount},
-                            {"game_time", std::round(engine.time().time * 1000) / 1000},
-                            {"wall_time", std::round(wall * 1000) / 1000},
-                            {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
-                            {"scene", engine.scenes().activeSceneName()}});
-    if (!engine.shutdown()) {
-        std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
-                     engine.store().path().c_str());
-        if (rc == 0) rc = 1;
-    }
-    if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
-    return rc;
+    return runConfig.finish(rc);
 }

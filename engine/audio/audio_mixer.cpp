@@ -47,7 +47,8 @@ void AudioMixer::startPrefetching() {
     });
     if (prefetchWanted_.empty() || !device_->needsSamples()) return;
     for (auto& clip : prefetchWanted_) {
-        auto done = std::async(std::launch::async, [c = clip] { c->prepare(); });
+        auto done =
+            std::async(std::launch::async | std::launch::deferred, [c = clip] { c->prepare(); });
         prefetching_.push_back({std::move(clip), std::move(done)});
     }
     prefetchWanted_.clear();

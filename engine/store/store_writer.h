@@ -68,6 +68,7 @@ private:
     bool writing_ = false;
     bool retryNow_ = false;
     bool stop_ = false;
+    bool inline_ = false;        ///< no thread could be started: the caller's thread writes
     bool clockTick_ = false;     ///< the manual clock ticked since the writer last looked
     bool failing_ = false;       ///< the last attempt failed; writer thread only
     uint64_t failedInARow_ = 0;  ///< writer thread only

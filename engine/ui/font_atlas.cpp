@@ -57,7 +57,7 @@ FontAtlas::~FontAtlas() {
 void FontAtlas::bakeAhead() {
     if (tried_) return;
     tried_ = true;
-    baking_ = std::async(std::launch::async, [this] { return bake(); });
+    baking_ = std::async(std::launch::async | std::launch::deferred, [this] { return bake(); });
 }
 
 bool FontAtlas::ready() {
