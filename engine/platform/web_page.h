@@ -41,7 +41,7 @@ public:
 private:
     Input* input_ = nullptr;
     Vec2 scale_{1, 1};
-    const char* canvas_ = "";
+    const char* canvas_ = "#canvas";
     std::map<long, int> touches_;  // page touch identifier -> pointer id 1..
     std::array<bool, 17> padButtons_{};
     bool hidden_ = false;

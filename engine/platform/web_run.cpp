@@ -20,6 +20,7 @@
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/web_page.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -184,8 +185,8 @@ int runWindowed(Engine& engine, const RunConfig& c) {
     const Vec2 size(float(page->width), float(page->height));
     gl->setWindowOutput(page->width, page->height);
     engine.input().setScreenSize(size);
-    page->input.setCanvasPixels(size);
     page->input.attach(engine.input(), kCanvas);
+    page->input.setCanvasPixels(size);
     gl->prepare(engine.scene());
     engine.setRenderer(std::move(owned));
     page->loop = std::make_unique<RunLoop>(engine, c.limits);
@@ -202,4 +203,14 @@ int runWindowed(Engine& engine, const RunConfig& c) {
 extern "C" EMSCRIPTEN_KEEPALIVE int switchback_save_now() {
     if (!engine::thePage) return 0;
     return engine::thePage->engine->store().flush() ? 1 : 0;
+}
+
+/// Where the object `name` is shown on the canvas, in canvas pixels, for scripts that tap the
+/// game's buttons by name (as a replay does); 0 when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE int switchback_locate(const char* name, float* xy) {
+    if (!engine::thePage) return 0;
+    const auto at = engine::screenCentreOf(engine::thePage->engine->scene(), name);
+    if (!at) return 0;
+    xy[0] = at->x, xy[1] = at->y;
+    return 1;
 }

@@ -32,6 +32,23 @@ var Module = {
   },
 };
 
+// Where the game shows the object `name`, in the page's CSS pixels; null when not shown.
+window.switchbackLocate = function (name) {
+  if (!Module._switchback_locate) return null;
+  const bytes = Module.lengthBytesUTF8(name) + 1;
+  const text = Module._malloc(bytes + 8);
+  Module.stringToUTF8(name, text + 8, bytes);
+  let at = null;
+  if (Module._switchback_locate(text + 8, text)) {
+    const canvas = Module.canvas;
+    const box = canvas.getBoundingClientRect();
+    const x = Module.HEAPF32[text >> 2], y = Module.HEAPF32[(text >> 2) + 1];
+    at = [box.left + x * box.width / canvas.width, box.top + y * box.height / canvas.height];
+  }
+  Module._free(text);
+  return at;
+};
+
 (function () {
   function saveNow() {
     if (Module._switchback_save_now) Module._switchback_save_now();
