@@ -15,7 +15,9 @@
 
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/platform_run.h"
@@ -212,5 +214,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int switchback_locate(const char* name, float* x
     const auto at = engine::screenCentreOf(engine::thePage->engine->scene(), name);
     if (!at) return 0;
     xy[0] = at->x, xy[1] = at->y;
+    return 1;
+}
+
+/// The world position and forward direction of the first object tagged `tag` (x, y, z, then
+/// the direction's x, y, z), for scripts that check what the player's input did; 0 when none.
+extern "C" EMSCRIPTEN_KEEPALIVE int switchback_pose(const char* tag, float* out) {
+    if (!engine::thePage) return 0;
+    const engine::GameObject* g = engine::thePage->engine->scene().FindWithTag(tag);
+    if (!g) return 0;
+    const engine::Vec3 p = g->transform().position(), f = g->transform().forward();
+    const float values[6] = {p.x, p.y, p.z, f.x, f.y, f.z};
+    for (int i = 0; i < 6; ++i) out[i] = values[i];
     return 1;
 }

@@ -78,7 +78,8 @@ class Browser:
                 self.close()
                 raise RuntimeError("chromium did not start")
             time.sleep(0.05)
-        port = int(open(port_file).read().split()[0])
+        with open(port_file) as f:
+            port = int(f.read().split()[0])
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as r:
             ws_url = json.load(r)["webSocketDebuggerUrl"]
         self.ws = websocket.create_connection(ws_url, timeout=timeout, suppress_origin=True)

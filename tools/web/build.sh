@@ -15,13 +15,13 @@ cmake --build "$out" --parallel "$(nproc)" --target switchback >&2
 
 site=$out/site
 mkdir -p "$site"
-cp "$out"/switchback.js "$out"/switchback.wasm "$out"/switchback.data "$site"/
+cp "$out"/switchback.js "$out"/switchback.wasm "$site"/
 web=engine/platform/web
 cp "$web"/index.html "$web"/page.js "$web"/manifest.webmanifest "$site"/
 cp -r tests/replays "$site"/
 python3 tools/web/icons.py "$site"
 # The service worker's cache is named after what it caches: a new build is a new cache.
-version=$(cd "$site" && cat switchback.js switchback.wasm switchback.data index.html page.js \
+version=$(cd "$site" && cat switchback.js switchback.wasm index.html page.js \
   manifest.webmanifest | sha256sum | cut -c1-16)
 sed -e "s/@BUILD@/$version/" "$web"/sw.js >"$site"/sw.js
 echo "$site"

@@ -49,6 +49,21 @@ window.switchbackLocate = function (name) {
   return at;
 };
 
+// The first object tagged `tag`: its world position and forward direction; null when none.
+window.switchbackPose = function (tag) {
+  if (!Module._switchback_pose) return null;
+  const bytes = Module.lengthBytesUTF8(tag) + 1;
+  const mem = Module._malloc(bytes + 24);
+  Module.stringToUTF8(tag, mem + 24, bytes);
+  let pose = null;
+  if (Module._switchback_pose(mem + 24, mem)) {
+    const f = Module.HEAPF32.subarray(mem >> 2, (mem >> 2) + 6);
+    pose = {position: [f[0], f[1], f[2]], forward: [f[3], f[4], f[5]]};
+  }
+  Module._free(mem);
+  return pose;
+};
+
 (function () {
   function saveNow() {
     if (Module._switchback_save_now) Module._switchback_save_now();

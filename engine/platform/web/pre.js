@@ -13,9 +13,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   let secondTab = false;
   let persisting = null;
   let persistAgain = false;
-  if (isNode && !Module.wasmBinary) {
-    // Node has fetch() but it takes no file paths: the program is read from beside this file.
-    Module.wasmBinary = require('fs').readFileSync(require('path').join(__dirname, 'switchback.wasm'));
+  if (isNode) {
+    // Leave by letting node finish on its own: an exit there and then would cut off what is
+    // still on its way down a pipe.
+    Module.quit = function (status, toThrow) {
+      process.exitCode = status;
+      throw toThrow;
+    };
+  }
+  if (isNode) {
+    // The program and its content are read from beside this file, wherever node was started;
+    // node's fetch() takes no file paths.
+    const here = (name) => require('path').join(__dirname, name);
+    Module.locateFile = Module.locateFile || here;
+    Module.wasmBinary = Module.wasmBinary || require('fs').readFileSync(here('switchback.wasm'));
   }
 
   // Flags from the page's address, in their order.

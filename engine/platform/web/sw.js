@@ -2,7 +2,7 @@
 // files: a new build served makes a new worker, which fetches it, takes over and drops the old.
 'use strict';
 const CACHE = 'switchback-@BUILD@';
-const FILES = ['./', 'index.html', 'page.js', 'switchback.js', 'switchback.wasm', 'switchback.data',
+const FILES = ['./', 'index.html', 'page.js', 'switchback.js', 'switchback.wasm',
   'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {

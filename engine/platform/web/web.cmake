@@ -21,7 +21,7 @@ add_library(glm::glm ALIAS switchback_web_headers)
 add_library(nlohmann_json::nlohmann_json ALIAS switchback_web_headers)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Content and progress are read as files: the level files and the font are packed beside the
+# Content and progress are read as files: the level files and the font are packed into the
 # program, the progress folder lives in the browser's storage (mounted by the page script).
 add_compile_options(-fexceptions)
 add_library(switchback_web_link INTERFACE)
@@ -34,11 +34,11 @@ target_link_options(switchback_web_link INTERFACE
   -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sENVIRONMENT=web,node
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','callMain','UTF8ToString','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_switchback_audio_pull','_switchback_save_now','_switchback_locate','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_switchback_audio_pull','_switchback_save_now','_switchback_locate','_switchback_pose','_free']"
   "SHELL:--pre-js ${web_dir}/pre.js"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--embed-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  "SHELL:--embed-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf"
   "SHELL:--exclude-file *.md")
 set_property(TARGET switchback_web_link APPEND PROPERTY INTERFACE_LINK_DEPENDS
   ${web_dir}/pre.js)
