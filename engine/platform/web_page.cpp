@@ -37,9 +37,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* e, void* user) {
-    // A desktop browser may send one event of nothing but zeros.
-    const bool valid = e->beta != 0 || e->gamma != 0 || e->alpha != 0;
-    static_cast<WebInput*>(user)->orientation(e->beta, e->gamma, valid);
+    static_cast<WebInput*>(user)->orientation(e->beta, e->gamma, true);
     return EM_FALSE;
 }
 

@@ -172,12 +172,26 @@ class Replay(WebCase):
 
 
 class Driving(WebCase):
-    def drive(self, page, fingers, seconds=3.0):
-        """Holds `fingers` (object names) down together; the bus's pose before and after."""
+    def drive(self, page, fingers, seconds=3.0, beta=None):
+        """Holds `fingers` (object names) down together, the phone turned by `beta` degrees
+        about its own x axis if given; the bus's pose before and after."""
         page.wait_for("window.switchbackPose('Player')", 60, "the bus")
         ok = page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective dialog")
         page.tap(*ok)
-        time.sleep(1.5)  # the dialog leaves and the clock starts
+        # START takes a tap once the dialog has gone; then the engine turns over.
+        page.wait_for("window.switchbackLocate('StartEngineButton')", 30, "START")
+        deadline = time.monotonic() + 30
+        while (start := page.locate("StartEngineButton")) and time.monotonic() < deadline:
+            time.sleep(1.0)
+            page.tap(*start)
+        self.assertIsNone(page.locate("StartEngineButton"), "the engine did not start")
+        if beta is not None:
+            # A phone reports its orientation as it changes: the game hears this one now.
+            for b in (beta + 1, beta):
+                page.send("DeviceOrientation.setDeviceOrientationOverride",
+                          {"alpha": 0, "beta": b, "gamma": 0})
+                time.sleep(0.2)
+        time.sleep(2.0)
         before = page.eval("window.switchbackPose('Player')")
         points = [(i, *page.locate(name)) for i, name in enumerate(fingers)]
         page.touch("touchStart", points)
@@ -195,8 +209,18 @@ class Driving(WebCase):
     def turned(self, before, after):
         return (self.heading(after) - self.heading(before) + 540) % 360 - 180
 
+    def store_controls(self, page, scheme):
+        """Stores a control scheme (1 buttons, 3 tilt) as the settings screen would."""
+        page.goto(self.server.url + "?headless&frames=1")
+        self.headless_run(page)
+        page.eval(f"FS.writeFile('{STORE}', JSON.stringify({{version: 1, ints: "
+                  f"{{Controls: {scheme}, tiltEnabled: {int(scheme == 3)}}}, floats: {{}}}}));"
+                  " Module.persistStore()")
+
     def test_two_thumbs_hold_the_throttle_and_steer_at_once(self):
-        page = self.open("?level=1")
+        page = self.open()
+        self.store_controls(page, 1)
+        page.goto(self.server.url + "?level=1")
         self.started(page)
         before, after = self.drive(page, ["AcceleratorPedal", "SteerRight"])
         moved = math.dist(before["position"], after["position"])
@@ -204,17 +228,14 @@ class Driving(WebCase):
         self.assertGreater(abs(self.turned(before, after)), 3.0, "the bus did not turn")
 
     def test_tilting_the_phone_steers_when_the_tilt_scheme_is_stored(self):
-        page = self.open("?headless&frames=1")
-        self.headless_run(page)
-        page.eval(f"FS.writeFile('{STORE}', JSON.stringify({{version: 1, ints: "
-                  "{Controls: 3, tiltEnabled: 1}, floats: {}}));  Module.persistStore()")
+        page = self.open()
+        self.store_controls(page, 3)
         turns = []
-        for gamma in (0, 25):
-            page.send("DeviceOrientation.setDeviceOrientationOverride",
-                      {"alpha": 0, "beta": 0, "gamma": gamma})
+        # In landscape, lowering the screen's right side turns the phone about its own x axis.
+        for beta in (0, 25):
             page.goto(self.server.url + "?level=1")
             self.started(page)
-            before, after = self.drive(page, ["AcceleratorPedal"])
+            before, after = self.drive(page, ["AcceleratorPedal"], beta=beta)
             self.assertGreater(math.dist(before["position"], after["position"]), 1.0)
             turns.append(self.turned(before, after))
         self.assertLess(abs(turns[0]), 2.0, "held level, the bus should go straight")
