@@ -80,7 +80,10 @@ class WebCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not (SITE / "switchback.wasm").exists():
-            raise unittest.SkipTest(f"no browser build at {SITE} (tools/web/build.sh)")
+            message = f"no browser build at {SITE} (tools/web/build.sh)"
+            if "SWITCHBACK_WEB_SITE" in os.environ:  # asked for by the test run: a failure
+                raise RuntimeError(message)
+            raise unittest.SkipTest(message)
         cls.server = browser.Server(str(SITE))
         cls.browser = browser.Browser()
 
@@ -153,10 +156,15 @@ class Replay(WebCase):
         for step in taps:
             if any(e["event"] == "level_complete" for e in page.game_events()):
                 break
+            # Each tap no sooner than the replay has it, and once its button is shown: a slow
+            # machine draws fewer frames, not a different game. One never shown is skipped.
             time.sleep(max(0.0, step["at"] - (time.monotonic() - start)))
-            at = page.locate(step["tap"])
-            if at:  # a button that is not shown is skipped, as the replay does
-                page.tap(*at)
+            try:
+                at = page.wait_for(f"window.switchbackLocate({json.dumps(step['tap'])})", 20)
+            except TimeoutError:
+                continue
+            time.sleep(0.3)
+            page.tap(*at)
         page.wait_event(lambda e: e["event"] == "level_complete", 240, "level 1's completion")
         want = [
             {"event": "scene_loaded", "scene": "MainMenu"},
