@@ -104,11 +104,16 @@ void frame(void* arg) {
         p.input.setCanvasPixels(Vec2(float(w), float(h)));
     }
     p.input.pump(engine.input(), float(dt));
-    if (p.input.takeHidden()) {
-        logInfo("platform", "page hidden: progress saved");
+    // Hidden, the page gets no frames: this is the first one since it was shown again.
+    const bool back = p.input.takeHidden();
+    if (back) {
+        logInfo("platform", "the page was hidden: progress saved, the level paused");
         persist(p, true);
     }
+    auto& services = engine.service<AppServices>();
+    services.backFromBackground = back;
     p.loop->frame(dt);
+    services.backFromBackground = false;
     if (p.loop->frames() == 1) {
         logInfo("platform", "first frame shown");
         EM_ASM({

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -204,6 +205,25 @@ TEST_F(LevelLoop, EscapeAndPadStartOpenAndCloseThePause) {
             EXPECT_EQ(runState().isGamePaused, paused);
         }
     }
+}
+
+TEST_F(LevelLoop, ComingBackFromTheBackgroundPausesALevelInPlayAndNeverResumesIt) {
+    auto& services = eng().service<engine::AppServices>();
+    auto comeBack = [&] {
+        services.backFromBackground = true;
+        step();
+        services.backFromBackground = false;
+        step();
+    };
+    start(2);
+    comeBack();
+    EXPECT_FALSE(runState().isGamePaused) << "under the objective dialog";
+    ok();
+    comeBack();
+    EXPECT_TRUE(runState().isGamePaused);
+    EXPECT_TRUE(d.pauseDialog->activeSelf());
+    comeBack();
+    EXPECT_TRUE(runState().isGamePaused) << "a second return leaves it paused";
 }
 
 TEST_F(LevelLoop, PauseDoesNothingBeforeOkOrOnceTheLevelIsEnding) {

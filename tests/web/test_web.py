@@ -235,6 +235,21 @@ class Driving(WebCase):
         self.assertGreater(moved, 1.0, "the throttle did not move the bus")
         self.assertGreater(abs(self.turned(before, after)), 3.0, "the bus did not turn")
 
+    def test_a_level_in_play_is_paused_when_the_page_comes_back_from_hiding(self):
+        page = self.open("?level=1")
+        self.started(page)
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 30, "the HUD")
+        time.sleep(1.0)
+        self.assertFalse(any("PauseButtonClicked" in line for line in page.console))
+        # The page is hidden (the player switched apps) and shown again.
+        for hidden in ("true", "false"):
+            page.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: () =>"
+                      f" {hidden}}}); document.dispatchEvent(new Event('visibilitychange')); 1")
+            time.sleep(0.5)
+        page.wait_for("window.switchbackLocate('ResumeButton')", 30, "the pause dialog")
+        self.assertTrue(any("PauseButtonClicked" in line for line in page.console))
+
     def test_tilting_the_phone_steers_when_the_tilt_scheme_is_stored(self):
         page = self.open()
         self.store_controls(page, 3)
