@@ -73,6 +73,7 @@ std::string usageText() {
            "                         {\"at\": 2.0, \"tap_xy\": [640, 360]}    tap window pixels\n"
            "                         {\"at\": 3.0, \"key\": \"Return\"}         press a key\n"
            "                         {\"at\": 4.0, \"hold\": \"w\", \"for\": 2} hold a key\n"
+           "                         {\"at\": 5.0, \"pad\": \"A\"}            press a pad button\n"
            "  --log-events         game events as JSON lines on stdout\n"
            "  --version            print the version\n"
            "  --help               this list\n";

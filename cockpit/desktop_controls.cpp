@@ -1,5 +1,6 @@
 #include "cockpit/desktop_controls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cockpit/steering_wheel.h"
@@ -13,51 +14,87 @@ namespace game {
 using engine::Key;
 using engine::PadButton;
 
+bool DesktopControls::wheelShown() const {
+    return wheel && wheel->gameObject().activeInHierarchy();
+}
+
+// Lets go of whatever the keys and pad hold: the pedals come up and the steer is handed
+// back to centre.
+void DesktopControls::letGo() {
+    if (accelDown_) controls->SetRaceInputup(0);
+    if (brakeDown_) controls->SetReverseInputup(0);
+    accelDown_ = brakeDown_ = false;
+    keyThrottle_ = 0;
+    if (steering_) {
+        if (wheelShown())
+            wheel->release();
+        else
+            controls->SetSteerInput(0);
+    }
+    steer_ = 0;
+    steering_ = false;
+}
+
 void DesktopControls::Update() {
     if (!controls) return;
-    if (gateOnLevel) {
-        if (!levelRunning(runState())) {
-            // Let go of whatever was held when the dialog came up.
-            if (accel_) controls->SetRaceInputup(0);
-            if (brake_) controls->SetReverseInputup(0);
-            accel_ = brake_ = false;
-            return;
-        }
+    if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) {
+        // Let go of whatever was held when the dialog came up.
+        letGo();
+        return;
     }
     const engine::Input& in = engine().input();
+    const float dt = time().deltaTime;
 
+    // Pedals. The key opens the throttle over a moment; a trigger is the pedal itself.
     const float padAccel = in.padAxis(5), padBrake = in.padAxis(4);
-    const bool accel = in.GetKey(Key::W) || in.GetKey(Key::Up) || padAccel > 0.05f;
-    const bool brake = in.GetKey(Key::S) || in.GetKey(Key::Down) || padBrake > 0.05f;
-    if (accel != accel_) {
-        if (accel)
-            controls->SetRaceInput(padAccel > 0.05f ? padAccel : 1.0f);
-        else
-            controls->SetRaceInputup(0);
-        accel_ = accel;
+    const bool accelKey = in.GetKey(Key::W) || in.GetKey(Key::Up);
+    const bool brakeKey = in.GetKey(Key::S) || in.GetKey(Key::Down);
+    keyThrottle_ =
+        accelKey ? std::min(1.0f, keyThrottle_ + dt / std::max(throttleRampS, 1e-3f)) : 0.0f;
+    const bool accel = accelKey || padAccel > padPedalDeadZone;
+    const float accelDemand = std::max(keyThrottle_, padAccel > padPedalDeadZone ? padAccel : 0);
+    const bool brake = brakeKey || padBrake > padPedalDeadZone;
+    const float brakeDemand = brakeKey ? 1.0f : padBrake;
+    if (accel && !accelDown_) {
+        controls->SetRaceInput(accelDemand);
+        accelSent_ = accelDemand;
+    } else if (accel && accelDemand != accelSent_ && !brakeDown_) {
+        // Pressed deeper or eased off: the pedal follows, unless the brake has taken over.
+        controls->SetRaceInput(accelDemand);
+        accelSent_ = accelDemand;
+    } else if (!accel && accelDown_) {
+        controls->SetRaceInputup(0);
     }
-    if (brake != brake_) {
-        if (brake)
-            controls->SetBrakeInput(padBrake > 0.05f ? padBrake : 1.0f);
-        else
-            controls->SetReverseInputup(0);
-        brake_ = brake;
+    accelDown_ = accel;
+    if (brake && !brakeDown_) {
+        controls->SetBrakeInput(brakeDemand);
+        brakeSent_ = brakeDemand;
+    } else if (brake && brakeDemand != brakeSent_) {
+        controls->holdBrakeAt(brakeDemand);
+        brakeSent_ = brakeDemand;
+    } else if (!brake && brakeDown_) {
+        controls->SetReverseInputup(0);
     }
+    brakeDown_ = brake;
 
-    float steer = 0;
-    if (in.GetKey(Key::A) || in.GetKey(Key::Left)) steer -= 1;
-    if (in.GetKey(Key::D) || in.GetKey(Key::Right)) steer += 1;
-    if (std::fabs(in.padAxis(0)) > 0.01f) steer = in.padAxis(0);
-    if (wheel && wheel->gameObject().activeInHierarchy()) {
-        if (steer != 0)
-            wheel->holdAt(steer * wheel->maximumSteeringAngle, wheelKeySpeedDegPerS,
-                          time().deltaTime);
-        else if (steer_ != 0)
+    // Steering.
+    float target = 0;
+    if (in.GetKey(Key::A) || in.GetKey(Key::Left)) target -= 1;
+    if (in.GetKey(Key::D) || in.GetKey(Key::Right)) target += 1;
+    if (std::fabs(in.padAxis(0)) > 0.01f) target = std::clamp(in.padAxis(0), -1.0f, 1.0f);
+    const float steer = engine::rampAxis(steer_, target, 1.0f / std::max(steerRampS, 1e-3f),
+                                         1.0f / std::max(steerReturnS, 1e-3f), dt);
+    const bool steering = target != 0 || steer != 0;
+    if (wheelShown()) {
+        if (steering)
+            wheel->turnTo(steer * wheel->maximumSteeringAngle);
+        else if (steering_)
             wheel->release();
-    } else if (steer != steer_) {
+    } else if (steering || steering_) {
         controls->SetSteerInput(steer);
     }
     steer_ = steer;
+    steering_ = steering;
 
     if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::South)) controls->startEngine();
     if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();

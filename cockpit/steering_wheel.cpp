@@ -69,6 +69,12 @@ void SteeringWheel::holdAt(float targetDeg, float speedDegPerS, float dt) {
     wheelAngle = engine::moveTowards(wheelAngle, targetDeg, speedDegPerS * dt);
 }
 
+void SteeringWheel::turnTo(float deg) {
+    if (wheelBeingHeld) return;
+    heldByHand = true;
+    wheelAngle = std::clamp(deg, -maximumSteeringAngle, maximumSteeringAngle);
+}
+
 void SteeringWheel::Update() {
     if (UI_Element && engine().input().screenSize() != centreForScreen) refreshCentre();
     if (!wheelBeingHeld && !heldByHand)

@@ -34,6 +34,8 @@ public:
     /// stick, the built-in driver): towards `targetDeg` at `speedDegPerS`, held there until
     /// release(). A finger on the wheel wins.
     void holdAt(float targetDeg, float speedDegPerS, float dt);
+    /// Held by another hand at exactly `deg` (clamped to full lock); a finger on the wheel wins.
+    void turnTo(float deg);
     void release() { heldByHand = false; }
 
     engine::Vec2 centre() const { return centerPoint; }

@@ -108,6 +108,10 @@ void VehicleStandardInput::SetBrakeInput(float brake) {
         if (l) l->SetActive(true);
 }
 
+void VehicleStandardInput::holdBrakeAt(float brake) {
+    MyHandbrakeInput = engine::clamp01(brake);
+}
+
 void VehicleStandardInput::SetReverseInputup(float) {
     brake1 = false;
     if (runState().isneutral) MyRaceInput = 0;
@@ -169,7 +173,7 @@ void VehicleStandardInput::Update() {
     else
         meter_ = next;
     if (target && engine().input().GetKeyDown(resetVehicleKey) &&
-        (!gateOnLevel || levelRunning(runState()))) {
+        (!gateOnLevel || driveKeysLive(runState(), time().frameCount, time().timeScale))) {
         m_doReset = true;
         resetReason_ = "key";
     }

@@ -58,6 +58,9 @@ public:
     void SetBrakeInput(float brake);
     void SetReverseInputup(float race);
     void SetSteerInput(float steer);
+    /// The brake pedal, still down, pressed to another depth (a pad trigger): the demand
+    /// follows; whether it went down at speed stays as it was when it went down.
+    void holdBrakeAt(float brake);
     void ResetBTTnClicked();
 
     /// Brake meter value, 0..1 (the slider's value when there is one).

@@ -15,6 +15,7 @@ namespace game::drivetrain {
 
 namespace {
 constexpr float kMilesPerKm = 0.621371f;
+constexpr float kKmhPerMps = 3.6f;
 // The axle buttons: a column 100 canvas units from the left, the first 200 below the top,
 // each next one 50 lower.
 constexpr float kButtonsLeft = 100, kButtonsTop = 200, kButtonsStep = 50;
@@ -56,7 +57,7 @@ void GUIController::Update() {
     vehicle = cam ? cam->TargetLookAt : nullptr;
     SetMeter();
     if (CarController* c = car()) {
-        SetSpeed(c->speed * 3);  // the display unit: metres per second × 3
+        SetSpeed(c->speed * kKmhPerMps);  // true km/h, which SetSpeed turns into mph if asked
         SetGear(c->transmission.gear);
     }
 }

@@ -56,6 +56,7 @@ public:
     void ToggleAbs(bool ignored);
     void ToggleAwd(bool ignored);
     void SetMeter();
+    /// `currentSpeed` in km/h: shown as it is with "km/h", or in miles per hour with "mph".
     void SetSpeed(float currentSpeed);
     void SetGear(int currentGear);
     void levelReset();

@@ -12,6 +12,10 @@ namespace {
 bool onPhone(const engine::Input& in) {
     return in.platform() == engine::Platform::Android || in.platform() == engine::Platform::IPhone;
 }
+float keyPair(const engine::Input& in, engine::Key neg1, engine::Key neg2, engine::Key pos1,
+              engine::Key pos2) {
+    return float(in.GetKey(pos1) || in.GetKey(pos2)) - float(in.GetKey(neg1) || in.GetKey(neg2));
+}
 bool brakeHeld(const engine::Input& in) {
     return in.GetKey(engine::Key::Space) || in.padButton(engine::PadButton::South);
 }
@@ -36,9 +40,21 @@ void Inputs::Main(CarController& c) {
         xAxis = g.x;
         yAxis = throttlePedal ? 1.0f : g.y;
     } else {
+        using engine::Key;
+        const float dt = c.scene().engine().time().fixedDeltaTime();
+        // Where an axis is the keys alone, the keys' eased value stands for it.
+        const float steerKeys = keyPair(in, Key::A, Key::Left, Key::D, Key::Right);
+        keySteer_ = engine::rampAxis(keySteer_, steerKeys, 1.0f / std::max(keySteerRampS, 1e-3f),
+                                     1.0f / std::max(keySteerReturnS, 1e-3f), dt);
         xAxis = in.GetAxis("Horizontal");
+        if (xAxis == steerKeys) xAxis = keySteer_;
+        const float throttleKeys = keyPair(in, Key::S, Key::Down, Key::W, Key::Up);
+        keyThrottle_ = engine::rampAxis(keyThrottle_, throttleKeys,
+                                        1.0f / std::max(keyThrottleRampS, 1e-3f), 1e6f, dt);
+        float vertical = in.GetAxis("Vertical");
+        if (vertical == throttleKeys) vertical = keyThrottle_;
         // The pad's triggers add to the stick and keys: right forwards, left backwards.
-        yAxis = in.GetAxis("Vertical") + in.padAxis(5) - in.padAxis(4);
+        yAxis = vertical + in.padAxis(5) - in.padAxis(4);
         if (throttlePedal) yAxis = 1.0f;
     }
     xAxis = std::clamp(xAxis, -1.0f, 1.0f);

@@ -65,10 +65,11 @@ public:
 
     /// Whether one of the two dialogs is up (from its opening to the press that closes it).
     bool dialogOpen() const { return dialogOpen_; }
+    /// Whether the player owns bus `bus` (bus 1 always).
+    bool owned(int bus) const;
 
 private:
     int priceOf(int bus) const;
-    bool owned(int bus) const;
     void openDialog(engine::GameObject* dialog, const std::vector<engine::GameObject*>& parts);
     void closeDialog(const std::vector<engine::GameObject*>& parts);
     void purchaseStart();

@@ -16,7 +16,8 @@ namespace game {
 
 void GameCompleteScript::Describe(engine::TypeInfo& t) {
     t.op("NextButtonClicked", &GameCompleteScript::NextButtonClicked)
-        .op("HomeButtonClicked", &GameCompleteScript::HomeButtonClicked);
+        .op("HomeButtonClicked", &GameCompleteScript::HomeButtonClicked)
+        .op("RestartButtonClicked", &GameCompleteScript::RestartButtonClicked);
 }
 
 void GameCompleteScript::Start() {
@@ -24,8 +25,10 @@ void GameCompleteScript::Start() {
     auto* controller = scene().FindObjectOfType<GameplayScript>();
     const int level =
         controller ? controller->level() : playedLevel(store.getInt(keys::kCurrentLevel, 0));
+    // A free drive reaches the finish with the clock never started: it earns no stars.
+    const bool freeDrive = controller && controller->freeDrive;
     const float left = runState().currentTime;
-    StarClass::SetStars(store, level, left, star1, star2, star3);
+    if (!freeDrive) StarClass::SetStars(store, level, left, star1, star2, star3);
     const int n = store.getInt(keys::levelStars(level), 0);
     engine::logInfo("stars", std::to_string(n));
     for (int i = 0; i < n && i < int(stars.size()); ++i)
@@ -34,19 +37,29 @@ void GameCompleteScript::Start() {
     engine().emit("level_complete", {{"level", level},
                                      {"time_left", std::round(double(left) * 100.0) / 100.0},
                                      {"stars", n},
-                                     {"reward", level * 500},
+                                     {"reward", freeDrive ? 0 : GameplayScript::levelReward(level)},
                                      {"cash", store.getInt(keys::kUserCash, 0)}});
 }
 
 void GameCompleteScript::NextButtonClicked() {
     playButtonClick(*this);
     engine().time().timeScale = 1.0f;
-    const int level = engine().store().getInt(keys::kCurrentLevel, 1) + 1;
+    // The level after the one played, by the rule the whole scene plays by.
+    auto* controller = scene().FindObjectOfType<GameplayScript>();
+    const int played = controller ? controller->level()
+                                  : playedLevel(engine().store().getInt(keys::kCurrentLevel, 1));
+    const int level = played + 1;
     engine().store().setInt(keys::kCurrentLevel, level);
     if (level > codes::kLevelCount)
         engine().scenes().LoadScene(scenes::kMainMenu);
     else
         engine().scenes().ReloadScene();
+}
+
+void GameCompleteScript::RestartButtonClicked() {
+    playButtonClick(*this);
+    engine().time().timeScale = 1.0f;
+    engine().scenes().ReloadScene();
 }
 
 void GameCompleteScript::HomeButtonClicked() {

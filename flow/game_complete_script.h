@@ -1,7 +1,8 @@
 #pragma once
 // The level-complete dialog: rates the level by the time left when it opens and shows the
 // level's best star count; Next goes on to the following level (after the last one, to the
-// main menu), Home to the main menu.
+// main menu), Home to the main menu. At the end of a free drive it rates nothing and offers
+// Restart (the same drive again) and Home.
 
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
 
     void NextButtonClicked();
     void HomeButtonClicked();
+    void RestartButtonClicked();
 
 private:
     float star1 = 60;  ///< seconds left for three stars

@@ -177,27 +177,35 @@ void GameplayScript::ShowGameOver() {
 void GameplayScript::ShowGameComplete() {
     play("LevelCompleteSound");
     auto& store = engine().store();
+    // Everything below is for the level this scene plays, as the clock and the stars are: the
+    // stored "CurrentLevel" may lie past the last level (Next on it stores 11).
+    const int level = level_;
     const int total = store.getInt(keys::kTotalLevels, 1);
-    const int level = store.getInt(keys::kCurrentLevel, 1);
-    if (level == total) store.setInt(keys::kTotalLevels, total + 1);
+    if (!freeDrive && level == total) store.setInt(keys::kTotalLevels, total + 1);
     if (ssound) ssound->SetActive(false);
     runState().isGameComplete = true;
     if (GameCompleteDialog) GameCompleteDialog->SetActive(true);
     setShow(companim, true);
     Invoke("time", 0.7f);
-    const int reward = level * kRewardPerLevel;
-    if (RewardCashText) RewardCashText->text = std::to_string(reward) + " xp";
-    AddCash(reward);
+    if (!freeDrive) {
+        const int reward = levelReward(level);
+        if (RewardCashText) RewardCashText->text = std::to_string(reward) + " xp";
+        AddCash(reward);
+    }
     if (RateUsDialog) RateUsDialog->SetActive(false);
     const std::string shownKey = keys::alreadyShowed(level);
-    const int shown = store.getInt(shownKey, 1);
     const bool ratingLevel = level == 1 || level == 3 || level == 5 || level == 7 || level == 9;
-    if (store.getInt(keys::kAlreadyRated, 0) == 0 && ratingLevel && shown == 1) {
+    if (!freeDrive && ratingLevel && store.getInt(keys::kAlreadyRated, 0) == 0 &&
+        store.getInt(shownKey, 1) == 1) {
         if (RateUsDialog) RateUsDialog->SetActive(true);
         store.setInt(shownKey, 2);
     }
     store.requestSave();
     engine().time().timeScale = 0.0f;
+}
+
+int GameplayScript::levelReward(int level) {
+    return level * kRewardPerLevel;
 }
 
 void GameplayScript::time() {

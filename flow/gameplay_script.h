@@ -4,13 +4,15 @@
 // sequence; the finish zone: the completion sequence with its reward, unlock and rating
 // prompt). It also shows and hides the driving controls for the stored control scheme.
 // Reads "CurrentLevel", "Controls", "totalLevels", "AlreadyRated", "Already<n>Showed";
-// writes "totalLevels", "UserCash", "AlreadyRated", "Already<n>Showed".
+// writes "totalLevels", "UserCash", "AlreadyRated", "Already<n>Showed", all for the level the
+// scene plays (the stored "CurrentLevel" held to the career's levels).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "flow/store_links.h"
 
 namespace engine {
 class GameObject;
@@ -35,8 +37,12 @@ public:
     engine::GameObject* GameCompleteDialog = nullptr;
     engine::GameObject* GameFailDialog = nullptr;
     engine::GameObject* RateUsDialog = nullptr;  ///< like / later
-    /// The game's store identifier, for the rating link.
-    std::string storeId = "games.switchback.offroadbus";
+    /// The game's store identifier, for the rating link: the one the main menu's rate button
+    /// uses too.
+    std::string storeId{store_links::kStoreId};
+    /// Free drive: reaching the finish ends the drive but earns no career progress (no level
+    /// reward, no unlock, no stars, no rating prompt); the stops still pay.
+    bool freeDrive = false;
 
     void Awake() override;
     void Start() override;
@@ -66,6 +72,9 @@ public:
     bool endSequenceStarted() const { return ended_; }
     /// The level this scene plays.
     int level() const { return level_; }
+
+    /// The cash a completed career level pays.
+    static int levelReward(int level);
 
     /// "m : ss" of `seconds` truncated toward zero: 125.7 gives "2 : 05".
     static std::string ToMinuteSeconds(float seconds);

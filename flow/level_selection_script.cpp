@@ -53,6 +53,10 @@ void LevelSelectionScript::Start() {
 
 void LevelSelectionScript::LevelButtonClicked(int level) {
     playButtonClick(scene());
+    select(level);
+}
+
+void LevelSelectionScript::select(int level) {
     auto& store = engine().store();
     store.setInt(keys::kCurrentLevel, level + 1);
     const int current = store.getInt(keys::kCurrentLevel, 1);

@@ -24,6 +24,8 @@ public:
     void Start() override;
 
     void LevelButtonClicked(int level);
+    /// What a level button does after its click sound: stores and shows the pick.
+    void select(int level);
     void playbtnclick();
     void nextLevelCalling();
     void AdsCalling() {}

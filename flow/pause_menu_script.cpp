@@ -35,6 +35,12 @@ void PauseMenuScript::Describe(engine::TypeInfo& t) {
         .op("HomeButtonClicked", &PauseMenuScript::HomeButtonClicked);
 }
 
+bool PauseMenuScript::otherDialogUp() const {
+    for (const engine::GameObject* g : otherDialogs)
+        if (g && g->activeInHierarchy()) return true;
+    return false;
+}
+
 void PauseMenuScript::Update() {
     // The player left the game for a while: the level waits for them behind the dialog.
     if (engine().service<engine::AppServices>().backFromBackground) {
@@ -43,6 +49,7 @@ void PauseMenuScript::Update() {
     }
     const engine::Input& in = engine().input();
     if (!in.GetKeyDown(engine::Key::Escape) && !in.padButtonDown(engine::PadButton::Start)) return;
+    if (otherDialogUp()) return;
     if (runState().isGamePaused)
         ResumeButtonClicked();
     else
@@ -53,7 +60,7 @@ void PauseMenuScript::PauseButtonClicked() {
     // Under the objective dialog, or once the level is ending, there is nothing to pause.
     auto* level = scene().FindObjectOfType<GameplayScript>();
     if (!runState().isGameStarted || runState().isGamePaused ||
-        (level && level->endSequenceStarted()))
+        (level && level->endSequenceStarted()) || otherDialogUp())
         return;
     playButtonClick(*this);
     if (level) level->HideGameButtons();

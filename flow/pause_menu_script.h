@@ -18,6 +18,9 @@ public:
     engine::GameObject* PauseDialog = nullptr;
     std::vector<engine::GameObject*> pauseanim;  ///< parts that animate in and out
     engine::GameObject* startEngin = nullptr;    ///< the engine-start button
+    /// The level's other dialogs: while one of them is up, pausing does nothing (and Escape
+    /// neither opens nor closes anything under it).
+    std::vector<engine::GameObject*> otherDialogs;
 
     void Update() override;
     static void Describe(engine::TypeInfo& t);
@@ -30,6 +33,9 @@ public:
     void dia();
     void RestartButtonClicked();
     void HomeButtonClicked();
+
+private:
+    bool otherDialogUp() const;
 };
 
 /// Leaves a level for the main menu: time scale 1, no title overlay, the music gone.

@@ -17,6 +17,9 @@ struct RunState {
     bool BGG = false;
     /// Index of the last environment button pressed.
     int enviormentNo = 1;
+    /// Level picked on the main menu's quick list, 1..10, until the level list has shown it
+    /// picked; 0 when none is waiting.
+    int quickLevel = 0;
 
     /// The engine has been started in this level (read by the pause dialog on resume).
     bool ok = false;
@@ -37,6 +40,11 @@ struct RunState {
     // Pause dialog (PauseMenuScript).
     /// The pause dialog is up; the level clock stands still.
     bool isGamePaused = false;
+
+    // The level's dialogs (their key handling).
+    /// The frame in which a dialog's keys last moved its pick or pressed one of its buttons:
+    /// that key is the dialog's, and nothing else acts on it in that frame.
+    long long dialogKeyFrame = -1;
 
     // Bus stops (ParkingPositionScript, PassengerEndPosition, FinalPositionScript).
     /// Passengers that have boarded at the current stop.
@@ -71,6 +79,12 @@ struct RunState {
 /// that drive act only then, so a dialog's keys never also drive the bus.
 inline bool levelRunning(const RunState& s) {
     return s.isGameStarted && !s.isGamePaused && !s.isGameComplete;
+}
+
+/// Whether the keys that drive may act this frame: the level is running, no dialog has frozen
+/// the world (the checkpoint offer stops time) and no dialog took a key in this frame.
+inline bool driveKeysLive(const RunState& s, long long frame, float timeScale) {
+    return levelRunning(s) && timeScale > 0 && s.dialogKeyFrame != frame;
 }
 
 RunState& runState();

@@ -11,4 +11,10 @@ inline constexpr std::string_view kStoreId = "com.switchback.offroadbus";
 /// The publisher's name: its page is "market://search?q=pub:" followed by it.
 inline constexpr std::string_view kPublisherName = "Switchback Games";
 
+/// The store's web pages for the same identifiers, opened in the browser where nothing
+/// handles market:// links (a desktop): each is followed by the rest of the store link.
+inline constexpr std::string_view kStoreWebDetails =
+    "https://play.google.com/store/apps/details?id=";
+inline constexpr std::string_view kStoreWebSearch = "https://play.google.com/store/search?q=pub:";
+
 }  // namespace game::store_links

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "flow/game_constants.h"
+#include "flow/level_numbers.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/run_state.h"
 #include "level/final_position_script.h"
@@ -243,7 +244,10 @@ void Autopilot::Update() {
         to = glm::normalize(to);
         const float sinA = fwd.z * to.x - fwd.x * to.z;  // positive: target to the right
         const float angle = std::atan2(sinA, glm::dot(fwd, to));
-        steer = std::clamp(angle / glm::radians(32.0f), -1.0f, 1.0f);
+        // The wheel angle it wants grows with the bearing; the bus narrows its lock with
+        // speed, so at speed the same wheel angle takes more of the lock.
+        const float wantDeg = glm::degrees(angle) / 32.0f * bus.maxSteerAngleDeg;
+        steer = std::clamp(wantDeg / std::max(bus.steerLockDeg(speed), 0.5f), -1.0f, 1.0f);
     }
     if (backingOff_ > 0) {
         // Reversing clear of whatever held the bus, the front swung towards the road.
@@ -306,7 +310,7 @@ void Autopilot::Update() {
         arrived_ = true;
         setPedals(0, 1);
         auto& store = engine().store();
-        engine().emit("route_end", {{"level", store.getInt(keys::kCurrentLevel, 1)},
+        engine().emit("route_end", {{"level", playedLevel(store.getInt(keys::kCurrentLevel, 1))},
                                     {"bus", store.getInt(keys::kSelectedBus, 1)}});
     }
 }

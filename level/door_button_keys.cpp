@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "flow/run_state.h"
 #include "level/parking_position_script.h"
 #include "world/setting_script.h"
 
@@ -12,7 +13,8 @@ namespace game {
 void DoorButtonKeys::Start() {
     // The in-level door shortcut opens the doors of the stop the bus is parked at, if they
     // are still shut, sending its second group; anywhere else it does nothing.
-    if (auto* setting = scene().FindObjectOfType<SettingScript>())
+    shortcut_ = scene().FindObjectOfType<SettingScript>();
+    if (SettingScript* setting = shortcut_)
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {
@@ -25,8 +27,16 @@ void DoorButtonKeys::Start() {
 
 void DoorButtonKeys::Update() {
     if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;
+    // The pad's South also presses a dialog's button: under a dialog, or in the frame one took
+    // it, it is not the door key.
+    const RunState& rs = runState();
+    if (rs.isGamePaused || time().timeScale <= 0 || rs.dialogKeyFrame == time().frameCount) return;
     const engine::Input& in = engine().input();
-    if (in.GetKeyDown(key) || in.padButtonDown(padButton)) doorButton->press();
+    if (!in.GetKeyDown(key) && !in.padButtonDown(padButton)) return;
+    if (shortcut_)
+        shortcut_->DoorOpenClick();
+    else
+        doorButton->press();
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
-// The door button for a keyboard or a gamepad: G or the pad's south button presses the
-// on-screen door button while it is shown, exactly as a tap would. Also lends the level's
-// in-level door shortcut its way to the stops.
+// The doors for a keyboard or a gamepad: while the on-screen door button is shown, G or the
+// pad's south button open the doors through the level's in-level door shortcut, which sends
+// the stop's second group of passengers to the second row of seats (a tap on the button sends
+// the first group to the first row). Without the shortcut in the scene the keys press the
+// button. Also lends the shortcut its way to the stops.
 
 #include "engine/core/component.h"
 #include "engine/input/input.h"
@@ -12,6 +14,8 @@ class Button;
 
 namespace game {
 
+class SettingScript;
+
 class DoorButtonKeys final : public engine::Component {
 public:
     engine::Button* doorButton = nullptr;  ///< the HUD's "OpenGateButton"
@@ -20,6 +24,9 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    SettingScript* shortcut_ = nullptr;
 };
 
 }  // namespace game

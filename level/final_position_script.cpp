@@ -77,9 +77,12 @@ void FinalPositionScript::DoorOpenButtonClicked() {
     doorsOpened_ = true;
     steps::setDoors(busanim, true, true);
     steps::setActive(Characters, true);
-    if (engine::GameObject* seats = scene().Find("Sitting2"))
-        for (int i = 0; i < 3 && i < seats->transform().childCount(); ++i)
-            seats->transform().GetChild(i)->gameObject().SetActive(false);
+    // Whichever door the passengers took on the way, the first row's or the second's, they
+    // all get off here.
+    for (const char* row : {"Sitting2", "Sitting1"})
+        if (engine::GameObject* seats = scene().Find(row))
+            for (int i = 0; i < 3 && i < seats->transform().childCount(); ++i)
+                seats->transform().GetChild(i)->gameObject().SetActive(false);
     if (engine::Transform* group = transform().Find("Characters")) {
         for (int i = 3; i < 6 && i < group->childCount(); ++i)
             if (auto* mover = group->GetChild(i)->gameObject().GetComponent<engine::PathMover>())

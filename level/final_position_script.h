@@ -1,9 +1,10 @@
 #pragma once
 // The last stop of a level, on its root object with the stop area's trigger. The bus parks
-// as at an intermediate stop; 1.5 s later the doors open, the seats of "Sitting2" empty and
-// three figures walk away from the bus. When two have reached the end of their path the bus is
-// released with 100 cash and `warehouse` is switched on; a second later the driving camera
-// returns and the stop removes itself. It does not end the level: the finish zone does.
+// as at an intermediate stop; 1.5 s later the doors open, the seats of "Sitting2" and
+// "Sitting1" empty and three figures walk away from the bus. When two have reached the end of
+// their path the bus is released with 100 cash and `warehouse` is switched on; a second later
+// the driving camera returns and the stop removes itself. It does not end the level: the finish
+// zone does.
 
 #include <set>
 #include <vector>

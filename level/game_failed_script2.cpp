@@ -3,12 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "flow/run_state.h"
 #include "level/zone_helpers.h"
 
 namespace game {
 
 void GameFailedScript2::OnTriggerEnter(engine::Collider& other) {
-    if (!isPlayer(other)) return;
+    // Rolled in while the pause dialog comes up: one dialog at a time.
+    if (!isPlayer(other) || runState().isGamePaused) return;
     engine().time().timeScale = 0.0f;
     if (dia) dia->SetActive(true);
 }

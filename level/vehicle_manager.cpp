@@ -83,6 +83,7 @@ void VehicleManager::levelStart() {
 
 void VehicleManager::Update() {
     if (!started_) return;
+    if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) return;
     const engine::Input& in = engine().input();
     if (in.GetKeyDown(previousVehicleKey)) SelectPreviousVehicle();
     if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey))
@@ -102,16 +103,33 @@ void VehicleManager::SelectVehicle(int vehicleIdx) {
     m_currentVehicleIdx = vehicleIdx;
 }
 
+// A bus whose object is switched off stands frozen wherever it was built: handing it the
+// controls would leave the player with a bus that never moves, so the keys pass it by.
+int VehicleManager::nextOutInScene(int step) const {
+    const int n = int(vehicles.size());
+    int index = m_currentVehicleIdx;
+    for (int tries = 0; tries < n; ++tries) {
+        index = (index + step + n) % n;
+        if (index == m_currentVehicleIdx) break;
+        const engine::VehicleController* v = vehicles[size_t(index)];
+        if (v && v->gameObject().activeInHierarchy()) return index;
+    }
+    return m_currentVehicleIdx;
+}
+
 void VehicleManager::SelectPreviousVehicle() {
-    int index = m_currentVehicleIdx - 1;
-    if (index < 0) index = int(vehicles.size()) - 1;
-    if (index >= 0) SelectVehicle(index);
+    if (vehicles.empty()) return;
+    const int index = nextOutInScene(-1);
+    if (index != m_currentVehicleIdx) SelectVehicle(index);
 }
 
 void VehicleManager::SelectNextVehicle() {
-    int index = m_currentVehicleIdx + 1;
-    if (index >= int(vehicles.size())) index = 0;
-    SelectVehicle(index < int(vehicles.size()) ? index : -1);
+    if (vehicles.empty()) {
+        SelectVehicle(-1);
+        return;
+    }
+    const int index = nextOutInScene(1);
+    if (index != m_currentVehicleIdx) SelectVehicle(index);
 }
 
 void VehicleManager::cameraClicked() {
@@ -143,6 +161,16 @@ void VehicleManager::cameraClicked() {
 void VehicleManager::EnableVehicle(engine::VehicleController* vehicle) {
     if (!vehicle) return;
     SetupVehicleComponents(vehicle, true);
+    if (m_commonInput) {
+        // The mirror and the brake lights that the drive controls switch are this bus's.
+        engine::Transform& bus = vehicle->gameObject().transform();
+        engine::Transform* mirror = bus.Find("Mirror");
+        engine::Transform* lights = bus.Find("BrakeLights");
+        m_commonInput->mirror = mirror ? &mirror->gameObject() : nullptr;
+        m_commonInput->brakelight.clear();
+        if (lights) m_commonInput->brakelight.push_back(&lights->gameObject());
+        if (mirror) mirror->gameObject().SetActive(!m_commonInput->isdriving);
+    }
     if (!cameraController) return;
     // The bus's view configuration when it has one, else just the bus as target; then the
     // follow state restarts from the bus's pose.
@@ -153,6 +181,10 @@ void VehicleManager::DisableVehicle(engine::VehicleController* vehicle) {
     if (!vehicle) return;
     SetupVehicleComponents(vehicle, false);
     vehicle->park();
+    // Left behind: its mirror and brake lights no longer answer to the controls.
+    engine::Transform& bus = vehicle->gameObject().transform();
+    for (const char* part : {"Mirror", "BrakeLights"})
+        if (engine::Transform* t = bus.Find(part)) t->gameObject().SetActive(false);
 }
 
 void VehicleManager::SetupVehicleComponents(engine::VehicleController* vehicle, bool enabled) {

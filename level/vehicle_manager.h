@@ -2,7 +2,8 @@
 // Sets up a driving level on its first frame: reads the stored level and bus, shows that
 // level's layout and the chosen bus's content in it, puts the bus at the level's spawn pose,
 // hands it to the drive controls and the camera rig, and writes the level label. Afterwards
-// PageUp/PageDown/Tab move the controls between buses and the camera button cycles views.
+// PageUp/PageDown/Tab move the controls between the buses that are out in the scene (in a
+// career level there is only the one) and the camera button cycles views.
 
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     engine::Key alternateNextVehicleKey = engine::Key::Tab;
     engine::VehicleCameraRig* cameraController = nullptr;
     bool overrideVehicleComponents = true;
+    /// In a level, the bus keys act only while the bus is being driven (under a dialog Tab
+    /// moves the dialog's pick instead).
+    bool gateOnLevel = false;
 
     void OnEnable() override;
     void Start() override;
@@ -65,6 +69,9 @@ public:
 
 private:
     void levelStart();
+    /// The next bus out in the scene from the current one, `step` 1 forwards or -1 back,
+    /// wrapping; the current one when no other is out.
+    int nextOutInScene(int step) const;
     int currentLevel = 0;
     int m_currentVehicleIdx = -1;
     engine::VehicleController* m_currentVehicle = nullptr;

@@ -52,7 +52,9 @@ void crashXpDeductionScript::Start() {
     if (engine::GameObject* s = scene().Find("SliderBrake"))
         brakeslider = s->GetComponent<engine::Slider>();
     const int cash = engine().store().getInt(keys::kUserCash, 0);
-    if (xptext) xptext->text = std::to_string(cash < 0 ? 0 : cash);
+    // The level opens on the balance as it is, below zero too; only a penalty or a reward
+    // that leaves it below zero holds the counter at 0.
+    if (xptext) xptext->text = std::to_string(cash);
     if (auto* v = vehicle()) ownDriveForce_ = v->maxDriveForce();
 }
 

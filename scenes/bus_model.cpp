@@ -68,6 +68,7 @@ BusModel readBus(const Json& root) {
                   "damperNsPerM",
                   "grip",
                   "maxSteerAngleDeg",
+                  "fullLockPullMps2",
                   "brakeTorqueNm",
                   "driveForceScale",
                   "topSpeedMps",
@@ -107,6 +108,10 @@ BusModel readBus(const Json& root) {
     readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
     if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
         refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
+    readNumber(root, "", "fullLockPullMps2", t.fullLockPull);
+    // More pull than the tyres hold would slide the bus off the road on a tap of the keys.
+    if (!(t.fullLockPull > 0 && t.fullLockPull < t.grip * 9.81f))
+        refuse("fullLockPullMps2", "must be above 0 and below grip x 9.81");
     readNonNegative(root, "", "brakeTorqueNm", t.maxBrakeTorque);
     readPositive(root, "", "driveForceScale", m.driveForceScale);
     t.maxDriveForce = kStandardDriveForce * m.driveForceScale;

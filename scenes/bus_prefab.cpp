@@ -24,6 +24,7 @@
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
 #include "vehicle/vehicle_view_config.h"
+#include "world/centre_of_mass.h"
 
 namespace game {
 
@@ -82,6 +83,8 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     parts.vehicle = root.GetComponent<engine::VehicleController>();
     // Frozen where it stands until the drive controls start the engine.
     root.GetComponent<engine::RigidBody>()->setConstraints(engine::kFreezeAll);
+    // The bus's balance point, low between its axles: the bus file's height above the ground.
+    root.AddComponent<CentreOfMass>().com = {0, t.centerOfMassHeight, 0};
     for (const auto& w : parts.vehicle->wheels) w.collider->gameObject().setTag("Player");
 
     // The visual body, stretched so its shell matches the collider box.

@@ -14,15 +14,21 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/prefab_kit.h"
+#include "engine/render/projector.h"
+#include "engine/render/texture.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/text.h"
 #include "flow/bus_rotation.h"
 #include "flow/bus_selection_script_new.h"
+#include "flow/garage_floor_decal.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
 #include "scenes/game_content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/decal_settings.h"
+#include "world/rotaearound.h"
 
 namespace game {
 
@@ -60,8 +66,43 @@ public:
     }
 };
 
+// Names the bus on show and its price in the purchase dialog's message while it is up.
+class BuyDialogWording final : public engine::Component {
+public:
+    BusSelectionScriptNew* garage = nullptr;
+    engine::Text* message = nullptr;
+    std::vector<std::string> titles;  ///< of buses 1..5
+    void LateUpdate() override {
+        if (!garage || !message) return;
+        const int n = garage->currentBus;
+        if (n < 2 || n - 2 >= int(garage->busPrices.size()) || n - 1 >= int(titles.size())) return;
+        const std::string text = std::to_string(n) + ". " + titles[size_t(n - 1)] + " for " +
+                                 std::to_string(garage->busPrices[size_t(n - 2)]) +
+                                 "XP.\nThe price comes off your XP.";
+        if (message->text != text) message->text = text;
+    }
+};
+
 Vec3 busSpot(int bus) {
     return {float(bus - 1) * kBusSpacing, 0, 0};
+}
+
+// A ring painted round a bus on the garage floor, in `colour`, clear inside.
+std::shared_ptr<engine::Texture> floorRing(Vec4 colour) {
+    constexpr int kSize = 64;
+    auto t = engine::Texture::make(kSize, kSize);
+    t->wrap = engine::Texture::Wrap::Clamp;
+    t->filter = engine::Texture::Filter::Linear;
+    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f) / kSize * 2 - 1,
+                        dy = (float(y) + 0.5f) / kSize * 2 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = d > 1.0f || d < 0.88f ? 0.0f : 0.85f;
+            t->setPixel(x, y, byte(colour.x), byte(colour.y), byte(colour.z), byte(a * colour.w));
+        }
+    return t;
 }
 
 // The showroom the garage instantiates as "offroad1": a dirt yard with a pedestal under each
@@ -115,12 +156,36 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
         bus.root->transform().setLocalPosition({0, 0, 0});
         bus.root->transform().setLocalRotation(engine::quatFromEulerDeg({0, 0, -90}));
         garage.Bus[size_t(b - 1)] = bus.root;
+        table.AddComponent<rotaearound>().bus = bus.root;  // what this table turns
         // The viewpoint: ahead and to the side of the bus, a little above it.
         GameObject& view = s.CreateGameObject("cmra" + std::to_string(b));
         const Vec3 eye = busSpot(b) + Vec3(8, 4.5f, 15);
         view.transform().setPosition(eye);
         view.transform().lookAt(busSpot(b) + Vec3(0, 1.8f, 0));
         garage.cmraPoints[size_t(b - 1)] = &view.transform();
+    }
+
+    // The ring on the yard round the bus on show: green for the bus picked to drive, blue for
+    // another one owned, red for one for sale.
+    {
+        GameObject& mark = s.CreateGameObject("FloorDecal");
+        auto& projector = mark.AddComponent<engine::Projector>();
+        projector.material = engine::Material::make("garage floor ring", {1, 1, 1, 1});
+        projector.orthographicSize = 12.0f;  // just outside the pedestal, clear of the bus
+        projector.farClip = 12.0f;
+        auto& decal = mark.AddComponent<DecalSettings>();
+        decal.SelfDecalImage = floorRing({0.2f, 0.85f, 0.3f, 1});
+        decal.FriendlyDecalImage = floorRing({0.25f, 0.55f, 0.95f, 1});
+        decal.EnemyDecalImage = floorRing({0.9f, 0.2f, 0.15f, 1});
+        decal.NeutralDecalImage = floorRing({0.8f, 0.8f, 0.8f, 1});
+        auto& follow = mark.AddComponent<GarageFloorDecal>();
+        follow.garage = &garage;
+        for (int b = 1; b <= kBusCount; ++b) {
+            GameObject& spot = s.CreateGameObject("FloorDecalSpot" + std::to_string(b));
+            spot.transform().setPositionAndRotation(busSpot(b) + Vec3(0, 8, 0),
+                                                    engine::lookRotation({0, -1, 0}, {0, 0, 1}));
+            follow.spots.push_back(&spot.transform());
+        }
     }
 
     GameObject& cam = s.CreateGameObject("Main Camera");
@@ -139,9 +204,12 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     engine::Image& cashPanel =
         ui::makeImage(c, "CashPanel", ui::Layout::at(ui::kTopRight, {-130, -56}, {230, 72}),
                       sp.roundedRect(16), menu::kPanel);
-    engine::Text& cash = menu::label(cashPanel, "CashText", ui::Layout::fill(10), " 0", 34,
-                                     menu::kAccent, engine::TextAnchor::MiddleRight);
-    menu::label(cashPanel, "CashUnit", ui::Layout::at(ui::kLeft, {40, 0}, {60, 40}), "XP", 26);
+    // The unit on the left, the number in the rest of the panel: a long total shrinks to fit
+    // rather than run over the unit.
+    engine::Text& cash = menu::label(cashPanel, "CashText",
+                                     ui::Layout{{0, 0}, {1, 1}, ui::kCenter, {35, 0}, {-90, -16}},
+                                     " 0", 34, menu::kAccent, engine::TextAnchor::MiddleRight);
+    menu::label(cashPanel, "CashUnit", ui::Layout::at(ui::kLeft, {35, 0}, {50, 40}), "XP", 26);
 
     for (int b = 1; b <= kBusCount; ++b) {
         engine::Image& d = ui::makeImage(c, "d" + std::to_string(b),
@@ -179,9 +247,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
                       menu::kAccent);
     lockBody.raycastTarget = false;
     lock.gameObject().SetActive(false);
-    engine::Text& price =
-        menu::label(buttons, "BusPriceText", ui::Layout::at(ui::kBottom, {0, 240}, {300, 50}), "",
-                    38, menu::kAccent);
+    // Outside the button group, so the price stays up while the purchase dialog asks.
+    engine::Text& price = menu::label(
+        c, "BusPriceText", ui::Layout::at(ui::kBottom, {0, 240}, {300, 50}), "", 38, menu::kAccent);
     engine::Button& buy =
         menu::button(buttons, "BuyButton", ui::Layout::at(ui::kBottom, {0, 170}, {260, 76}), "BUY",
                      garage, "BuyButtonClicked");
@@ -189,8 +257,19 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     menu::button(buttons, "SelectButton", ui::Layout::at(ui::kBottom, {0, 70}, {320, 88}), "SELECT",
                  garage, "SelectButtonClicked");
 
+    // Above the price and the Buy button, so the price stays in sight while it is asked about.
     menu::Dialog buyDialog =
-        menu::dialog(c, "BuyDialog", {560, 360}, "BUY THIS BUS?", "The price comes off your XP.");
+        menu::dialog(c, "BuyDialog", {560, 330}, "BUY THIS BUS?", "The price comes off your XP.");
+    if (auto* at = buyDialog.panel->GetComponent<engine::RectTransform>()) {
+        at->anchorMin = at->anchorMax = ui::kBottom;
+        at->pivot = {0.5f, 0};
+        at->anchoredPosition = {0, 290};
+    }
+    auto& wording = buyDialog.root->AddComponent<BuyDialogWording>();
+    wording.garage = &garage;
+    wording.message =
+        buyDialog.panel->transform().Find("Message")->gameObject().GetComponent<engine::Text>();
+    for (int b = 1; b <= kBusCount; ++b) wording.titles.push_back(content.bus(b).title);
     engine::Button& yes =
         menu::button(*buyDialog.body, "YesButton", ui::Layout::centered({-125, 0}, {210, 76}),
                      "YES", garage, "YesButtonClickedBuyDialog");
@@ -206,7 +285,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
 
     menu::addLoadingPicture(s);
     // The back key closes a dialog first, else leaves the garage.
-    menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    engine::FocusNavigator& focus =
+        menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
+    focus.safeButtons = {&no.gameObject(), &ok.gameObject()};
 
     garage.cashText = &cash;
     garage.busPrices = kBusPrices;

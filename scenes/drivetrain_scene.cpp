@@ -17,7 +17,10 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/prefab_kit.h"
 #include "engine/render/textures.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_builder.h"
+#include "flow/game_constants.h"
+#include "flow/run_state.h"
 #include "scenes/daylight.h"
 #include "scenes/drivetrain_prefab.h"
 
@@ -31,6 +34,19 @@ using engine::Vec4;
 namespace kit = engine::prefab_kit;
 namespace ui = engine::ui;
 namespace dt = drivetrain;
+
+// The way out of the sandbox by keys and pad: Escape, the pad's Back or B press Home.
+class SandboxHomeKeys final : public engine::Component {
+public:
+    engine::Button* home = nullptr;
+    void Update() override {
+        const engine::Input& in = engine().input();
+        if (home &&
+            (in.GetKeyDown(engine::Key::Escape) || in.padButtonDown(engine::PadButton::Back) ||
+             in.padButtonDown(engine::PadButton::East)))
+            home->press();
+    }
+};
 
 constexpr int kSamples = 161;       // per side
 constexpr float kCell = 4.0f;       // metres
@@ -117,7 +133,17 @@ void buildDashboard(engine::Scene& s, dt::CameraDefault& orbit) {
     auto& reset = ui::makeButton(canvas, "ResetButton",
                                  ui::Layout::at(ui::kTopRight, {-360, -40}, {140, 56}), "RESET");
     reset.onClick.addListener([&gui] { gui.levelReset(); });
-    ui::makeText(canvas, "Help", ui::Layout::at(ui::kTopLeft, {100, -40}, {900, 60}),
+    // Home, back to the main menu, with its title overlay already passed.
+    auto& home = ui::makeButton(canvas, "HomeButton",
+                                ui::Layout::at(ui::kTopLeft, {40, -40}, {140, 56}), "HOME");
+    engine::Scene* scene = &s;
+    home.onClick.addListener([scene] {
+        runState().BGG = true;
+        scene->engine().time().timeScale = 1.0f;
+        scene->engine().scenes().LoadScene(scenes::kMainMenu);
+    });
+    s.CreateGameObject("HomeKeys").AddComponent<SandboxHomeKeys>().home = &home;
+    ui::makeText(canvas, "Help", ui::Layout::at(ui::kTopLeft, {200, -40}, {800, 60}),
                  "Drag: orbit   Scroll: zoom   Right-click a vehicle: drive it", 20,
                  {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleLeft)
         .outline = true;
@@ -125,7 +151,6 @@ void buildDashboard(engine::Scene& s, dt::CameraDefault& orbit) {
     const engine::Platform platform = s.engine().input().platform();
     if (platform != engine::Platform::Android && platform != engine::Platform::IPhone) return;
     // On a phone the pedals sit under the thumbs; tilt steers.
-    engine::Scene* scene = &s;
     auto pedal = [&](const char* name, Vec2 anchor, Vec2 at, const char* label, auto set) {
         auto& b = ui::makeButton(canvas, name, ui::Layout::at(anchor, at, {170, 200}), label,
                                  sprites.pedal());

@@ -272,6 +272,9 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
         &sound(canvas.gameObject(), "buttonclick", clip(eng, engine::synth::kClick), false);
     hud.reverseBeeper =
         &sound(canvas.gameObject(), "BackSound", clip(eng, engine::synth::kReverseBeeper), true);
+    // The cue a checkpoint gives as the bus passes it: the click, higher.
+    sound(canvas.gameObject(), "buttonclick1", clip(eng, engine::synth::kClick), false).pitch =
+        1.6f;
 
     hud.gameButtons = {&hud.steerLeft->gameObject(),     &hud.steerRight->gameObject(),
                        &hud.steeringWheel->gameObject(), &hud.acceleratorPedal->gameObject(),

@@ -18,8 +18,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_constants.h"
+#include "flow/gameplay_script.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
+#include "level/reset_on_road.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/daylight.h"
@@ -140,12 +142,16 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     auto& wheel = hud.steeringWheel->gameObject().AddComponent<SteeringWheel>();
     wheel.UI_Element = &hud.steeringWheel->gameObject();
     wheel.InputController = &mgrObj;
+    // Let go of, the wheel is back at centre in a fifth of a second: a bus that kept turning
+    // after the hand came off would overshoot every correction.
+    wheel.wheelReleasedSpeed = 1000;
     keys.wheel = &wheel;
     // The level's loop: controller, dialogs, zones and each bus's zone and reset components.
     std::vector<int> levelsTime;
     for (const LevelLayout& l : layouts) levelsTime.push_back(int(l.timeLimitS));
-    const LevelDialogs dialogs = buildLevelDialogs(s, hud, std::move(levelsTime), levelNo);
-    keys.gateOnLevel = input.gateOnLevel = true;
+    const LevelDialogs dialogs =
+        buildLevelDialogs(s, hud, std::move(levelsTime), levelNo, freeMode);
+    keys.gateOnLevel = input.gateOnLevel = manager.gateOnLevel = true;
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];
@@ -156,9 +162,13 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
             for (engine::Transform* z : zones->children())
                 if (!offerZone && z->gameObject().CompareTag("FailOffer"))
                     offerZone = &z->gameObject();
-        for (int b = 1; b <= kBusCount; ++b)
+        for (int b = 1; b <= kBusCount; ++b) {
             attachBusZones(buses[size_t(b - 1)], content.bus(b).driveForceScale, rig, dialogs,
                            offerZone, spawn.position, spawn.rotation, route);
+            // Anywhere on the drivable road counts as on the route for a reset.
+            if (auto* road = buses[size_t(b - 1)].root->GetComponent<ResetOnRoad>())
+                road->offRouteM = std::max(road->offRouteM, layout.road.widthM * 0.5f);
+        }
     }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
@@ -178,8 +188,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
 
-    buildLevelEnvironment(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)),
-                          buses, *rig, hud);
+    const LevelEnvironment env = buildLevelEnvironment(
+        s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses, *rig, hud);
+    dialogs.level->ssound = env.sounds;
     addMusic(s);
 
     if (launch.autoplay) {

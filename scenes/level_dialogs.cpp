@@ -1,5 +1,6 @@
 #include "scenes/level_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
+#include "flow/run_state.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/hud_kit.h"
 
@@ -49,6 +51,7 @@ constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
 constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
 constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
 constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
+constexpr Vec4 kArmed{0.95f, 0.15f, 0.1f, 1};
 
 using hud_kit::kAccent;
 using hud_kit::kIcon;
@@ -78,7 +81,8 @@ std::shared_ptr<engine::AudioClip> tune(const char* name, std::vector<float> fre
     const int rate = engine::AudioClip::kSampleRate;
     const int per = int(noteS * float(rate));
     const int frames = per * (int(freqs.size()) + 2);
-    return std::make_shared<engine::AudioClip>(name, 1, frames, [freqs, per, frames, rate] {
+    return std::make_shared<engine::AudioClip>(name, 1, frames, [freqs, per, frames] {
+        constexpr int rate = engine::AudioClip::kSampleRate;
         std::vector<float> out;
         out.reserve(size_t(frames));
         int n = 0;
@@ -162,38 +166,73 @@ constexpr float kButtonsY = 36;  ///< from the panel's bottom edge to its button
 
 void DialogKeys::OnEnable() {
     focus = firstFocus;
+    disarm();
     show();
     if (open) open->push_back(this);
 }
 
 void DialogKeys::OnDisable() {
+    disarm();
     if (open) std::erase(*open, this);
 }
 
 void DialogKeys::show() {
-    for (size_t i = 0; i < rings.size(); ++i)
-        if (rings[i]) rings[i]->SetActive(int(i) == focus);
+    for (size_t i = 0; i < rings.size(); ++i) {
+        if (!rings[i]) continue;
+        rings[i]->SetActive(int(i) == focus);
+        if (auto* img = rings[i]->GetComponent<Image>())
+            img->color = armed_ && i < buttons.size() && buttons[i] == armed_ ? kArmed : kFocus;
+    }
+}
+
+namespace {
+Text* labelOf(Button& b) {
+    engine::Transform* t = b.transform().Find("Label");
+    return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+}  // namespace
+
+void DialogKeys::disarm() {
+    if (!armed_) return;
+    if (Text* t = labelOf(*armed_)) t->text = armedLabel_;
+    armed_ = nullptr;
+    show();
 }
 
 void DialogKeys::Update() {
     if (buttons.empty() || (open && !open->empty() && open->back() != this)) return;
     const engine::Input& in = engine().input();
     const int n = int(buttons.size());
+    for (const engine::Pointer& p : in.pointers())
+        if (p.down) disarm();
+    // A key the dialog takes is its own: the drive controls leave it alone in this frame.
+    auto take = [this] { runState().dialogKeyFrame = time().frameCount; };
     if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
         in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
-        focus = (focus + 1) % n, show();
+        focus = (focus + 1) % n, disarm(), show(), take();
     if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
         in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
-        focus = (focus + n - 1) % n, show();
+        focus = (focus + n - 1) % n, disarm(), show(), take();
     if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
         in.padButtonDown(PadButton::South)) {
+        take();
         Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
-        if (b && b->gameObject().activeInHierarchy()) b->press();
+        if (!b || !b->gameObject().activeInHierarchy()) return;
+        const bool leaves = std::find(confirm.begin(), confirm.end(), b) != confirm.end();
+        if (leaves && armed_ != b) {
+            // Leaving the level by key takes a second press.
+            armed_ = b;
+            if (Text* t = labelOf(*b)) armedLabel_ = t->text, t->text = "SURE?";
+            show();
+            return;
+        }
+        disarm();
+        b->press();
     }
 }
 
 LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
-                               std::vector<int> levelsTime, int levelNo) {
+                               std::vector<int> levelsTime, int levelNo, bool freeDrive) {
     engine::Engine& eng = s.engine();
     if (!eng.resources().prefab("offroad"))
         eng.resources().addPrefab("offroad", [](engine::Scene& sc) -> GameObject& {
@@ -257,12 +296,20 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         const int seconds = levelNo >= 1 && levelNo <= int(levelsTime.size())
                                 ? levelsTime[size_t(levelNo - 1)]
                                 : (levelsTime.empty() ? 0 : levelsTime.back());
-        label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
-              "Stop at every bus stop until the gauge fills, open the doors for the passengers, "
-              "let them off at the final stop and reach the finish before the clock runs out.",
-              28);
-        label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
-              GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
+        if (freeDrive) {
+            label(*panel, "Text", ui::Layout::centered({0, 10}, {kDialogSize.x - 80, 170}),
+                  "Drive to the bus stops in any order, park until the gauge fills and open the "
+                  "doors for the passengers. Take your time: there is no clock.",
+                  28);
+        } else {
+            label(*panel, "Text", ui::Layout::centered({0, 34}, {kDialogSize.x - 80, 120}),
+                  "Stop at every bus stop until the gauge fills, open the doors for the "
+                  "passengers, let them off at the final stop and reach the finish before the "
+                  "clock runs out.",
+                  28);
+            label(*panel, "ObjectiveTime", ui::Layout::centered({0, -54}, {300, 50}),
+                  GameplayScript::ToMinuteSeconds(float(seconds)), 44, kAccent);
+        }
         DialogKeys& keys = keysOn(dlg);
         d.okButton = &b.button(*panel, "OkButton", "OK", 0, kButtonsY, kGo, keys);
         d.okButton->onClick.addListener(*d.objective, "OkButtonClicked");
@@ -274,7 +321,9 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     {
         GameObject& dlg = b.dialog("PauseDialog", kDialogSize, "PAUSED", kIcon, panel);
         label(*panel, "Text", ui::Layout::centered({0, 30}, {kDialogSize.x - 80, 90}),
-              "The clock stands still until you drive on.", 30);
+              freeDrive ? "The road waits until you drive on."
+                        : "The clock stands still until you drive on.",
+              30);
         DialogKeys& keys = keysOn(dlg);
         const auto xs = b.row(3);
         d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
@@ -285,14 +334,31 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
         d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
         d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
+        keys.confirm = {d.pauseHomeButton};
         d.pauseDialog = &dlg;
         d.pause->PauseDialog = &dlg;
         d.pause->pauseanim = {panel};
         d.pause->startEngin =
             hud.startEngineButton ? &hud.startEngineButton->gameObject() : nullptr;
     }
-    // Level complete: three stars, the reward, Home and Next.
-    {
+    // Level complete: three stars, the reward, Home and Next. A free drive's finish: the drive
+    // is done, Restart and Home.
+    if (freeDrive) {
+        GameObject& dlg = b.dialog("GameCompleteDialog", kDialogSize, "DRIVE DONE", kAccent, panel);
+        d.complete = &dlg.AddComponent<GameCompleteScript>();
+        label(*panel, "Text", ui::Layout::centered({0, 40}, {kDialogSize.x - 80, 120}),
+              "You reached the end of the road. Drive it again, or head home.", 32);
+        DialogKeys& keys = keysOn(dlg);
+        const auto xs = b.row(2);
+        d.completeRestartButton =
+            &b.button(*panel, "RestartButton", "RESTART", xs[0], kButtonsY, kGo, keys);
+        d.completeHomeButton =
+            &b.button(*panel, "HomeButton", "HOME", xs[1], kButtonsY, kButtonFace, keys);
+        d.completeRestartButton->onClick.addListener(*d.complete, "RestartButtonClicked");
+        d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
+        d.completeDialog = &dlg;
+        d.level->companim = {panel};
+    } else {
         GameObject& dlg =
             b.dialog("GameCompleteDialog", kDialogSize, "LEVEL COMPLETE", kAccent, panel);
         d.complete = &dlg.AddComponent<GameCompleteScript>();
@@ -317,6 +383,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
             &b.button(*panel, "HomeButton", "HOME", xs[0], kButtonsY, kButtonFace, keys);
         d.nextButton = &b.button(*panel, "NextButton", "NEXT", xs[1], kButtonsY, kGo, keys);
         keys.firstFocus = 1;  // Next, on the right: what a player usually wants
+        keys.confirm = {d.completeHomeButton};
         d.nextButton->onClick.addListener(*d.complete, "NextButtonClicked");
         d.completeHomeButton->onClick.addListener(*d.complete, "HomeButtonClicked");
         d.completeDialog = &dlg;
@@ -336,6 +403,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
             &b.button(*panel, "HomeButton", "HOME", xs[1], kButtonsY, kButtonFace, keys);
         d.failRestartButton->onClick.addListener(*d.fail, "RestartButtonClicked");
         d.failHomeButton->onClick.addListener(*d.fail, "HomeButtonClicked");
+        keys.confirm = {d.failHomeButton};
         d.failDialog = &dlg;
         d.level->failanim = {panel};
     }
@@ -350,6 +418,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         d.likeButton = &b.button(*panel, "LikeButton", "RATE", xs[0], kButtonsY, kGo, keys);
         d.laterButton =
             &b.button(*panel, "LaterButton", "LATER", xs[1], kButtonsY, kButtonFace, keys);
+        keys.firstFocus = 1;  // Later: a key never sends the player to the store unasked
         d.likeButton->onClick.addListener(*d.level, "LikeButtonClicked");
         d.laterButton->onClick.addListener(*d.level, "LaterButtonClicked");
         d.rateDialog = &dlg;
@@ -363,8 +432,13 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
         const auto xs = b.row(2);
         d.offerYesButton = &b.button(*panel, "YesButton", "YES", xs[0], kButtonsY, kGo, keys);
         d.offerNoButton = &b.button(*panel, "NoButton", "NO", xs[1], kButtonsY, kButtonFace, keys);
+        keys.firstFocus = 1;  // No: the bus stays where it is
         d.offerDialog = &dlg;
     }
+
+    // The pause dialog never opens over another one: the objective and the result dialogs keep
+    // it shut by the level's state, the offer, which leaves that state alone, by being up.
+    d.pause->otherDialogs = {d.offerDialog};
 
     d.failSound = &resultSound(canvas.gameObject(), "LevelFailSound", "level_fail",
                                {523.3f, 466.2f, 392.0f, 311.1f}, 0.22f);
@@ -372,6 +446,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
                                    {523.3f, 659.3f, 784.0f, 1046.5f}, 0.14f);
 
     GameplayScript& level = *d.level;
+    level.freeDrive = freeDrive;
     level.GameButtons = hud.gameButtons;
     level.levelsTime = std::move(levelsTime);
     level.RewardCashText = d.rewardText;

@@ -8,6 +8,7 @@
 // picked. The level controller and the dialog components are made and wired here.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,7 +43,13 @@ public:
     std::vector<engine::Button*> buttons;    ///< in reading order
     std::vector<engine::GameObject*> rings;  ///< the highlight of each button
     int focus = 0;                           ///< the picked button
-    int firstFocus = 0;                      ///< picked each time the dialog comes up
+    int firstFocus = 0;                      ///< picked each time the dialog comes up: the safe one
+    /// Buttons that leave the level: the first press key only arms one (its highlight turns red
+    /// and its label asks again), a second one while it is still picked presses it.
+    std::vector<engine::Button*> confirm;
+
+    /// The button armed by a first press key; null when none is.
+    engine::Button* armed() const { return armed_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -50,6 +57,9 @@ public:
 
 private:
     void show();
+    void disarm();
+    engine::Button* armed_ = nullptr;
+    std::string armedLabel_;
 };
 
 struct LevelDialogs {
@@ -72,6 +82,7 @@ struct LevelDialogs {
     engine::Text* rewardText = nullptr;      ///< "RewardCashText"
     engine::Button* nextButton = nullptr;
     engine::Button* completeHomeButton = nullptr;
+    engine::Button* completeRestartButton = nullptr;  ///< a free drive's, in place of Next
     engine::GameObject* failDialog = nullptr;
     engine::Button* failRestartButton = nullptr;
     engine::Button* failHomeButton = nullptr;
@@ -90,8 +101,10 @@ struct LevelDialogs {
 
 /// Builds the dialogs over `hud` and the level controller driving them. `levelsTime` holds
 /// the seconds of each level; `levelNo` is the level being played (for the objective text).
+/// A free drive's objective promises no clock, and its finish dialog says the drive is done
+/// and offers Restart and Home.
 LevelDialogs buildLevelDialogs(engine::Scene& scene, const GameplayHud& hud,
-                               std::vector<int> levelsTime, int levelNo);
+                               std::vector<int> levelsTime, int levelNo, bool freeDrive = false);
 
 /// Points the offer dialog's buttons at a bus's reset component (the one with the controls).
 void bindOfferDialog(const LevelDialogs& dialogs, engine::Component& reset);

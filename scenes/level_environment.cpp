@@ -280,10 +280,13 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         env.snow.push_back(&snowCam);
     }
 
-    // Sounds the environment plays by name, and lightning with the thunder.
-    ambience(s, root, "Night", engine::synth::kNightAmbience, true);
-    ambience(s, root, "Rain", engine::synth::kRain, true);
-    engine::AudioSource& thunder = ambience(s, root, "Thunder", engine::synth::kThunder, false);
+    // Sounds the environment plays by name, and lightning with the thunder. They share one
+    // object, so the end of the level silences them all at once.
+    env.sounds = &s.CreateGameObject("LevelSounds", &root.transform());
+    ambience(s, *env.sounds, "Night", engine::synth::kNightAmbience, true);
+    ambience(s, *env.sounds, "Rain", engine::synth::kRain, true);
+    engine::AudioSource& thunder =
+        ambience(s, *env.sounds, "Thunder", engine::synth::kThunder, false);
     {
         auto& flash = thunder.gameObject().AddComponent<ThunderFlash>();
         flash.thunder = &thunder;

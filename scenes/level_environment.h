@@ -31,6 +31,7 @@ struct LevelEnvironment {
     engine::GameObject* spotliht = nullptr;  ///< "spotliht": moonlight and street lamps
     std::vector<engine::GameObject*> rain;   ///< "RainFall"
     std::vector<engine::GameObject*> snow;   ///< "SnowFall", "SnowCamera"
+    engine::GameObject* sounds = nullptr;    ///< "LevelSounds": night, rain and thunder
     engine::MaterialPtr arrows;              ///< shared by the route's arrow boards
     WeatherGrip* grip = nullptr;
     int streetLamps = 0;

@@ -10,6 +10,7 @@
 #include "flow/environment_handler.h"
 #include "flow/game_constants.h"
 #include "flow/level_selection_script.h"
+#include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
@@ -20,6 +21,21 @@ namespace {
 namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Vec2;
+
+// Dark stars: they sit on the yellow face of an unlocked level's button.
+constexpr engine::Vec4 kStarOnTile{0.1f, 0.1f, 0.16f, 1};
+
+// A level picked on the main menu's quick list arrives here picked, with Play showing when it
+// may be played, so the way through the environment and the garage keeps the choice.
+class PickQuickLevel final : public engine::Component {
+public:
+    LevelSelectionScript* list = nullptr;
+    void Start() override {
+        int& waiting = runState().quickLevel;
+        if (list && waiting >= 1 && waiting <= codes::kLevelCount) list->select(waiting - 1);
+        waiting = 0;
+    }
+};
 
 std::string clockText(float seconds) {
     const int s = int(seconds + 0.5f);
@@ -67,7 +83,7 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
             engine::Image& star =
                 ui::makeImage(stars, "Star" + std::to_string(k + 1),
                               ui::Layout::centered({-32.0f + 32.0f * float(k), 0}, {30, 30}),
-                              sp.star(64), {0.98f, 0.98f, 0.9f, 1});
+                              sp.star(64), kStarOnTile);
             star.raycastTarget = false;
             star.gameObject().SetActive(false);
         }
@@ -115,6 +131,7 @@ void buildLevelSelectionScene(engine::Scene& s, const GameContent* content) {
     menu::addLoadingPicture(s);
     menu::addFocus(s, {&back.gameObject()});
     scriptObj.SetActive(true);
+    s.CreateGameObject("PickQuickLevel").AddComponent<PickQuickLevel>().list = &list;
 }
 
 void buildEnvironmentSelectionScene(engine::Scene& s) {

@@ -41,6 +41,8 @@
 #include "world/move_train.h"
 #include "world/open_barrier.h"
 #include "world/scenery_scatter.h"
+#include "world/scroll_uv.h"
+#include "world/sound_script.h"
 
 namespace game {
 
@@ -966,8 +968,12 @@ void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         kit::meshObject(s, "Flag", k.box({0.05f, 0.8f, 1.2f}), side < 0 ? k.flagA : k.flagB,
                         &arch.transform(), {x, 6.0f, 0.6f});
     }
-    kit::meshObject(s, "Banner", k.box({span, 1.0f, 0.1f}), k.banner, &arch.transform(),
-                    {0, 5.0f, 0});
+    // The chequered banner rolls along the arch.
+    GameObject& banner = kit::meshObject(s, "Banner", k.box({span, 1.0f, 0.1f}), k.banner,
+                                         &arch.transform(), {0, 5.0f, 0});
+    auto& roll = banner.AddComponent<ScrollUV>();
+    roll.scrollSpeed_X = 0.25f;
+    roll.scrollSpeed_Y = 0.0f;
 }
 
 }  // namespace
@@ -1026,13 +1032,29 @@ GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
         groundTrigger(s, "powerCollider", zones, L.powerZones[i].area, t);
     for (size_t i = 0; i < L.cameraZones.size(); ++i)
         groundTrigger(s, "cameraCollider", zones, L.cameraZones[i].area, t);
-    // A checkpoint is a gate across the road, a little wider than it.
+    // A checkpoint is a gate across the road, a little wider than it, marked by a flag on a
+    // post at either end ("Marker", taken down once the bus has passed) and sounding a cue as
+    // the bus goes through.
+    const MeshPtr gatePost = mk::box({0.15f, 3.0f, 0.15f});
+    const MeshPtr gateFlag = mk::box({0.05f, 0.6f, 0.9f});
+    const MaterialPtr gateFlagColour =
+        engine::Material::make("checkpoint flag", {0.1f, 0.6f, 0.95f, 1});
+    const MaterialPtr gatePostColour =
+        engine::Material::make("checkpoint post", {0.9f, 0.9f, 0.9f, 1});
     for (size_t i = 0; i < L.checkpoints.size(); ++i) {
         GroundBox gate;
         gate.centre = L.checkpoints[i].position;
         gate.headingDeg = L.checkpoints[i].headingDeg;
         gate.size = {L.road.widthM + 2.0f * L.road.shoulderM + 4.0f, 6.0f, 4.0f};
-        groundTrigger(s, "Checkpoint" + std::to_string(i), zones, gate, t);
+        GameObject& g = groundTrigger(s, "Checkpoint" + std::to_string(i), zones, gate, t);
+        g.AddComponent<SoundScript>();
+        GameObject& marker = child(s, "Marker", g);
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side * gate.size.x * 0.5f;
+            kit::meshObject(s, "Post", gatePost, gatePostColour, &marker.transform(), {x, 1.5f, 0});
+            kit::meshObject(s, "Flag", gateFlag, gateFlagColour, &marker.transform(),
+                            {x, 2.65f, 0.5f});
+        }
     }
     if (L.features.railway.points.size() >= 2)
         groundTrigger(s, "TrainTrigger", zones, L.features.railway.trainTrigger, t)

@@ -9,6 +9,7 @@
 #include "level/fail_script3.h"
 #include "level/game_failed_script2.h"
 #include "level/power_camera_reset.h"
+#include "level/reset_on_road.h"
 #include "level/rset_script.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/level_dialogs.h"
@@ -32,8 +33,10 @@ void attachLevelZones(engine::GameObject& level, const LevelDialogs& dialogs) {
             z.AddComponent<ColliderHandler>();
         else if (z.CompareTag("FailOffer"))
             z.AddComponent<GameFailedScript2>().dia = dialogs.offerDialog;
-        else if (name.rfind("Checkpoint", 0) == 0)
-            z.AddComponent<ChkPointScript>();
+        else if (name.rfind("Checkpoint", 0) == 0) {
+            engine::Transform* marker = z.transform().Find("Marker");
+            z.AddComponent<ChkPointScript>().chkp = marker ? &marker->gameObject() : nullptr;
+        }
     }
 }
 
@@ -58,6 +61,7 @@ void attachBusZones(const BusParts& bus, float driveForceScale, engine::VehicleC
     reset.spawnRotation = spawnRotation;
     reset.route = route;
     bindOfferDialog(dialogs, reset);
+    bus.root->AddComponent<ResetOnRoad>().route = route;
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "flow/main_menu_script_new.h"
 #include "flow/menu_actions.h"
 #include "flow/mode_selct_setting.h"
+#include "flow/run_state.h"
 #include "flow/store_links.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
@@ -41,13 +42,27 @@ engine::Image& deco(ui::Parent parent, std::string name, const ui::Layout& at,
     return img;
 }
 
+// Shows `mark` exactly while none of `others` is shown.
+class MarkWhenNoneMarked final : public engine::Component {
+public:
+    GameObject* mark = nullptr;
+    std::vector<GameObject*> others;
+    void LateUpdate() override {
+        if (!mark) return;
+        bool any = false;
+        for (const GameObject* g : others) any = any || (g && g->activeSelf());
+        if (mark->activeSelf() == any) mark->SetActive(!any);
+    }
+};
+
 // The four background layers, each over the whole window: sky, far mountains, near hills
 // with the road, and a bus on it.
 std::array<GameObject*, 4> buildBackgrounds(engine::Canvas& c) {
     engine::UiSprites& sp = c.engine().service<engine::UiSprites>();
     std::array<GameObject*, 4> out{};
+    engine::RectTransform& picture = menu::backdrop(c, "Backgrounds");
     auto layer = [&](int i, const char* name) {
-        GameObject& g = ui::makeRect(c, name, ui::Layout::fill()).gameObject();
+        GameObject& g = ui::makeRect(picture, name, ui::Layout::fill()).gameObject();
         g.SetActive(false);
         out[size_t(i)] = &g;
         return &g;
@@ -165,11 +180,14 @@ void buildMainMenuScene(engine::Scene& s) {
                       sp.roundedRect(20), menu::kPanel);
     menu::label(quickPanel, "Title", ui::Layout::at(ui::kTop, {0, -50}, {600, 56}), "QUICK LEVEL",
                 40, menu::kAccent);
+    // A pick here waits for the level list, which the way on may reach.
+    runState().quickLevel = 0;
     for (int i = 0; i < codes::kLevelCount; ++i) {
         const Vec2 at{-260.0f + 130.0f * float(i % 5), i < 5 ? 80.0f : -40.0f};
-        menu::button(quickPanel, "QuickLevel" + std::to_string(i + 1),
-                     ui::Layout::centered(at, {110, 96}), std::to_string(i + 1), scroll,
-                     "LevelButtonClicked", i);
+        engine::Button& b = menu::button(quickPanel, "QuickLevel" + std::to_string(i + 1),
+                                         ui::Layout::centered(at, {110, 96}), std::to_string(i + 1),
+                                         scroll, "LevelButtonClicked", i);
+        b.onClick.addListener([n = i + 1] { runState().quickLevel = n; });
     }
     menu::button(quickPanel, "QuickBackButton", ui::Layout::centered({0, -185}, {240, 72}), "BACK",
                  scroll, "BackButtonClicked", {}, menu::kButtonQuiet);
@@ -202,6 +220,9 @@ void buildMainMenuScene(engine::Scene& s) {
         const char* op;
         GameObject** mark;
     };
+    // Snow keeps no mark of its own among the panel's fields: its button shows one while
+    // neither of the other two weathers is marked.
+    GameObject* snowMark = nullptr;
     auto row = [&](float y, const char* group, std::initializer_list<Option> options) {
         menu::label(panel, std::string(group) + "Label", ui::Layout::centered({-255, y}, {170, 50}),
                     group, 26, menu::kText, engine::TextAnchor::MiddleLeft);
@@ -226,7 +247,7 @@ void buildMainMenuScene(engine::Scene& s) {
     row(110, "WEATHER",
         {{"SunnyOption", "SUNNY", "Sunnyclick", &settings.chksunny},
          {"RainOption", "RAIN", "Rainclick", &settings.chkrain},
-         {"SnowOption", "SNOW", "Snowclick", nullptr}});
+         {"SnowOption", "SNOW", "Snowclick", &snowMark}});
     row(5, "GRAPHICS",
         {{"LowOption", "LOW", "Lowclick", &settings.chklow},
          {"MediumOption", "MEDIUM", "Mediumclick", &settings.chkMedium},
@@ -237,6 +258,10 @@ void buildMainMenuScene(engine::Scene& s) {
     row(-205, "SOUND",
         {{"SoundOnOption", "ON", "soundOnclick", &settings.soundON},
          {"SoundOffOption", "OFF", "soundoffclick", &settings.soundOFF}});
+    auto& snowShown =
+        snowMark->transform().parent()->gameObject().AddComponent<MarkWhenNoneMarked>();
+    snowShown.mark = snowMark;
+    snowShown.others = {settings.chkrain, settings.chksunny};
     auto page = [&](const char* name, const char* heading, const char* okName, const char* okText,
                     const char* op) {
         GameObject& g = ui::makeRect(panel, name, ui::Layout::fill()).gameObject();
@@ -249,6 +274,21 @@ void buildMainMenuScene(engine::Scene& s) {
     GameObject* mainPage = page("panellMain", "SETTINGS", "MainOKButton", "OK", "MainOKbttn");
     GameObject* modePage =
         page("panellMode", "BEFORE YOU DRIVE", "ModeOKButton", "NEXT", "Modekbttn");
+    // The mode page's way back: the panel and the mode choice close, the menu shows again.
+    auto* modeOk = modePage->transform()
+                       .Find("ModeOKButton")
+                       ->gameObject()
+                       .GetComponent<engine::RectTransform>();
+    modeOk->anchoredPosition.x = 140;
+    engine::Button& settingsBack =
+        menu::button(*modePage, "SettingsBackButton", ui::Layout::centered({-140, -295}, {240, 72}),
+                     "BACK", settings, "", {}, menu::kButtonQuiet);
+    settingsBack.onClick.addListener(
+        [&s, panelObj = &settingBack.gameObject(), mode = &modeBack.gameObject()] {
+            playButtonClick(s);
+            panelObj->SetActive(false);
+            mode->SetActive(false);
+        });
     settings.setting = &settingBack.gameObject();
 
     // The dialogs, over everything else on this canvas.
@@ -256,14 +296,17 @@ void buildMainMenuScene(engine::Scene& s) {
                                      "Tell other drivers: rate the game on the store.");
     menu::button(*rate.body, "LikeButton", ui::Layout::centered({-125, 0}, {210, 76}), "LIKE",
                  menuScript, "LikeButtonClicked");
-    menu::button(*rate.body, "LaterButton", ui::Layout::centered({125, 0}, {210, 76}), "LATER",
-                 menuScript, "LaterButtonClicked", {}, menu::kButtonQuiet);
+    engine::Button& later =
+        menu::button(*rate.body, "LaterButton", ui::Layout::centered({125, 0}, {210, 76}), "LATER",
+                     menuScript, "LaterButtonClicked", {}, menu::kButtonQuiet);
     menu::Dialog exit =
         menu::dialog(c, "ExitDialog", {560, 360}, "LEAVE THE GAME?", "Your progress is saved.");
-    menu::button(*exit.body, "YesButton", ui::Layout::centered({-125, 0}, {210, 76}), "YES",
-                 menuScript, "YesButtonClicked", {}, menu::kButtonQuiet);
-    menu::button(*exit.body, "NoButton", ui::Layout::centered({125, 0}, {210, 76}), "NO",
-                 menuScript, "NoButtonClicked");
+    engine::Button& quit =
+        menu::button(*exit.body, "YesButton", ui::Layout::centered({-125, 0}, {210, 76}), "YES",
+                     menuScript, "YesButtonClicked", {}, menu::kButtonQuiet);
+    engine::Button& stay =
+        menu::button(*exit.body, "NoButton", ui::Layout::centered({125, 0}, {210, 76}), "NO",
+                     menuScript, "NoButtonClicked");
 
     // The title overlay, over the whole menu until tapped.
     engine::Canvas& top = menu::canvas(s, "TitleCanvas", 10);
@@ -284,7 +327,10 @@ void buildMainMenuScene(engine::Scene& s) {
     sound1.SetActive(false);
 
     menu::addLoadingPicture(s);
-    menu::addFocus(s);
+    engine::FocusNavigator& focus = menu::addFocus(s);
+    // Keys open a dialog on its harmless answer; quitting takes a second press.
+    focus.safeButtons = {&stay.gameObject(), &later.gameObject()};
+    focus.confirmButtons = {&quit.gameObject()};
 
     // The music that plays on through the garage and the level list; a copy left over from
     // an earlier visit keeps playing and this one removes itself.

@@ -1,5 +1,7 @@
 #include "scenes/menu_kit.h"
 
+#include <algorithm>
+
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
@@ -16,7 +18,16 @@ namespace ui = engine::ui;
 using engine::Vec2;
 
 engine::Canvas& canvas(engine::Scene& scene, std::string name, int sortOrder) {
-    return ui::makeCanvas(scene, std::move(name), {1280, 720}, sortOrder, 0.5f);
+    engine::Canvas& c = ui::makeCanvas(scene, std::move(name), {1280, 720}, sortOrder, 0.5f);
+    // Phones wider than 16:9 (or taller, held upright) would cut the box otherwise.
+    c.keepInside = {kSafeBox, kSafeBox};
+    return c;
+}
+
+engine::RectTransform& backdrop(ui::Parent parent, std::string name) {
+    engine::RectTransform& r = ui::makeRect(parent, std::move(name), ui::Layout::fill());
+    r.coverSize = {1280, 720};
+    return r;
 }
 
 engine::RectTransform& safeBox(ui::Parent parent, std::string name) {
@@ -43,7 +54,11 @@ engine::Button& button(ui::Parent parent, std::string name, const ui::Layout& at
     engine::Button& b = ui::makeButton(parent, std::move(name), at, "", {}, color);
     if (!op.empty()) b.onClick.addListener(target, std::move(op), std::move(arg));
     if (!text.empty()) {
-        engine::Text& t = ui::makeText(b, "Text", ui::Layout::fill(8), std::move(text),
+        // Clear of the button's edges on every side, more so along it, where a long word
+        // would otherwise be shrunk right up to them.
+        const float inX = std::max(16.0f, at.size.x * 0.07f), inY = 8;
+        const ui::Layout inside{{0, 0}, {1, 1}, ui::kCenter, {0, 0}, {-2 * inX, -2 * inY}};
+        engine::Text& t = ui::makeText(b, "Text", inside, std::move(text),
                                        std::min(34.0f, at.size.y * 0.45f), {0.08f, 0.08f, 0.1f, 1});
         t.fontStyle = engine::FontStyle::Bold;
         t.wrap = false;

@@ -5,8 +5,8 @@
 // caption, a plain camera and the key and pad focus.
 //
 // Every menu keeps its buttons inside a centred 720 x 720 box (or against a corner of the
-// window): with the canvas matching width and height half and half, that box fits a 16:9
-// window either way round.
+// window): the canvas matches width and height half and half, and scales down further where
+// that box would not fit, so it fits every window from 21:9 to upright phones.
 
 #include <string>
 #include <vector>
@@ -37,6 +37,9 @@ inline constexpr float kSafeBox = 720.0f;
 
 /// A menu canvas: 1280 x 720 reference, matching width and height equally.
 engine::Canvas& canvas(engine::Scene& scene, std::string name, int sortOrder = 0);
+/// A full-window rect with the proportions of the 1280 x 720 reference: pictures drawn in it
+/// are cropped by other window shapes, never stretched.
+engine::RectTransform& backdrop(engine::ui::Parent parent, std::string name);
 /// The centred box of kSafeBox units under `parent` (a canvas or a full-window panel).
 engine::RectTransform& safeBox(engine::ui::Parent parent, std::string name);
 

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/render/skyboxes.h"
 #include "flow/game_constants.h"
 #include "flow/register_flow.h"
+#include "flow/store_links.h"
 #include "level/register_level.h"
 #include "scenes/demo_scene.h"
 #include "scenes/drivetrain_scene.h"
@@ -19,6 +21,9 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     registerFlowComponents();
     registerLevelComponents();
     engine::addSkyboxResources(engine.resources());
+    auto& links = engine.service<engine::AppServices>();
+    links.addLinkFallback("market://details?id=", std::string(store_links::kStoreWebDetails));
+    links.addLinkFallback("market://search?q=pub:", std::string(store_links::kStoreWebSearch));
     sm.registerScene(std::string(kDemoScene), buildDemoScene);
     GameContent* c = &content;
     sm.registerScene(std::string(scenes::kGameplay),

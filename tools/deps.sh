@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test; does nothing when all
 # are present. Needs root or sudo only when something is missing. `tools/deps.sh fuzz` adds
-# clang with its fuzzer and sanitizer runtimes (tools/fuzz).
+# clang with its fuzzer and sanitizer runtimes (tools/fuzz); `tools/deps.sh ci` adds clang for
+# the second compiler's build that `CI=true ./test` makes.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+elif [ "${1:-}" = "ci" ]; then
+  packages+=(clang)
 fi
 
 missing=()

@@ -27,6 +27,7 @@ BusRigTuning BusRigTuning::car() {
     t.spring = 40000;
     t.damper = 4000;
     t.maxSteerAngleDeg = 35;
+    t.fullLockPull = 6;
     t.maxBrakeTorque = 2500;
     t.maxDriveForce = 4000;  // within what the front tyres can put down
     t.topSpeed = 40;
@@ -50,6 +51,8 @@ GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation
     rb.setCenterOfMass({0, t.centerOfMassHeight, 0});
     auto& vc = root.AddComponent<VehicleController>();
     vc.maxSteerAngleDeg = t.maxSteerAngleDeg;
+    vc.wheelBase = t.wheelBase;
+    vc.fullLockPull = t.fullLockPull;
     vc.maxBrakeTorque = t.maxBrakeTorque;
     vc.maxHandbrakeTorque = t.maxBrakeTorque * 1.25f;
     vc.topSpeed = t.topSpeed;

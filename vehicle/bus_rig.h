@@ -29,6 +29,7 @@ struct BusRigTuning {
     float damper = 30000.0f;           ///< N·s/m per wheel
     float grip = 1.0f;                 ///< peak tyre friction, both directions
     float maxSteerAngleDeg = 35.0f;    ///< degrees at full lock
+    float fullLockPull = 4.5f;         ///< m/s² sideways a full lock asks for at speed
     float maxBrakeTorque = 16000.0f;   ///< N·m per wheel
     float maxDriveForce = 30000.0f;    ///< N at full throttle, all driven wheels together
     float topSpeed = 25.0f;            ///< m/s

@@ -18,6 +18,9 @@ void VehicleController::Describe(TypeInfo& t) {
 
 void VehicleController::Awake() {
     body_ = gameObject().GetComponent<RigidBody>();
+    // The speed is shared with the HUD and the penalties every step, not progress: it rides
+    // along with the saves other values make, so driving alone never writes the file.
+    engine().store().excludeFromAutosave(kSharedSpeedKey);
 }
 
 void VehicleController::OnEnable() {
@@ -60,22 +63,32 @@ void VehicleController::reset() {
     if (!body_) return;
     const Vec3 f = transform().forward();
     const float heading = std::atan2(f.x, f.z);  // 0 along +Z, positive towards +X
-    const Quat upright = glm::angleAxis(heading, kUp);
-    body_->teleport(transform().position() + kUp * resetLift, upright);
+    Quat upright = glm::angleAxis(heading, kUp);
+    Vec3 at = transform().position() + kUp * resetLift;
+    if (placeReset) placeReset(at, upright);
+    body_->teleport(at, upright);
     body_->setVelocity(Vec3(0));
     body_->setAngularVelocity(Vec3(0));
     for (Wheel& w : wheels)
         if (w.collider) w.collider->resetState();
 }
 
+float VehicleController::steerLockDeg(float speedMps) const {
+    const float v2 = speedMps * speedMps;
+    if (!(fullLockPull > 0) || !(wheelBase > 0) || v2 < 1e-4f) return maxSteerAngleDeg;
+    const float lock = glm::degrees(std::atan(fullLockPull * wheelBase / v2));
+    return std::min(lock, maxSteerAngleDeg);
+}
+
 void VehicleController::FixedUpdate() {
     int driven = 0;
     for (const Wheel& w : wheels) driven += (w.drives && w.collider) ? 1 : 0;
     const float speed = std::fabs(forwardSpeed());
+    const float lock = steerLockDeg(speed);
     for (Wheel& w : wheels) {
         if (!w.collider) continue;
         WheelCollider& c = *w.collider;
-        c.steerAngle = w.steers ? steer_ * maxSteerAngleDeg : 0.0f;
+        c.steerAngle = w.steers ? steer_ * lock : 0.0f;
         // The drive fades out at the top speed, of the bus or of a driven wheel's rim,
         // whichever is faster: a wheel spinning on ice is held to what the engine can turn
         // it at instead of winding up without end.
@@ -92,7 +105,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::afterPhysicsStep(float) {
     if (!isActiveAndEnabled()) return;
-    engine().store().setFloat("BusSpeed", forwardSpeed());
+    engine().store().setFloat(kSharedSpeedKey, forwardSpeed());
     for (Wheel& w : wheels) {
         if (!w.collider || !w.visual) continue;
         Vec3 p;

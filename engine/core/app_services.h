@@ -2,8 +2,11 @@
 // What the game asks of the operating system: open a store or web link, and quit. Only
 // market://, https:// and http:// links are handed over; anything else is refused and logged.
 // The platform layer supplies the opener; without one (headless runs, tests) a link is logged.
+// A store link the system has no handler for is opened as the store's web page for the same
+// identifier, where a fallback is set; a link that still cannot be opened is logged once.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +36,23 @@ public:
     /// Links accepted so far, in order.
     const std::vector<std::string>& openedLinks() const { return opened_; }
 
+    /// Links starting with `from` stand in, where they cannot be opened, for `to` followed by
+    /// the rest of the link ("market://details?id=" for the store's web page of an app).
+    void addLinkFallback(std::string from, std::string to);
+    /// The link standing in for `url`; empty when no fallback covers it.
+    std::string fallbackFor(std::string_view url) const;
+    /// Says that `url` could not be opened at all, neither it nor its fallback: logged the
+    /// first time only.
+    void reportUnopened(const std::string& url);
+    /// Asked at each frame's end for links the opener has given up on since it was last asked.
+    std::function<std::vector<std::string>()> collectUnopened;
+    void endFrame() override;
+
 private:
     Engine& engine_;
     std::vector<std::string> opened_;
+    std::vector<std::pair<std::string, std::string>> fallbacks_;
+    std::set<std::string> reported_;
 };
 
 }  // namespace engine

@@ -36,5 +36,13 @@ inline float moveTowards(float current, float target, float maxDelta) {
     if (current - target > maxDelta) return current - maxDelta;
     return target;
 }
+/// A control axis moved by a hand: out towards `target` at `outPerS`, back towards centre (and
+/// through it, for the other side) at `backPerS`, in units of full travel per second.
+inline float rampAxis(float value, float target, float outPerS, float backPerS, float dt) {
+    const bool back = value != 0 && (target * value < 0 || (target < 0 ? -target : target) <
+                                                               (value < 0 ? -value : value));
+    if (!back) return moveTowards(value, target, outPerS * dt);
+    return moveTowards(value, target * value < 0 ? 0.0f : target, backPerS * dt);
+}
 
 }  // namespace engine

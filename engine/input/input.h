@@ -109,15 +109,16 @@ struct Pointer {
 
 class Input {
 public:
-    // Reading, for game code.
-    bool GetKey(Key k) const { return held_[size_t(k)]; }
+    // Reading, for game code. A key pressed and released between two frames reads as held
+    // for the one frame that sees its press, so a quick tap is never lost to a slow frame.
+    bool GetKey(Key k) const { return held_[size_t(k)] || down_[size_t(k)]; }
     bool GetKeyDown(Key k) const { return down_[size_t(k)]; }
     bool GetKeyUp(Key k) const { return up_[size_t(k)]; }
     /// Named axis in -1..1: "Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y",
     /// "Mouse ScrollWheel". Keys and the gamepad both feed the first three.
     float GetAxis(std::string_view name) const;
     bool GetMouseButton(int button) const {
-        return button >= 0 && button < 3 && mouseHeld_[button];
+        return button >= 0 && button < 3 && (mouseHeld_[button] || mouseDown_[button]);
     }
     bool GetMouseButtonDown(int button) const {
         return button >= 0 && button < 3 && mouseDown_[button];
@@ -135,7 +136,7 @@ public:
     /// Size of the window (or off-screen image) in pixels; pointers are in this space.
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 size) { screen_ = size; }
-    bool padButton(PadButton b) const { return padHeld_[size_t(b)]; }
+    bool padButton(PadButton b) const { return padHeld_[size_t(b)] || padDown_[size_t(b)]; }
     bool padButtonDown(PadButton b) const { return padDown_[size_t(b)]; }
     /// Gamepad analogue value: 0 left stick x, 1 left stick y, 2 right x, 3 right y,
     /// 4 left trigger, 5 right trigger; -1..1 (triggers 0..1), dead zone applied.

@@ -45,6 +45,31 @@ constexpr KeyName kNamed[] = {
     {"end", Key::End},
 };
 
+struct PadName {
+    const char* name;
+    PadButton button;
+};
+constexpr PadName kPadNames[] = {
+    {"south", PadButton::South},
+    {"a", PadButton::South},
+    {"east", PadButton::East},
+    {"b", PadButton::East},
+    {"west", PadButton::West},
+    {"x", PadButton::West},
+    {"north", PadButton::North},
+    {"y", PadButton::North},
+    {"back", PadButton::Back},
+    {"start", PadButton::Start},
+    {"leftshoulder", PadButton::LeftShoulder},
+    {"rightshoulder", PadButton::RightShoulder},
+    {"dpadup", PadButton::DpadUp},
+    {"dpaddown", PadButton::DpadDown},
+    {"dpadleft", PadButton::DpadLeft},
+    {"dpadright", PadButton::DpadRight},
+    {"leftstick", PadButton::LeftStick},
+    {"rightstick", PadButton::RightStick},
+};
+
 bool number(const nlohmann::json& v, double& out) {
     if (!v.is_number()) return false;
     out = v.get<double>();
@@ -63,6 +88,14 @@ Key keyFromName(std::string_view name) {
     for (const KeyName& k : kNamed)
         if (lower == k.name) return k.key;
     return Key::Unknown;
+}
+
+bool padButtonFromName(std::string_view name, PadButton& out) {
+    std::string lower;
+    for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    for (const PadName& p : kPadNames)
+        if (lower == p.name) return out = p.button, true;
+    return false;
 }
 
 bool InputReplay::load(const std::string& path, std::string& error) {
@@ -131,6 +164,10 @@ bool InputReplay::parse(std::string_view text, const std::string& fileName, std:
                 if (a.key == Key::Unknown)
                     return fail("unknown key \"" + v.get<std::string>() + "\"");
                 a.kind = field == "key" ? Action::Kind::Key : Action::Kind::Hold, ++kinds;
+            } else if (field == "pad") {
+                if (!v.is_string() || !padButtonFromName(v.get<std::string>(), a.pad))
+                    return fail("unknown pad button " + v.dump());
+                a.kind = Action::Kind::Pad, ++kinds;
             } else if (field == "for") {
                 if (!number(v, a.holdFor) || a.holdFor <= 0)
                     return fail("\"for\" must be a number of seconds above 0");
@@ -139,7 +176,8 @@ bool InputReplay::parse(std::string_view text, const std::string& fileName, std:
             }
         }
         if (!j.contains("at")) return fail("missing \"at\"");
-        if (kinds != 1) return fail("needs exactly one of \"tap\", \"tap_xy\", \"key\", \"hold\"");
+        if (kinds != 1)
+            return fail("needs exactly one of \"tap\", \"tap_xy\", \"key\", \"hold\", \"pad\"");
         if ((a.kind == Action::Kind::Hold) != j.contains("for"))
             return fail(a.kind == Action::Kind::Hold ? "\"hold\" needs \"for\""
                                                      : "\"for\" belongs with \"hold\"");
@@ -163,6 +201,8 @@ void InputReplay::feed(double clock, Input& input) {
             pointerBusy = true;
             input.setMouseButton(0, false);
             input.pointerUp(0, it->point);
+        } else if (it->isPad) {
+            input.setPadButton(it->pad, false);
         } else {
             input.setKey(it->key, false);
         }
@@ -202,6 +242,10 @@ void InputReplay::feed(double clock, Input& input) {
             case Action::Kind::Hold:
                 input.setKey(a.key, true);
                 releases_.push_back({a.at + a.holdFor, false, a.key, {}});
+                break;
+            case Action::Kind::Pad:
+                input.setPadButton(a.pad, true);
+                releases_.push_back({-1, false, Key::Unknown, {}, true, a.pad});
                 break;
         }
     }

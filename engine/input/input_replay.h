@@ -7,6 +7,12 @@
 //   {"at": 2.0, "tap_xy": [640, 360]}     the same at window pixels
 //   {"at": 3.0, "key": "Return"}          a key pressed for one frame
 //   {"at": 4.0, "hold": "w", "for": 2.0}  a key held for a while
+//   {"at": 5.0, "pad": "A"}               a gamepad button pressed for one frame
+//
+// Pad buttons are named by their place ("South", "East", "West", "North", "DpadUp",
+// "DpadDown", "DpadLeft", "DpadRight", "Back", "Start", "LeftShoulder", "RightShoulder",
+// "LeftStick", "RightStick") or by the letters on the usual pad: "A" south, "B" east,
+// "X" west, "Y" north; any letter case.
 //
 // Taps go in as a mouse press and release would, so they reach whatever a real click would
 // reach there: a hidden object is not found, a covered button is not pressed.
@@ -25,17 +31,20 @@ namespace engine {
 /// A key by its name ("w", "Return", "Escape", "Up", "F11"...), any letter case; Unknown when
 /// there is no such key.
 Key keyFromName(std::string_view name);
+/// A pad button by its name (see above); false when there is no such button.
+bool padButtonFromName(std::string_view name, PadButton& out);
 
 class InputReplay {
 public:
     struct Action {
-        enum class Kind { Tap, TapAt, Key, Hold } kind = Kind::Tap;
+        enum class Kind { Tap, TapAt, Key, Hold, Pad } kind = Kind::Tap;
         double at = 0;       ///< seconds of the frame clock
         std::string target;  ///< Tap: object name
         Vec2 point{0, 0};    ///< TapAt: window pixels
         Key key = Key::Unknown;
-        double holdFor = 0;  ///< Hold: seconds
-        int line = 0;        ///< in the file, from 1
+        PadButton pad = PadButton::South;  ///< Pad
+        double holdFor = 0;                ///< Hold: seconds
+        int line = 0;                      ///< in the file, from 1
     };
 
     /// Reads `path`; false with `error` set to "path:line: reason" (no line for a file that
@@ -60,6 +69,8 @@ private:
         bool pointer;
         Key key;
         Vec2 point;
+        bool isPad = false;
+        PadButton pad = PadButton::South;
     };
     std::vector<Action> actions_;
     size_t next_ = 0;

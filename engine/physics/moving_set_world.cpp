@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+// This world and the ray walker reach into Bullet's internals (its island manager, its pair
+// cache, its ray callbacks), so they are tied to the release they were checked against. After an
+// upgrade, run `./test -R 'MovingSetWorld|RayWalk'`: both compare their results with Bullet's own
+// world step for step; raise the number only when they pass.
+static_assert(BT_BULLET_VERSION == 324,
+              "Bullet changed: re-check MovingSetWorld and RayWalk against Bullet's own world");
+
 namespace engine {
 
 MovingSetWorld::MovingSetWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,

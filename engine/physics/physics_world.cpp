@@ -895,6 +895,40 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     return true;
 }
 
+namespace {
+struct AnySolidContact : btCollisionWorld::ContactResultCallback {
+    explicit AnySolidContact(const btCollisionObject* ignore) : ignore_(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == ignore_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return ContactResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() < 0) found = true;
+        return 0;
+    }
+    const btCollisionObject* ignore_;
+    bool found = false;
+};
+}  // namespace
+
+bool PhysicsWorld::overlapsBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                               const RigidBody* ignore) const {
+    Impl& m = *impl_;
+    m.flush();
+    btBoxShape box(toBt(glm::max(halfExtents, Vec3(1e-3f))));
+    box.setMargin(0);
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(btTransform(toBt(rotation), toBt(center)));
+    const btCollisionObject* skip = (ignore && ignore->slot_) ? ignore->slot_->body.get() : nullptr;
+    AnySolidContact cb(skip);
+    m.world.contactTest(&probe, cb);
+    return cb.found;
+}
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit, const RigidBody* ignore) const {
     Impl& m = *impl_;

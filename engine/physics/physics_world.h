@@ -58,6 +58,11 @@ public:
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     RaycastHit& hit, const RigidBody* ignore = nullptr) const;
 
+    /// Whether a solid collider (no trigger; not `ignore`'s compound when given) reaches into
+    /// the box of half sizes `halfExtents` metres at `center`, turned by `rotation`.
+    bool overlapsBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                     const RigidBody* ignore = nullptr) const;
+
     /// Pushes every dynamic body within `radius` metres of `center` away from it once: an impulse
     /// of `impulse` N·s falling linearly to 0 at the radius, aimed from `upwardsModifier` metres
     /// below the centre so things are thrown up.

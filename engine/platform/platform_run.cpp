@@ -48,7 +48,11 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         logError("platform", "no window: " + error);
         return 1;
     }
-    engine.service<AppServices>().opener = [](const std::string& url) { return openLink(url); };
+    AppServices& app = engine.service<AppServices>();
+    app.opener = [&app](const std::string& url) {
+        return openLinkChain("xdg-open", {url, app.fallbackFor(url)});
+    };
+    app.collectUnopened = [] { return takeUnopenedLinks(); };
     auto owned = std::make_unique<GlRenderer>();
     GlRenderer* gl = owned.get();
     if (!gl->ok()) return 1;

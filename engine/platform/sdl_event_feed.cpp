@@ -132,7 +132,8 @@ int padAxisFromSdl(Uint8 a) {
 }
 
 constexpr float kMaxTiltDeg = 35.0f;
-constexpr float kTiltRateDegPerS = 90.0f;
+constexpr float kTiltRateDegPerS = 90.0f;       ///< leaning over
+constexpr float kTiltBackRateDegPerS = 250.0f;  ///< let go, back to level: a flick of the wrist
 
 }  // namespace
 
@@ -245,10 +246,13 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
 
 void SdlEventFeed::emulateTilt(Input& input, float dt) {
     float target = std::fabs(rightStickX_) > 0.15f ? rightStickX_ : 0.0f;
-    if (input.GetKey(Key::Z)) target -= 1;
-    if (input.GetKey(Key::X)) target += 1;
+    // The steer keys lean it too, so they steer in the tilt scheme as in the others.
+    if (input.GetKey(Key::Z) || input.GetKey(Key::A) || input.GetKey(Key::Left)) target -= 1;
+    if (input.GetKey(Key::X) || input.GetKey(Key::D) || input.GetKey(Key::Right)) target += 1;
     target = std::clamp(target, -1.0f, 1.0f) * kMaxTiltDeg;
-    tiltDeg_ = moveTowards(tiltDeg_, target, kTiltRateDegPerS * dt);
+    tiltDeg_ = rampAxis(tiltDeg_ / kMaxTiltDeg, target / kMaxTiltDeg,
+                        kTiltRateDegPerS / kMaxTiltDeg, kTiltBackRateDegPerS / kMaxTiltDeg, dt) *
+               kMaxTiltDeg;
     const float r = glm::radians(tiltDeg_);
     // Device held flat in landscape: gravity along -y, leaning moves it into x.
     input.setAcceleration(Vec3(std::sin(r), -std::cos(r), 0), true);

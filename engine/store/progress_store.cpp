@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -27,7 +28,10 @@ struct KeyHash {
 
 struct ProgressStore::Impl {
     std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> values;
-    bool dirty = false;             ///< changed since the last snapshot handed to the writer
+    bool dirty = false;  ///< changed since the last snapshot handed to the writer
+    /// Keys whose changes make no save due on their own, and whether one changed since then.
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> quietKeys;
+    bool quietChanged = false;
     std::atomic<bool> tick{false};  ///< raised by the writer's autosave clock
     std::string path;
     StoreOptions options;
@@ -46,6 +50,14 @@ struct ProgressStore::Impl {
         if (!writer) return;
         writer->submit(StoreEntries(values.begin(), values.end()));
         dirty = false;
+        quietChanged = false;
+    }
+
+    void changed(std::string_view key) {
+        if (!quietKeys.empty() && quietKeys.contains(key))
+            quietChanged = true;
+        else
+            dirty = true;
     }
 
     void pollTick() {
@@ -57,10 +69,10 @@ struct ProgressStore::Impl {
         auto it = values.find(key);
         if (it == values.end()) {
             values.emplace(std::string(key), v);
-            dirty = true;
+            changed(key);
         } else if (!it->second.sameAs(v)) {
             it->second = v;
-            dirty = true;
+            changed(key);
         }
         pollTick();
     }
@@ -180,20 +192,25 @@ void ProgressStore::setFloat(std::string_view key, float value) {
     impl_->set(key, StoreValue::ofFloat(value));
 }
 
+void ProgressStore::excludeFromAutosave(std::string_view key) {
+    impl_->quietKeys.emplace(key);
+}
+
 void ProgressStore::requestSave() {
-    if (impl_->dirty) impl_->handOver();
+    if (impl_->dirty || impl_->quietChanged) impl_->handOver();
 }
 
 bool ProgressStore::flush() {
     Impl& s = *impl_;
     if (!s.writer) return true;
-    if (s.dirty) s.handOver();
+    if (s.dirty || s.quietChanged) s.handOver();
     return s.writer->flush(s.options.flushTimeoutSeconds);
 }
 
 void ProgressStore::clearForTests() {
     impl_->values.clear();
     impl_->dirty = false;
+    impl_->quietChanged = false;
 }
 
 void ProgressStore::setSaveHookForTests(SaveHook hook) {

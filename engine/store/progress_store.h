@@ -45,6 +45,12 @@ public:
     /// A non-finite value is refused (logged once): the key keeps the value it had.
     void setFloat(std::string_view key, float value);
 
+    /// Changes of `key` make no save due on their own: the autosave clock passes them over, and
+    /// they reach the file with the next save another key's change makes, or at the next
+    /// requestSave() or flush() (scene load, quit). For values shared every frame (the bus's
+    /// speed) that are no progress worth a durable write.
+    void excludeFromAutosave(std::string_view key);
+
     /// Asks the writer to save soon if anything changed (scene load); never blocks on disk.
     void requestSave();
     /// Saves now and waits for it (quit). True when the file is up to date (or the store does

@@ -15,7 +15,10 @@ float Canvas::scaleFactor(Vec2 screen) const {
     const float w = std::log2(screen.x / referenceResolution.x);
     const float h = std::log2(screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(w + (h - w) * m);
+    float scale = std::exp2(w + (h - w) * m);
+    if (keepInside.x > 0) scale = std::min(scale, screen.x / keepInside.x);
+    if (keepInside.y > 0) scale = std::min(scale, screen.y / keepInside.y);
+    return scale;
 }
 
 UiNode Canvas::rootNode(Vec2 screen) const {

@@ -21,6 +21,9 @@ public:
     /// 0 scales with the window's width, 1 with its height, between blends the two
     /// logarithmically.
     float matchWidthOrHeight = 0.5f;
+    /// Canvas units that always fit the window whatever its shape: the scale is lowered when
+    /// matching would leave less than this on either side. Zero: no such floor.
+    Vec2 keepInside{0, 0};
     /// Draw and hit order between canvases: higher is on top.
     int sortOrder = 0;
 

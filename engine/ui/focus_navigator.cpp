@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 
@@ -17,9 +18,13 @@ namespace engine {
 namespace {
 // Virtual pointer id of key and pad presses of menu buttons.
 constexpr int kFocusPointer = -40;
-// Canvas units between a button's edge and the focus frame, and the frame's thickness.
-constexpr float kFrameMargin = 5, kFrameWidth = 5;
-constexpr Vec4 kFrameColor{1.0f, 0.78f, 0.1f, 1};
+// Canvas units between a button's edge and the focus frame, and the thickness of each of its
+// two rings: a dark one outside a light one, so one of them stands out on any button colour
+// and on any backdrop.
+constexpr float kFrameMargin = 3, kRingWidth = 4;
+constexpr Vec4 kFrameDark{0.02f, 0.02f, 0.04f, 1};
+constexpr Vec4 kFrameLight{1, 1, 1, 1};
+constexpr Vec4 kFrameArmed{0.95f, 0.12f, 0.1f, 1};
 }  // namespace
 
 Vec2 FocusNavigator::centreOf(const GameObject& g) const {
@@ -57,10 +62,22 @@ std::vector<Button*> FocusNavigator::reachableButtons() const {
     return out;
 }
 
+bool FocusNavigator::listed(const std::vector<GameObject*>& list, const GameObject* g) const {
+    return g && std::find(list.begin(), list.end(), g) != list.end();
+}
+
+void FocusNavigator::setFocus(GameObject* g) {
+    if (g != focused_) armed_ = nullptr;
+    focused_ = g;
+}
+
 void FocusNavigator::ensureFocus(const std::vector<Button*>& now) {
     for (Button* b : now)
         if (&b->gameObject() == focused_) return;
-    focused_ = now.empty() ? nullptr : &now.front()->gameObject();
+    for (GameObject* safe : safeButtons)
+        for (Button* b : now)
+            if (&b->gameObject() == safe) return setFocus(safe);
+    setFocus(now.empty() ? nullptr : &now.front()->gameObject());
 }
 
 void FocusNavigator::moveFocus(Vec2 dir) {
@@ -73,25 +90,41 @@ void FocusNavigator::moveFocus(Vec2 dir) {
         return;
     }
     const Vec2 from = centreOf(*focused_);
-    GameObject* best = nullptr;
-    float bestScore = 0;
+    const float coneTan = std::tan(glm::radians(std::clamp(coneHalfAngleDeg, 1.0f, 89.0f)));
+    GameObject* inCone = nullptr;
+    GameObject* aside = nullptr;
+    float coneDist = 0, asideScore = 0;
     for (Button* b : now) {
         if (&b->gameObject() == focused_) continue;
         const Vec2 d = centreOf(b->gameObject()) - from;
         const float along = d.x * dir.x + d.y * dir.y;
         const float across = std::fabs(d.x * dir.y - d.y * dir.x);
         if (along <= 1.0f) continue;
-        // Straight ahead wins over a nearer button far off to the side.
-        const float score = along + 2.0f * across;
-        if (!best || score < bestScore) best = &b->gameObject(), bestScore = score;
+        // The cone is judged by the nearest point of the button, so a wide button straight
+        // above counts as above even when its centre is off to the side.
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        if (const auto* rt = b->gameObject().GetComponent<RectTransform>())
+            for (Vec2 c : rt->screenCorners()) lo = glm::min(lo, c), hi = glm::max(hi, c);
+        const Vec2 n = lo.x <= hi.x ? glm::clamp(from, lo, hi) - from : d;
+        const float nAlong = n.x * dir.x + n.y * dir.y;
+        const float nAcross = std::fabs(n.x * dir.y - n.y * dir.x);
+        if (nAlong > 1.0f && nAcross <= nAlong * coneTan) {
+            // Within the cone the nearest wins.
+            const float dist = std::sqrt(nAlong * nAlong + nAcross * nAcross);
+            if (!inCone || dist < coneDist) inCone = &b->gameObject(), coneDist = dist;
+        } else {
+            // Off the cone, straight ahead still wins over a nearer button far to the side.
+            const float score = along + 2.0f * across;
+            if (!aside || score < asideScore) aside = &b->gameObject(), asideScore = score;
+        }
     }
-    if (best) focused_ = best;
+    if (GameObject* best = inCone ? inCone : aside) setFocus(best);
 }
 
 void FocusNavigator::focusNext(int step) {
     const std::vector<Button*> now = reachableButtons();
     if (now.empty()) {
-        focused_ = nullptr;
+        setFocus(nullptr);
         return;
     }
     int i = -1;
@@ -99,7 +132,7 @@ void FocusNavigator::focusNext(int step) {
         if (&now[k]->gameObject() == focused_) i = int(k);
     const int n = int(now.size());
     i = i < 0 ? (step > 0 ? 0 : n - 1) : ((i + step) % n + n) % n;
-    focused_ = &now[size_t(i)]->gameObject();
+    setFocus(&now[size_t(i)]->gameObject());
 }
 
 bool FocusNavigator::pressFocused() {
@@ -108,29 +141,61 @@ bool FocusNavigator::pressFocused() {
     auto& ui = scene().service<UiSystem>();
     ui.pressVirtual(*focused_, kFocusPointer);
     ui.releaseVirtual(kFocusPointer);
+    armed_ = nullptr;
     return true;
+}
+
+bool FocusNavigator::pressKey() {
+    ensureFocus(reachableButtons());
+    if (!focused_) return false;
+    if (listed(confirmButtons, focused_) && armed_ != focused_) {
+        armed_ = focused_;
+        return false;
+    }
+    return pressFocused();
+}
+
+GameObject* FocusNavigator::frame() const {
+    return frame_ ? &frame_->gameObject() : nullptr;
 }
 
 void FocusNavigator::Start() {
     frameCanvas_ = &ui::makeCanvas(scene(), "FocusCanvas", {1280, 720}, 1000);
     frame_ = &ui::makeRect(*frameCanvas_, "Focus", ui::Layout::at(ui::kBottomLeft, {0, 0}, {0, 0}));
     frame_->pivot = {0, 0};
-    auto bar = [&](const char* name, Vec2 aMin, Vec2 aMax, Vec2 size, Vec2 pivot) {
-        ui::Layout l{aMin, aMax, pivot, {0, 0}, size};
-        Image& img = ui::makeImage(*frame_, name, l, {}, kFrameColor);
-        img.raycastTarget = false;
+    // Four bars along the edges of `parent`, `inset` units inside them.
+    auto ring = [&](const char* name, float inset, Vec4 color) {
+        RectTransform& r = ui::makeRect(*frame_, name, ui::Layout::fill(inset));
+        std::vector<Image*> bars;
+        auto bar = [&](const char* side, Vec2 aMin, Vec2 aMax, Vec2 size, Vec2 pivot) {
+            ui::Layout l{aMin, aMax, pivot, {0, 0}, size};
+            Image& img = ui::makeImage(r, side, l, {}, color);
+            img.raycastTarget = false;
+            bars.push_back(&img);
+        };
+        bar("Top", {0, 1}, {1, 1}, {0, kRingWidth}, {0.5f, 1});
+        bar("Bottom", {0, 0}, {1, 0}, {0, kRingWidth}, {0.5f, 0});
+        bar("Left", {0, 0}, {0, 1}, {kRingWidth, 0}, {0, 0.5f});
+        bar("Right", {1, 0}, {1, 1}, {kRingWidth, 0}, {1, 0.5f});
+        return bars;
     };
-    bar("Top", {0, 1}, {1, 1}, {0, kFrameWidth}, {0.5f, 1});
-    bar("Bottom", {0, 0}, {1, 0}, {0, kFrameWidth}, {0.5f, 0});
-    bar("Left", {0, 0}, {0, 1}, {kFrameWidth, 0}, {0, 0.5f});
-    bar("Right", {1, 0}, {1, 1}, {kFrameWidth, 0}, {1, 0.5f});
+    ring("Outer", 0, kFrameDark);
+    inner_ = ring("Inner", kRingWidth, kFrameLight);
+    Text& hint = ui::makeText(*frame_, "ConfirmHint",
+                              ui::Layout{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -6}, {420, 36}},
+                              "PRESS AGAIN TO CONFIRM", 26, kFrameLight);
+    hint.outline = true;
+    hint.outlineColor = kFrameDark;
+    hint.raycastTarget = false;
+    hint_ = &hint.gameObject();
+    hint_->SetActive(false);
     frame_->gameObject().SetActive(false);
 }
 
 void FocusNavigator::Update() {
     const Input& in = engine().input();
     for (const Pointer& p : in.pointers())
-        if (p.down) visible_ = false;
+        if (p.down) visible_ = false, armed_ = nullptr;
 
     // One direction from the keys, the d-pad or the stick, repeating while held.
     Vec2 dir{0, 0};
@@ -169,14 +234,16 @@ void FocusNavigator::Update() {
     }
     if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
         in.padButtonDown(PadButton::South)) {
-        // A button nobody can see framed is not pressed: the first press shows the frame.
-        if (visible_)
-            pressFocused();
+        // A button nobody can see framed is not pressed: the first press shows the frame. A
+        // lone button is the only thing a press could mean.
+        if (visible_ || reachableButtons().size() == 1)
+            pressKey();
         else
             ensureFocus(reachableButtons());
         visible_ = true;
     }
-    if (in.GetKeyDown(Key::Escape) || in.padButtonDown(PadButton::East)) {
+    if (in.GetKeyDown(Key::Escape) || in.padButtonDown(PadButton::East) ||
+        in.padButtonDown(PadButton::Back)) {
         for (GameObject* g : backButtons) {
             Button* b = g ? g->GetComponent<Button>() : nullptr;
             if (!b || !reachable(*b)) continue;
@@ -212,8 +279,23 @@ void FocusNavigator::placeFrame() {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    frame_->anchoredPosition = lo - Vec2(kFrameMargin);
-    frame_->sizeDelta = hi - lo + Vec2(2 * kFrameMargin);
+    // Kept inside the window: a button as big as the window is framed along its edge.
+    const Vec2 window = frameCanvas_->rootNode(screen).max;
+    lo = glm::max(lo - Vec2(kFrameMargin + 2 * kRingWidth), Vec2(0));
+    hi = glm::min(hi + Vec2(kFrameMargin + 2 * kRingWidth), window);
+    frame_->anchoredPosition = lo;
+    frame_->sizeDelta = glm::max(hi - lo, Vec2(0));
+    const bool armed = armed_ && armed_ == f;
+    for (Image* bar : inner_) bar->color = armed ? kFrameArmed : kFrameLight;
+    if (armed) {
+        // Under the frame, or over it when the frame sits at the window's foot.
+        auto* h = hint_->GetComponent<RectTransform>();
+        const bool above = lo.y < 48;
+        h->anchorMin = h->anchorMax = {0.5f, above ? 1.0f : 0.0f};
+        h->pivot = {0.5f, above ? 0.0f : 1.0f};
+        h->anchoredPosition = {0, above ? 6.0f : -6.0f};
+    }
+    hint_->SetActive(armed);
     frame_->gameObject().SetActive(true);
 }
 

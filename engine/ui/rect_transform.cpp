@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -45,7 +46,9 @@ UiNode RectTransform::layout(const UiNode& parent) const {
     const Vec2 psize = parent.size();
     const Vec2 a0 = parent.min + anchorMin * psize;
     const Vec2 a1 = parent.min + anchorMax * psize;
-    const Vec2 size = (a1 - a0) + sizeDelta;
+    Vec2 size = (a1 - a0) + sizeDelta;
+    if (coverSize.x > 0 && coverSize.y > 0)
+        size = coverSize * std::max(size.x / coverSize.x, size.y / coverSize.y);
     const Transform& t = transform();
     const Vec2 offset{t.localPosition().x, t.localPosition().y};
     const Vec2 pivotPos = a0 + (a1 - a0) * pivot + anchoredPosition + offset;

@@ -29,6 +29,10 @@ public:
     /// Smallest hit area in canvas units; a smaller rect is grown around its centre for
     /// pointer tests only. Buttons made by the UI builder use the 48-unit touch minimum.
     Vec2 minHitSize{0, 0};
+    /// When set, the rect keeps these proportions: it is the smallest rect of them that covers
+    /// the box the anchors and size give, centred on it, so a picture is cropped by a window of
+    /// another shape, never stretched.
+    Vec2 coverSize{0, 0};
 
     /// Node of this object under `parent` (the parent's node).
     UiNode layout(const UiNode& parent) const;

@@ -69,7 +69,7 @@ TEST(Options, InputFileIsReadAndTheHelpShowsWhatALineSays) {
     EXPECT_EQ(o->input, "run.jsonl");
     const std::string help = app::usageText();
     for (const char* part :
-         {"--input FILE", "\"tap\"", "\"tap_xy\"", "\"key\"", "\"hold\"", "\"for\""})
+         {"--input FILE", "\"tap\"", "\"tap_xy\"", "\"key\"", "\"hold\"", "\"for\"", "\"pad\""})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -75,6 +75,37 @@ TEST(ProgramAutoplay, LevelOneRunsToItsEndAndASummary) {
     fs::remove_all(dir);
 }
 
+// A free drive of a level still locked pays its stops and nothing of the career: no level
+// reward, no stars, no unlock, no rating prompt used up; the run ends on the drive's dialog.
+TEST(ProgramAutoplay, AFreeDriveOfALockedLevelPaysTheStopsAndNoCareerProgress) {
+    const fs::path dir = scratch("free");
+    const ProgramRun r =
+        runProgram(kProgram + " --headless --autoplay --scene FreeMode" +
+                   " --level 10 --log-events --seconds 900 --data-dir " + dir.string());
+    ASSERT_EQ(r.status, 0) << r.errors;
+    int stops = 0, total = 0;
+    const nlohmann::json* end = nullptr;
+    for (const auto& e : r.events) {
+        if (e["event"] == "cash") {
+            EXPECT_NE(e["reason"], "level_reward") << e.dump();
+            stops += e["reason"] == "stop" || e["reason"] == "final_stop";
+            total = e["total"];
+        }
+        if (e["event"] == "level_complete") end = &e;
+    }
+    ASSERT_NE(end, nullptr) << "the drive never reached the finish:\n" << r.output;
+    EXPECT_EQ(stops, 5) << "four stops and the final stop";
+    EXPECT_EQ((*end)["reward"], 0);
+    EXPECT_EQ((*end)["stars"], 0);
+    EXPECT_EQ((*end)["cash"], total);
+    std::ifstream file(dir / "progress.json");
+    const nlohmann::json saved = nlohmann::json::parse(file);
+    EXPECT_EQ(saved["ints"]["UserCash"], total);
+    for (const char* key : {"totalLevels", "level10stars", "Already10Showed"})
+        EXPECT_FALSE(saved["ints"].contains(key)) << key;
+    fs::remove_all(dir);
+}
+
 TEST(ProgramScreenshot, WritesAPngOfTheAskedSize) {
     const fs::path dir = scratch("shot");
     const fs::path png = dir / "shot.png";

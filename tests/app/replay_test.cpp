@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -85,6 +87,48 @@ TEST(FlowReplay, FreeDriveGoesFromTheTitleIntoFreeModeWithNoClock) {
     EXPECT_EQ(follow(r.events, want), want.size()) << r.output;
     for (const auto& e : r.events) EXPECT_NE(e["event"], "level_failed") << e.dump();
     fs::remove_all(dir);
+}
+
+// The same round by keys alone and by the pad alone, never a pointer: the title by one press,
+// a setting changed and confirmed, career through the garage and the level list into level
+// 1, and from its pause menu Home (pressed twice, as leaving by key asks) to the main menu.
+TEST(FlowReplay, KeysAloneAndThePadAloneGoFromTheTitleThroughALevelBackToTheMainMenu) {
+    const struct {
+        const char* file;
+        std::vector<std::string> fields;  ///< the only actions the file may hold
+    } cases[] = {
+        {"keyboard_only.jsonl", {"key", "hold"}},
+        {"pad_only.jsonl", {"pad"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(replay(c.file));
+        ASSERT_TRUE(in.good());
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            const nlohmann::json j = nlohmann::json::parse(line);
+            for (const auto& [field, v] : j.items())
+                EXPECT_TRUE(field == "at" || field == "for" ||
+                            std::find(c.fields.begin(), c.fields.end(), field) != c.fields.end())
+                    << line;
+        }
+        const std::string dir = dataDir(std::string("keys_") + c.file);
+        const ProgramRun r = run("--headless --log-events --seconds 26 --data-dir " + dir +
+                                 " --input " + replay(c.file));
+        ASSERT_EQ(r.status, 0);
+        const std::vector<nlohmann::json> want = {
+            {{"event", "scene_loaded"}, {"scene", "MainMenu"}},
+            {{"event", "settings"}, {"key", "Controls"}, {"value", 1}},
+            {{"event", "scene_loaded"}, {"scene", "BusSelection"}},
+            {{"event", "scene_loaded"}, {"scene", "LevelSelection"}},
+            {{"event", "scene_loaded"}, {"scene", "Gameplay"}},
+            {{"event", "level_started"}, {"level", 1}, {"bus", 1}, {"mode", "career"}},
+            {{"event", "scene_loaded"}, {"scene", "MainMenu"}},
+            {{"event", "summary"}, {"scene", "MainMenu"}},
+        };
+        EXPECT_EQ(follow(r.events, want), want.size()) << r.output;
+        fs::remove_all(dir);
+    }
 }
 
 TEST(FlowReplay, ABareRunOpensTheMainMenuAndTheDemoStaysReachable) {

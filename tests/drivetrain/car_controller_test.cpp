@@ -415,6 +415,38 @@ TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
     EXPECT_FALSE(c.brake);
 }
 
+// The keys are on or off: a held steer key winds the steering in, and let go it is back at
+// centre within a quarter of a second; a held throttle key opens over a moment and closes at
+// once.
+TEST_F(CarControllerTest, SteerAndThrottleKeysAreEasedLikeAStick) {
+    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    input().clearAxisOverride("Horizontal");
+    input().clearAxisOverride("Vertical");
+    step(5, kStep);
+    press(engine::Key::D);
+    press(engine::Key::W);
+    step(1, kStep);
+    EXPECT_GT(c.inputs.xAxis, 0.0f);
+    EXPECT_LT(c.inputs.xAxis, 0.2f) << "no full lock in the first step";
+    EXPECT_GT(c.inputs.yAxis, 0.0f);
+    EXPECT_LT(c.inputs.yAxis, 0.2f);
+    EXPECT_EQ(c.inputs.direction, 1.0f);
+    step(50, kStep);
+    EXPECT_EQ(c.inputs.xAxis, 1.0f);
+    EXPECT_EQ(c.inputs.yAxis, 1.0f);
+    release(engine::Key::D);
+    release(engine::Key::W);
+    step(1, kStep);
+    EXPECT_EQ(c.inputs.yAxis, 0.0f) << "the throttle closes at once";
+    const double back = stepUntil([&] { return c.inputs.xAxis == 0.0f; }, 1.0, "centre", kStep);
+    EXPECT_LT(back, 0.25);
+    press(engine::Key::Left);
+    step(5, kStep);  // a tenth of a second
+    EXPECT_LT(c.inputs.xAxis, -0.1f);
+    EXPECT_GT(c.inputs.xAxis, -0.4f) << "a tap is a small correction";
+    release(engine::Key::Left);
+}
+
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
     dt::CarController& c = vehicle(DrivetrainVehicleTuning::coupe(), {0, 0, 0}, true);
     ASSERT_NE(c.lights.rearLeft, nullptr);

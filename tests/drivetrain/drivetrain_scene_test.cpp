@@ -6,10 +6,14 @@
 
 #include "drivetrain/car_controller.h"
 #include "drivetrain/drivetrain_autoplay.h"
+#include "drivetrain/gui_controller.h"
 #include "drivetrain/trailer_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "flow/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
@@ -28,6 +32,42 @@ protected:
     }
     game::GameContent content_;
 };
+
+TEST_F(DrivetrainSceneTest, HomeOnScreenTheBackKeyAndThePadsBackOrBLeadToTheMainMenu) {
+    enum class Way { Tap, Escape, PadBack, PadB };
+    for (Way w : {Way::Tap, Way::Escape, Way::PadBack, Way::PadB}) {
+        SCOPED_TRACE(int(w));
+        game::resetRunState();
+        load(false);
+        step(3);
+        switch (w) {
+            case Way::Tap: {
+                const auto p = engine::screenCentreOf(scene(), "HomeButton");
+                ASSERT_TRUE(p.has_value());
+                touch(0, *p);
+                step();
+                lift(0, *p);
+                break;
+            }
+            case Way::Escape:
+                press(engine::Key::Escape);
+                break;
+            case Way::PadBack:
+                input().setPadButton(engine::PadButton::Back, true);
+                break;
+            case Way::PadB:
+                input().setPadButton(engine::PadButton::East, true);
+                break;
+        }
+        step(2);
+        release(engine::Key::Escape);
+        input().setPadButton(engine::PadButton::Back, false);
+        input().setPadButton(engine::PadButton::East, false);
+        EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
+        step();
+        EXPECT_EQ(scene().Find("TapToStart"), nullptr) << "home, past the title";
+    }
+}
 
 TEST_F(DrivetrainSceneTest, DrivetrainSandboxHasThreeVehiclesAndATrailerOnThePickup) {
     load(false);
@@ -70,6 +110,32 @@ TEST_F(DrivetrainSceneTest, DrivetrainOnAPhoneHasPedalsThatDriveTheDrivenVehicle
     trigger->onPointerEvent(engine::PointerEventKind::PointerUp, data);
     step(2);
     EXPECT_EQ(pickup->inputs.yAxis, 0.0f);
+}
+
+// The dashboard shows the driven vehicle's true speed in the unit it names.
+TEST_F(DrivetrainSceneTest, TheDashboardShowsTrueKilometresOrMilesPerHour) {
+    load(false);
+    setAxis("Vertical", 1);
+    step(6 * 60);
+    auto* gui = scene().FindObjectOfType<dt::GUIController>();
+    ASSERT_NE(gui, nullptr);
+    dt::CarController* car = gui->car();
+    ASSERT_NE(car, nullptr);
+    const struct {
+        bool metric;
+        const char* unit;
+        double perMps;
+    } units[] = {{true, "km/h", 3.6}, {false, "mph", 3.6 * 0.621371}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.unit);
+        gui->isMetric = u.metric;
+        step();
+        const double speed = car->speed;
+        ASSERT_GT(speed, 8.0) << "the vehicle should be well under way";
+        step();  // the dial shows the speed read on the frame before
+        EXPECT_EQ(gui->speedUI->text, std::to_string(int(std::round(speed * u.perMps))));
+        EXPECT_EQ(gui->unitUI->text, u.unit);
+    }
 }
 
 TEST_F(DrivetrainSceneTest, DrivetrainOnADesktopHasNoPedals) {

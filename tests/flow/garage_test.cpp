@@ -3,15 +3,20 @@
 
 #include <filesystem>
 
+#include "engine/render/material.h"
+#include "engine/render/projector.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/bg_script.h"
 #include "flow/bus_selection_script_new.h"
 #include "tests/flow/menu_fixture.h"
+#include "world/decal_settings.h"
+#include "world/rotaearound.h"
 
 namespace {
 
 namespace keys = game::keys;
+using menu_test::rectBox;
 
 // Notes when its object goes away.
 class DestroyWatch final : public engine::Component {
@@ -38,6 +43,49 @@ protected:
     game::BusSelectionScriptNew* garage = nullptr;
 };
 
+TEST_F(Garage, TheBuyDialogNamesTheBusAndItsPriceAndLeavesThePriceInSight) {
+    for (engine::Vec2 window : {engine::Vec2(1280, 720), engine::Vec2(2400, 1080),
+                                engine::Vec2(1000, 450), engine::Vec2(1080, 2400)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        store().clearForTests();
+        input().setScreenSize(window);
+        openGarage(99999);
+        showBus(3);
+        ASSERT_TRUE(tap("BuyButton"));
+        advance(1.0);
+        const std::string message = scene()
+                                        .Find("BuyDialogPanel")
+                                        ->transform()
+                                        .Find("Message")
+                                        ->gameObject()
+                                        .GetComponent<engine::Text>()
+                                        ->text;
+        EXPECT_NE(message.find(content.bus(3).title), std::string::npos) << message;
+        EXPECT_NE(message.find(std::to_string(price(3)) + "XP"), std::string::npos) << message;
+        ASSERT_TRUE(shown("BusPriceText"));
+        EXPECT_EQ(text("BusPriceText"), std::to_string(price(3)) + "XP");
+        const menu_test::PixelBox label = rectBox(*scene().Find("BusPriceText"));
+        const menu_test::PixelBox panel = rectBox(*scene().Find("BuyDialogPanel"));
+        EXPECT_TRUE(label.hi.y <= panel.lo.y || panel.hi.y <= label.lo.y ||
+                    label.hi.x <= panel.lo.x || panel.hi.x <= label.lo.x)
+            << "the dialog covers the price";
+    }
+}
+
+TEST_F(Garage, ASevenDigitTotalStaysClearOfItsUnit) {
+    openGarage(9876543);
+    auto& cash = *scene().Find("CashText")->GetComponent<engine::Text>();
+    ASSERT_EQ(cash.text, " 9876543");
+    const menu_test::PixelBox digits = menu_test::glyphBox(cash);
+    const menu_test::PixelBox unit =
+        menu_test::glyphBox(*scene().Find("CashUnit")->GetComponent<engine::Text>());
+    const menu_test::PixelBox panel = rectBox(*scene().Find("CashPanel"));
+    ASSERT_FALSE(digits.empty());
+    ASSERT_FALSE(unit.empty());
+    EXPECT_GT(digits.lo.x, unit.hi.x + 4) << "digits run into \"XP\"";
+    EXPECT_LT(digits.hi.x, panel.hi.x);
+}
+
 TEST_F(Garage, EmptyStoreShowsNoMoneyBusOneOwnedAndTheNextBusLocked) {
     openGarage();
     EXPECT_EQ(text("CashText"), " 0");
@@ -59,6 +107,43 @@ TEST_F(Garage, EmptyStoreShowsNoMoneyBusOneOwnedAndTheNextBusLocked) {
     while (garage->currentBus > 1) ASSERT_TRUE(tap("LeftButton"));
     EXPECT_FALSE(shown("Locked")) << "bus 1 is always owned";
     EXPECT_EQ(text("BusPriceText"), "");
+}
+
+// The ring on the yard follows the bus on show and says what it is to the player; each
+// turntable holds the bus standing on it.
+TEST_F(Garage, TheFloorRingFollowsTheBusOnShowAndSaysWhetherItIsPickedOwnedOrForSale) {
+    store().setInt(keys::busStatus(3), 1);
+    store().setInt(keys::kSelectedBus, 3);
+    openGarage();
+    engine::GameObject* ring = scene().Find("FloorDecal");
+    ASSERT_NE(ring, nullptr);
+    auto* decal = ring->GetComponent<game::DecalSettings>();
+    auto* projector = ring->GetComponent<engine::Projector>();
+    const struct {
+        int bus;
+        const char* what;
+        std::shared_ptr<engine::Texture> game::DecalSettings::*image;
+    } cases[] = {{1, "owned", &game::DecalSettings::FriendlyDecalImage},
+                 {2, "for sale", &game::DecalSettings::EnemyDecalImage},
+                 {3, "picked to drive", &game::DecalSettings::SelfDecalImage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showBus(c.bus);
+        step();
+        EXPECT_EQ(projector->material->mainTexture(), decal->*c.image);
+        const engine::Vec3 table =
+            scene().Find("Turntable" + std::to_string(c.bus))->transform().position();
+        const engine::Vec3 at = ring->transform().position();
+        EXPECT_NEAR(at.x, table.x, 1e-3f);
+        EXPECT_NEAR(at.z, table.z, 1e-3f);
+        EXPECT_LT(ring->transform().forward().y, -0.99f) << "it casts straight down";
+    }
+    for (int b = 1; b <= 5; ++b) {
+        auto* table =
+            scene().Find("Turntable" + std::to_string(b))->GetComponent<game::rotaearound>();
+        ASSERT_NE(table, nullptr) << b;
+        EXPECT_EQ(table->bus, garage->Bus[size_t(b - 1)]) << b;
+    }
 }
 
 TEST_F(Garage, CameraGlidesToTheViewpointOfTheBusOnShow) {

@@ -62,7 +62,8 @@ protected:
             .AddComponent<engine::AudioSource>()
             .playOnAwake = false;
         s.CreateGameObject("music").setTag("Music");
-        d = game::buildLevelDialogs(s, hud, times, store().getInt(keys::kCurrentLevel, 1));
+        d = game::buildLevelDialogs(s, hud, times, store().getInt(keys::kCurrentLevel, 1),
+                                    freeDrive);
     }
     std::vector<bool> shown() const {
         std::vector<bool> out;
@@ -93,6 +94,7 @@ protected:
 
     game::GameplayHud hud;
     game::LevelDialogs d;
+    bool freeDrive = false;  ///< build the free drive's dialogs
 };
 
 TEST_F(LevelLoop, ObjectiveHoldsTheClockAndControlsUntilOk) {
@@ -413,7 +415,7 @@ TEST_F(LevelLoop, NextGoesOnToTheFollowingLevelAndAfterTheLastToTheMenu) {
         int level;
         int stored;
         const char* scene;
-    } cases[] = {{4, 5, "Level"}, {10, 11, "MainMenu"}};
+    } cases[] = {{4, 5, "Level"}, {10, 11, "MainMenu"}, {0, 2, "Level"}, {14, 11, "MainMenu"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         eng().time().timeScale = 1;
@@ -496,14 +498,92 @@ TEST_F(LevelLoop, RestartFromPauseAndFromFailurePlaysTheLevelAgain) {
     }
 }
 
-TEST_F(LevelLoop, AStoredLevelOutsideTheCareerPlaysTheNearestLevel) {
+// Play holds the stored level to the career's: the clock, the reward, the unlock, the stars and
+// the rating prompt all belong to the level played (Next on the last level stores 11).
+TEST_F(LevelLoop, AStoredLevelOutsideTheCareerPlaysAndPaysTheNearestLevel) {
     const struct { int stored, played; } cases[] = {{11, 10}, {40, 10}, {0, 1}, {-3, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
+        store().clearForTests();
+        eng().events().clearRecorded();
+        eng().time().timeScale = 1;
+        store().setInt(keys::kTotalLevels, c.played);
         start(c.stored);
         EXPECT_EQ(d.level->level(), c.played);
         EXPECT_FLOAT_EQ(runState().currentTime, float(times[size_t(c.played - 1)]));
+        ok();
+        complete();
+        const int reward = 500 * c.played;
+        EXPECT_EQ(store().getInt(keys::kUserCash, 0), reward);
+        EXPECT_EQ(d.rewardText->text, std::to_string(reward) + " xp");
+        EXPECT_EQ(store().getInt(keys::kTotalLevels, 0), c.played + 1);
+        EXPECT_EQ(store().getInt(keys::levelStars(c.played), 0), 3);
+        EXPECT_EQ(store().getInt(keys::levelStars(c.stored), -1), -1);
+        EXPECT_EQ(d.rateDialog->activeSelf(), c.played == 1);
+        EXPECT_EQ(store().getInt(keys::alreadyShowed(c.stored), -1), -1);
+        const auto* done = last("level_complete");
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ((*done)["level"], c.played);
+        EXPECT_EQ((*done)["reward"], reward);
+        EXPECT_EQ((*last("cash"))["delta"], reward);
     }
+}
+
+// A free drive's finish ends the drive and nothing more: no reward, unlock, stars or rating
+// prompt, and a dialog that offers the drive again or the way home.
+TEST_F(LevelLoop, AFreeDrivesFinishEarnsNoCareerProgress) {
+    freeDrive = true;
+    store().setInt(keys::kUserCash, 100);
+    store().setInt(keys::kTotalLevels, 1);
+    start(1, false);
+    EXPECT_EQ(d.objectiveDialog->transform().Find("Panel/ObjectiveTime"), nullptr)
+        << "the objective promises no clock";
+    for (GameObject* dialog : {d.objectiveDialog, d.pauseDialog}) {
+        const std::string& words =
+            dialog->transform().Find("Panel/Text")->gameObject().GetComponent<engine::Text>()->text;
+        EXPECT_EQ(words.find("clock runs"), std::string::npos) << words;
+        EXPECT_EQ(words.find("clock stands"), std::string::npos) << words;
+    }
+    ok();
+    advance(30);
+    complete();
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), 100);
+    EXPECT_EQ(count("cash"), 0);
+    EXPECT_EQ(store().getInt(keys::kTotalLevels, 0), 1);
+    EXPECT_EQ(store().getInt(keys::levelStars(1), -1), -1);
+    EXPECT_EQ(store().getInt(keys::alreadyShowed(1), -1), -1);
+    EXPECT_FALSE(d.rateDialog->activeSelf());
+    ASSERT_TRUE(d.completeDialog->activeSelf());
+    EXPECT_EQ(d.nextButton, nullptr);
+    EXPECT_EQ(d.completeDialog->transform()
+                  .Find("Panel/Title")
+                  ->gameObject()
+                  .GetComponent<engine::Text>()
+                  ->text,
+              "DRIVE DONE");
+    const auto* done = last("level_complete");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ((*done)["reward"], 0);
+    EXPECT_EQ((*done)["stars"], 0);
+
+    // Restart drives it again, with time running once more.
+    ASSERT_NE(d.completeRestartButton, nullptr);
+    d.completeRestartButton->press();
+    step(2);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_TRUE(d.objectiveDialog->activeSelf());
+    EXPECT_FALSE(d.completeDialog->activeSelf());
+}
+
+// The rating prompt opens the same store page as the main menu's rate button.
+TEST_F(LevelLoop, TheRateLinkIsTheGamesOneStorePage) {
+    start(1);
+    ok();
+    complete();
+    d.likeButton->press();
+    step();
+    EXPECT_EQ(eng().service<engine::AppServices>().openedLinks(),
+              std::vector<std::string>{"market://details?id=com.switchback.offroadbus"});
 }
 
 }  // namespace

@@ -104,6 +104,58 @@ TEST_F(LevelSelection, PlayNeverStartsALevelPastTheTenth) {
     EXPECT_TRUE(shown("PlayButton"));
 }
 
+TEST_F(LevelSelection, AQuickLevelPickedInTheCareerArrivesPickedAndReachesPlay) {
+    storeInt(keys::kTotalLevels, 6);
+    storeInt(keys::kSelectedMode, 1);
+    storeInt(keys::kAlreadyRated, 1);
+    openMenu();
+    ASSERT_TRUE(tap("ModeButton"));
+    ASSERT_TRUE(tap("QuickLevelButton"));
+    ASSERT_TRUE(tap("QuickLevel5"));
+    ASSERT_EQ(sceneName(), "Environment Selection");
+    ASSERT_TRUE(tap("Environment2"));
+    ASSERT_EQ(sceneName(), "BusSelection");
+    ASSERT_TRUE(tap("SelectButton"));
+    ASSERT_EQ(sceneName(), "LevelSelection");
+    EXPECT_TRUE(shown("LVL5"));
+    EXPECT_TRUE(shown("Highlight5"));
+    ASSERT_TRUE(tap("PlayButton"));
+    advance(1.2);
+    EXPECT_EQ(sceneName(), "Gameplay");
+    EXPECT_EQ(stored(keys::kCurrentLevel), 5);
+
+    // The pick is shown once: the career's own way to the list starts with nothing picked.
+    open("LevelSelection");
+    EXPECT_FALSE(shown("PlayButton"));
+    EXPECT_FALSE(shown("LVL5"));
+
+    // A quick pick of a level still locked shows it picked, with no Play.
+    openMenu();
+    ASSERT_TRUE(tap("ModeButton"));
+    ASSERT_TRUE(tap("QuickLevelButton"));
+    ASSERT_TRUE(tap("QuickLevel9"));
+    ASSERT_TRUE(tap("Environment1"));
+    ASSERT_TRUE(tap("SelectButton"));
+    ASSERT_EQ(sceneName(), "LevelSelection");
+    EXPECT_TRUE(shown("LVL9"));
+    EXPECT_FALSE(shown("PlayButton"));
+}
+
+TEST_F(LevelSelection, StarsStandOutOnTheirTile) {
+    storeInt(keys::kTotalLevels, 2);
+    storeInt(keys::levelStars(1), 3);
+    open("LevelSelection");
+    const engine::Vec4 face = scene().Find("Level1")->GetComponent<engine::Image>()->color;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        engine::Transform* star = part(1, "Stars")->transform().GetChild(k - 1);
+        ASSERT_TRUE(star->gameObject().activeInHierarchy());
+        EXPECT_GE(
+            menu_test::contrast(star->gameObject().GetComponent<engine::Image>()->color, face),
+            3.0f);
+    }
+}
+
 TEST_F(LevelSelection, BackGoesToTheGarage) {
     open("LevelSelection");
     ASSERT_TRUE(tap("BackButton"));

@@ -3,12 +3,14 @@
 // window. Taps go in as mouse presses at the centre of a shown object, as a replay's would.
 // The driving scenes and the sandbox are stand-ins that only record being loaded.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "flow/game_constants.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
@@ -16,6 +18,39 @@
 #include "tests/support/shipped_content.h"
 
 namespace menu_test {
+
+/// How far apart two linear colours stand in brightness, 1 (alike) to 21 (black on white).
+inline float contrast(engine::Vec4 a, engine::Vec4 b) {
+    auto lum = [](engine::Vec4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+/// A box in window pixels.
+struct PixelBox {
+    engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    bool empty() const { return lo.x > hi.x; }
+    void add(engine::Vec2 p) { lo = glm::min(lo, p), hi = glm::max(hi, p); }
+};
+/// Where a UI object's rect lies in the window.
+inline PixelBox rectBox(const engine::GameObject& g) {
+    PixelBox b;
+    if (const auto* rt = g.GetComponent<engine::RectTransform>())
+        for (engine::Vec2 c : rt->screenCorners()) b.add(c);
+    return b;
+}
+/// Where the glyphs a text draws now lie in the window, after its best fit.
+inline PixelBox glyphBox(engine::Text& t) {
+    PixelBox b;
+    engine::UiNode n;
+    const auto* rt = t.gameObject().GetComponent<engine::RectTransform>();
+    if (!rt || !rt->computeNode(n)) return b;
+    const float ppu = glm::length(engine::Vec2(n.toScreen[0].x, n.toScreen[0].y));
+    std::vector<engine::Text::Quad> quads;
+    t.layout(n.min, n.max, ppu, quads);
+    for (const auto& q : quads) b.add(n.screenPoint(q.lo)), b.add(n.screenPoint(q.hi));
+    return b;
+}
 
 class MenuFixture : public testing_support::HeadlessEngine {
 public:

@@ -26,12 +26,15 @@ protected:
     std::string marks() {
         std::string out;
         auto* panel = scene().Find("SettingMode")->GetComponent<game::ModeSelctSetting>();
+        engine::GameObject* snow =
+            &scene().Find("SnowOption")->transform().Find("Check")->gameObject();
         const std::pair<engine::GameObject*, const char*> all[] = {
             {panel->buttonschecked, "buttons"},
             {panel->steeringchecked, "steering"},
             {panel->tiltchecked, "tilt"},
             {panel->chkrain, "rain"},
             {panel->chksunny, "sunny"},
+            {snow, "snow"},
             {panel->chklow, "low"},
             {panel->chkMedium, "medium"},
             {panel->chkHigh, "high"},
@@ -69,7 +72,7 @@ TEST_F(SettingsPanel, StoredValuesFallToTheLastChoiceOfEachGroup) {
     };
     const Case cases[] = {
         {1, 1, 2, 2, 1, 1, "buttons rain medium night on", 2},
-        {3, 2, 3, 1, 2, 2, "tilt high day off", 4},
+        {3, 2, 3, 1, 2, 2, "tilt snow high day off", 4},
         {9, 0, 0, 5, 1, 1, "tilt sunny high night on", 4},
         // The menu copied "sound2" into "sound" at its start; a "sound" the level left at 2
         // must not show off while the preference is on.
@@ -105,11 +108,14 @@ TEST_F(SettingsPanel, EachChoiceStoresItsKeysAndMovesItsMark) {
          "buttons sunny low day on"},
         {"TiltOption", {{keys::kControls, 3}, {keys::kTiltEnabled, 1}}, "tilt sunny low day on"},
         {"RainOption", {{keys::kWeather, 1}}, "tilt rain low day on"},
-        {"SnowOption", {{keys::kWeather, 2}}, "tilt low day on"},  // snow has no mark
-        {"HighOption", {{keys::kGraphic, 3}}, "tilt high day on"},
-        {"NightOption", {{keys::kDayNight, 2}}, "tilt high night on"},
-        {"SoundOffOption", {{keys::kSound, 2}, {keys::kSound2, 2}}, "tilt high night off"},
-        {"SoundOnOption", {{keys::kSound, 1}, {keys::kSound2, 1}}, "tilt high night on"},
+        // Snow's button shows a mark of its own while neither rain nor sunny is marked.
+        {"SnowOption", {{keys::kWeather, 2}}, "tilt snow low day on"},
+        {"SunnyOption", {{keys::kWeather, 3}}, "tilt sunny low day on"},
+        {"SnowOption", {{keys::kWeather, 2}}, "tilt snow low day on"},
+        {"HighOption", {{keys::kGraphic, 3}}, "tilt snow high day on"},
+        {"NightOption", {{keys::kDayNight, 2}}, "tilt snow high night on"},
+        {"SoundOffOption", {{keys::kSound, 2}, {keys::kSound2, 2}}, "tilt snow high night off"},
+        {"SoundOnOption", {{keys::kSound, 1}, {keys::kSound2, 1}}, "tilt snow high night on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -122,6 +128,24 @@ TEST_F(SettingsPanel, EachChoiceStoresItsKeysAndMovesItsMark) {
     EXPECT_EQ(last["event"], "settings");
     EXPECT_EQ(last["key"], "sound2");
     EXPECT_EQ(last["value"], 1);
+}
+
+TEST_F(SettingsPanel, TheModePageGoesBackToTheMainMenu) {
+    for (const char* way : {"PlayButton", "CareerButton", "FreeModeButton"}) {
+        SCOPED_TRACE(way);
+        openMenu();
+        if (std::string(way) != "PlayButton") {
+            ASSERT_TRUE(tap("ModeButton"));
+        }
+        ASSERT_TRUE(tap(way));
+        ASSERT_TRUE(shown("panellMode"));
+        ASSERT_TRUE(tap("SettingsBackButton"));
+        advance(0.5);
+        EXPECT_EQ(sceneName(), "MainMenu");
+        EXPECT_FALSE(shown("SettingMode"));
+        EXPECT_FALSE(shown("ModeSelection"));
+        EXPECT_TRUE(shown("PlayButton"));
+    }
 }
 
 TEST_F(SettingsPanel, QualityPastTheLastPresetUsesTheLastOne) {

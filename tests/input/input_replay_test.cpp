@@ -57,6 +57,10 @@ TEST(InputReplayFile, BadLinesAreRefusedWithFileLineAndReason) {
          "r.jsonl:1: \"for\" must be a number of seconds above 0"},
         {"{\"at\": 1, \"key\": \"w\", \"for\": 2}", "r.jsonl:1: \"for\" belongs with \"hold\""},
         {"{\"at\": 1, \"tap\": \"A\", \"x\": 2}", "r.jsonl:1: unknown field \"x\""},
+        {"{\"at\": 1, \"pad\": \"Z\"}", "r.jsonl:1: unknown pad button \"Z\""},
+        {"{\"at\": 1, \"pad\": 3}", "r.jsonl:1: unknown pad button 3"},
+        {"{\"at\": 1, \"pad\": \"A\", \"key\": \"w\"}", "r.jsonl:1: needs exactly one of"},
+        {"{\"at\": 1, \"pad\": \"A\", \"for\": 1}", "r.jsonl:1: \"for\" belongs with"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,6 +107,25 @@ TEST_F(InputReplayFeed, KeysArePressedForAFrameOrHeldForTheirTime) {
     EXPECT_EQ(escapes, 1);
     EXPECT_NEAR(firstHeld, 1.0, 2.5 / 60);
     EXPECT_NEAR(heldFrames, 30, 1);
+    EXPECT_TRUE(r.done());
+}
+
+TEST_F(InputReplayFeed, PadButtonsByPlaceOrLetterArePressedForOneFrame) {
+    loadScene("Empty", [](engine::Scene&) {});
+    InputReplay& r = load(
+        "{\"at\": 0.2, \"pad\": \"a\"}\n{\"at\": 0.4, \"pad\": \"DpadLeft\"}\n"
+        "{\"at\": 0.6, \"pad\": \"South\"}\n{\"at\": 0.8, \"pad\": \"B\"}");
+    int south = 0, left = 0, east = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        south += input().padButtonDown(engine::PadButton::South);
+        left += input().padButtonDown(engine::PadButton::DpadLeft);
+        east += input().padButtonDown(engine::PadButton::East);
+    }
+    EXPECT_EQ(south, 2);
+    EXPECT_FALSE(input().padButton(engine::PadButton::South)) << "released again";
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(east, 1);
     EXPECT_TRUE(r.done());
 }
 

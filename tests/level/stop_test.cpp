@@ -1,6 +1,6 @@
 // Bus stops as the level builds and wires them, on flat ground with the real bus: the gauge,
-// the snap, boarding through the door button or the shortcut, the release with its reward,
-// the next-stop links, and the final stop's two-of-three release.
+// the snap, boarding through the door button or the door key's shortcut, the release with its
+// reward, the next-stop links, and the final stop's two-of-three release.
 
 #include <gtest/gtest.h>
 
@@ -188,10 +188,18 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     EXPECT_TRUE(door->activeSelf());
     EXPECT_EQ(count("stop_parked"), 1);
 
-    // The door key presses the shown door button; the first group walks aboard.
+    // Under the pause dialog the door key opens nothing.
+    runState().isGamePaused = true;
     press(engine::Key::G);
     step();
     release(engine::Key::G);
+    step();
+    EXPECT_TRUE(door->activeSelf()) << "paused: the doors stay shut";
+    runState().isGamePaused = false;
+
+    // A tap on the door button: the first group walks aboard.
+    door->GetComponent<engine::Button>()->press();
+    step();
     EXPECT_FALSE(door->activeSelf());
     EXPECT_TRUE(runState().passngr);
     auto* front = buses_[0].frontDoor->GetComponent<engine::Animator>();
@@ -278,10 +286,40 @@ TEST_F(Stops, TheShortcutOpensOnlyAParkedStopAndTheButtonAfterItSendsNoMore) {
             group1->GetChild(i)->gameObject().GetComponent<engine::PathMover>()->enabled());
 }
 
+// The door key goes through the level's door shortcut: the stop's second group walks aboard
+// and takes the second row, where the tap sent the first group to the first row.
+TEST_F(Stops, TheDoorKeySendsTheSecondGroupToTheSecondRow) {
+    auto& script = *stop("Stop A").GetComponent<ParkingPositionScript>();
+    press(engine::Key::G);
+    step();
+    release(engine::Key::G);
+    EXPECT_FALSE(script.doorsOpened()) << "the key does nothing until the door button shows";
+    putBus(1.8f, 80);
+    advance(2.1);
+    ASSERT_TRUE(script.parked());
+    press(engine::Key::G);
+    step();
+    release(engine::Key::G);
+    EXPECT_TRUE(script.doorsOpened());
+    EXPECT_FALSE(hud("OpenGateButton").activeSelf());
+    EXPECT_FALSE(runState().passngr);
+    auto* group2 = stop("Stop A").transform().Find("Characters1");
+    for (int i = 3; i < 6; ++i)
+        EXPECT_TRUE(group2->GetChild(i)->gameObject().GetComponent<engine::PathMover>()->enabled())
+            << i;
+    ASSERT_TRUE(runUntil([&] { return runState().PassengerCount == 3; }, 20));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seat("Sitting2", i).activeSelf()) << i;
+        EXPECT_FALSE(seat("Sitting1", i).activeSelf()) << i;
+    }
+}
+
 TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     stop("Stop A").SetActive(false);
     GameObject& terminus = stop("FinalStop");
     terminus.SetActive(true);
+    // Passengers who came aboard by either door path sit in both rows.
+    for (int i = 0; i < 3; ++i) seat("Sitting1", i).SetActive(true);
     for (int i = 0; i < 3; ++i) seat("Sitting2", i).SetActive(true);
     auto& script = *terminus.GetComponent<FinalPositionScript>();
     putBus(1.8f, 240);
@@ -294,7 +332,8 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     // 1.5 s later the seats empty and three figures step off.
     advance(1.55);
     EXPECT_TRUE(group.activeSelf());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seat("Sitting2", i).activeSelf()) << i;
+    for (const char* row : {"Sitting1", "Sitting2"})
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(seat(row, i).activeSelf()) << row << i;
     for (int i = 3; i < 6; ++i)
         EXPECT_TRUE(group.transform()
                         .GetChild(i)

@@ -174,6 +174,61 @@ TEST_F(LevelSetup, KeysMoveTheControlsAndWrapAtBothEnds) {
     EXPECT_EQ(shared->target, nullptr);
 }
 
+// A bus whose object is switched off stands frozen where it was built: the keys pass it by,
+// and with no other bus out they do nothing. The mirror and brake lights the controls switch
+// are those of the bus that has them.
+TEST_F(LevelSetup, KeysGoOnlyToBusesOutInTheSceneAndTakeTheirLampsAlong) {
+    build();
+    auto lamps = [&](int b) {
+        engine::Transform& root = buses[size_t(b)]->gameObject().transform();
+        GameObject& mirror = scene().CreateGameObject("Mirror", &root);
+        GameObject& lights = scene().CreateGameObject("BrakeLights", &root);
+        mirror.SetActive(false);
+        lights.SetActive(false);
+        return std::pair{&mirror, &lights};
+    };
+    const auto [mirror0, lights0] = lamps(0);
+    const auto [mirror2, lights2] = lamps(2);
+    buses[1]->gameObject().SetActive(false);
+    buses[3]->gameObject().SetActive(false);
+    auto tap = [&](engine::Key k) {
+        press(k);
+        step();
+        release(k);
+        step();
+    };
+    struct Case {
+        engine::Key key;
+        int expected;
+    };
+    const Case order[] = {{engine::Key::Tab, 2},
+                          {engine::Key::PageDown, 4},
+                          {engine::Key::PageDown, 0},
+                          {engine::Key::PageUp, 4},
+                          {engine::Key::PageUp, 2}};
+    for (const Case& c : order) {
+        tap(c.key);
+        EXPECT_EQ(mgr->currentVehicleIndex(), c.expected);
+        EXPECT_EQ(shared->target, buses[size_t(c.expected)]);
+    }
+    EXPECT_EQ(shared->mirror, mirror2);
+    ASSERT_EQ(shared->brakelight.size(), 1u);
+    EXPECT_EQ(shared->brakelight[0], lights2);
+    shared->SetBrakeInput(1);
+    EXPECT_TRUE(lights2->activeSelf());
+    EXPECT_FALSE(lights0->activeSelf()) << "the bus left behind keeps its lamps off";
+    shared->ReverseButtonClicked();
+    EXPECT_TRUE(mirror2->activeSelf());
+    EXPECT_FALSE(mirror0->activeSelf());
+
+    for (int b : {0, 4}) buses[size_t(b)]->gameObject().SetActive(false);
+    for (engine::Key k : {engine::Key::Tab, engine::Key::PageDown, engine::Key::PageUp}) {
+        tap(k);
+        EXPECT_EQ(mgr->currentVehicleIndex(), 2) << "no other bus out: the keys do nothing";
+        EXPECT_EQ(shared->target, buses[2]);
+    }
+}
+
 TEST_F(LevelSetup, ViewConfigurationIsHandedToTheRigOnlyWhenTheBusHasOne) {
     build();
     rig->distance = 7.0f;

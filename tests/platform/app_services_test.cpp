@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/link_opener.h"
@@ -86,6 +89,71 @@ TEST(LinkOpener, StartsTheProgramWithoutAShellAndTheLinkAsOneArgument) {
     std::remove(out.c_str());
     std::remove(script.c_str());
     rmdir(dir.c_str());
+}
+
+TEST_F(Links, AStoreLinkThatCannotBeOpenedStandsForItsWebPageAndIsLoggedOnce) {
+    auto& app = eng().service<engine::AppServices>();
+    app.addLinkFallback("market://details?id=", "https://store.example/apps?id=");
+    app.addLinkFallback("market://search?q=pub:", "https://store.example/search?q=pub:");
+    EXPECT_EQ(app.fallbackFor("market://details?id=com.a.b"),
+              "https://store.example/apps?id=com.a.b");
+    EXPECT_EQ(app.fallbackFor("market://search?q=pub:Me"), "https://store.example/search?q=pub:Me");
+    EXPECT_EQ(app.fallbackFor("https://example.com"), "");
+    EXPECT_EQ(app.fallbackFor("market://details?id="), "") << "no identifier, no page";
+
+    std::vector<std::string> warnings;
+    auto previous =
+        engine::setLogSink([&](engine::LogLevel l, std::string_view, std::string_view m) {
+            if (l == engine::LogLevel::Warn) warnings.emplace_back(m);
+        });
+    // An opener that cannot even start, then one that gives up later in the background.
+    app.opener = [](const std::string&) { return false; };
+    EXPECT_FALSE(app.OpenURL("market://details?id=com.a.b"));
+    EXPECT_FALSE(app.OpenURL("market://details?id=com.a.b"));
+    ASSERT_EQ(warnings.size(), 1u) << "reported once however often it is pressed";
+    EXPECT_NE(warnings[0].find("https://store.example/apps?id=com.a.b"), std::string::npos);
+    std::vector<std::string> givenUp = {"market://search?q=pub:Me"};
+    app.opener = [](const std::string&) { return true; };
+    app.collectUnopened = [&] { return std::exchange(givenUp, {}); };
+    EXPECT_TRUE(app.OpenURL("market://search?q=pub:Me"));
+    step();
+    step();
+    EXPECT_EQ(warnings.size(), 2u);
+    givenUp = {"market://search?q=pub:Me"};
+    step();
+    EXPECT_EQ(warnings.size(), 2u);
+    engine::setLogSink(previous);
+}
+
+TEST(LinkOpener, AChainTriesTheNextLinkWhenTheHandlerFailsAndKeepsOneThatFailsThroughout) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "chainXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl, script = dir + "/opener", out = dir + "/opened";
+    {
+        // Like a desktop with no handler for market:// links and a browser for the web.
+        std::ofstream f(script);
+        f << "#!/bin/sh\ncase \"$1\" in market://*) exit 4;; esac\n"
+          << "[ \"$1\" = https://never ] && exit 3\nprintf '%s\\n' \"$1\" >> " << out << "\n";
+    }
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    engine::takeUnopenedLinks();
+    ASSERT_TRUE(engine::openLinkChain(script, {"market://details?id=x", "https://web/x"}));
+    ASSERT_TRUE(engine::openLinkChain(script, {"market://details?id=y", ""}));
+    ASSERT_TRUE(engine::openLinkChain(script, {"market://details?id=z", "https://never"}));
+    std::vector<std::string> unopened;
+    for (int i = 0; i < 300 && unopened.size() < 2; ++i) {  // up to 3 s for the children
+        usleep(10000);
+        for (std::string& u : engine::takeUnopenedLinks()) unopened.push_back(std::move(u));
+    }
+    std::sort(unopened.begin(), unopened.end());
+    EXPECT_EQ(unopened,
+              (std::vector<std::string>{"market://details?id=y", "market://details?id=z"}));
+    std::ifstream in(out);
+    std::string opened;
+    std::getline(in, opened);
+    EXPECT_EQ(opened, "https://web/x");
+    EXPECT_FALSE(engine::openLinkChain(dir + "/missing", {"https://web/x"}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -162,13 +162,20 @@ TEST_F(EventFeed, DesktopTiltLeansWithTheKeysAndComesBack) {
     EXPECT_NEAR(input.acceleration().y, -std::cos(glm::radians(35.0f)), 1e-4);
     EXPECT_NEAR(glm::length(input.acceleration()), 1.0f, 1e-5);  // always one g
     key(SDL_KEYUP, SDLK_x);
-    feed.emulateTilt(input, 0.1f);  // eases back: 9 degrees in a tenth of a second
-    EXPECT_NEAR(input.acceleration().x, std::sin(glm::radians(26.0f)), 1e-4);
-    for (int i = 0; i < 60; ++i) feed.emulateTilt(input, 1.0f / 60);
-    EXPECT_NEAR(input.acceleration().x, 0.0f, 1e-5);
+    feed.emulateTilt(input, 0.1f);  // eases back fast: 25 degrees in a tenth of a second
+    EXPECT_NEAR(input.acceleration().x, std::sin(glm::radians(10.0f)), 1e-4);
+    feed.emulateTilt(input, 0.05f);
+    EXPECT_NEAR(input.acceleration().x, 0.0f, 1e-5) << "level again within 0.15 s";
     key(SDL_KEYDOWN, SDLK_z);
     feed.emulateTilt(input, 1.0f);
     EXPECT_NEAR(input.acceleration().x, -s, 1e-4);
+    key(SDL_KEYUP, SDLK_z);
+    feed.emulateTilt(input, 0.2f);
+    // The steer keys lean it as well: in the tilt scheme they steer as in the others.
+    key(SDL_KEYDOWN, SDLK_d);
+    feed.emulateTilt(input, 0.1f);  // leaning over takes longer: 9 degrees in a tenth
+    EXPECT_NEAR(input.acceleration().x, std::sin(glm::radians(9.0f)), 1e-4);
+    key(SDL_KEYUP, SDLK_d);
 }
 
 }  // namespace

@@ -182,6 +182,22 @@ TEST_F(Penalties, BelowZeroTheBalanceIsKeptWhileTheCounterShowsZero) {
     EXPECT_EQ(last["reason"], "stop");
 }
 
+// The level opens on the stored balance as it is; only a change that leaves it below zero
+// holds the counter at 0.
+TEST_F(Penalties, TheLevelOpensOnTheStoredBalanceBelowZeroToo) {
+    for (const int stored : {-70, 0, 250}) {
+        SCOPED_TRACE(stored);
+        store().setInt(keys::kUserCash, stored);
+        engine::Text* shown = nullptr;
+        loadScene("Start", [&](engine::Scene& s) {
+            shown = &ui::makeText(ui::makeCanvas(s, "HUD"), "XPText", {}, "");
+            s.CreateGameObject("Shell").AddComponent<crashXpDeductionScript>().xptext = shown;
+        });
+        step();
+        EXPECT_EQ(shown->text, std::to_string(stored));
+    }
+}
+
 TEST_F(Penalties, AFullBrakeMeterChargesFiftyEveryFourSecondsWhileItStaysFull) {
     store().setInt(keys::kUserCash, 500);
     brake->setValue(0.99f);

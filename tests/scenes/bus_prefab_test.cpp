@@ -209,6 +209,50 @@ TEST_P(BusPrefab, ClimbsATwentyPercentGrade) {
         30.0, "30 m up the slope");
 }
 
+// A full lock at walking pace, a few degrees at top speed: held at speed, full lock turns the
+// bus as hard as its file says and no harder, so a tap of the keys never throws it off the
+// road sideways.
+TEST_P(BusPrefab, SteeringLockNarrowsWithSpeed) {
+    const game::BusModel& model = testing_support::shippedBus(GetParam());
+    build(GetParam());
+    const engine::VehicleController& vc = *bus.vehicle;
+    EXPECT_FLOAT_EQ(vc.steerLockDeg(1.4f), model.rig.maxSteerAngleDeg) << "walking pace";
+    EXPECT_GE(vc.steerLockDeg(vc.topSpeed), 1.0f);
+    EXPECT_LE(vc.steerLockDeg(vc.topSpeed), 6.0f) << "a few degrees at top speed";
+    for (float v = 0; v < vc.topSpeed; v += 0.5f)
+        EXPECT_LE(vc.steerLockDeg(v + 0.5f), vc.steerLockDeg(v)) << v << " m/s";
+
+    startEngine();
+    settle();
+    bus.vehicle->setInputs(0, 1, 0, 0);
+    runUntil([&] { return speed() > 15.0f; }, 40.0, "15 m/s");
+    // Full lock at speed, holding the speed: once the bus has swung into the turn, how hard it
+    // is pulled sideways and how far it slides.
+    float worstPull = 0, worstSlipDeg = 0;
+    engine::Vec3 lastFwd = bus.root->transform().forward();
+    for (int i = 0; i < int(3.0 / kStep); ++i) {
+        bus.vehicle->setInputs(1, speed() < 15.0f ? 0.6f : 0.0f, 0, 0);
+        step(1, kStep);
+        ASSERT_TRUE(upright()) << "tipped at step " << i;
+        const engine::Vec3 f = bus.root->transform().forward();
+        const float yawRate = std::asin(std::clamp(glm::cross(lastFwd, f).y, -1.0f, 1.0f)) / kStep;
+        lastFwd = f;
+        if (i < int(1.0 / kStep)) continue;
+        const engine::Vec3 v = body().velocity();
+        const float flat = glm::length(glm::vec2(v.x, v.z));
+        worstPull = std::max(worstPull, std::fabs(yawRate) * flat);
+        const float cosSlip = glm::dot(glm::vec2(v.x, v.z), glm::vec2(f.x, f.z)) /
+                              std::max(1e-3f, flat * glm::length(glm::vec2(f.x, f.z)));
+        worstSlipDeg =
+            std::max(worstSlipDeg, glm::degrees(std::acos(std::clamp(cosSlip, -1.0f, 1.0f))));
+    }
+    std::printf("[ steering ] bus %d: pull %.2f m/s2 (file %.2f), slip %.1f deg, lock %.1f deg\n",
+                GetParam(), worstPull, vc.fullLockPull, worstSlipDeg, vc.steerLockDeg(15));
+    EXPECT_GT(worstPull, 0.5f * vc.fullLockPull) << "it does turn";
+    EXPECT_LT(worstPull, 1.3f * vc.fullLockPull);
+    EXPECT_LT(worstSlipDeg, 6.0f) << "the tyres hold";
+}
+
 TEST_P(BusPrefab, EngineNoteSilentUntilStartedThenRisesWithSpeed) {
     build(GetParam());
     body().setConstraints(engine::kConstraintsNone);
@@ -299,9 +343,9 @@ TEST_F(BusLineup, FiveBusesDifferInMassLengthAndTopSpeed) {
 // tuning of a bus is content; a hash that moves means that bus now drives differently.
 TEST_F(BusLineup, EachBusDrivesItsGoldenTrajectory) {
     // Measured with the buses as tuned; restate one only with the reason its bus changed.
-    const uint64_t golden[game::kBusCount] = {1595467917080082039ull, 10066496055058750658ull,
-                                              16732975090480822519ull, 10064027584320313783ull,
-                                              8420987996479233745ull};
+    const uint64_t golden[game::kBusCount] = {7736745481310319848ull, 13248361368255588426ull,
+                                              17247300380664932639ull, 17826303280665038920ull,
+                                              2629343732583901931ull};
     for (int n = 1; n <= game::kBusCount; ++n) {
         SCOPED_TRACE("bus " + std::to_string(n));
         build(n);

@@ -18,6 +18,7 @@
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/screen_shapes.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -320,20 +321,10 @@ TEST_F(GameplayHudTest, TwoFingersOnAcceleratorAndSteerEachGetTheirOwnPressAndRe
               (Journal{"controls.SetRaceInputup(0)", "controls.SetSteerInput(0)"}));
 }
 
-// The same HUD on the windows players have: a tall phone, the two 16:9 sizes, and 4:3.
-struct Window {
-    const char* name;
-    Vec2 size;
-};
-void PrintTo(const Window& w, std::ostream* os) {
-    *os << w.name;
-}
-const Window kWindows[] = {
-    {"phone_2340x1080", {2340, 1080}},
-    {"hd_1280x720", {1280, 720}},
-    {"full_hd_1920x1080", {1920, 1080}},
-    {"four_three_1024x768", {1024, 768}},
-};
+// The same HUD on every screen shape the game is laid out for, held sideways as a level is
+// driven.
+using Window = testing_support::ScreenShape;
+const std::vector<Window> kWindows = testing_support::screenShapes(false);
 
 class GameplayHudOnWindow : public GameplayHudTest, public testing::WithParamInterface<Window> {
 protected:
@@ -447,6 +438,9 @@ TEST_P(GameplayHudOnWindow, BlocksStayOnScreenApartAndControlsBigEnoughToHit) {
         const Vec2 size = screenBox(control).size() / scale;
         EXPECT_GE(size.x, engine::ui::kMinTouchTarget);
         EXPECT_GE(size.y, engine::ui::kMinTouchTarget);
+        if (GetParam().device) {
+            EXPECT_GE(std::min(size.x, size.y) * scale, 48.0f) << "device pixels";
+        }
         // Nothing drawn over it takes the finger away: its centre hits it or its own icon.
         GameObject* hit =
             scene().service<engine::UiSystem>().raycast(screenBox(control).centre(), window);

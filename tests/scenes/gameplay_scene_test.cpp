@@ -4,15 +4,33 @@
 
 #include "scenes/gameplay_scene.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cockpit/vehicle_standard_input.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/store/store_clock.h"
+#include "engine/store/store_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/run_state.h"
+#include "level/collider_handler.h"
+#include "level/final_position_script.h"
+#include "level/parking_position_script.h"
 #include "scenes/game_content.h"
+#include "scenes/level_world.h"
 #include "tests/support/headless_engine.h"
+#include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/centre_of_mass.h"
 
 namespace {
 
@@ -109,6 +127,109 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
 }
 
+// Tab at 1 s and the objective's OK at 2 s, with the built-in driver: Tab moves the dialog's
+// pick (or, with the dialog gone, finds no other bus out) and the bus keeps its controls.
+TEST_F(GameplayScene, TabOnTheObjectiveDialogLeavesTheBusItsControls) {
+    start(1, 1, true);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    auto* controls = scene().FindObjectOfType<game::VehicleStandardInput>();
+    advance(1.0);
+    input().setKey(engine::Key::Tab, true);
+    step();
+    input().setKey(engine::Key::Tab, false);
+    EXPECT_EQ(controls->target, bus->GetComponent<engine::VehicleController>());
+    advance(1.0);
+    // The driver may have confirmed it already; a tap on a button no longer shown is nothing.
+    if (scene().Find("OkButton")) press("OkButton");
+    for (int i = 0; i < 60 * 200 && !firstEvent("level_complete"); ++i) step();
+    EXPECT_NE(firstEvent("level_complete"), nullptr) << "level 1 not finished within 200 s";
+}
+
+// The reset button in a level: the bus left in the grass beside the road is put back on the
+// road behind, facing along it.
+TEST_F(GameplayScene, ResetButtonOffTheRoadPutsTheBusBackOnIt) {
+    start(1, 2, false);
+    press("OkButton");
+    const auto route = game::routePoints3d(content.levels()[0], *content.terrain(0));
+    ASSERT_GE(route.size(), 3u);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    const engine::Vec3 a = route[route.size() / 2], b = route[route.size() / 2 + 1];
+    const engine::Vec3 along = glm::normalize(engine::Vec3(b.x - a.x, 0, b.z - a.z));
+    const engine::Vec3 side{along.z, 0, -along.x};
+    body->teleport(a + side * 18.0f + engine::Vec3(0, 1, 0), engine::quatFromEulerDeg({0, 90, 0}));
+    step(2);
+    press("ResetButton");
+    step(2);
+    const engine::Vec3 p = bus->transform().position();
+    float nearest = 1e9f;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const glm::vec2 s(route[i].x, route[i].z), e(route[i + 1].x, route[i + 1].z), q(p.x, p.z);
+        const float f = std::clamp(glm::dot(q - s, e - s) / glm::dot(e - s, e - s), 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(s + (e - s) * f - q));
+    }
+    EXPECT_LT(nearest, 0.5f) << "on the route";
+    EXPECT_GT(glm::dot(bus->transform().forward(), along), 0.95f) << "facing along it";
+    advance(2.0);
+    EXPECT_GT(bus->transform().up().y, 0.95f) << "standing on its wheels";
+}
+
+// Driving writes nothing to the disk on its own: two minutes at the wheel with no stop to serve
+// and no finish to reach save only what else changed (a penalty for a hard brake), never the
+// speed by itself, and the quit still saves the last speed.
+TEST_F(GameplayScene, TwoMinutesOfDrivingMakeNoSaveForTheSpeed) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gameplay_saves." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Remove {
+        std::filesystem::path dir;
+        ~Remove() { std::filesystem::remove_all(dir); }
+    } remove{dir};
+    const std::string path = (dir / "progress.json").string();
+    static engine::ManualClock clock;  // outlives the engine's store, which ticks by it
+    engine::StoreOptions options;
+    options.clock = &clock;
+    store().open(path, options);
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            step();
+            clock.advance(1.0 / 60);
+        }
+    };
+
+    start(1, 1, true);
+    for (auto* stop : scene().FindObjectsOfType<game::ParkingPositionScript>())
+        stop->gameObject().SetActive(false);
+    for (auto* stop : scene().FindObjectsOfType<game::FinalPositionScript>())
+        stop->gameObject().SetActive(false);
+    scene().Find("FinishZone")->SetActive(false);
+    frames(5);  // the objective, the engine start and the level's settings, saved as they come
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    const engine::Vec3 from = bus->transform().position();
+    const size_t eventsBefore = eng().events().recorded().size();
+    ASSERT_TRUE(store().flush());  // every save of the start-up done and counted
+    const uint64_t savesBefore = store().saveStats().writes;
+
+    frames(120);
+    EXPECT_GT(glm::length(bus->transform().position() - from), 300.0f) << "the bus hardly moved";
+    int otherChanges = 0;
+    for (size_t i = eventsBefore; i < eng().events().recorded().size(); ++i)
+        otherChanges += eng().events().recorded()[i]["event"] == "cash";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let a stray save land
+    const uint64_t saves = store().saveStats().writes - savesBefore;
+    EXPECT_LE(saves, uint64_t(otherChanges)) << "the speed alone made saves";
+
+    const float speed = store().getFloat("BusSpeed", 0);
+    EXPECT_NE(speed, 0.0f);
+    ASSERT_TRUE(eng().shutdown());  // quit
+    EXPECT_EQ(store().saveStats().writes, savesBefore + saves + 1);
+    float saved = -1;
+    for (const auto& [k, v] : engine::StoreFile::read(path).document.values)
+        if (k == "BusSpeed") saved = v.f;
+    EXPECT_EQ(saved, speed);
+}
+
 // Free drive waits at every stop of the bus's chain from the start; the built-in driver serves
 // them one after another, each with its own boarding, release and reward.
 TEST_F(GameplayScene, FreeModeOpensEveryStopAndTheAutopilotServesEachOnce) {
@@ -198,6 +319,69 @@ TEST_F(GameplayScene, DrivingIntoTheRiverFailsTheLevelTwoSecondsLater) {
     EXPECT_NE(scene().Find("GameFailDialog"), nullptr);
 }
 
+// Puts the bus, held still, at `at` (on the ground there), for zone tests.
+void putBusAt(engine::Scene& scene, engine::Vec3 at) {
+    engine::GameObject* bus = scene.FindWithTag("Bus");
+    ASSERT_NE(bus, nullptr);
+    bus->GetComponent<engine::RigidBody>()->setKinematic(true);
+    bus->transform().setPosition(at + engine::Vec3(0, 0.5f, 0));
+}
+
+// Level 6's cliff fails the level at once and the camera keeps following the bus over it.
+TEST_F(GameplayScene, TheCliffOfLevelSixFailsAtOnceWithTheCameraFollowing) {
+    start(6, 1, false);
+    press("OkButton");
+    engine::GameObject* cliff = nullptr;
+    for (engine::Transform* z : scene().Find("Zones")->transform().children())
+        if (z->gameObject().GetComponent<game::ColliderHandler>()) cliff = &z->gameObject();
+    ASSERT_NE(cliff, nullptr);
+    EXPECT_EQ(cliff->tag(), "FailImmediateFollow");
+    putBusAt(scene(), cliff->transform().position());
+    advance(2.3);
+    const auto* failed = lastEvent("level_failed");
+    ASSERT_NE(failed, nullptr) << "no failure 2 s after the cliff";
+    EXPECT_EQ((*failed)["reason"], "zone");
+    EXPECT_TRUE(scene().Find("Main Camera")->GetComponent<engine::VehicleCameraRig>()->enabled());
+}
+
+// Passing a checkpoint records it, takes its flags down and sounds its cue.
+TEST_F(GameplayScene, ACheckpointTakesItsFlagsDownAndSoundsItsCueAsTheBusPasses) {
+    start(1, 1, false);
+    press("OkButton");
+    engine::GameObject* gate = scene().Find("Checkpoint0");
+    ASSERT_NE(gate, nullptr);
+    engine::Transform* flags = gate->transform().Find("Marker");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(flags->gameObject().activeSelf());
+    auto* cue = scene().Find("buttonclick1")->GetComponent<engine::AudioSource>();
+    EXPECT_FALSE(cue->isPlaying());
+    putBusAt(scene(), gate->transform().position());
+    step();  // the cue is a short click: it is heard in the frame the bus gets there
+    EXPECT_TRUE(game::runState().hasCheckpoint);
+    EXPECT_FALSE(flags->gameObject().activeSelf());
+    EXPECT_TRUE(cue->isPlaying());
+}
+
+// The finish arch's chequered banner rolls along; the bus's balance point is set on its body.
+TEST_F(GameplayScene, TheFinishBannerRollsAndTheBusCarriesItsCentreOfMass) {
+    start(1, 1, false);
+    engine::GameObject* arch = scene().Find("FinishArch");
+    ASSERT_NE(arch, nullptr);
+    auto* banner =
+        arch->transform().Find("Banner")->gameObject().GetComponent<engine::MeshRenderer>();
+    const float before = banner->material->mainTextureOffset.x;
+    advance(2.0);
+    EXPECT_NEAR(banner->material->mainTextureOffset.x - before, 0.5f, 0.02f);
+    EXPECT_EQ(banner->material->mainTextureOffset.y, 0.0f);
+
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* com = bus->GetComponent<game::CentreOfMass>();
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->rb, bus->GetComponent<engine::RigidBody>()) << "not run on the first frame";
+    EXPECT_EQ(com->com, engine::Vec3(0, content.bus(1).rig.centerOfMassHeight, 0));
+    EXPECT_EQ(com->rb->centerOfMass(), com->com);
+}
+
 TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
     start(3, 4, false);
     press("OkButton");
@@ -210,6 +394,25 @@ TEST_F(GameplayScene, NextPlaysTheFollowingLevelNotTheOneOnTheCommandLine) {
     EXPECT_EQ((*next)["level"], 4) << "the command line's level was for the first load only";
     EXPECT_EQ((*next)["bus"], 4);
     EXPECT_NE(scene().Find("Level4"), nullptr);
+}
+
+// The level's own sounds (the rain here) fall silent with the completion dialog.
+TEST_F(GameplayScene, CompletionSilencesTheLevelsSounds) {
+    store().setInt(game::keys::kWeather, game::codes::kWeatherRain);
+    start(1, 1, false);
+    press("OkButton");
+    engine::GameObject* sounds = scene().Find("LevelSounds");
+    ASSERT_NE(sounds, nullptr);
+    engine::Transform* rain = sounds->transform().Find("Rain");
+    ASSERT_NE(rain, nullptr);
+    auto* source = rain->gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    scene().FindObjectOfType<game::GameplayScript>()->GameCompleteforAdsCalling();
+    advance(2.2);
+    ASSERT_EQ(count("level_complete"), 1);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(scene().Find("Thunder"), nullptr);
 }
 
 TEST_F(GameplayScene, AStoredLevelPastTheLastPlaysTheLastOneThroughout) {
@@ -273,6 +476,58 @@ TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) 
     EXPECT_LT(glm::length(engine::Vec2(p.x - g.x, p.z - g.z)), 12.0f) << "back at the checkpoint";
     EXPECT_FALSE(game::runState().video);
     EXPECT_EQ(lastEvent("level_failed"), nullptr);
+}
+
+// Keys over the "STUCK?" offer: Escape opens no pause dialog under it, and the Return that
+// picks YES is the dialog's alone: one reset, to the checkpoint, none by the reset key. Once
+// the dialog is gone the level runs with its controls out.
+TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
+    start(7, 1, false);
+    auto tapKey = [this](engine::Key k) {
+        input().setKey(k, true);
+        step();
+        input().setKey(k, false);
+        step();
+    };
+    tapKey(engine::Key::Return);  // the objective's OK
+    EXPECT_TRUE(game::runState().isGameStarted);
+    step(5);
+    EXPECT_EQ(count("reset"), 0) << "the OK's Return is not also the reset key";
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr);
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    body->setKinematic(false);
+
+    tapKey(engine::Key::Escape);
+    EXPECT_FALSE(game::runState().isGamePaused);
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr) << "no second dialog under the offer";
+    EXPECT_NE(scene().Find("OfferDialog"), nullptr);
+
+    tapKey(engine::Key::Left);    // the offer opens on NO; YES is to its left
+    tapKey(engine::Key::Return);  // YES
+    advance(1.5);
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr);
+    int resets = 0;
+    for (auto& e : eng().events().recorded())
+        if (e["event"] == "reset") {
+            ++resets;
+            EXPECT_EQ(e["reason"], "offer");
+        }
+    EXPECT_EQ(resets, 1);
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    EXPECT_TRUE(game::levelRunning(game::runState()));
+    EXPECT_EQ(scene().Find("PauseDialog"), nullptr);
+    EXPECT_NE(scene().Find("StartEngineButton"), nullptr) << "the controls are out";
+    tapKey(engine::Key::Escape);
+    EXPECT_TRUE(game::runState().isGamePaused) << "with no other dialog up, Escape pauses";
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/gameplay_hud.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/screen_shapes.h"
 
 namespace {
 
@@ -45,19 +47,8 @@ Box screenBox(const GameObject& g) {
     return b;
 }
 
-struct Window {
-    const char* name;
-    Vec2 size;
-};
-void PrintTo(const Window& w, std::ostream* os) {
-    *os << w.name;
-}
-const Window kWindows[] = {
-    {"phone_2340x1080", {2340, 1080}},
-    {"hd_1280x720", {1280, 720}},
-    {"full_hd_1920x1080", {1920, 1080}},
-    {"four_three_1024x768", {1024, 768}},
-};
+using Window = testing_support::ScreenShape;
+const std::vector<Window> kWindows = testing_support::screenShapes(true);
 
 class LevelDialogsOnWindow : public testing_support::HeadlessEngine,
                              public testing::WithParamInterface<Window> {
@@ -75,16 +66,25 @@ protected:
         const char* name;
         GameObject* root;
         std::vector<engine::Button*> buttons;  ///< left to right
-        size_t firstPick = 0;                  ///< the one keys and pad start on
+        size_t firstPick = 0;                  ///< the one keys and pad start on: the safe one
+        engine::Button* leaves = nullptr;      ///< pressed by key only at the second press
     };
     std::vector<Dialog> dialogs() {
         return {
             {"objective", d.objectiveDialog, {d.okButton}},
-            {"pause", d.pauseDialog, {d.resumeButton, d.restartButton, d.pauseHomeButton}},
-            {"complete", d.completeDialog, {d.completeHomeButton, d.nextButton}, 1},
-            {"fail", d.failDialog, {d.failRestartButton, d.failHomeButton}},
-            {"rate", d.rateDialog, {d.likeButton, d.laterButton}},
-            {"offer", d.offerDialog, {d.offerYesButton, d.offerNoButton}},
+            {"pause",
+             d.pauseDialog,
+             {d.resumeButton, d.restartButton, d.pauseHomeButton},
+             0,
+             d.pauseHomeButton},
+            {"complete",
+             d.completeDialog,
+             {d.completeHomeButton, d.nextButton},
+             1,
+             d.completeHomeButton},
+            {"fail", d.failDialog, {d.failRestartButton, d.failHomeButton}, 0, d.failHomeButton},
+            {"rate", d.rateDialog, {d.likeButton, d.laterButton}, 1},
+            {"offer", d.offerDialog, {d.offerYesButton, d.offerNoButton}, 1},
         };
     }
     /// Shows only `dialog`, with the driving controls out under it; every button of it notes
@@ -120,6 +120,9 @@ TEST_P(LevelDialogsOnWindow, EveryButtonIsOnScreenBigApartAndTakesAFinger) {
             EXPECT_LE(box.hi.x, window.x);
             EXPECT_LE(box.hi.y, window.y);
             EXPECT_GE(std::min(box.size().x, box.size().y), minPixels * 1.5f) << "thumb-sized";
+            if (GetParam().device) {
+                EXPECT_GE(std::min(box.size().x, box.size().y), 48.0f) << "device pixels";
+            }
             for (const Box& other : boxes)
                 EXPECT_TRUE(box.hi.x <= other.lo.x || other.hi.x <= box.lo.x) << "overlaps";
             boxes.push_back(box);
@@ -145,14 +148,21 @@ TEST_P(LevelDialogsOnWindow, KeysAndPadPickAndPressEveryButton) {
                 dialog.buttons[(dialog.firstPick + i) % dialog.buttons.size()];
             pressed.clear();
             const bool pad = i % 2 == 1;
-            if (pad)
-                input().setPadButton(engine::PadButton::South, true);
-            else
-                input().setKey(engine::Key::Return, true);
-            step();
-            input().setPadButton(engine::PadButton::South, false);
-            input().setKey(engine::Key::Return, false);
-            step();
+            auto pressKey = [&] {
+                if (pad)
+                    input().setPadButton(engine::PadButton::South, true);
+                else
+                    input().setKey(engine::Key::Return, true);
+                step();
+                input().setPadButton(engine::PadButton::South, false);
+                input().setKey(engine::Key::Return, false);
+                step();
+            };
+            pressKey();
+            if (expected == dialog.leaves) {
+                EXPECT_TRUE(pressed.empty()) << "the first press only asks again";
+                pressKey();
+            }
             EXPECT_EQ(pressed, std::vector<std::string>{expected->gameObject().name()}) << i;
             if (pad)
                 input().setPadButton(engine::PadButton::DpadRight, true);
@@ -181,15 +191,42 @@ TEST_P(LevelDialogsOnWindow, OnlyTheDialogOnTopTakesTheKeys) {
     step();
     input().setKey(engine::Key::Return, false);
     step();
-    EXPECT_EQ(pressed, std::vector<std::string>{"LikeButton"}) << "the prompt over the dialog";
+    EXPECT_EQ(pressed, std::vector<std::string>{"LaterButton"}) << "the prompt over the dialog";
     d.rateDialog->SetActive(false);
     input().setKey(engine::Key::Return, true);
     step();
-    EXPECT_EQ(pressed, (std::vector<std::string>{"LikeButton", "NextButton"}))
+    EXPECT_EQ(pressed, (std::vector<std::string>{"LaterButton", "NextButton"}))
         << "then the complete dialog again";
 }
 
-TEST_P(LevelDialogsOnWindow, PauseButtonSitsApartFromTheHudsControls) {
+TEST_P(LevelDialogsOnWindow, LeavingByKeyTakesASecondPressAndMovingOnForgetsTheFirst) {
+    std::vector<std::string> pressed;
+    showOnly(dialogs()[1], pressed);  // pause: Resume, Restart, Home
+    auto key = [&](engine::Key k) {
+        input().setKey(k, true);
+        step();
+        input().setKey(k, false);
+        step();
+    };
+    auto* label =
+        d.pauseHomeButton->transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+    key(engine::Key::Left);  // round to Home
+    key(engine::Key::Return);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_NE(label->text, "HOME") << "the armed button asks again";
+    key(engine::Key::Left);
+    key(engine::Key::Right);
+    EXPECT_EQ(label->text, "HOME");
+    key(engine::Key::Return);
+    EXPECT_TRUE(pressed.empty()) << "moving away and back forgot the first press";
+    key(engine::Key::Return);
+    EXPECT_EQ(pressed, std::vector<std::string>{"HomeButton"});
+}
+
+// Beside the HUD, which is laid out for a phone held sideways as a level is driven.
+class PauseButtonOnWindow : public LevelDialogsOnWindow {};
+
+TEST_P(PauseButtonOnWindow, PauseButtonSitsApartFromTheHudsControls) {
     const Box pause = screenBox(d.pauseButton->gameObject());
     const Vec2 window = GetParam().size;
     EXPECT_GE(pause.lo.x, 0);
@@ -206,6 +243,9 @@ TEST_P(LevelDialogsOnWindow, PauseButtonSitsApartFromTheHudsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LevelDialogsOnWindow, testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, PauseButtonOnWindow,
+                         testing::ValuesIn(testing_support::screenShapes(false)),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -305,6 +305,53 @@ TEST(ProgressStore, AutosavesChangesOncePerPeriod) {
     EXPECT_EQ(s.saveStats().writes, 6u);
 }
 
+// A key kept off the autosave clock (the bus speed, shared every step) makes no save of its
+// own however often it changes, yet its latest value goes into every save something else
+// makes: another key's autosave, a scene load's request and the flush at quit.
+TEST(ProgressStore, AKeyOffTheAutosaveRidesAlongWithOtherSaves) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    engine::ManualClock clock;
+    StoreOptions options;
+    options.clock = &clock;
+    ProgressStore s;
+    s.open(path, options);
+    s.excludeFromAutosave("BusSpeed");
+    auto speedOnDisk = [&] {
+        engine::StoreFile::ReadResult r = engine::StoreFile::read(path);
+        for (const auto& [k, v] : r.document.values)
+            if (k == "BusSpeed" && v.type == engine::StoreType::Float) return v.f;
+        return -1.0f;
+    };
+
+    float speed = 0.0f;
+    auto drive = [&](double seconds) {
+        for (int frame = 0; frame < int(seconds * 60); ++frame) {
+            s.setFloat("BusSpeed", speed += 0.25f);
+            clock.advance(1.0 / 60);
+        }
+    };
+    drive(10);
+    EXPECT_FALSE(waitUntil([&] { return s.saveStats().writes > 0; }, 0.3))
+        << "the speed alone made a save";
+
+    s.setInt("UserCash", 42);
+    drive(options.autosaveSeconds);
+    ASSERT_TRUE(waitUntil([&] { return s.saveStats().writes == 1; })) << "no autosave";
+    EXPECT_GT(speedOnDisk(), 0.0f) << "the speed did not go with the cash's save";
+    EXPECT_EQ(store_test::intOnDisk(path, "UserCash"), 42);
+    drive(10);
+    EXPECT_FALSE(waitUntil([&] { return s.saveStats().writes > 1; }, 0.3));
+
+    s.requestSave();  // a scene load
+    ASSERT_TRUE(waitUntil([&] { return s.saveStats().writes == 2; }));
+    EXPECT_EQ(speedOnDisk(), speed);
+    drive(1);
+    ASSERT_TRUE(s.flush());  // quit
+    EXPECT_EQ(s.saveStats().writes, 3u);
+    EXPECT_EQ(speedOnDisk(), speed);
+}
+
 // A NaN or infinity handed to the store (a speed from a broken simulation) never gets in: the
 // key keeps its last good value in memory and in the file, and the refusal is said once.
 TEST(ProgressStore, NonFiniteFloatIsRefusedAndTheKeyKeepsItsValue) {

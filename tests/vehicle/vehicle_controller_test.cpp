@@ -482,7 +482,7 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
     EXPECT_EQ(first, second);
     // The golden trajectory of the default bus rig (same in Debug and Release builds).
     // Restate it only with the reason: a tyre, suspension, rig or step-order change.
-    EXPECT_EQ(first, 7223978909419088280ull) << "the bus now drives a different path";
+    EXPECT_EQ(first, 256100990658209870ull) << "the bus now drives a different path";
 }
 
 }  // namespace
