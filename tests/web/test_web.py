@@ -308,6 +308,27 @@ class Progress(WebCase):
                          "none")
 
 
+class Page(WebCase):
+    def test_exit_saves_and_goes_back_to_the_title_screen_as_a_tab_cannot_close(self):
+        page = self.open("?log-events")
+        self.started(page)
+        for name in ("TapToStart", "ExitButton", "YesButton"):
+            page.tap(*page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 30, name))
+            time.sleep(0.8)
+        page.wait_for("location.search === '' && window.switchbackFirstFrameMs", 60,
+                      "the title screen again")
+        page.wait_for("window.switchbackLocate('TapToStart')", 30, "the title overlay")
+
+    def test_a_replay_served_beside_the_page_is_played_from_the_address(self):
+        page = self.open("?headless&log-events&seconds=12&input=replays/free_drive.jsonl")
+        events = self.headless_run(page)
+        want = [{"event": "scene_loaded", "scene": "MainMenu"},
+                {"event": "scene_loaded", "scene": "BusSelection"},
+                {"event": "scene_loaded", "scene": "FreeMode"},
+                {"event": "level_started", "bus": 1, "mode": "free"}]
+        self.assertEqual(follow(events, want), len(want), json.dumps(events, indent=0))
+
+
 class Offline(WebCase):
     def test_after_one_visit_the_game_starts_with_the_server_gone(self):
         page = self.open("?level=1")
