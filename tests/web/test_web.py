@@ -250,6 +250,21 @@ class Driving(WebCase):
         page.wait_for("window.switchbackLocate('ResumeButton')", 30, "the pause dialog")
         self.assertTrue(any("PauseButtonClicked" in line for line in page.console))
 
+    def test_escape_on_a_keyboard_opens_and_closes_the_pause_dialog(self):
+        page = self.open("?level=1", emulate=None)
+        self.started(page)
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 30, "the HUD")
+        time.sleep(1.0)
+        for shown in (True, False):
+            for kind in ("keyDown", "keyUp"):
+                page.send("Input.dispatchKeyEvent", {"type": kind, "code": "Escape",
+                                                     "key": "Escape", "windowsVirtualKeyCode": 27})
+                time.sleep(0.2)
+            page.wait_for(f"!!window.switchbackLocate('ResumeButton') === {json.dumps(shown)}",
+                          30, "the pause dialog " + ("shown" if shown else "gone"))
+            time.sleep(1.0)
+
     def test_tilting_the_phone_steers_when_the_tilt_scheme_is_stored(self):
         page = self.open()
         self.store_controls(page, 3)
