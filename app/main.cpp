@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
+    content.launch.humanDriver = o.humanDriver;
     // The level clock runs in career: --mode says which, as the main menu's buttons would;
     // without it the menu sets it when the player picks a mode.
     if (!o.mode.empty()) {

@@ -61,6 +61,9 @@ std::string usageText() {
            "  --data-dir DIR       where the progress file lives\n"
            "  --headless           no window, no audio device, 1/60 s frames as fast as possible\n"
            "  --autoplay           the built-in driver plays the level\n"
+           "  --autoplay=human     a driver limited as a person is plays it: the player's\n"
+           "                       keys only, on or off, 0.25 s to react, and only what the\n"
+           "                       screen shows (the arrow, the speed, the road ahead)\n"
            "  --seconds S          stop after S seconds of game time\n"
            "  --frames N           stop after N frames\n"
            "  --screenshot F.png   render off-screen and write the last frame to F.png\n"
@@ -125,6 +128,11 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a.rfind("--autoplay=", 0) == 0) {
+            if (a != "--autoplay=human")
+                return error = "--autoplay= takes human, not \"" + a.substr(11) + "\"",
+                       std::nullopt;
+            o.autoplay = o.humanDriver = true;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, o.seconds))

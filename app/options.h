@@ -15,9 +15,10 @@ struct Options {
     std::string dataDir;  ///< empty: the user's data directory
     bool headless = false;
     bool autoplay = false;
-    double seconds = 0;      ///< stop after this much game time; 0: no limit
-    long long frames = 0;    ///< stop after this many frames; 0: no limit
-    std::string screenshot;  ///< PNG written after the last frame
+    bool humanDriver = false;  ///< --autoplay=human: the driver limited as a person is
+    double seconds = 0;        ///< stop after this much game time; 0: no limit
+    long long frames = 0;      ///< stop after this many frames; 0: no limit
+    std::string screenshot;    ///< PNG written after the last frame
     int width = 1280;
     int height = 720;
     int quality = -1;   ///< 0..5, -1: from the stored setting

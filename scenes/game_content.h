@@ -16,9 +16,10 @@ namespace game {
 
 /// The command line's say in how a level starts (0 / false: not given).
 struct LaunchOptions {
-    int level = 0;          ///< 1..10: start this level, as a test level would
-    int bus = 0;            ///< 1..5
-    bool autoplay = false;  ///< the built-in driver drives
+    int level = 0;             ///< 1..10: start this level, as a test level would
+    int bus = 0;               ///< 1..5
+    bool autoplay = false;     ///< the built-in driver drives
+    bool humanDriver = false;  ///< with `autoplay`: the driver limited as a person is drives
 };
 
 class GameContent {

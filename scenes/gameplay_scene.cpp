@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -21,6 +22,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/level_numbers.h"
 #include "level/autopilot.h"
+#include "level/human_driver.h"
 #include "level/reset_on_road.h"
 #include "level/vehicle_manager.h"
 #include "scenes/bus_prefab.h"
@@ -31,6 +33,7 @@
 #include "scenes/level_world.h"
 #include "scenes/level_zones.h"
 #include "scenes/music_object.h"
+#include "scenes/route_guide_hud.h"
 #include "scenes/stop_wiring.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -172,6 +175,18 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     }
 
     wireStops(s, hud, buses, *levelRoots[size_t(levelNo - 1)]);
+    RouteGuide* guide = nullptr;
+    {
+        engine::Transform* zones = levelRoots[size_t(levelNo - 1)]->transform().Find("Zones");
+        engine::Transform* finish = zones ? zones->Find("FinishZone") : nullptr;
+        guide = &buildRouteGuide(*hud.canvas, input, finish ? &finish->gameObject() : nullptr);
+        std::vector<GameObject*> gates;
+        if (zones)
+            for (engine::Transform* z : zones->children())
+                if (engine::Transform* marker = z->Find("Marker"))
+                    gates.push_back(&marker->gameObject());
+        buildCheckpointNotice(*hud.canvas, std::move(gates));
+    }
     if (freeMode) openEveryStop(*levelRoots[size_t(levelNo - 1)]);
 
     input.mirror = chosen.mirror;
@@ -193,7 +208,15 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     dialogs.level->ssound = env.sounds;
     addMusic(s);
 
-    if (launch.autoplay) {
+    if (launch.autoplay && launch.humanDriver) {
+        auto& driver = mgrObj.AddComponent<HumanDriver>();
+        driver.guide = guide;
+        driver.terrain = content.terrain(size_t(levelNo - 1));
+        engine::Transform& hudRoot = hud.canvas->transform();
+        if (engine::Transform* g = hudRoot.Find("ParkingGauge")) driver.gauge = &g->gameObject();
+        if (engine::Transform* b = hudRoot.Find("OpenGateButton"))
+            driver.doorButton = &b->gameObject();
+    } else if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();
         pilot.controls = &input;
         pilot.manager = &manager;

@@ -36,6 +36,7 @@
 #include "level/passenger_end_position_final_position.h"
 #include "rules/rigidscript.h"
 #include "rules/scriptcrash.h"
+#include "scenes/road_markers.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
@@ -1000,6 +1001,8 @@ void LevelWorld::build() {
     buildScenery(s, world, layout_, t, k, maxSceneryInstances);
     buildProps(s, world, layout_, t, k);
     buildDetails(s, world, layout_, t, k);
+    buildRoadMarkers(s, world, layout_, t);
+    buildHazardBoards(s, world, layout_, t);
 }
 
 GameObject& buildLevelOutline(Scene& s, int levelNumber) {

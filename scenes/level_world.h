@@ -15,7 +15,8 @@
 //                   meshes and materials; tree trunks carry static BoxColliders),
 //                   "Props" (each: BoxCollider on an object tagged as authored, a kinematic
 //                   RigidBody when it falls once hit), "Details" (direction signs,
-//                   "FinishArch").
+//                   "FinishArch"), "RoadMarkers" (posts along both road edges),
+//                   "HazardBoards" (beside the road where it passes a fail zone).
 //   [1] "Zones"     trigger boxes standing on the ground: "FinishZone", "FailZone<i>"
 //                   (tag FailDelayed / FailImmediate / FailImmediateFollow / FailOffer), every
 //                   power zone "powerCollider", every camera zone "cameraCollider",

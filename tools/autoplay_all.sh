@@ -3,6 +3,7 @@
 # says how each run ended. Usage:
 #   tools/autoplay_all.sh [-b build dir] [-w "sunny rain snow"] [-u "1 2 3 4 5"] [-l "1 ... 10"] [-j jobs]
 #                         [-k folder to keep each run's events in, as WEATHER-LEVEL-BUS.jsonl]
+#                         [-H: the driver with human limits, --autoplay=human, instead]
 # Prints one line per run: level, bus, weather, daynight, result (stars and time left, or why it
 # failed), stops parked, passengers boarded and alighted, resets, and whether the cash events
 # add up. Exits 1 if any run did not end in level_complete or its cash does not add up.
@@ -11,11 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build weathers="sunny rain snow" buses="1 2 3 4 5" levels="1 2 3 4 5 6 7 8 9 10" jobs=5
-keep=""
-while getopts "b:w:u:l:j:k:" o; do
+keep="" driver="--autoplay"
+while getopts "b:w:u:l:j:k:H" o; do
   case $o in
     b) build=$OPTARG ;; w) weathers=$OPTARG ;; u) buses=$OPTARG ;; l) levels=$OPTARG ;;
-    j) jobs=$OPTARG ;; k) keep=$(mkdir -p "$OPTARG" && realpath "$OPTARG") ;; *) exit 2 ;;
+    j) jobs=$OPTARG ;; k) keep=$(mkdir -p "$OPTARG" && realpath "$OPTARG") ;;
+    H) driver="--autoplay=human" ;; *) exit 2 ;;
   esac
 done
 bin="$build/switchback"
@@ -29,7 +31,7 @@ run_one() {  # bin work level bus weather
   local dir="$work/$weather-$level-$bus"
   mkdir -p "$dir"
   printf '{"version": 1, "ints": {"weather": %d, "daynight": 1}}\n' "$code" >"$dir/progress.json"
-  "$bin" --headless --scene Gameplay --level "$level" --bus "$bus" --autoplay --seconds 900 \
+  "$bin" --headless --scene Gameplay --level "$level" --bus "$bus" "$driver" --seconds 900 \
     --log-events --data-dir "$dir" >"$dir/events.jsonl" 2>/dev/null || true
   local log="$dir/events.jsonl" result
   local stops resets boarded alighted cash
@@ -54,7 +56,7 @@ run_one() {  # bin work level bus weather
   echo "level $level bus $bus $weather: $result, $stops stops, $boarded boarded, $alighted alighted, $resets resets, $cash"
 }
 export -f run_one
-export keep
+export keep driver
 
 for w in $weathers; do for l in $levels; do for b in $buses; do
   echo "$bin $work $l $b $w"

@@ -48,6 +48,9 @@ float valueNoise(float x, float z, std::uint32_t seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
 }
 
+constexpr float kCliffDropM = 9.0f;  ///< depth of the pit under a fail zone guarding a cliff
+constexpr float kCliffWallM = 2.5f;  ///< metres over which its walls fall, outside the zone
+
 float smoothstep01(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -448,6 +451,27 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             mask = std::clamp(mask, 0.0f, 1.0f);
             T.roadMask[k] =
                 std::max(T.roadMask[k], static_cast<std::uint8_t>(std::lround(mask * 255)));
+        }
+    }
+
+    // Cliffs: the ground under a fail zone that guards one falls away in a pit with steep rock
+    // walls, so the edge a bus must not go over can be seen from the road.
+    for (const FailZone& zone : L.failZones) {
+        if (zone.reason != "cliff") continue;
+        const GroundBox& box = zone.area;
+        const float h = glm::radians(box.headingDeg);
+        const Vec2 fwd{std::sin(h), std::cos(h)}, right{fwd.y, -fwd.x};
+        const float halfW = box.size.x * 0.5f, halfL = box.size.z * 0.5f;
+        const float reach = std::hypot(halfW, halfL) + kCliffWallM;
+        for (size_t k = 0; k < count; ++k) {
+            const Vec2 p = g.at(int(k % size_t(g.nx)), int(k / size_t(g.nx)));
+            const Vec2 d = p - box.centre;
+            if (std::fabs(d.x) > reach || std::fabs(d.y) > reach || T.roadMask[k] > 0) continue;
+            const float out =
+                glm::length(Vec2(std::max(std::fabs(glm::dot(d, right)) - halfW, 0.0f),
+                                 std::max(std::fabs(glm::dot(d, fwd)) - halfL, 0.0f)));
+            if (out >= kCliffWallM) continue;
+            heights[k] -= kCliffDropM * (1 - smoothstep01(out / kCliffWallM));
         }
     }
 

@@ -859,14 +859,15 @@ void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
         const Vec3 c = Vec3(model * Vec4(g->center, 1));
         const float r = g->radius * maxScale(model);
         const float d = glm::length(c - cameraPos_);
-        if (d - r > far || !fr.sees(c, r)) continue;
+        if (d - r > (mr->landmark ? cam.farClip : far) || !fr.sees(c, r)) continue;
         if (mr->drawDistanceM > 0 && d - r > mr->drawDistanceM * q.detailScale) continue;
         if (!mr->lods.empty()) {
             if (GpuMesh* coarse = meshFor(mr->meshOfLevel(mr->selectLod(d, q.lodScale))))
                 g = coarse;
         }
         Item item{mr, g, model, d, ranges_.size(), 0, c, r};
-        item.rangeCount = visibleRanges(*g, model, fr, cameraPos_, far);
+        item.rangeCount =
+            visibleRanges(*g, model, fr, cameraPos_, mr->landmark ? cam.farClip : far);
         if (item.rangeCount > 0)
             (mr->material->transparent ? transparent_ : opaque_).push_back(item);
     }

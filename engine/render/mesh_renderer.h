@@ -35,6 +35,9 @@ public:
     /// Metres (scaled by the quality's detail distance) beyond which it is not drawn; 0: as far
     /// as the camera sees.
     float drawDistanceM = 0.0f;
+    /// Drawn out to the camera's far clip whatever the quality's draw distance: a landmark that
+    /// must be seen from far off.
+    bool landmark = false;
     /// The level drawn last: 0 is `mesh`, k is lods[k - 1]. Kept by the renderer.
     int lodLevel = 0;
 

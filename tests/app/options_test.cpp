@@ -53,6 +53,8 @@ TEST(Options, BadFlagsAndValuesAreRefusedWithOneLine) {
         {{"--width", "10"}, "--width"},
         {{"--input"}, "--input"},
         {{"--input", ""}, "--input"},
+        {{"--autoplay=robot"}, "robot"},
+        {{"--autoplay="}, "--autoplay="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -71,6 +73,19 @@ TEST(Options, InputFileIsReadAndTheHelpShowsWhatALineSays) {
     for (const char* part :
          {"--input FILE", "\"tap\"", "\"tap_xy\"", "\"key\"", "\"hold\"", "\"for\"", "\"pad\""})
         EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// --autoplay=human is an autoplay run with the limited driver; plain --autoplay keeps the
+// built-in one.
+TEST(Options, AutoplayHumanPicksTheLimitedDriver) {
+    auto human = parse({"--autoplay=human"});
+    ASSERT_TRUE(human);
+    EXPECT_TRUE(human->autoplay && human->humanDriver);
+    auto plain = parse({"--autoplay"});
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->autoplay);
+    EXPECT_FALSE(plain->humanDriver);
+    EXPECT_NE(app::usageText().find("--autoplay=human"), std::string::npos);
 }
 
 }  // namespace

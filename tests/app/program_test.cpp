@@ -75,6 +75,25 @@ TEST(ProgramAutoplay, LevelOneRunsToItsEndAndASummary) {
     fs::remove_all(dir);
 }
 
+// --autoplay=human hands the level to the driver with a person's limits, not the built-in one
+// (which reports reaching its route's end), and the run ends soon after the result.
+TEST(ProgramAutoplay, HumanDriverFinishesLevelThreeWithAStar) {
+    const fs::path dir = scratch("human");
+    const ProgramRun r =
+        runProgram(kProgram + " --headless --scene Gameplay --level 3 --bus 2 --autoplay=human" +
+                   " --log-events --seconds 900 --data-dir " + dir.string());
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const nlohmann::json* end = nullptr;
+    for (const auto& e : r.events) {
+        EXPECT_NE(e["event"], "route_end") << "the built-in driver drove";
+        if (!end && e["event"] == "level_complete") end = &e;
+    }
+    ASSERT_NE(end, nullptr) << r.output;
+    EXPECT_GE((*end)["stars"].get<int>(), 1);
+    EXPECT_LT(r.events.back()["game_time"].get<double>(), (*end)["t"].get<double>() + 3.0);
+    fs::remove_all(dir);
+}
+
 // A free drive of a level still locked pays its stops and nothing of the career: no level
 // reward, no stars, no unlock, no rating prompt used up; the run ends on the drive's dialog.
 TEST(ProgramAutoplay, AFreeDriveOfALockedLevelPaysTheStopsAndNoCareerProgress) {

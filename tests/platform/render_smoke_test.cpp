@@ -118,6 +118,31 @@ TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) 
     EXPECT_LT(std::abs(c.b - at(frame(), 4, kH / 2).b), 30);
 }
 
+// Past the quality's draw distance a thing is not drawn, unless it is a landmark, which shows
+// out to the camera's far clip.
+TEST_F(RenderSmoke, ALandmarkShowsPastTheDrawDistance) {
+    engine::QualitySettings::setLevel(0);
+    const float beyond = engine::QualitySettings::current().drawDistance + 100.0f;
+    auto* box = eng_.scene().Find("Box");
+    ASSERT_NE(box, nullptr);
+    box->transform().setPosition({0, 1, beyond});
+    box->transform().setLocalScale(Vec3(beyond * 0.25f));
+    auto* cam = eng_.scene().Find("Main Camera")->GetComponent<engine::Camera>();
+    cam->farClip = beyond * 2;
+    auto* mr = box->GetComponent<engine::MeshRenderer>();
+    auto differ = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    const Rgb far = at(frame(), kW / 2, kH / 2);
+    box->SetActive(false);
+    const Rgb none = at(frame(), kW / 2, kH / 2);
+    box->SetActive(true);
+    EXPECT_LT(differ(far, none), 6) << "drawn past the draw distance";
+    mr->landmark = true;
+    // Fogged at that distance, but there.
+    EXPECT_GT(differ(at(frame(), kW / 2, kH / 2), none), 60);
+}
+
 TEST_F(RenderSmoke, MeshAndTextureReleasedAfterUploadGoOnDrawingAndSharing) {
     // The box's mesh and a red texture on a white material give their arrays up once the
     // renderer holds them (their memory too, not only their contents); the box still draws

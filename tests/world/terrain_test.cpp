@@ -232,8 +232,8 @@ TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
     // carving), never as a side effect of making the ground faster to build.
     const std::uint64_t pinned[] = {
         0x5e379218882a85f9ull, 0x750c1cddd6a63589ull, 0x4094ecf34035db19ull, 0x1b4ca6b1ae03987dull,
-        0x35268180067a688cull, 0x50d256edcb66d207ull, 0xda92ce3a5d1c3d67ull, 0xecd7f74ba3d4a454ull,
-        0x8f2157ee752c6494ull, 0xcb92421244a447b2ull};
+        0x35268180067a688cull, 0xf7b127b3d5e67d7bull, 0x2b1a8028aa97c14bull, 0xecd7f74ba3d4a454ull,
+        0xc5b54b74a88cace8ull, 0xebc2e621d86a7c76ull};
     ASSERT_EQ(shipped().size(), std::size(pinned));
     for (size_t i = 0; i < shipped().size(); ++i)
         EXPECT_EQ(shipped()[i].terrain.hash(), pinned[i])

@@ -1,0 +1,97 @@
+#include "scenes/route_guide_hud.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/prefab_kit.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_sprites.h"
+#include "level/checkpoint_notice.h"
+#include "level/route_guide.h"
+#include "scenes/hud_kit.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+namespace ui = engine::ui;
+
+// Under the clock at the top centre, clear of the bus below and the panels in the corners.
+constexpr float kPanelTop = 24 + 60 + 10;  ///< canvas units from the top edge
+constexpr Vec2 kPanelSize{172, 56};
+constexpr float kArrowSize = 44;
+constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};
+constexpr Vec4 kArrow{1.0f, 0.25f, 0.85f, 1};  ///< magenta, as the beacon: nothing else has it
+
+// Tall enough to stand over the hills and trees between, thin enough not to hide the stop.
+constexpr float kBeaconHeightM = 40;
+constexpr float kBeaconWidthM = 1.5f;
+constexpr Vec4 kBeacon{1.0f, 0.25f, 0.85f, 1};
+
+}  // namespace
+
+RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& controls,
+                            engine::GameObject* finish) {
+    engine::Scene& s = canvas.scene();
+    auto& sprites = s.engine().service<engine::UiSprites>();
+    engine::Image& panel = ui::makeImage(canvas, "RouteGuidePanel",
+                                         hud_kit::fromCorner(ui::kTop, {0, kPanelTop}, kPanelSize),
+                                         sprites.roundedRect(), kPanel);
+    panel.raycastTarget = false;
+    engine::Image& arrow = ui::makeImage(
+        panel, "RouteArrow", hud_kit::fromCorner(ui::kLeft, {14, 0}, {kArrowSize, kArrowSize}),
+        sprites.arrow(engine::ArrowDirection::Up), kArrow);
+    arrow.raycastTarget = false;
+    ui::Layout textLayout = ui::Layout::stretch({0, 0}, {1, 1}, {-(kArrowSize + 34), -10});
+    textLayout.position = {(kArrowSize + 14) * 0.5f, 0};
+    engine::Text& distance = hud_kit::label(panel, "RouteDistanceText", textLayout, "", 30,
+                                            hud_kit::kIcon, engine::TextAnchor::MiddleCenter);
+
+    engine::GameObject& beacon = s.CreateGameObject("ObjectiveBeacon");
+    auto glow = engine::Material::make("beacon", kBeacon, engine::Material::Shading::Unlit);
+    auto& column = engine::prefab_kit::meshObject(
+        s, "Column", engine::mesh_kit::box({kBeaconWidthM, kBeaconHeightM, kBeaconWidthM}), glow,
+        &beacon.transform(), {0, kBeaconHeightM * 0.5f + 3.0f, 0});
+    column.GetComponent<engine::MeshRenderer>()->castShadows = false;
+    column.GetComponent<engine::MeshRenderer>()->landmark = true;
+    auto& top = engine::prefab_kit::meshObject(s, "Top", engine::mesh_kit::sphere(2.2f), glow,
+                                               &beacon.transform(), {0, kBeaconHeightM + 3.0f, 0});
+    top.GetComponent<engine::MeshRenderer>()->castShadows = false;
+    top.GetComponent<engine::MeshRenderer>()->landmark = true;
+    beacon.SetActive(false);
+
+    // On an object of its own: it hides the panel and the beacon while there is nothing to show.
+    auto& guide = s.CreateGameObject("RouteGuide").AddComponent<RouteGuide>();
+    guide.panel = &panel.gameObject();
+    guide.controls = &controls;
+    guide.finish = finish;
+    guide.arrow = &arrow.transform();
+    guide.distanceText = &distance;
+    guide.beacon = &beacon;
+    return guide;
+}
+
+void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObject*> gates) {
+    engine::Scene& s = canvas.scene();
+    auto& sprites = s.engine().service<engine::UiSprites>();
+    engine::Image& panel =
+        ui::makeImage(canvas, "CheckpointNotice",
+                      hud_kit::fromCorner(ui::kTop, {0, kPanelTop + kPanelSize.y + 10}, {260, 50}),
+                      sprites.roundedRect(), kPanel);
+    panel.raycastTarget = false;
+    hud_kit::label(panel, "CheckpointText", ui::Layout::fill(6), "CHECKPOINT", 28,
+                   {0.35f, 0.95f, 0.45f, 1});
+    auto& notice = s.CreateGameObject("CheckpointWatch").AddComponent<CheckpointNotice>();
+    notice.gates = std::move(gates);
+    notice.notice = &panel.gameObject();
+}
+
+}  // namespace game
