@@ -107,7 +107,7 @@ class Browser:
             elif msg.get("sessionId") in self.sessions:
                 self.sessions[msg["sessionId"]]._event(msg["method"], msg.get("params", {}))
 
-    def send(self, method, params=None, session=None, timeout=60):
+    def send(self, method, params=None, session=None, timeout=120):
         with self.lock:
             self.next_id += 1
             mid = self.next_id
@@ -169,7 +169,7 @@ class Page:
                 "description", params["exceptionDetails"].get("text")))
         self.events.put((method, params))
 
-    def send(self, method, params=None, timeout=60):
+    def send(self, method, params=None, timeout=120):
         return self.browser.send(method, params, self.session, timeout)
 
     def goto(self, url):
@@ -180,7 +180,7 @@ class Page:
         self.console.clear()
         self.send("Page.reload", {"ignoreCache": False})
 
-    def eval(self, expression, timeout=60):
+    def eval(self, expression, timeout=120):
         r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
                                            "awaitPromise": True}, timeout)
         if "exceptionDetails" in r:

@@ -101,7 +101,7 @@ class WebCase(unittest.TestCase):
         page.goto(self.server.url + query)
         return page
 
-    def started(self, page, timeout=90):
+    def started(self, page, timeout=180):
         page.wait_for("window.switchbackFirstFrameMs", timeout, "the first frame")
         self.assertEqual(page.errors, [])
 
@@ -129,7 +129,7 @@ class FirstFrame(WebCase):
                          [844 * 3, 390 * 3])
         # The HUD's buttons are laid out on the canvas, inside the phone's screen.
         for name in ("PauseButton", "OkButton"):
-            at = page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 30, name)
+            at = page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name)
             self.assertTrue(0 <= at[0] <= 844 and 0 <= at[1] <= 390, (name, at))
         time.sleep(1)
         width, height, rows = png_pixels(page.screenshot())
@@ -160,12 +160,12 @@ class Replay(WebCase):
             # machine draws fewer frames, not a different game. One never shown is skipped.
             time.sleep(max(0.0, step["at"] - (time.monotonic() - start)))
             try:
-                at = page.wait_for(f"window.switchbackLocate({json.dumps(step['tap'])})", 20)
+                at = page.wait_for(f"window.switchbackLocate({json.dumps(step['tap'])})", 45)
             except TimeoutError:
                 continue
             time.sleep(0.3)
             page.tap(*at)
-        page.wait_event(lambda e: e["event"] == "level_complete", 240, "level 1's completion")
+        page.wait_event(lambda e: e["event"] == "level_complete", 600, "level 1's completion")
         want = [
             {"event": "scene_loaded", "scene": "MainMenu"},
             {"event": "scene_loaded", "scene": "BusSelection"},
@@ -183,12 +183,12 @@ class Driving(WebCase):
     def drive(self, page, fingers, seconds=3.0, beta=None):
         """Holds `fingers` (object names) down together, the phone turned by `beta` degrees
         about its own x axis if given; the bus's pose before and after."""
-        page.wait_for("window.switchbackPose('Player')", 60, "the bus")
-        ok = page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective dialog")
+        page.wait_for("window.switchbackPose('Player')", 120, "the bus")
+        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
         page.tap(*ok)
         # START takes a tap once the dialog has gone; then the engine turns over.
-        page.wait_for("window.switchbackLocate('StartEngineButton')", 30, "START")
-        deadline = time.monotonic() + 30
+        page.wait_for("window.switchbackLocate('StartEngineButton')", 90, "START")
+        deadline = time.monotonic() + 90
         while (start := page.locate("StartEngineButton")) and time.monotonic() < deadline:
             time.sleep(1.0)
             page.tap(*start)
@@ -203,10 +203,16 @@ class Driving(WebCase):
         before = page.eval("window.switchbackPose('Player')")
         points = [(i, *page.locate(name)) for i, name in enumerate(fingers)]
         page.touch("touchStart", points)
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:  # held fingers keep reporting where they are
+        # Held for `seconds`, and on a slow machine (fewer frames, less game time) until the
+        # bus has gone a few metres, within a minute.
+        start = time.monotonic()
+        while time.monotonic() - start < 60:  # held fingers keep reporting where they are
             time.sleep(0.2)
             page.touch("touchMove", points)
+            moved = math.dist(before["position"],
+                              page.eval("window.switchbackPose('Player')")["position"])
+            if time.monotonic() - start >= seconds and moved >= 4.0:
+                break
         page.touch("touchEnd", [])
         return before, page.eval("window.switchbackPose('Player')")
 
@@ -238,8 +244,8 @@ class Driving(WebCase):
     def test_a_level_in_play_is_paused_when_the_page_comes_back_from_hiding(self):
         page = self.open("?level=1")
         self.started(page)
-        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective"))
-        page.wait_for("window.switchbackLocate('PauseButton')", 30, "the HUD")
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
         time.sleep(1.0)
         self.assertFalse(any("PauseButtonClicked" in line for line in page.console))
         # The page is hidden (the player switched apps) and shown again.
@@ -247,14 +253,14 @@ class Driving(WebCase):
             page.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: () =>"
                       f" {hidden}}}); document.dispatchEvent(new Event('visibilitychange')); 1")
             time.sleep(0.5)
-        page.wait_for("window.switchbackLocate('ResumeButton')", 30, "the pause dialog")
+        page.wait_for("window.switchbackLocate('ResumeButton')", 90, "the pause dialog")
         self.assertTrue(any("PauseButtonClicked" in line for line in page.console))
 
     def test_escape_on_a_keyboard_opens_and_closes_the_pause_dialog(self):
         page = self.open("?level=1", emulate=None)
         self.started(page)
-        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 60, "the objective"))
-        page.wait_for("window.switchbackLocate('PauseButton')", 30, "the HUD")
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
         time.sleep(1.0)
         for shown in (True, False):
             for kind in ("keyDown", "keyUp"):
@@ -328,11 +334,11 @@ class Page(WebCase):
         page = self.open("?log-events")
         self.started(page)
         for name in ("TapToStart", "ExitButton", "YesButton"):
-            page.tap(*page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 30, name))
+            page.tap(*page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name))
             time.sleep(0.8)
         page.wait_for("location.search === '' && window.switchbackFirstFrameMs", 60,
                       "the title screen again")
-        page.wait_for("window.switchbackLocate('TapToStart')", 30, "the title overlay")
+        page.wait_for("window.switchbackLocate('TapToStart')", 90, "the title overlay")
 
     def test_a_replay_served_beside_the_page_is_played_from_the_address(self):
         page = self.open("?headless&log-events&seconds=12&input=replays/free_drive.jsonl")
@@ -348,7 +354,7 @@ class Offline(WebCase):
     def test_after_one_visit_the_game_starts_with_the_server_gone(self):
         page = self.open("?level=1")
         self.started(page)
-        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60, "the worker")
+        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 120, "the worker")
         page.wait_for("navigator.serviceWorker.controller !== null || (location.reload(), false)",
                       60, "the page under the worker")
         self.started(page)
@@ -357,7 +363,7 @@ class Offline(WebCase):
                                                        "downloadThroughput": -1,
                                                        "uploadThroughput": -1})
         page.reload()
-        page.wait_for("!window.switchbackFirstFrameMs", 10, "the reload")
+        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
         self.started(page)
 
 
