@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "flow/cash_step.h"
 #include "flow/game_constants.h"
 #include "flow/level_numbers.h"
 #include "flow/objective_dialog_script.h"
@@ -213,10 +214,7 @@ void GameplayScript::time() {
 }
 
 void GameplayScript::AddCash(int cashWin) {
-    auto& store = engine().store();
-    const int total = store.getInt(keys::kUserCash, 0) + cashWin;
-    store.setInt(keys::kUserCash, total);
-    engine().emit("cash", {{"delta", cashWin}, {"total", total}, {"reason", "level_reward"}});
+    addCashStep(engine(), xptext, cashWin, "level_reward");
 }
 
 void GameplayScript::LikeButtonClicked() {

@@ -32,6 +32,7 @@ public:
     std::vector<engine::GameObject*> companim;  ///< level-complete dialog parts, each animated
     engine::Text* RewardCashText = nullptr;     ///< "<reward> xp" in the complete dialog
     engine::Text* TimeText = nullptr;           ///< the HUD clock
+    engine::Text* xptext = nullptr;             ///< the HUD cash, refreshed by the reward
     engine::GameObject* ssound = nullptr;       ///< the level's sound, off once completed
     engine::GameObject* plzwait = nullptr;      ///< please-wait picture
     engine::GameObject* GameCompleteDialog = nullptr;

@@ -3,16 +3,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "vehicle/follow_view_drift.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
-
-namespace {
-constexpr float kRestDistance = 9.28f, kRestHeight = 5.3f;      // metres
-constexpr float kCameraDistance = 8.0f, kCameraHeight = 11.0f;  // in and up
-constexpr float kPowerDistance = 15.0f, kPowerHeight = 3.0f;    // back and down
-}  // namespace
 
 void powerCameraReset::setForce(float referenceNewtons) {
     if (auto* v = gameObject().GetComponentInParent<engine::VehicleController>())
@@ -47,24 +42,7 @@ void powerCameraReset::OnTriggerExit(engine::Collider& other) {
 }
 
 void powerCameraReset::Update() {
-    if (!cam) return;
-    const float step = kRateMps * time().deltaTime;
-    float& d = cam->distance;
-    float& h = cam->height;
-    if (cameraUp) {
-        if (d > kCameraDistance) d -= step;
-        if (h < kCameraHeight) h += step;
-    } else if (!cameraDown) {
-        if (d < kRestDistance) d += step;
-        if (h > kRestHeight) h -= step;
-    }
-    if (cameraDown) {
-        if (d < kPowerDistance) d += step;
-        if (h > kPowerHeight) h -= step;
-    } else if (!cameraUp) {
-        if (d > kRestDistance) d -= step;
-        if (h < kRestHeight) h += step;
-    }
+    if (cam) engine::driftFollowView(*cam, cameraUp, cameraDown, kRateMps * time().deltaTime);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "flow/cash_step.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
+#include "vehicle/follow_view_drift.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -17,10 +18,6 @@ namespace game {
 
 namespace {
 
-// Follow-camera targets, metres: at rest, in a camera zone, in a power zone.
-constexpr float kRestDistance = 9.28f, kRestHeight = 5.3f;
-constexpr float kUpDistance = 8.0f, kUpHeight = 11.0f;
-constexpr float kDownDistance = 15.0f, kDownHeight = 3.0f;
 // Drive force of the reference bus in a power zone and outside one, newtons.
 constexpr float kPowerZoneForce = 45000.0f, kStandardForce = 30000.0f;
 
@@ -94,34 +91,7 @@ void crashXpDeductionScript::Update() {
         warn("Hard Brake    " + std::to_string(-50));
     }
 
-    if (!cam) return;
-    if (!viewKnown_) {
-        // The view this bus was given: the table's values are the reference bus's, and every
-        // bus's view is scaled from them, so a small bus keeps its closer view at rest.
-        viewKnown_ = true;
-        distanceScale_ = cam->distance / kRestDistance;
-        heightScale_ = cam->height / kRestHeight;
-    }
-    const float step = cameraRateMps * time().deltaTime;
-    float& d = cam->distance;
-    float& h = cam->height;
-    const float restD = kRestDistance * distanceScale_, restH = kRestHeight * heightScale_;
-    const float upD = kUpDistance * distanceScale_, upH = kUpHeight * heightScale_;
-    const float downD = kDownDistance * distanceScale_, downH = kDownHeight * heightScale_;
-    if (cameraUp) {
-        if (d > upD) d -= step;
-        if (h < upH) h += step;
-    } else if (!cameraDown) {
-        if (d < restD) d += step;
-        if (h > restH) h -= step;
-    }
-    if (cameraDown) {
-        if (d < downD) d += step;
-        if (h > downH) h -= step;
-    } else if (!cameraUp) {
-        if (d > restD) d -= step;
-        if (h < restH) h += step;
-    }
+    if (cam) engine::driftFollowView(*cam, cameraUp, cameraDown, cameraRateMps * time().deltaTime);
 }
 
 void crashXpDeductionScript::text() {

@@ -67,9 +67,6 @@ private:
     void zone(const engine::Collider& other, bool entering);
     engine::VehicleController* vehicle() const;
     float ownDriveForce_ = 0;  ///< the bus's own drive force outside power zones, newtons
-    bool viewKnown_ = false;   ///< the bus's own follow view has been read
-    float distanceScale_ = 1;  ///< this bus's follow distance over the reference bus's
-    float heightScale_ = 1;    ///< this bus's follow height over the reference bus's
 };
 
 }  // namespace game

@@ -51,6 +51,10 @@ constexpr Vec2 kLevelPanelSize{210, 56};
 constexpr Vec2 kCashPanelSize{210, 52};
 constexpr float kPanelGap = 12;
 constexpr Vec2 kTimePanelSize{190, 60};
+/// Canvas units from the top kept clear of the bus by the driving cameras: the top row, then
+/// the message slot (hud_kit.h).
+constexpr float kMessageBandHeight = hud_kit::kMessageFromTop + hud_kit::kMessageSize.y + 8;
+constexpr Vec2 kKeyHintSize{600, 60};
 constexpr Vec2 kCockpitRowSize{456, 72};  ///< six 64-unit buttons with 14-unit gaps
 constexpr float kCockpitRowAboveSteering = 26;
 
@@ -266,6 +270,22 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     Image& timePanel = icon(canvas, "TimePanel", fromCorner(ui::kTop, {0, kMargin}, kTimePanelSize),
                             panel, kPanel);
     hud.timeText = &label(timePanel, "TimeText", ui::Layout::fill(8), "--:--", 38, kAccent);
+
+    // An empty strip (no picture, no touch): only the cameras read it.
+    hud.messageBand =
+        &ui::makeRect(canvas, "MessageBand",
+                      {ui::kTopLeft, ui::kTopRight, ui::kTop, {0, 0}, {0, kMessageBandHeight}});
+
+    // The desktop's keys, two short lines in the message slot.
+    Image& keys =
+        icon(canvas, "KeyHint", fromCorner(ui::kTop, {0, hud_kit::kMessageFromTop}, kKeyHintSize),
+             panel, kPanel);
+    label(keys, "Drive", ui::Layout::stretch({0, 0.5f}, {1, 1}, {-24, -4}), hud_kit::kKeyHintDrive,
+          20);
+    label(keys, "More", ui::Layout::stretch({0, 0}, {1, 0.5f}, {-24, -4}), hud_kit::kKeyHintMore,
+          20);
+    keys.gameObject().SetActive(false);
+    hud.keyHint = &keys.gameObject();
 
     // Sounds the drive controls and the camera button play.
     hud.buttonClick =

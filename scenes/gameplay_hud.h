@@ -58,6 +58,15 @@ struct GameplayHud {
     engine::AudioSource* buttonClick = nullptr;    ///< "buttonclick"
     engine::AudioSource* reverseBeeper = nullptr;  ///< "BackSound", loops
 
+    /// The strip along the top, over the whole width, that the driving cameras keep the bus
+    /// out of: the labels and buttons of the top row, the parking gauge beside the clock, room
+    /// under the clock, and the messages (reward, warnings, the key hint) under that.
+    engine::RectTransform* messageBand = nullptr;
+
+    /// "KeyHint": the desktop's keys for engine, driving, doors, reset, camera and pause, in
+    /// the message slot; hidden until the key hint shows it.
+    engine::GameObject* keyHint = nullptr;
+
     /// Space kept free for the lamp, indicator, horn and siren buttons: an empty row above
     /// the steering controls, laid out like the rest of the HUD.
     engine::RectTransform* cockpitButtons = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cockpit/desktop_controls.h"
+#include "cockpit/key_hint.h"
 #include "cockpit/speed_meter.h"
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
@@ -38,6 +39,8 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_telemetry.h"
+#include "world/cam_smooth_follow.h"
+#include "world/camera_controller.h"
 
 namespace game {
 
@@ -58,13 +61,6 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     auto& rig = cam.AddComponent<engine::VehicleCameraRig>();
     rig.setEnabled(false);  // the level setup switches it on
     engine::Scene* scene = &s;
-    rig.groundHeight = [scene](Vec3 p) -> std::optional<float> {
-        auto* physics = scene->findService<engine::PhysicsWorld>();
-        engine::RaycastHit hit;
-        if (physics && physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit))
-            return hit.point.y;
-        return std::nullopt;
-    };
     // A finger on the pedals or the wheel must not also swing the orbit view.
     rig.acceptPointer = [scene](const engine::Pointer& p) {
         auto* ui = scene->findService<engine::UiSystem>();
@@ -72,6 +68,60 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
     };
     rigOut = &rig;
     return cam;
+}
+
+// The level's opening views, up while the objective is read: the shed view chases the chosen
+// bus where it waits at the start, and three fixed views look at the road a quarter, half and
+// three quarters of the way along, for the scene to switch to by name. All of them go once the
+// drive controls appear, and the driving camera takes over.
+class OpeningViews final : public engine::Component {
+public:
+    GameObject* controls = nullptr;  ///< shown when the objective is confirmed
+    void Update() override {
+        if (controls && controls->activeInHierarchy()) gameObject().SetActive(false);
+    }
+};
+
+GameObject& buildViewCameras(engine::Scene& s, const LevelLayout& layout, const TerrainData& t,
+                             const std::vector<BusParts>& buses, GameObject& controls) {
+    GameObject& group = s.CreateGameObject("ViewCameras");
+    auto lens = [&](const char* name) -> GameObject& {
+        GameObject& g = s.CreateGameObject(name, &group.transform());
+        auto& c = g.AddComponent<engine::Camera>();
+        c.fieldOfViewDeg = 55;
+        c.farClip = 900;
+        c.depth = 1;  // over the driving camera while up
+        return g;
+    };
+    GameObject& shed = lens("CameraShed");
+    auto& chase = shed.AddComponent<CamSmoothFollow>();
+    for (size_t i = 0; i < buses.size() && i < chase.targets.size(); ++i)
+        chase.targets[i] = &buses[i].root->transform();
+    chase.distance = 16;
+    chase.height = 7;
+    const float length = layout.routeLength();
+    const struct {
+        const char* name;
+        float share;
+    } along[] = {{"CameraTools", 0.25f}, {"CameraBridge", 0.5f}, {"CameraFences", 0.75f}};
+    auto& views = group.AddComponent<CameraController>();
+    views.CameraShed = &shed;
+    GameObject* fixed[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec2 p = layout.pointAtDistance(length * along[i].share);
+        const engine::Vec2 tan = layout.tangentAtDistance(length * along[i].share);
+        const Vec3 road = t.groundPoint(p) + Vec3(0, 1.5f, 0);
+        // Beside the road and back along it, high enough to see over the verge.
+        const Vec3 eye =
+            t.groundPoint(p - tan * 30.0f + engine::Vec2(tan.y, -tan.x) * 18.0f) + Vec3(0, 14, 0);
+        fixed[i] = &lens(along[i].name);
+        fixed[i]->transform().setPositionAndRotation(eye, engine::lookRotation(road - eye));
+    }
+    views.CameraTools = fixed[0];
+    views.CameraBridge = fixed[1];
+    views.CameraFences = fixed[2];
+    group.AddComponent<OpeningViews>().controls = &controls;
+    return group;
 }
 
 }  // namespace
@@ -155,6 +205,12 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     const LevelDialogs dialogs =
         buildLevelDialogs(s, hud, std::move(levelsTime), levelNo, freeMode);
     keys.gateOnLevel = input.gateOnLevel = manager.gateOnLevel = true;
+    auto& keyHint = mgrObj.AddComponent<KeyHint>();
+    keyHint.hint = hud.keyHint;
+    keyHint.controls = &hud.acceleratorPedal->gameObject();
+    keyHint.level = levelNo;
+    keyHint.pauseKeys = dialogs.pauseKeys;
+    if (dialogs.keysButton) dialogs.keysButton->onClick.addListener(keyHint, "ShowKeysClicked");
     attachLevelZones(*levelRoots[size_t(levelNo - 1)], dialogs);
     {
         const LevelLayout& layout = layouts[size_t(levelNo - 1)];
@@ -206,6 +262,8 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     const LevelEnvironment env = buildLevelEnvironment(
         s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses, *rig, hud);
     dialogs.level->ssound = env.sounds;
+    buildViewCameras(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses,
+                     hud.acceleratorPedal->gameObject());
     addMusic(s);
 
     if (launch.autoplay && launch.humanDriver) {

@@ -15,6 +15,18 @@ inline constexpr engine::Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};   ///< icons and la
 inline constexpr engine::Vec4 kOutline{0, 0, 0, 0.85f};        ///< letter outlines
 inline constexpr engine::Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};  ///< amber: clock, cash, stars
 
+// The top strip the driving cameras keep the bus out of, in canvas units of the 1280x720
+// reference: the top row of labels and buttons (to 104; the room between the level label and
+// the clock is free for a pointer to the next stop), then one slot for the messages (the
+// reward, the warnings, the key hint), each drawn over the one before.
+inline constexpr float kMessageFromTop = 112;
+inline constexpr engine::Vec2 kMessageSize{520, 60};
+
+/// The desktop's keys for the key hint, in two short lines.
+inline constexpr const char* kKeyHintDrive =
+    "E engine    W/S pedals    F/R drive/reverse    G doors";
+inline constexpr const char* kKeyHintMore = "Backspace reset    C camera    Esc pause";
+
 /// A box `size` big whose edges sit `inset` in from the `anchor` corner or edge (for an edge
 /// centre, `inset` on that axis is an offset from the middle). The pivot is the box's centre,
 /// so scaling or turning it keeps it in place.

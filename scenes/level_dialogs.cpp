@@ -40,7 +40,8 @@ constexpr Vec2 kDialogSize{700, 420};
 constexpr Vec2 kSmallDialogSize{560, 300};
 constexpr Vec2 kDialogButton{190, 84};  ///< every dialog button: a thumb's width and more
 constexpr float kButtonGap = 24;
-constexpr float kPauseButton = 80;  ///< square, beside reset and camera at the top right
+constexpr Vec2 kPauseDialogButton{132, 84};  ///< the pause dialog's four, narrower to fit a row
+constexpr float kPauseButton = 80;           ///< square, beside reset and camera at the top right
 constexpr float kPauseInset = 24 + 2 * (80 + 20);
 constexpr int kDialogSort = 10;  ///< over the HUD
 
@@ -134,14 +135,14 @@ struct DialogBuilder {
     }
 
     Button& button(GameObject& panel, const char* name, const char* text, float x, float y,
-                   Vec4 face, DialogKeys& keys) {
-        Button& b = ui::makeButton(panel, name, ui::Layout::at(ui::kBottom, {x, y}, kDialogButton),
-                                   "", sprites.roundedRect(16), face);
+                   Vec4 face, DialogKeys& keys, Vec2 size = kDialogButton) {
+        Button& b = ui::makeButton(panel, name, ui::Layout::at(ui::kBottom, {x, y}, size), "",
+                                   sprites.roundedRect(16), face);
         label(b, "Label", ui::Layout::fill(10), text, 34);
         // The keys' and pad's pick: a bright bar under the button.
-        Image& ring = ui::makeImage(
-            b, "Focus", ui::Layout::at(ui::kBottom, {0, -10}, {kDialogButton.x - 24, 10}),
-            sprites.roundedRect(4), kFocus);
+        Image& ring =
+            ui::makeImage(b, "Focus", ui::Layout::at(ui::kBottom, {0, -10}, {size.x - 24, 10}),
+                          sprites.roundedRect(4), kFocus);
         ring.raycastTarget = false;
         ring.gameObject().SetActive(false);
         keys.buttons.push_back(&b);
@@ -149,13 +150,12 @@ struct DialogBuilder {
         return b;
     }
 
-    /// Buttons in one row along the bottom of the panel, centred.
-    std::vector<float> row(int count) const {
+    /// Buttons `width` wide in one row along the bottom of the panel, centred.
+    std::vector<float> row(int count, float width = kDialogButton.x) const {
         std::vector<float> xs;
-        const float w = float(count) * kDialogButton.x + float(count - 1) * kButtonGap;
+        const float w = float(count) * width + float(count - 1) * kButtonGap;
         for (int i = 0; i < count; ++i)
-            xs.push_back(-w * 0.5f + kDialogButton.x * 0.5f +
-                         float(i) * (kDialogButton.x + kButtonGap));
+            xs.push_back(-w * 0.5f + width * 0.5f + float(i) * (width + kButtonGap));
         return xs;
     }
 };
@@ -252,10 +252,11 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
 
     // Banners and the please-wait picture, under the dialogs.
     auto banner = [&](const char* name, const char* text, Vec4 color) {
-        Image& img = ui::makeImage(canvas, name, ui::Layout::centered({0, 120}, {720, 130}),
+        // In the top strip the driving cameras keep the bus out of.
+        Image& img = ui::makeImage(canvas, name, ui::Layout::at(ui::kTop, {0, -112}, {640, 64}),
                                    sprites.roundedRect(24), color);
         img.raycastTarget = false;
-        Text& t = label(img, "Text", ui::Layout::fill(12), text, 72);
+        Text& t = label(img, "Text", ui::Layout::fill(6), text, 50);
         auto& follow = img.gameObject().AddComponent<FollowImage>();
         follow.image = &img;
         follow.text = &t;
@@ -325,16 +326,31 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
                         : "The clock stands still until you drive on.",
               30);
         DialogKeys& keys = keysOn(dlg);
-        const auto xs = b.row(3);
-        d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys);
-        d.restartButton =
-            &b.button(*panel, "RestartButton", "RESTART", xs[1], kButtonsY, kButtonFace, keys);
-        d.pauseHomeButton =
-            &b.button(*panel, "HomeButton", "HOME", xs[2], kButtonsY, kButtonFace, keys);
+        const auto xs = b.row(4, kPauseDialogButton.x);
+        d.resumeButton = &b.button(*panel, "ResumeButton", "RESUME", xs[0], kButtonsY, kGo, keys,
+                                   kPauseDialogButton);
+        d.restartButton = &b.button(*panel, "RestartButton", "RESTART", xs[1], kButtonsY,
+                                    kButtonFace, keys, kPauseDialogButton);
+        // The desktop's keys again (the key hint binds it), shown here over the buttons while
+        // the game stands still, and over the road once it runs again.
+        d.keysButton = &b.button(*panel, "KeysButton", "KEYS", xs[2], kButtonsY, kButtonFace, keys,
+                                 kPauseDialogButton);
+        d.pauseHomeButton = &b.button(*panel, "HomeButton", "HOME", xs[3], kButtonsY, kButtonFace,
+                                      keys, kPauseDialogButton);
         d.resumeButton->onClick.addListener(*d.pause, "ResumeButtonClicked");
         d.restartButton->onClick.addListener(*d.pause, "RestartButtonClicked");
         d.pauseHomeButton->onClick.addListener(*d.pause, "HomeButtonClicked");
         keys.confirm = {d.pauseHomeButton};
+        GameObject& keyLines =
+            ui::makeRect(*panel, "PauseKeys",
+                         ui::Layout::centered({0, -48}, {kDialogSize.x - 60, 56}))
+                .gameObject();
+        label(keyLines, "Drive", ui::Layout::stretch({0, 0.5f}, {1, 1}), hud_kit::kKeyHintDrive, 22,
+              kAccent);
+        label(keyLines, "More", ui::Layout::stretch({0, 0}, {1, 0.5f}), hud_kit::kKeyHintMore, 22,
+              kAccent);
+        keyLines.SetActive(false);
+        d.pauseKeys = &keyLines;
         d.pauseDialog = &dlg;
         d.pause->PauseDialog = &dlg;
         d.pause->pauseanim = {panel};
@@ -451,6 +467,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     level.levelsTime = std::move(levelsTime);
     level.RewardCashText = d.rewardText;
     level.TimeText = hud.timeText;
+    level.xptext = hud.cashText;
     level.plzwait = d.pleaseWait;
     level.GameCompleteDialog = d.completeDialog;
     level.GameFailDialog = d.failDialog;

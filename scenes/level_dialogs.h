@@ -77,6 +77,8 @@ struct LevelDialogs {
     engine::Button* resumeButton = nullptr;
     engine::Button* restartButton = nullptr;  ///< in the pause dialog
     engine::Button* pauseHomeButton = nullptr;
+    engine::Button* keysButton = nullptr;     ///< "KeysButton": shows the desktop's keys again
+    engine::GameObject* pauseKeys = nullptr;  ///< "PauseKeys": those keys in the pause dialog
     engine::GameObject* completeDialog = nullptr;
     std::vector<engine::GameObject*> stars;  ///< "Star1".."Star3", hidden until earned
     engine::Text* rewardText = nullptr;      ///< "RewardCashText"

@@ -25,6 +25,7 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
+#include "world/sight_fade.h"
 #include "world/sky_fog.h"
 #include "world/snow.h"
 #include "world/terrain.h"
@@ -47,6 +48,9 @@ namespace mk = engine::mesh_kit;
 constexpr float kStreetLampSpacingM = 70.0f;
 constexpr int kMaxStreetLamps = 60;
 constexpr float kArrowSpacingM = 110.0f;
+/// Metres ahead of the camera the rain and snow are centred on: round the bus and the road
+/// beyond it, which the chase view looks at from well behind.
+constexpr float kShowerAheadM = 18.0f;
 constexpr int kMaxArrows = 30;
 
 Light& addLight(GameObject& g, Light::Type type, Vec4 color, float intensity, float range) {
@@ -184,9 +188,28 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 
 }  // namespace
 
-// Every view is pulled in front of what stands between it and the bus, and the chase view
-// keeps the whole bus above the speed dial.
-void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial) {
+std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
+    return [band](Vec2 screen) {
+        engine::UiNode node;
+        if (!band || screen.y <= 0 || !band->computeNode(screen, node)) return 0.0f;
+        return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
+    };
+}
+
+std::function<float(Vec2)> hudCoveredBottom(engine::Image* dial) {
+    auto* rect = dial ? dial->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    return [rect](Vec2 screen) {
+        engine::UiNode node;
+        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
+        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
+        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    };
+}
+
+// Every view is pulled in front of what stands between it and the bus, and the chase and orbit
+// views keep the whole bus between the top strip and the speed dial.
+void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::Image* dial,
+                      engine::RectTransform* topBand) {
     engine::VehicleCameraRig* r = &rig;
     engine::Scene* scene = &s;
     rig.clearDistance = [scene, r](Vec3 from, Vec3 to, float radius) {
@@ -198,15 +221,22 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
             return len;
         return std::max(0.0f, hit.distance - radius * 0.5f);
     };
-    rig.frameVehicle = true;
-    if (!dial) return;
-    auto* rect = dial->gameObject().GetComponent<engine::RectTransform>();
-    rig.coveredBottom = [rect](Vec2 screen) {
-        engine::UiNode node;
-        if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
-        const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
-        return std::clamp(1.0f - topLeft.y / screen.y, 0.0f, 1.0f);
+    // The ground under a view is what stands under it apart from the bus: a view from the
+    // driver's seat stays in the cab instead of being lifted onto the roof.
+    rig.groundHeight = [scene, r](Vec3 p) -> std::optional<float> {
+        auto* physics = scene->findService<engine::PhysicsWorld>();
+        engine::RaycastHit hit;
+        if (physics &&
+            physics->raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200.0f, hit, followedBody(*r)))
+            return hit.point.y;
+        return std::nullopt;
     };
+    rig.frameVehicle = true;
+    // What stops no camera (a crown of leaves) is seen through while it hides the bus; it
+    // runs after the rig, from where the rig has put the camera.
+    rig.gameObject().AddComponent<SightFade>().rig = &rig;
+    if (topBand) rig.coveredTop = hudCoveredTop(topBand);
+    if (dial) rig.coveredBottom = hudCoveredBottom(dial);
 }
 
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
@@ -240,6 +270,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         GameObject& g = s.CreateGameObject(name);
         auto& f = g.AddComponent<WeatherFollow>();
         f.camera = camT;
+        f.aheadM = kShowerAheadM;
         f.groundHeight = [terrain](float x, float z) { return terrain->heightAt(x, z); };
         f.covers = covers;
         return f;
@@ -323,7 +354,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     for (GameObject* g : env.rain) g->SetActive(false);
     for (GameObject* g : env.snow) g->SetActive(false);
 
-    setUpCameraSight(s, rig, hud.speedDial);
+    setUpCameraSight(s, rig, hud.speedDial, hud.messageBand);
     return env;
 }
 

@@ -6,13 +6,16 @@
 // weather, and the camera's line of sight and framing. The environment component applies the
 // stored settings on its first frame.
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 
 namespace engine {
 class Image;
+class RectTransform;
 class VehicleCameraRig;
 }  // namespace engine
 
@@ -37,10 +40,16 @@ struct LevelEnvironment {
     int streetLamps = 0;
 };
 
+/// The share of a window's height from its top down to the lower edge of the HUD's top strip.
+std::function<float(engine::Vec2)> hudCoveredTop(engine::RectTransform* topBand);
+/// The share of a window's height from its bottom up to the top of the speed dial.
+std::function<float(engine::Vec2)> hudCoveredBottom(engine::Image* speedDial);
+
 /// Points the rig's line of sight at the scene's physics (a sphere cast from the followed
-/// point, the bus itself ignored) and, with a speed dial, frames the bus above it.
-void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig,
-                      engine::Image* speedDial);
+/// point, the bus itself ignored) and frames the bus below `topBand` (the HUD's top strip) and,
+/// with a speed dial, above the dial.
+void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig, engine::Image* speedDial,
+                      engine::RectTransform* topBand = nullptr);
 
 /// Builds the environment of the level `layout` on `terrain` for `buses`, pointing the rig's
 /// line of sight at the scene's physics and its framing at the HUD's speed dial.

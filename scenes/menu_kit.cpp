@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/focus_navigator.h"
+#include "world/menu_cam_control.h"
 
 namespace game::menu {
 
@@ -123,6 +124,10 @@ void addPlainCamera(engine::Scene& scene) {
     auto& c = cam.AddComponent<engine::Camera>();
     c.clearFlags = engine::Camera::Clear::SolidColor;
     c.backgroundColor = {0.1f, 0.13f, 0.18f, 1};
+    // The camera glides to its mount, which the scene may move or swap ("setMount").
+    engine::GameObject& mount = scene.CreateGameObject("CameraMount");
+    auto& glide = cam.AddComponent<MenuCamControl>();
+    glide.currentMount = &mount.transform();
 }
 
 engine::FocusNavigator& addFocus(engine::Scene& scene,

@@ -68,7 +68,8 @@ void addButtonClick(engine::Scene& scene);
 /// The full-window "Loading" picture (image off until a load shows it) and its "LText"
 /// caption (text off), on a canvas above everything else.
 void addLoadingPicture(engine::Scene& scene);
-/// "Main Camera" clearing to a dark sky, for the scenes with no world.
+/// "Main Camera" clearing to a dark sky, for the scenes with no world, gliding to its mount
+/// "CameraMount" (at the camera's start pose until the scene moves it).
 void addPlainCamera(engine::Scene& scene);
 /// Key and pad focus; `backButtons` are pressed by Escape / B, the first one that is reachable.
 engine::FocusNavigator& addFocus(engine::Scene& scene,

@@ -23,14 +23,13 @@ namespace {
 
 // Layout, in canvas units of the 1280x720 reference (the driving HUD's grid).
 constexpr float kMargin = 24;
-constexpr float kGaugeSize = 132;     ///< parking gauge, square
-constexpr float kGaugeFromTop = 100;  ///< under the clock
+constexpr float kGaugeSize = 112;  ///< parking gauge, square
+/// The gauge sits right of the clock in the top row: its centre this far right of the middle.
+constexpr float kGaugeRightOfMiddle = 95 + 14 + kGaugeSize * 0.5f;
 constexpr Vec2 kDoorButtonSize{130, 130};
 constexpr Vec2 kDoorButtonInset{154, 326};  ///< from the bottom right: over the brake and start
-constexpr Vec2 kMessageSize{560, 84};
-constexpr float kMessageFromTop = 250;
-constexpr Vec2 kWarningSize{520, 76};
-constexpr float kWarningFromTop = 346;
+using hud_kit::kMessageFromTop;
+using hud_kit::kMessageSize;
 constexpr float kFaceSize = 64;
 constexpr float kFaceFromTop = 156;  ///< under the level and cash panels
 
@@ -114,17 +113,18 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
     StopHud hud;
 
     // The gauge: an amber ring that closes as the bus stands in the area.
-    Image& gauge = picture(canvas, "ParkingGauge",
-                           fromCorner(ui::kTop, {0, kGaugeFromTop}, {kGaugeSize, kGaugeSize}),
-                           sprites.ring(256, 26), kAccent);
+    Image& gauge =
+        picture(canvas, "ParkingGauge",
+                fromCorner(ui::kTop, {kGaugeRightOfMiddle, kMargin}, {kGaugeSize, kGaugeSize}),
+                sprites.ring(256, 26), kAccent);
     gauge.type = Image::Type::Filled;
     gauge.fillMethod = Image::FillMethod::Radial360;
     gauge.fillOrigin = int(Image::RadialOrigin::Top);
     gauge.fillAmount = 0;
     picture(gauge, "Track", ui::Layout::fill(0), sprites.ring(256, 26), {1, 1, 1, 0.22f});
     picture(gauge, "Backing", ui::Layout::fill(14), sprites.circle(256), kPanel);
-    label(gauge, "Label", ui::Layout::centered({0, 8}, {96, 30}), "STOP", 26, kAccent);
-    label(gauge, "Caption", ui::Layout::centered({0, -20}, {96, 20}), "HOLD STILL", 14);
+    label(gauge, "Label", ui::Layout::centered({0, 7}, {80, 26}), "STOP", 22, kAccent);
+    label(gauge, "Caption", ui::Layout::centered({0, -17}, {80, 18}), "HOLD STILL", 12);
     gauge.gameObject().SetActive(false);
     hud.parkingGauge = &gauge;
 
@@ -140,20 +140,20 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
     label(*hud.doorButton, "Label", ui::Layout::centered({0, -30}, {110, 26}), "DOORS", 22);
     hud.doorButton->gameObject().SetActive(false);
 
-    // The reward message.
+    // The reward message and the crash warning share the message slot under the top row,
+    // clear of the bus in every driving view; a warning is drawn over a reward.
     Image& plus =
         picture(canvas, "PlusPoint", fromCorner(ui::kTop, {0, kMessageFromTop}, kMessageSize),
                 sprites.roundedRect(16), {0.05f, 0.3f, 0.1f, 0.85f});
     hud.plusPointText =
-        &label(plus, "PlusPointText", ui::Layout::fill(12), "You Done Nice Job  100", 38, kIcon);
+        &label(plus, "PlusPointText", ui::Layout::fill(10), "You Done Nice Job  100", 30, kIcon);
     plus.gameObject().SetActive(false);
     hud.plusPoint = &plus.gameObject();
 
-    // The crash warning.
     Image& box =
-        picture(canvas, "CrashBox", fromCorner(ui::kTop, {0, kWarningFromTop}, kWarningSize),
+        picture(canvas, "CrashBox", fromCorner(ui::kTop, {0, kMessageFromTop}, kMessageSize),
                 sprites.roundedRect(16), kWarn);
-    hud.crashText = &label(box, "CrashText", ui::Layout::fill(12), "", 32, kIcon);
+    hud.crashText = &label(box, "CrashText", ui::Layout::fill(10), "", 30, kIcon);
     box.gameObject().SetActive(false);
     hud.crashBox = &box.gameObject();
 

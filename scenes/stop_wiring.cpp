@@ -18,10 +18,12 @@
 #include "rules/register_rules.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_environment.h"
 #include "scenes/stop_hud.h"
 #include "vehicle/path_mover.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/stop_view_framing.h"
 
 namespace game {
 
@@ -148,8 +150,18 @@ void wireStops(engine::Scene& s, const GameplayHud& hud, const std::vector<BusPa
     auto shared = [&](auto& stop) {
         stop.parkingImage = stopHud.parkingGauge;
         stop.MainCamera = mainCamera;
-        if (engine::Transform* cam = stop.transform().Find("ParkingCamera"))
+        if (engine::Transform* cam = stop.transform().Find("ParkingCamera")) {
             stop.ParkingCamera = &cam->gameObject();
+            // The stop's view keeps the area, and the bus in it, clear of the HUD.
+            auto& framing = cam->gameObject().AddComponent<StopViewFraming>();
+            framing.area = &stop.transform();
+            if (const auto* box = stop.gameObject().template GetComponent<engine::BoxCollider>()) {
+                framing.areaCentre = box->center;
+                framing.areaHalfSize = box->size * 0.5f;
+            }
+            framing.coveredTop = hudCoveredTop(hud.messageBand);
+            framing.coveredBottom = hudCoveredBottom(hud.speedDial);
+        }
         stop.Buses = roots;
         stop.PlusPoint = stopHud.plusPoint;
         stop.pluspointText = stopHud.plusPointText;

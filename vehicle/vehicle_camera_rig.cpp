@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "vehicle/camera_framing.h"
 #include "vehicle/vehicle_view_config.h"
 
 namespace engine {
@@ -23,6 +24,16 @@ float lerpAngle(float current, float target, float t) {
 float lerp(float a, float b, float t) {
     return a + (b - a) * clamp01(t);
 }
+
+// A framing scale stands the camera back by the whole scale and raises it by much less (its
+// fourth root), so a bus seen from farther off is seen flatter: the way ahead and the sky stay
+// in view, and the bus keeps more of the screen than a view from straight up its own angle.
+float heightScale(float scale) {
+    return std::pow(scale, 0.25f);
+}
+
+/// Share the framing scale is raised by over the least that fits the bus at rest.
+constexpr float kFramingSpare = 1.06f;
 
 Quat headingRotation(float headingDeg) {
     return glm::angleAxis(glm::radians(headingDeg), kUp);
@@ -51,6 +62,7 @@ void VehicleCameraRig::ResetFollow() {
     orbitPitch_ = orbitRestVerticalAngle;
     orbitZoom_ = orbitDistance;
     orbitIdle_ = 0.0f;
+    framingSnap_ = true;
     clampOrbit();
     resetPending_ = !isActiveAndEnabled();
     if (!resetPending_) place();
@@ -68,6 +80,8 @@ void VehicleCameraRig::applyViewConfig(const VehicleViewConfig& config, Transfor
     distance = config.viewDistance;
     height = config.viewHeight;
     rotationDamping = config.viewDamping;
+    restDistance = config.viewDistance;
+    restHeight = config.viewHeight;
     orbitDistance = config.viewDistance;
     orbitMinDistance = config.viewMinDistance;
     orbitMinVerticalAngle = config.viewMinHeight;
@@ -98,7 +112,6 @@ void VehicleCameraRig::followVehicle(Transform& bus) {
             frameCentre = (lo + hi) * 0.5f;
             frameHalfSize = (hi - lo) * 0.5f;
         }
-        framingBackoff_ = 0.0f;
     }
     ResetFollow();
 }
@@ -241,77 +254,87 @@ void VehicleCameraRig::place() {
     }
 }
 
-void VehicleCameraRig::poseChase(float back) {
+void VehicleCameraRig::poseChase(float scale) {
     const Vec3 t = target->position();
-    Vec3 p = t - headingRotation(followHeadingDeg_) * kForward * back;
-    p.y = followHeight_;
+    Vec3 p = t - headingRotation(followHeadingDeg_) * kForward * (distance * scale);
+    p.y = t.y + (followHeight_ - t.y) * heightScale(scale);
     p = clampAboveGround(clearLineOfSight(t, clampAboveGround(p)));
     transform().setPosition(p);
     transform().lookAt(t + kUp * (height * lookAtHeightRatio));
 }
 
-void VehicleCameraRig::placeChase() {
-    if (!frameBody) {
-        poseChase(distance);
-        return;
+float VehicleCameraRig::wantedFramingScale(bool orbit) const {
+    const Vec3 t = target->position();
+    // The rest view of each: the chase view straight along its heading at the rest distance
+    // and height, the orbit view at its present angles and its rest distance.
+    const Vec3 centre = t + kUp * orbitCentreHeight;
+    const Quat look = headingRotation(followHeadingDeg_ + orbitYaw_) *
+                      glm::angleAxis(glm::radians(orbitPitch_), kRight);
+    const Vec3 back = headingRotation(followHeadingDeg_) * kForward;
+    const Vec3 aim = orbit ? centre : t + kUp * (restHeight * lookAtHeightRatio);
+    auto fits = [&](float scale) {
+        const Vec3 eye =
+            orbit ? centre - look * kForward * (orbitDistance * scale)
+                  : t - back * (restDistance * scale) + kUp * (restHeight * heightScale(scale));
+        Quat r = lookRotation(aim - eye);
+        return frameBox(eye, r, false, false);
+    };
+    const float most = std::max(1.0f, maxFramingScale);
+    if (fits(1.0f)) return 1.0f;
+    if (!fits(most)) return most;
+    // The bus shrinks on screen as the camera stands back: halve the interval to 1 %, then
+    // keep a little room over, for a bus that pitches and rolls as it drives.
+    float lo = 1.0f, hi = most;
+    while (hi - lo > 0.01f) {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? hi : lo) = mid;
     }
-    // Back off in steps until the whole bus fits above the covered band, starting near where
-    // the last frame ended; an obstacle behind keeps the camera where the line of sight
-    // allows, framed as well as it can be.
-    const float step = 1.0f;
-    float extra = std::max(0.0f, framingBackoff_ - step);
-    poseChase(distance + extra);
-    while (!frameBox() && extra < maxFramingBackoff) {
-        const Vec3 before = transform().position();
-        extra += step;
-        poseChase(distance + extra);
-        if (glm::length(transform().position() - before) < 0.05f) {
-            frameBox(true);
-            break;
-        }
-    }
-    framingBackoff_ = extra;
+    return std::min(most, hi * kFramingSpare);
 }
 
-bool VehicleCameraRig::frameBox(bool anyTilt) {
-    const Camera* cam = gameObject().GetComponent<Camera>();
-    if (!cam) return true;
-    const Vec2 screen = engine().input().screenSize();
-    const float aspect = cam->aspect(screen);
-    const float tanHalf = std::tan(glm::radians(cam->fieldOfViewDeg * 0.5f));
-    const float covered = coveredBottom ? std::clamp(coveredBottom(screen), 0.0f, 0.8f) : 0.0f;
-    // The free band, in tangents of the vertical angle from the view axis.
-    const float margin = 0.04f;
-    const float top = tanHalf * (1.0f - 2.0f * margin);
-    const float bottom = tanHalf * (2.0f * (covered + margin) - 1.0f);
-    const float side = tanHalf * aspect * (1.0f - 2.0f * margin);
-    for (int pass = 0; pass < 3; ++pass) {
-        const Quat r = transform().rotation();
-        const Quat inv = glm::inverse(r);
-        const Vec3 eye = transform().position();
-        float lo = 1e9f, hi = -1e9f, wide = 0;
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = frameCentre + Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                   i & 4 ? 1.0f : -1.0f) *
-                                                  frameHalfSize;
-            const Vec3 v = inv * (frameBody->transformPoint(corner) - eye);
-            if (v.z < 0.3f) return false;  // a corner beside or behind the camera
-            lo = std::min(lo, v.y / v.z);
-            hi = std::max(hi, v.y / v.z);
-            wide = std::max(wide, std::fabs(v.x / v.z));
-        }
-        if (hi - lo > top - bottom || wide > side) return false;
-        // Tilt no more than it takes to bring the box inside the band.
-        float tilt = 0.0f;
-        if (lo < bottom)
-            tilt = std::atan(lo) - std::atan(bottom);
-        else if (hi > top)
-            tilt = std::atan(hi) - std::atan(top);
-        if (std::fabs(tilt) < 1e-3f) return true;
-        if (!anyTilt && std::fabs(tilt) > glm::radians(maxFramingTiltDeg)) return false;
-        transform().setRotation(r * glm::angleAxis(-tilt, kRight));
+void VehicleCameraRig::placeChase() {
+    if (!frameBody) {
+        poseChase(1.0f);
+        return;
     }
-    return true;
+    // The scale is fitted at the rest view and then applied to whatever distance and height
+    // the zones have set, so the camera still moves in and out with them; the aim then tilts
+    // to keep the bus in the free part of the screen.
+    updateFramingScale(false);
+    poseChase(framingScale_);
+    aimAtBox();
+}
+
+void VehicleCameraRig::updateFramingScale(bool orbit) {
+    const float wanted = wantedFramingScale(orbit);
+    // Each view is framed from scratch when the camera button switches to it.
+    if (orbit != framedOrbit_) framingSnap_ = true;
+    framedOrbit_ = orbit;
+    // A new window size (a rotated phone, a resized window) is framed at once.
+    const Vec2 screen = engine().input().screenSize();
+    if (screen != framedScreen_) framingSnap_ = true;
+    framedScreen_ = screen;
+    if (framingSnap_)
+        framingScale_ = wanted;
+    else
+        framingScale_ += (wanted - framingScale_) * clamp01(framingRate * time().deltaTime);
+    framingSnap_ = false;
+}
+
+void VehicleCameraRig::aimAtBox() {
+    Quat r = transform().rotation();
+    frameBox(transform().position(), r, true, true);
+    transform().setRotation(r);
+}
+
+bool VehicleCameraRig::frameBox(Vec3 eye, Quat& rotation, bool anyTilt, bool onBottom) const {
+    const Camera* cam = gameObject().GetComponent<Camera>();
+    if (!cam || !frameBody) return true;
+    const Vec2 screen = engine().input().screenSize();
+    return frameBoxInBand(*cam, screen, {frameBody, frameCentre, frameHalfSize},
+                          coveredTop ? coveredTop(screen) : 0.0f,
+                          coveredBottom ? coveredBottom(screen) : 0.0f, eye, rotation,
+                          anyTilt ? -1.0f : glm::radians(maxFramingTiltDeg), onBottom);
 }
 
 Vec3 VehicleCameraRig::clearLineOfSight(Vec3 from, Vec3 p) const {
@@ -329,10 +352,17 @@ void VehicleCameraRig::placeOrbit() {
     // Positive pitch turns the view direction down, so the camera stands above the centre.
     const Quat look = headingRotation(followHeadingDeg_ + orbitYaw_) *
                       glm::angleAxis(glm::radians(orbitPitch_), kRight);
+    // The orbit view takes the chase view's framing scale, so at rest it shows the whole bus
+    // clear of the HUD as the chase view does.
+    if (frameBody) updateFramingScale(true);
+    const float zoom = orbitZoom_ * (frameBody ? framingScale_ : 1.0f);
+    // The line of sight is kept to the followed point on the bus, lower than the centre, so
+    // nothing hides the body under the point the view circles.
     const Vec3 p = clampAboveGround(
-        clearLineOfSight(centre, clampAboveGround(centre - look * kForward * orbitZoom_)));
+        clearLineOfSight(target->position(), clampAboveGround(centre - look * kForward * zoom)));
     transform().setPosition(p);
     transform().lookAt(centre);
+    if (frameBody) aimAtBox();
 }
 
 Vec3 VehicleCameraRig::clampAboveGround(Vec3 p) const {

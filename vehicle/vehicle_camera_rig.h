@@ -38,6 +38,10 @@ public:
     float distance = ViewDefaults::kDistanceM;
     /// Metres above the target; read every frame, approached at `heightDamping`.
     float height = ViewDefaults::kHeightM;
+    /// The followed bus's own `distance` and `height` at rest, outside every zone: the zones
+    /// move the camera relative to them, and the chase view's framing is fitted at them.
+    float restDistance = ViewDefaults::kDistanceM;
+    float restHeight = ViewDefaults::kHeightM;
     /// Per second: how fast the camera swings round to the target's heading.
     float rotationDamping = ViewDefaults::kDampingPerS;
     /// Per second: how fast the camera's height approaches target height + `height`.
@@ -102,11 +106,18 @@ public:
     /// Share of the screen height at the bottom that the HUD covers (the speed dial) for a
     /// screen of the given size in pixels; null: none.
     std::function<float(Vec2 screenSize)> coveredBottom;
-    /// Metres the chase camera may back off beyond `distance` to fit the bus in the frame.
-    float maxFramingBackoff = 30.0f;
-    /// Degrees the chase camera may tilt away from its aim point to fit the bus; beyond that
-    /// it backs off instead (unless something behind stops it).
+    /// Share of the screen height at the top kept for the HUD's labels and messages; null:
+    /// none.
+    std::function<float(Vec2 screenSize)> coveredTop;
+    /// The most the chase and orbit views' distance and height are scaled by to fit the bus
+    /// in the frame. The scale is the one that fits the bus at the rest view, so a zone that
+    /// sets the camera nearer or farther still moves it nearer or farther.
+    float maxFramingScale = 5.0f;
+    /// Degrees the chase camera may tilt away from its aim point to fit the bus at the rest
+    /// view; beyond that the view is scaled up instead.
     float maxFramingTiltDeg = 12.0f;
+    /// Per second: how fast the framing scale follows the one the bus needs now.
+    float framingRate = 2.0f;
 
     /// Restarts the follow state from the target's current pose: the chase camera stands
     /// straight behind it at its distance and height, the orbit view at rest. An enabled rig
@@ -130,8 +141,11 @@ public:
     float orbitYawOffset() const { return orbitYaw_; }
     /// Degrees above the horizon of the orbit view now.
     float orbitVerticalAngle() const { return orbitPitch_; }
-    /// Metres of the orbit view from its centre now.
+    /// Metres of the orbit view from its centre now, before the framing scale.
     float orbitCurrentDistance() const { return orbitZoom_; }
+    /// What the chase view's distance and height, or the orbit view's distance, are multiplied
+    /// by now to fit the bus in the free part of the screen (1 without framing).
+    float framingScale() const { return framingScale_; }
 
 private:
     void updateFollowState(float dt);
@@ -142,12 +156,19 @@ private:
     Vec3 clampAboveGround(Vec3 p) const;
     /// `p` pulled towards `from` in front of anything solid on the way.
     Vec3 clearLineOfSight(Vec3 from, Vec3 p) const;
-    /// Chase camera at `back` metres behind the target, facing its aim point.
-    void poseChase(float back);
-    /// Tilts the chase camera so the framed box sits in the free part of the screen; false
-    /// when the box does not fit there, or only with more tilt than allowed unless `anyTilt`
-    /// (the camera should back off).
-    bool frameBox(bool anyTilt = false);
+    /// Chase camera at `scale` times the set distance and height, facing its aim point.
+    void poseChase(float scale);
+    /// The scale the framing needs now: the least that fits the bus with the camera at the
+    /// chase view's rest pose, or with `orbit` the orbit view's at its rest distance.
+    float wantedFramingScale(bool orbit) const;
+    /// Tilts `rotation` (a camera at `eye`) so the framed box sits in the free part of the
+    /// screen, on its bottom edge when `onBottom`; false, leaving it alone, when the box does
+    /// not fit there, or only with more tilt than allowed unless `anyTilt`.
+    bool frameBox(Vec3 eye, Quat& rotation, bool anyTilt, bool onBottom) const;
+    /// Moves the framing scale towards the wanted one (at once after a reset).
+    void updateFramingScale(bool orbit);
+    /// Tilts the camera as it stands so the framed box sits in the free part of the screen.
+    void aimAtBox();
     float targetHeading() const;
     void clampOrbit();
     void keepFinite();
@@ -164,8 +185,11 @@ private:
     float orbitPitch_ = 20.0f;
     float orbitZoom_ = ViewDefaults::kDistanceM;
     float orbitIdle_ = 0.0f;
-    float framingBackoff_ = 0.0f;  ///< metres the chase view stood back beyond `distance`
-    std::vector<int> dragIds_;     ///< pointers whose press was accepted for dragging
+    float framingScale_ = 1.0f;  ///< see framingScale()
+    bool framingSnap_ = true;    ///< take the wanted framing scale at once (after a reset)
+    bool framedOrbit_ = false;   ///< the framing scale was last fitted for the orbit view
+    Vec2 framedScreen_{0, 0};    ///< window size the framing scale was last fitted for
+    std::vector<int> dragIds_;   ///< pointers whose press was accepted for dragging
 };
 
 }  // namespace engine

@@ -13,7 +13,12 @@ void WeatherFollow::stop(engine::ParticleSystem& particles) {
 }
 
 void WeatherFollow::Update() {
-    if (camera) transform().setPosition(camera->position());
+    if (!camera) return;
+    engine::Vec3 ahead = camera->forward();
+    ahead.y = 0;
+    const float len = glm::length(ahead);
+    transform().setPosition(camera->position() +
+                            (len > 1e-4f ? ahead * (aheadM / len) : engine::Vec3(0)));
 }
 
 bool WeatherFollow::covered(const engine::Vec3& p) const {

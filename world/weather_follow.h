@@ -25,6 +25,9 @@ public:
     };
 
     engine::Transform* camera = nullptr;  ///< followed; null: the emitter stays put
+    /// Metres ahead of the camera, along its view turned level, that the shower is centred
+    /// on: a driving camera stands well back from the bus it looks at.
+    float aheadM = 0.0f;
     /// Ground height at (x, z), metres; null: no ground.
     std::function<float(float x, float z)> groundHeight;
     std::vector<Cover> covers;

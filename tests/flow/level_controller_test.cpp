@@ -57,6 +57,7 @@ protected:
                 &engine::ui::makeRect(canvas, name, engine::ui::Layout::fill()).gameObject());
         hud.timeText =
             &engine::ui::makeText(canvas, "TimeText", engine::ui::Layout::fill(), "--:--");
+        hud.cashText = &engine::ui::makeText(canvas, "XPText", engine::ui::Layout::fill(), "");
         engine::ui::makeText(canvas, "buttonclick", engine::ui::Layout::fill(), "")
             .gameObject()
             .AddComponent<engine::AudioSource>()
@@ -277,6 +278,7 @@ TEST_F(LevelLoop, CompletionPaysTheRewardAndUnlocksOnlyFromTheHighestLevel) {
         EXPECT_EQ(store().getInt(keys::kTotalLevels, 0), c.totalAfter);
         EXPECT_EQ(store().getInt(keys::kUserCash, 0), 100 + 500 * c.level);
         EXPECT_EQ(d.rewardText->text, std::to_string(500 * c.level) + " xp");
+        EXPECT_EQ(hud.cashText->text, std::to_string(100 + 500 * c.level)) << "the HUD's cash";
         const auto* cash = last("cash");
         ASSERT_NE(cash, nullptr);
         EXPECT_EQ((*cash)["reason"], "level_reward");

@@ -18,6 +18,7 @@
 #include "level/game_failed_script2.h"
 #include "level/power_camera_reset.h"
 #include "level/rset_script.h"
+#include "rules/crash_xp_deduction_script.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"
@@ -215,6 +216,44 @@ TEST_F(Zones, CameraDriftsTowardsEachZonesTargetsAtHalfAMetreASecond) {
         EXPECT_NEAR(rig->height, c.height, 0.02f);
         scene().Destroy(follow);
         step();
+    }
+}
+
+// The bus's zone component and its penalty component both move the camera; a bus whose own
+// view is nearer than the reference bus's (bus 1: 6.052 m, 4.746 m) must see them agree on
+// every target, or they pull against each other and the view shakes.
+TEST_F(Zones, ZoneAndPenaltyComponentsDriveASmallBussCameraToTheSameTargets) {
+    rig->restDistance = 6.052f;
+    rig->restHeight = 4.746f;
+    rig->distance = rig->restDistance;
+    rig->height = rig->restHeight;
+    auto& follow = shell->AddComponent<game::powerCameraReset>();
+    auto& penalty = shell->AddComponent<game::crashXpDeductionScript>();
+    follow.cam = penalty.cam = rig;
+    step();  // both start outside every zone
+    const float ds = 6.052f / 9.28f, hs = 4.746f / 5.3f;
+    const struct {
+        const char* what;
+        bool up, down;
+        float distance, height;  ///< where the view settles, metres
+    } cases[] = {
+        {"at rest", false, false, 6.052f, 4.746f},
+        {"camera zone", true, false, 8.0f * ds, 11.0f * hs},
+        {"power zone", false, true, 15.0f * ds, 3.0f * hs},
+        {"back at rest", false, false, 6.052f, 4.746f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        follow.cameraUp = penalty.cameraUp = c.up;
+        follow.cameraDown = penalty.cameraDown = c.down;
+        advance(12);
+        EXPECT_NEAR(rig->distance, c.distance, 0.03f);
+        EXPECT_NEAR(rig->height, c.height, 0.03f);
+        // Settled: not a millimetre of movement from one frame to the next.
+        const float d = rig->distance, h = rig->height;
+        step();
+        EXPECT_NEAR(rig->distance, d, 1e-4f);
+        EXPECT_NEAR(rig->height, h, 1e-4f);
     }
 }
 

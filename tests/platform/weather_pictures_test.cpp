@@ -123,9 +123,10 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
     stbi_image_free(data);
     fs::remove_all(dir);
 
-    // Sky between the top panels; ground either side of the bus, under the horizon.
-    const Region skyL = measure(p, 0.2f, 0.12f, 0.38f, 0.2f);
-    const Region skyR = measure(p, 0.62f, 0.12f, 0.8f, 0.2f);
+    // Sky between the top panels, high above the horizon (the chase view looks down on the
+    // bus from behind); ground either side of the bus, under the horizon.
+    const Region skyL = measure(p, 0.2f, 0.04f, 0.38f, 0.12f);
+    const Region skyR = measure(p, 0.6f, 0.04f, 0.74f, 0.12f);
     const Region groundL = measure(p, 0.2f, 0.3f, 0.38f, 0.46f);
     const Region groundR = measure(p, 0.62f, 0.3f, 0.8f, 0.46f);
     const float sky = 0.5f * (skyL.luminance() + skyR.luminance());

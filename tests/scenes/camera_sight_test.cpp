@@ -9,15 +9,23 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/prefab_kit.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/level_dialogs.h"
 #include "scenes/level_environment.h"
+#include "scenes/stop_hud.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/sight_fade.h"
+#include "world/stop_view_framing.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -50,15 +58,7 @@ protected:
         camera = &cam.AddComponent<engine::Camera>();
         camera->fieldOfViewDeg = 55;
         rig = &cam.AddComponent<engine::VehicleCameraRig>();
-        engine::Scene* s = &scene();
-        rig->groundHeight = [s](Vec3 p) -> std::optional<float> {
-            engine::RaycastHit hit;
-            if (s->service<engine::PhysicsWorld>().raycast(p + Vec3(0, 50, 0), {0, -1, 0}, 200,
-                                                           hit))
-                return hit.point.y;
-            return std::nullopt;
-        };
-        game::setUpCameraSight(scene(), *rig, hud.speedDial);
+        game::setUpCameraSight(scene(), *rig, hud.speedDial, hud.messageBand);
         rig->followVehicle(bus.root->transform());
         step();
     }
@@ -83,6 +83,17 @@ protected:
             if (physics.raycast(eye + Vec3(0, 60, 0), {0, -1, 0}, 200, down, body()) &&
                 eye.y < down.point.y + 0.2f)
                 faults.push_back(name + " below the ground");
+            // A ray from inside a solid meets none of its faces: look for the eye in each box,
+            // grown by the near clip (a box that close is cut open on screen).
+            for (engine::BoxCollider* box : scene().FindObjectsOfType<engine::BoxCollider>()) {
+                if (box->isTrigger ||
+                    box->gameObject().GetComponentInParent<engine::RigidBody>() == body())
+                    continue;
+                const Vec3 local = box->transform().inverseTransformPoint(eye) - box->center;
+                const Vec3 half = box->size * 0.5f + Vec3(camera->nearClip);
+                if (glm::all(glm::lessThan(glm::abs(local), half)))
+                    faults.push_back(name + " inside " + box->gameObject().name());
+            }
             for (const Vec3& p : busPoints()) {
                 engine::RaycastHit hit;
                 const Vec3 d = p - eye;
@@ -137,6 +148,14 @@ TEST_F(CameraSight, DrivingIntoAForestKeepsEveryViewOnTheBus) {
     driveAndLook(-0.5f, -0.4f, 4.0f);
 }
 
+TEST_F(CameraSight, NoseAgainstATreeKeepsEveryViewOutOfItsTrunk) {
+    // A trunk right in front of the bumper, the bus rolling gently into it; the views at the
+    // front of the bus stand where the trunk is.
+    post({0.3f, 0, 6.3f}, {0.7f, 8, 0.7f}, "Trunk");
+    driveAndLook(0.15f, 0.0f, 3.0f);
+    EXPECT_GT(bus.root->transform().position().z, -0.5f);
+}
+
 TEST_F(CameraSight, ChaseViewKeepsTheBusAboveTheSpeedDial) {
     const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2340, 1080}, {1080, 2340}};
     for (Vec2 screen : screens) {
@@ -163,6 +182,190 @@ TEST_F(CameraSight, ChaseViewKeepsTheBusAboveTheSpeedDial) {
             if (p.y > dialTop && p.x > dialLeft && p.x < dialRight) ++behindDial;
         }
         EXPECT_EQ(behindDial, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// Metres from the followed point to the camera, measured flat.
+float flatDistance(const engine::VehicleCameraRig& rig) {
+    Vec3 d = rig.transform().position() - rig.target->position();
+    d.y = 0;
+    return glm::length(d);
+}
+
+// The framing fits the bus at its rest view and scales whatever the zones set by the same
+// amount: a camera zone's 8 m still brings the camera nearer than the rest view's 9.28 m, and
+// a power zone's 15 m sends it farther, in the same proportion.
+TEST_F(CameraSight, ZoneDistancesMoveTheFramedChaseViewTheirWay) {
+    const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
+    for (Vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        input().setScreenSize(screen);
+        rig->distance = 9.28f, rig->height = 5.3f;
+        step(240);
+        const float rest = flatDistance(*rig);
+        EXPECT_GT(rig->framingScale(), 1.0f) << "the rest view alone leaves the bus half cut off";
+        const struct {
+            const char* zone;
+            float distance, height;
+        } zones[] = {{"camera zone", 8.0f, 11.0f}, {"power zone", 15.0f, 3.0f}};
+        for (const auto& z : zones) {
+            SCOPED_TRACE(z.zone);
+            rig->distance = z.distance, rig->height = z.height;
+            step(240);
+            EXPECT_NEAR(flatDistance(*rig) / rest, z.distance / 9.28f, 0.02f);
+        }
+    }
+}
+
+/// A window-pixel rectangle.
+struct ScreenRect {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    bool empty() const { return lo.x > hi.x; }
+    void add(Vec2 p) { lo = glm::min(lo, p), hi = glm::max(hi, p); }
+    bool overlaps(const ScreenRect& o) const {
+        return !empty() && !o.empty() && lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y &&
+               o.lo.y < hi.y;
+    }
+};
+
+ScreenRect uiRect(const GameObject& g, Vec2 screen) {
+    ScreenRect r;
+    engine::UiNode node;
+    if (g.GetComponent<engine::RectTransform>()->computeNode(screen, node))
+        for (Vec2 c :
+             {node.min, node.max, Vec2(node.min.x, node.max.y), Vec2(node.max.x, node.min.y)})
+            r.add(node.screenPoint(c));
+    return r;
+}
+
+// The messages of a level (reward, crash warning, parking gauge, key hint, the result
+// banners) and the speedometer never sit on the bus in any view that shows it from outside,
+// on wide, 4:3 and long phone screens.
+TEST_F(CameraSight, MessagesAndTheSpeedometerNeverCoverTheBus) {
+    const game::StopHud stops = game::buildStopHud(scene(), *hud.canvas);
+    const game::LevelDialogs dialogs = game::buildLevelDialogs(scene(), hud, {180}, 1);
+    const std::vector<std::pair<const char*, GameObject*>> panels = {
+        {"reward", stops.plusPoint},
+        {"crash warning", stops.crashBox},
+        {"parking gauge", &stops.parkingGauge->gameObject()},
+        {"key hint", hud.keyHint},
+        {"level failed", &dialogs.failBanner->gameObject()},
+        {"level complete", &dialogs.completeBanner->gameObject()},
+        {"speedometer", &hud.speedDial->gameObject()},
+        {"brake meter", &hud.brakeSlider->gameObject()},
+    };
+    // The bus's body in its own frame: the bounds of its solid boxes.
+    engine::Transform& t = bus.root->transform();
+    Vec3 lo(1e9f), hi(-1e9f);
+    std::vector<engine::BoxCollider*> boxes;
+    bus.root->GetComponentsInChildren(boxes, true);
+    for (const engine::BoxCollider* b : boxes)
+        if (!b->isTrigger)
+            for (float sx : {-0.5f, 0.5f})
+                for (float sy : {-0.5f, 0.5f})
+                    for (float sz : {-0.5f, 0.5f}) {
+                        const Vec3 p = t.inverseTransformPoint(
+                            b->transform().transformPoint(b->center + Vec3(sx, sy, sz) * b->size));
+                        lo = glm::min(lo, p), hi = glm::max(hi, p);
+                    }
+    ASSERT_LT(lo.z, hi.z);
+    // Points all over the bus's surface, those in front of `lens`: none may lie under a panel.
+    auto expectClear = [&](const engine::Camera& lens, Vec2 screen) {
+        const int n = 24;
+        std::vector<Vec2> onScreen;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {0.0f, 1.0f})
+                for (int i = 0; i <= n; ++i)
+                    for (int j = 0; j <= n; ++j) {
+                        Vec3 f;
+                        f[axis] = side;
+                        f[(axis + 1) % 3] = float(i) / n;
+                        f[(axis + 2) % 3] = float(j) / n;
+                        const Vec3 p =
+                            lens.worldToScreenPoint(t.transformPoint(lo + (hi - lo) * f), screen);
+                        if (p.z > lens.nearClip) onScreen.push_back(Vec2(p));
+                    }
+        for (const auto& [what, g] : panels) {
+            const ScreenRect r = uiRect(*g, screen);
+            int under = 0;
+            for (Vec2 p : onScreen)
+                if (p.x > r.lo.x && p.x < r.hi.x && p.y > r.lo.y && p.y < r.hi.y) ++under;
+            EXPECT_EQ(under, 0) << what << " covers the bus";
+        }
+    };
+    // A stop's view as a level places it: 12 m beside the bus, 4.5 m up, on its middle.
+    GameObject& stopView = scene().CreateGameObject("ParkingCamera");
+    auto& stopLens = stopView.AddComponent<engine::Camera>();
+    stopLens.fieldOfViewDeg = 55;
+    const Vec3 stopEye = t.transformPoint({12, 4.5f, 3});
+    stopView.transform().setPositionAndRotation(
+        stopEye, engine::lookRotation(t.transformPoint({0, 1.5f, 0}) - stopEye));
+    auto& stopFraming = stopView.AddComponent<game::StopViewFraming>();
+    stopFraming.area = &t;
+    stopFraming.areaCentre = (lo + hi) * 0.5f;
+    stopFraming.areaHalfSize = (hi - lo) * 0.5f;
+    stopFraming.coveredTop = game::hudCoveredTop(hud.messageBand);
+    stopFraming.coveredBottom = game::hudCoveredBottom(hud.speedDial);
+
+    const Vec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
+    for (Vec2 screen : screens) {
+        input().setScreenSize(screen);
+        for (Mode m : kModes) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " view " << int(m));
+            rig->mode = m;
+            step(150);
+            const Vec3 eye = t.inverseTransformPoint(rig->transform().position());
+            if (glm::all(glm::greaterThan(eye, lo)) && glm::all(glm::lessThan(eye, hi)))
+                continue;  // from the cab: the bus is all round the camera
+            expectClear(*camera, screen);
+        }
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " stop view");
+        expectClear(stopLens, screen);
+    }
+    rig->mode = Mode::SmoothFollow;
+}
+
+// A crown of leaves has no solid to stop the camera: standing between the camera and the bus,
+// or round the camera itself, it is drawn see-through, and whole again once out of the way.
+// The ground and the bus itself never fade.
+TEST_F(CameraSight, LeavesInTheWayAreSeenThrough) {
+    auto* fade = rig->gameObject().GetComponent<game::SightFade>();
+    ASSERT_NE(fade, nullptr);
+    auto leaves = engine::Material::make("leaves", {0.1f, 0.4f, 0.1f, 1});
+    GameObject& crown =
+        engine::prefab_kit::meshObject(scene(), "Crown", engine::mesh_kit::box({3, 3, 3}), leaves);
+    auto& crownDraw = *crown.GetComponent<engine::MeshRenderer>();
+    GameObject& ground = engine::prefab_kit::meshObject(scene(), "GroundMesh",
+                                                        engine::mesh_kit::plane(600, 600), leaves);
+    auto& groundDraw = *ground.GetComponent<engine::MeshRenderer>();
+    std::vector<engine::MeshRenderer*> busDraws;
+    bus.root->GetComponentsInChildren(busDraws, true);
+    ASSERT_FALSE(busDraws.empty());
+    step(60);
+    const Vec3 eye = rig->transform().position();
+    const struct {
+        const char* where;
+        Vec3 at;
+        bool faded;
+    } cases[] = {
+        {"between the camera and the bus", (eye + rig->target->position()) * 0.5f, true},
+        {"round the camera", eye, true},
+        {"off to the side", eye + Vec3(30, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        crown.transform().setPosition(c.at);
+        step();
+        EXPECT_EQ(fade->isFaded(crownDraw), c.faded);
+        EXPECT_EQ(crownDraw.material->transparent, c.faded);
+        EXPECT_EQ(crownDraw.material->color().w < 1.0f, c.faded);
+        EXPECT_EQ(crownDraw.material == leaves, !c.faded) << "the crown's own material back";
+        EXPECT_FALSE(fade->isFaded(groundDraw));
+        for (engine::MeshRenderer* r : busDraws) EXPECT_FALSE(fade->isFaded(*r));
     }
 }
 

@@ -389,10 +389,13 @@ TEST_P(GameplayHudOnWindow, BlocksStayOnScreenApartAndControlsBigEnoughToHit) {
     const Vec2 window = GetParam().size;
     const float scale = hud.canvas->scaleFactor(window);
 
-    // Every block of the HUD is a direct child of the canvas with a rect.
+    // Every block of the HUD is a direct child of the canvas with a rect (the message band is
+    // none: an empty strip that only tells the cameras where the bus must not be).
     std::vector<GameObject*> blocks;
     for (engine::Transform* t : hud.canvas->transform().children())
-        if (t->gameObject().GetComponent<RectTransform>()) blocks.push_back(&t->gameObject());
+        if (t->gameObject().GetComponent<RectTransform>() &&
+            &t->gameObject() != &hud.messageBand->gameObject())
+            blocks.push_back(&t->gameObject());
     ASSERT_GE(blocks.size(), hud.gameButtons.size());
 
     for (GameObject* b : blocks) {

@@ -531,3 +531,31 @@ TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level's view cameras as the scene builds them: the shed view is up at the start and
+// chases the chosen bus, the three fixed views along the road are hidden, and the objective's
+// OK hands the picture to the driving camera.
+TEST_F(GameplayScene, OpeningViewsChaseTheChosenBusUntilTheObjectiveIsConfirmed) {
+    start(2, 3, false);
+    advance(2.0);
+    engine::GameObject* views = scene().Find("ViewCameras");
+    ASSERT_NE(views, nullptr);
+    engine::GameObject* shed = scene().Find("CameraShed");
+    ASSERT_NE(shed, nullptr);
+    for (const char* hidden : {"CameraTools", "CameraBridge", "CameraFences"})
+        EXPECT_EQ(scene().Find(hidden), nullptr) << hidden << " is shown";
+    engine::GameObject* bus = scene().FindWithTag("Bus");  // the one bus switched on
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->name(), "Bus3");
+    engine::Vec3 back = shed->transform().position() - bus->transform().position();
+    back.y = 0;
+    EXPECT_NEAR(glm::length(back), 16.0f, 0.5f) << "behind the chosen bus at its distance";
+    EXPECT_LT(glm::dot(back, bus->transform().forward()), 0.0f) << "behind, not in front";
+    press("OkButton");
+    step();
+    EXPECT_EQ(scene().Find("ViewCameras"), nullptr);
+}
+
+}  // namespace

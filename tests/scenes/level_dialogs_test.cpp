@@ -74,7 +74,7 @@ protected:
             {"objective", d.objectiveDialog, {d.okButton}},
             {"pause",
              d.pauseDialog,
-             {d.resumeButton, d.restartButton, d.pauseHomeButton},
+             {d.resumeButton, d.restartButton, d.keysButton, d.pauseHomeButton},
              0,
              d.pauseHomeButton},
             {"complete",
@@ -201,7 +201,7 @@ TEST_P(LevelDialogsOnWindow, OnlyTheDialogOnTopTakesTheKeys) {
 
 TEST_P(LevelDialogsOnWindow, LeavingByKeyTakesASecondPressAndMovingOnForgetsTheFirst) {
     std::vector<std::string> pressed;
-    showOnly(dialogs()[1], pressed);  // pause: Resume, Restart, Home
+    showOnly(dialogs()[1], pressed);  // pause: Resume, Restart, Keys, Home
     auto key = [&](engine::Key k) {
         input().setKey(k, true);
         step();
