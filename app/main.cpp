@@ -15,6 +15,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/process_start.h"
 #include "engine/core/quit_signals.h"
 #include "engine/core/run_loop.h"
 #include "engine/input/input_replay.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"
+#include "flow/stored_quality.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -38,6 +40,33 @@ std::string defaultDataDir() {
     return ".switchback";
 }
 
+// The summary event every run ends with.
+void emitSummary(engine::Engine& engine, std::chrono::steady_clock::time_point wallStart) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    engine.emit("summary", {{"frames", engine.time().frameCount},
+                            {"game_time", std::round(engine.time().time * 1000) / 1000},
+                            {"wall_time", std::round(wall * 1000) / 1000},
+                            {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
+                            {"scene", engine.scenes().activeSceneName()}});
+}
+
+// The engine while its frame loop runs: an exit from inside a frame ends the run through it.
+engine::Engine* g_running = nullptr;
+std::chrono::steady_clock::time_point g_wallStart;
+
+extern "C" void saveOnUnexpectedExit() {
+    engine::Engine* engine = g_running;
+    g_running = nullptr;
+    if (!engine) return;
+    emitSummary(*engine, g_wallStart);
+    const bool saved = engine->store().flush();
+    std::fprintf(
+        stderr,
+        "switchback: the game is ending from inside a frame (the window system went away?); %s\n",
+        saved ? "the progress was saved" : "the last progress could not be saved");
+}
+
 // A replay that still has taps or keys to come keeps an autoplay run going.
 bool replayDone(engine::Engine& engine) {
     auto* feed = engine.findService<engine::InputReplayFeed>();
@@ -48,6 +77,9 @@ bool replayDone(engine::Engine& engine) {
 
 int main(int argc, char** argv) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // Before anything else: no file of ours may become a standard stream, a reader leaving the
+    // event pipe must not end the game, and a quit signal is caught from the first moment.
+    engine::guardProcessStart();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = app::parseOptions(args, error);
@@ -73,8 +105,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // SIGTERM, SIGINT and SIGHUP end the frame loop: the game then quits as it always does.
-    engine::installQuitSignals();
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    const std::string progressPath = dataDir + "/progress.json";
 
     // Rendered runs: a window when there is a display, off-screen frames for a screenshot;
     // with neither (no display, no screenshot) the run falls back to headless.
@@ -90,6 +122,32 @@ int main(int argc, char** argv) {
     } else if (!o.screenshot.empty()) {
         engine::logWarn("app", "--headless draws nothing: no screenshot written");
     }
+    const std::string assetsDir = game::findAssetsDir(argv[0]);
+    if (assetsDir.empty()) {
+        std::fprintf(stderr,
+                     "switchback: no assets folder beside the program (set SWITCHBACK_ASSETS)\n");
+        return 2;
+    }
+    // The images a rendered run draws into, at the quality it will start from: the presets
+    // come first, since what a quality level draws is theirs to say.
+    if (run != Run::Headless) {
+        auto presets = engine::loadQualityPresets(assetsDir + "/quality/presets.json");
+        if (!presets) {
+            std::fprintf(stderr, "switchback: %s\n", presets.error.message().c_str());
+            return 2;
+        }
+        engine::QualitySettings::setPresets(*presets.value);
+        const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
+        const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
+        if (need > engine::kMaxRenderTargetBytes) {
+            std::fprintf(stderr,
+                         "switchback: a %dx%d picture at quality %d needs %llu MiB of render "
+                         "targets, more than the %llu MiB limit\n",
+                         o.width, o.height, quality, (unsigned long long)(need >> 20),
+                         (unsigned long long)(engine::kMaxRenderTargetBytes >> 20));
+            return 2;
+        }
+    }
     // The off-screen context and renderer are made while the content loads.
     std::optional<engine::OffscreenStart> offscreen;
     if (run == Run::Offscreen) offscreen.emplace(o.width, o.height);
@@ -99,20 +157,8 @@ int main(int argc, char** argv) {
     // A rendered run's first frame draws text: the font is baked meanwhile.
     if (run != Run::Headless) engine.service<engine::FontAtlas>().bakeAhead();
 
-    // A folder that cannot be made is reported by the store, which then plays without saving.
-    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    engine.store().open(dataDir + "/progress.json");
-
     game::GameContent content;
     std::string contentError;
-    const std::string assetsDir = game::findAssetsDir(argv[0]);
-    if (assetsDir.empty()) {
-        std::fprintf(stderr,
-                     "switchback: no assets folder beside the program (set SWITCHBACK_ASSETS)\n");
-        return 2;
-    }
     if (!content.load(assetsDir, contentError)) {
         std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
         return 2;
@@ -121,13 +167,6 @@ int main(int argc, char** argv) {
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
     content.launch.humanDriver = o.humanDriver;
-    // The level clock runs in career: --mode says which, as the main menu's buttons would;
-    // without it the menu sets it when the player picks a mode.
-    if (!o.mode.empty()) {
-        game::runState().timeMode = o.mode != "free";
-        engine.store().setInt(game::keys::kSelectedMode,
-                              o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
-    }
     engine::registerSynthClips(engine.resources());
     game::registerScenes(engine, content);
 
@@ -155,6 +194,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The command line and every file it names are accepted: only now is anything stored. A
+    // folder that cannot be made is reported by the store, which then plays without saving.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    engine.store().open(progressPath);
+    // The level clock runs in career: --mode says which, as the main menu's buttons would;
+    // without it the menu sets it when the player picks a mode.
+    if (!o.mode.empty()) {
+        game::runState().timeMode = o.mode != "free";
+        engine.store().setInt(game::keys::kSelectedMode,
+                              o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
+    }
+
     // The stored graphics setting (a fresh install plays on low) unless the command line says.
     engine::QualitySettings::setLevel(o.quality >= 0
                                           ? o.quality
@@ -174,22 +226,30 @@ int main(int argc, char** argv) {
     }
     runConfig.screenshot = o.screenshot;
     runConfig.finish = [&](int rc) {
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        engine.emit("summary", {{"frames", engine.time().frameCount},
-                                {"game_time", std::round(engine.time().time * 1000) / 1000},
-                                {"wall_time", std::round(wall * 1000) / 1000},
-                                {"cash", engine.store().getInt(game::keys::kUserCash, 0)},
-                                {"scene", engine.scenes().activeSceneName()}});
+        g_running = nullptr;
+        emitSummary(engine, wallStart);
+        // The exit waits at most the flush timeout for the disk, then says what it knows.
         if (!engine.shutdown()) {
-            std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
-                         engine.store().path().c_str());
+            if (engine.store().gaveUpWaiting())
+                std::fprintf(stderr,
+                             "switchback: the last save to %s had not finished after %.0f s; "
+                             "the file holds it or the save before it\n",
+                             engine.store().path().c_str(),
+                             engine::StoreOptions{}.flushTimeoutSeconds);
+            else
+                std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                             engine.store().path().c_str());
             if (rc == 0) rc = 1;
         }
         if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
         return rc;
     };
     int rc = 0;
+    // A window system that goes away under the game (its connection broken, the window
+    // destroyed from outside) ends the process from inside the frame: progress is saved first.
+    g_running = &engine;
+    g_wallStart = wallStart;
+    std::atexit(saveOnUnexpectedExit);
     if (run == Run::Window) {
         if (auto device = engine::SdlAudioDevice::open())
             engine.service<engine::AudioMixer>().setDevice(std::move(device));

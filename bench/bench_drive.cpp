@@ -54,6 +54,7 @@
 #include "bench/figures.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"

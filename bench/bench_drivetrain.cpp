@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +41,19 @@ constexpr float kHalf = (kSamples - 1) * kSpacing * 0.5f;
 // Apart enough that their circles never meet: pickup (and trailer), coupe, truck.
 const float kStartX[3] = {0, -100, 100};
 
+/// The shipped vehicles; a refused file ends the program.
+const game::DrivetrainFleet& fleet() {
+    static const auto loaded =
+        game::loadDrivetrainFleet(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/drivetrain");
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error.message().c_str());
+        std::exit(1);
+    }
+    return *loaded.value;
+}
+
 std::vector<DrivetrainVehicleTuning> tunings() {
-    return {DrivetrainVehicleTuning::pickup(), DrivetrainVehicleTuning::coupe(),
-            DrivetrainVehicleTuning::truck()};
+    return {fleet().pickup, fleet().coupe, fleet().truck};
 }
 
 // --- Through the engine ------------------------------------------------------------------
@@ -70,7 +82,7 @@ struct EngineWorld {
             const auto all = tunings();
             for (size_t i = 0; i < all.size(); ++i) {
                 auto& v = game::buildDrivetrainVehicle(s, all[i], {kStartX[i], 0, 0}, 0, false);
-                if (i == 0) game::buildDrivetrainTrailer(s, v, all[i], false);
+                if (i == 0) game::buildDrivetrainTrailer(s, v, all[i], fleet().trailer, false);
                 cars.push_back(v.GetComponent<dt::CarController>());
             }
             s.CreateGameObject("Driver").AddComponent<CruiseDriver>().cars = cars;
@@ -177,19 +189,23 @@ struct BareWorld : bench::BareBullet {
             vehicles.push_back(std::move(v));
             if (i == 0) {
                 // The prefab's trailer, on its own rays, held at the hitch by a ball joint.
-                const float anchorZ = 1.6f + game::kTrailerDrawbar;
+                const game::DrivetrainTrailerTuning& tr = fleet().trailer;
+                const float anchorZ = tr.bodySize.z * 0.5f + tr.drawbar;
                 const btVector3 at(0, 0, s.hitchZ - anchorZ);
-                const float ty = 0.36f + 0.2f - game::kTrailerMass * 9.81f / 4 / 30000;
-                Vehicle t = make(game::kTrailerMass, btVector3(1.9f, 1.1f, 3.2f), 0.5f, 0.7f, at,
-                                 {{-0.85f, ty, 0.55f},
-                                  {0.85f, ty, 0.55f},
-                                  {-0.85f, ty, -0.55f},
-                                  {0.85f, ty, -0.55f}},
-                                 {false, false, false, false}, 0.36f, 0.2f, 30000, 3000);
+                const float ty = tr.wheelRadius + tr.suspensionDistance -
+                                 tr.mass * 9.81f / float(2 * tr.axleZ.size()) / tr.spring;
+                std::vector<btVector3> trailerWheels;
+                for (float z : tr.axleZ)
+                    for (float side : {-1.0f, 1.0f})
+                        trailerWheels.emplace_back(side * tr.track * 0.5f, ty, z);
+                Vehicle t = make(tr.mass, btVector3(tr.bodySize.x, tr.bodySize.y, tr.bodySize.z),
+                                 tr.clearance, tr.centerOfMass.y, at, trailerWheels,
+                                 std::vector<bool>(trailerWheels.size(), false), tr.wheelRadius,
+                                 tr.suspensionDistance, tr.spring, tr.damper);
                 hitch = std::make_unique<btPoint2PointConstraint>(
                     *vehicles[0].body, *t.body,
-                    btVector3(0, 0.55f - s.centerOfMassHeight, s.hitchZ),
-                    btVector3(0, 0.55f - 0.7f, anchorZ));
+                    btVector3(0, tr.hitchHeight - s.centerOfMassHeight, s.hitchZ),
+                    btVector3(0, tr.hitchHeight - tr.centerOfMass.y, anchorZ));
                 world.addConstraint(hitch.get(), true);
                 vehicles.push_back(std::move(t));
             }

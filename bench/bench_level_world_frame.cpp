@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/figures.h"
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
@@ -29,6 +30,7 @@ void level_world_frame_ms(benchmark::State& state) {
     engine::EglOffscreen ctx;
     std::string error;
     if (!ctx.create(error)) return state.SkipWithError(error.c_str());
+    if (!bench::useShippedQualityPresets()) return state.SkipWithError("no quality presets");
     engine::QualitySettings::setLevel(3);
     auto eng = std::make_unique<engine::Engine>();
     auto renderer = std::make_unique<engine::GlRenderer>();

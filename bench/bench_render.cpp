@@ -403,5 +403,6 @@ BENCHMARK(startup_first_frame_ms)->Unit(benchmark::kMillisecond)->UseManualTime(
 }  // namespace
 
 int main(int c, char** v) {
+    if (!bench::useShippedQualityPresets()) return 1;
     return bench::runFigures(c, v);
 }

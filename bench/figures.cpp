@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/render/quality_settings.h"
 #include "scenes/game_content.h"
 
 extern char** environ;
@@ -101,6 +102,17 @@ bool loadShippedContent(game::GameContent& content) {
     if (content.load(std::string(SWITCHBACK_SOURCE_DIR) + "/assets", error)) return true;
     std::fprintf(stderr, "%s\n", error.c_str());
     return false;
+}
+
+bool useShippedQualityPresets() {
+    const auto presets = engine::loadQualityPresets(std::string(SWITCHBACK_SOURCE_DIR) +
+                                                    "/assets/quality/presets.json");
+    if (!presets) {
+        std::fprintf(stderr, "%s\n", presets.error.message().c_str());
+        return false;
+    }
+    engine::QualitySettings::setPresets(*presets.value);
+    return true;
 }
 
 double firstFrameMs(const std::vector<std::string>& args,

@@ -32,6 +32,10 @@ double median(std::vector<double> samples);
 /// when it is refused.
 bool loadShippedContent(game::GameContent& content);
 
+/// Installs the quality presets shipped in assets/, as the program does at start; prints the
+/// reason and returns false when the file is refused.
+bool useShippedQualityPresets();
+
 /// Starts the program with `args` (args[0] is its path) and returns the milliseconds from the
 /// start to its "first frame shown" line on stderr, or -1 when it did not run to a clean exit.
 /// With `lines`, also every stderr line with the milliseconds since the start it arrived at.

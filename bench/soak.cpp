@@ -27,6 +27,7 @@
 #include "bench/figures.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "flow/game_constants.h"
 #include "flow/run_state.h"

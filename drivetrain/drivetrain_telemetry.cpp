@@ -6,6 +6,7 @@
 #include "drivetrain/camera_default.h"
 #include "drivetrain/car_controller.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/wheel_collider.h"
 

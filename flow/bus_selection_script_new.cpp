@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/ui/text.h"
 #include "flow/bg_script.h"
 #include "flow/game_constants.h"
@@ -162,7 +164,7 @@ void BusSelectionScriptNew::YesButtonClickedBuyDialog() {
     setText(BusPriceText, "");
     auto& store = engine().store();
     const int price = priceOf(bus);
-    const int cash = store.getInt(keys::kUserCash, 0) - price;
+    const int cash = engine::saturatingSub(store.getInt(keys::kUserCash, 0), price);
     // The bus first, then the money, then one save of both: the file never holds the money
     // spent on a bus it does not own.
     store.setInt(keys::busStatus(bus), 1);

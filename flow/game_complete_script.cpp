@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"

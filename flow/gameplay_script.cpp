@@ -4,7 +4,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/cash_step.h"
@@ -182,7 +184,8 @@ void GameplayScript::ShowGameComplete() {
     // stored "CurrentLevel" may lie past the last level (Next on it stores 11).
     const int level = level_;
     const int total = store.getInt(keys::kTotalLevels, 1);
-    if (!freeDrive && level == total) store.setInt(keys::kTotalLevels, total + 1);
+    if (!freeDrive && level == total)
+        store.setInt(keys::kTotalLevels, engine::saturatingAdd(total, 1));
     if (ssound) ssound->SetActive(false);
     runState().isGameComplete = true;
     if (GameCompleteDialog) GameCompleteDialog->SetActive(true);
@@ -206,7 +209,7 @@ void GameplayScript::ShowGameComplete() {
 }
 
 int GameplayScript::levelReward(int level) {
-    return level * kRewardPerLevel;
+    return engine::saturatingMul(level, kRewardPerLevel);
 }
 
 void GameplayScript::time() {

@@ -6,6 +6,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "flow/game_constants.h"
 #include "flow/menu_actions.h"
 #include "flow/run_state.h"
@@ -64,7 +65,7 @@ void MainMenuScriptNew::Start() {
     // one until the player has liked the game once.
     const int starts = store.getInt(keys::kShowRateDialog, 1);
     if (starts % 2 == 0 && store.getInt(keys::kAlreadyRated, 0) == 0) ShowRateDialog();
-    store.setInt(keys::kShowRateDialog, starts + 1);
+    store.setInt(keys::kShowRateDialog, engine::saturatingAdd(starts, 1));
     store.setInt(keys::kSound, store.getInt(keys::kSound2, codes::kSoundOn) == codes::kSoundOn
                                    ? codes::kSoundOn
                                    : codes::kSoundOff);

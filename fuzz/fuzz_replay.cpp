@@ -1,5 +1,6 @@
 // A replay file (--input) as any byte string: it is read or refused with one line naming file,
-// line and reason, and a replay that is read plays out to its end with finite times.
+// line and reason, and a replay that is read plays out to its end with finite times, none
+// later than a day of the game's clock.
 
 #include <cmath>
 #include <string>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double last = 0;
     for (const auto& a : replay.actions()) {
         FUZZ_CHECK(std::isfinite(a.at) && std::isfinite(a.holdFor));
+        // An autoplay run waits for the last action: it must come within a bounded time.
+        FUZZ_CHECK(a.at <= engine::InputReplay::kMaxAtSeconds);
         FUZZ_CHECK(std::isfinite(a.point.x) && std::isfinite(a.point.y));
         last = std::max(last, a.at + a.holdFor);
     }

@@ -7,6 +7,7 @@
 #include "cockpit/steering_wheel.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "flow/game_constants.h"
@@ -45,7 +46,10 @@ engine::Vec3 Autopilot::pointAt(float s) const {
 float Autopilot::targetSpeedAhead(float s, float speed) const {
     float target = cruiseSpeed;
     const float horizon = 10.0f + speed * speed / (2.0f * 1.2f);  // gentle-braking distance
-    for (float d = 0; d <= horizon; d += 4.0f) {
+    // Counted in whole steps too: a float stepped by a few metres stops growing far out.
+    const long long steps = (long long)(std::min(double(horizon), 1e6) / 4.0) + 1;
+    float d = 0;
+    for (long long k = 0; k < steps && d <= horizon; ++k, d += 4.0f) {
         // Nothing from here on can ask for less: braking room only grows with the distance.
         if (std::sqrt(2.0f * 1.2f * d) >= target) break;
         const engine::Vec3 a = pointAt(s + d), b = pointAt(s + d + 6.0f),
@@ -107,7 +111,11 @@ void Autopilot::findStop() {
     // Where the stop lies along the route, searched ahead of the bus.
     const engine::Vec3 c = next.stop->transform().position();
     float best = 1e30f;
-    for (float s = progress_; s <= routeLength(); s += 1.0f) {
+    // Metre by metre, counted in whole metres too (a float stepped by 1 stops growing at 2^24).
+    const long long metres =
+        (long long)std::max(0.0, double(routeLength()) - double(progress_)) + 2;
+    float s = progress_;
+    for (long long k = 0; k < metres && s <= routeLength(); ++k, s += 1.0f) {
         const engine::Vec3 p = pointAt(s);
         const float d = glm::length(glm::vec2(p.x - c.x, p.z - c.z));
         if (d < best) {
@@ -179,6 +187,10 @@ void Autopilot::Update() {
             return;
         }
     }
+    if (offerNo && offerNo->gameObject().activeInHierarchy()) {
+        offerNo->press();
+        return;
+    }
     if (!engineStarted_) {
         controls->startEngine();
         controls->DriveButtonClicked();
@@ -193,7 +205,8 @@ void Autopilot::Update() {
     // point whose squared distance is no smaller than the best one's cannot be nearer, so its
     // root is taken only when it might be.
     float best = progress_, bestD = 1e30f, bestD2 = std::numeric_limits<float>::infinity();
-    for (float s = std::max(0.0f, progress_ - 5.0f); s <= progress_ + 40.0f; s += 0.5f) {
+    float s = std::max(0.0f, progress_ - 5.0f);
+    for (int k = 0; k <= 91 && s <= progress_ + 40.0f; ++k, s += 0.5f) {
         const engine::Vec3 p = pointAt(s);
         const glm::vec2 off(p.x - pos.x, p.z - pos.z);
         const float d2 = glm::dot(off, off);

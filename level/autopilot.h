@@ -6,12 +6,17 @@
 // gauge has filled and the bus is parked, presses the door button at an intermediate stop,
 // and drives on once the bus is released. Caught against something, it backs off a little
 // and tries again.
-// It confirms the objective dialog first, through the dialog's own OK.
+// It confirms the objective dialog first, through the dialog's own OK, and declines a
+// checkpoint offer through its "no".
 
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+
+namespace engine {
+class Button;
+}
 
 namespace game {
 
@@ -28,6 +33,9 @@ public:
     VehicleManager* manager = nullptr;
     /// The on-screen wheel: while it is shown the driver steers by turning it.
     SteeringWheel* wheel = nullptr;
+    /// The checkpoint offer's "no": the driver is on its route, so it declines the offer (as a
+    /// tap would) and drives on rather than leave the level frozen behind the dialog.
+    engine::Button* offerNo = nullptr;
     float cruiseSpeed = 11.0f;     ///< m/s on straight, level road
     float lateralAccel = 2.2f;     ///< m/s^2 allowed in bends (a bus, with standing passengers)
     float arriveRadius = 6.0f;     ///< metres from the last point that count as arrived

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/core/content_reader.h"
 
@@ -28,9 +29,8 @@ float headingOf(Vec2 dir) {
 }
 
 float wrapPi(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
+    if (!std::isfinite(a)) return 0;
+    return float(std::remainder(double(a), 2.0 * double(kPi)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -50,6 +50,15 @@ constexpr int kMaxSceneryCount = 5000;       ///< instances one rule asks for
 constexpr size_t kMaxFeatureItems = 64;      ///< mud patches, forests
 constexpr float kMaxTreesPerForest = 5000;   ///< a forest's area times its density
 constexpr float kMaxSceneryTotal = 20000;    ///< scenery instances of all rules and forests
+// What a level costs per frame and to build grows with these, so each has a ceiling: any level
+// that loads plays at a bounded cost.
+constexpr double kMaxPolylineM = 50000;    ///< length of a route, river or railway, metres
+constexpr double kMaxRouteSegmentM = 200;  ///< distance between two points of the route, metres
+/// Props that fall or break are physics bodies once hit: two of them stand at least this far
+/// apart (centre to centre, metres), so that none starts inside or on top of another.
+constexpr float kMinDynamicPropSpacingM = 2.0f;
+constexpr int kCratesPerBreakable = 6;  ///< bodies a prop that breaks flies apart into
+constexpr int kMaxPropBodies = 2000;    ///< bodies of all props, a breakable's crates each
 
 // ---------------------------------------------------------------------------------------------
 // Reading: the content helpers refuse the first fault found; parseContent turns it into the
@@ -104,15 +113,56 @@ std::vector<Vec2> readPoints(const json& j, const std::string& path, size_t minP
 /// Points of a polyline the bus or a figure follows: consecutive points must differ.
 std::vector<Vec2> readPolyline(const json& obj, const std::string& path, const char* key,
                                size_t minPoints, bool required,
-                               size_t maxPoints = kMaxPolylinePoints) {
+                               size_t maxPoints = kMaxPolylinePoints,
+                               double maxSegmentM = kMaxPolylineM) {
     const json* v = member(obj, path, key, required);
     if (!v) return {};
     const std::string p = join(path, key);
     auto pts = readPoints(*v, p, minPoints, maxPoints);
-    for (size_t i = 1; i < pts.size(); ++i)
-        if (glm::length(pts[i] - pts[i - 1]) < 0.01f)
-            refuse(indexed(p, i), "repeats the point before it");
+    double total = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const double step = glm::length(pts[i] - pts[i - 1]);
+        if (step < 0.01) refuse(indexed(p, i), "repeats the point before it");
+        if (step > maxSegmentM)
+            refuse(indexed(p, i), "is " + numberText(step) +
+                                      " m from the point before it, at most " +
+                                      numberText(maxSegmentM) + " m are allowed");
+        total += step;
+    }
+    if (total > kMaxPolylineM)
+        refuse(p, "is " + numberText(total) + " m long, at most " + numberText(kMaxPolylineM) +
+                      " m are allowed");
     return pts;
+}
+
+/// Props that fall or break must not start inside or on top of one another: a heap of them is
+/// a contact problem that grows with the square of its size. Checked cell by cell, each prop
+/// against those of its own and the neighbouring cells.
+void refuseCrowdedDynamicProps(const std::vector<PropLayout>& props) {
+    std::unordered_map<int64_t, std::vector<size_t>> cells;
+    auto cellOf = [](float v) { return int64_t(std::floor(v / kMinDynamicPropSpacingM)); };
+    auto key = [](int64_t x, int64_t z) { return (x << 32) ^ (z & 0xffffffff); };
+    for (size_t i = 0; i < props.size(); ++i) {
+        const PropLayout& a = props[i];
+        if (!a.falls && !a.breaks) continue;
+        const int64_t cx = cellOf(a.pose.position.x), cz = cellOf(a.pose.position.y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dz = -1; dz <= 1; ++dz) {
+                auto it = cells.find(key(cx + dx, cz + dz));
+                if (it == cells.end()) continue;
+                for (size_t j : it->second)
+                    if (glm::length(props[j].pose.position - a.pose.position) <
+                        kMinDynamicPropSpacingM)
+                        refuse(
+                            indexed("props", i),
+                            "stands " +
+                                numberText(glm::length(props[j].pose.position - a.pose.position)) +
+                                " m from props[" + std::to_string(j) +
+                                "]; props that fall or break stand at least " +
+                                numberText(kMinDynamicPropSpacingM) + " m apart");
+            }
+        cells[key(cx, cz)].push_back(i);
+    }
 }
 
 GroundBox readBox(const json& j, const std::string& path) {
@@ -221,9 +271,14 @@ std::vector<BusContent> readBuses(const json& root, const std::vector<StopLayout
         BusContent bus;
         const json& order = *member(arr[b], p, "stops", true);
         expectArrayOfAtMost(order, join(p, "stops"), kMaxStops);
-        for (size_t i = 0; i < order.size(); ++i)
-            bus.stops.push_back(
-                stops[readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops")]);
+        // A stop listed again is the same stop: it is served, and paid, once.
+        std::vector<bool> listed(stops.size(), false);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int k = readIndex(order[i], indexed(join(p, "stops"), i), stops.size(), "stops");
+            if (listed[size_t(k)]) continue;
+            listed[size_t(k)] = true;
+            bus.stops.push_back(stops[size_t(k)]);
+        }
         bus.finalStop = finals[readIndex(*member(arr[b], p, "finalStop", true),
                                          join(p, "finalStop"), finals.size(), "final stops")];
         buses.push_back(std::move(bus));
@@ -426,7 +481,7 @@ LevelLayout readLevel(const json& root) {
     readTerrain(root, L.terrain);
     readRoad(root, L.road);
     L.spawn = readPose(*member(root, "", "spawn", true), "spawn");
-    L.route = readPolyline(root, "", "route", 2, true);
+    L.route = readPolyline(root, "", "route", 2, true, kMaxPolylinePoints, kMaxRouteSegmentM);
     const auto stops = readStops(root, "stops");
     const auto finals = readStops(root, "finalStops");
     L.buses = readBuses(root, stops, finals);
@@ -470,6 +525,15 @@ LevelLayout readLevel(const json& root) {
             readBool(j, p, "breaks", prop.breaks);
             L.props.push_back(prop);
         }
+        int bodies = 0;
+        for (const PropLayout& prop : L.props) bodies += prop.breaks ? kCratesPerBreakable : 1;
+        if (bodies > kMaxPropBodies)
+            refuse("props", "make " + std::to_string(bodies) + " physics bodies, at most " +
+                                std::to_string(kMaxPropBodies) +
+                                " are allowed (a prop that "
+                                "breaks makes " +
+                                std::to_string(kCratesPerBreakable) + ")");
+        refuseCrowdedDynamicProps(L.props);
     }
     readScenery(root, L.scenery);
     readFeatures(root, L.features);
@@ -585,7 +649,9 @@ float LevelLayout::recommendedSpeedAhead(float distanceM, float lookaheadM, floa
                                          float maxSpeedMps) const {
     float speed = maxSpeedMps;
     constexpr float kStepM = 5;
-    for (float s = distanceM; s <= distanceM + lookaheadM + 1e-3f; s += kStepM) {
+    const long long steps = (long long)(std::clamp(double(lookaheadM), 0.0, 1e6) / kStepM) + 2;
+    float s = distanceM;
+    for (long long i = 0; i < steps && s <= distanceM + lookaheadM + 1e-3f; ++i, s += kStepM) {
         const float k = std::fabs(curvatureAt(s));
         if (k > 1e-5f) speed = std::min(speed, std::sqrt(lateralAccelMps2 / k));
     }

@@ -1,6 +1,7 @@
 #include "level/passenger_end_position.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/collider.h"
 #include "flow/run_state.h"
 

@@ -5,6 +5,7 @@
 
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"

@@ -6,6 +6,7 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "flow/game_constants.h"

@@ -49,6 +49,71 @@ BusCamera readCamera(const Json& root) {
     return c;
 }
 
+/// The rig's fields, named alike in a bus file and a rig file.
+void readRig(const Json& root, engine::BusRigTuning& t) {
+    readPositive(root, "", "massKg", t.mass);
+    readVec3(root, "", "bodySizeM", t.bodySize);
+    for (int i = 0; i < 3; ++i)
+        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
+    readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
+    readPositive(root, "", "wheelBaseM", t.wheelBase);
+    readPositive(root, "", "trackM", t.track);
+    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
+    readPositive(root, "", "wheelMassKg", t.wheelMass);
+    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
+    readPositive(root, "", "springNPerM", t.spring);
+    readNonNegative(root, "", "damperNsPerM", t.damper);
+    readPositive(root, "", "grip", t.grip);
+    readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
+    if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
+        refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
+    readNumber(root, "", "fullLockPullMps2", t.fullLockPull);
+    // More pull than the tyres hold would slide the bus off the road on a tap of the keys.
+    if (!(t.fullLockPull > 0 && t.fullLockPull < t.grip * 9.81f))
+        refuse("fullLockPullMps2", "must be above 0 and below grip x 9.81");
+    readNonNegative(root, "", "brakeTorqueNm", t.maxBrakeTorque);
+    readPositive(root, "", "topSpeedMps", t.topSpeed);
+    readBool(root, "", "rearWheelDrive", t.rearWheelDrive);
+    readNonNegative(root, "", "tandemSpacingM", t.tandemSpacing);
+}
+
+engine::BusRigTuning readRigFile(const Json& root) {
+    expectObject(root, "",
+                 {"name",
+                  "tag",
+                  "about",
+                  "massKg",
+                  "bodySizeM",
+                  "bodyClearanceM",
+                  "centerOfMassHeightM",
+                  "wheelBaseM",
+                  "trackM",
+                  "wheelRadiusM",
+                  "wheelMassKg",
+                  "suspensionTravelM",
+                  "springNPerM",
+                  "damperNsPerM",
+                  "grip",
+                  "maxSteerAngleDeg",
+                  "fullLockPullMps2",
+                  "brakeTorqueNm",
+                  "driveForceN",
+                  "topSpeedMps",
+                  "rearWheelDrive",
+                  "tandemSpacingM"});
+    engine::BusRigTuning t;
+    readString(root, "", "name", t.name, true);
+    if (t.name.empty()) refuse("name", "must not be empty");
+    readString(root, "", "tag", t.tag);
+    if (t.tag.empty()) refuse("tag", "must not be empty");
+    std::string about;
+    readString(root, "", "about", about);
+    readRig(root, t);
+    readPositive(root, "", "driveForceN", t.maxDriveForce);
+    return t;
+}
+
 BusModel readBus(const Json& root) {
     expectObject(root, "",
                  {"bus",
@@ -91,33 +156,9 @@ BusModel readBus(const Json& root) {
     engine::BusRigTuning& t = m.rig;
     t.name = "Bus" + std::to_string(m.number);
     t.tag = "Bus";
-    readPositive(root, "", "massKg", t.mass);
-    readVec3(root, "", "bodySizeM", t.bodySize);
-    for (int i = 0; i < 3; ++i)
-        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
-    readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
-    readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
-    readPositive(root, "", "wheelBaseM", t.wheelBase);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
-    readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
-    if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
-        refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
-    readNumber(root, "", "fullLockPullMps2", t.fullLockPull);
-    // More pull than the tyres hold would slide the bus off the road on a tap of the keys.
-    if (!(t.fullLockPull > 0 && t.fullLockPull < t.grip * 9.81f))
-        refuse("fullLockPullMps2", "must be above 0 and below grip x 9.81");
-    readNonNegative(root, "", "brakeTorqueNm", t.maxBrakeTorque);
+    readRig(root, t);
     readPositive(root, "", "driveForceScale", m.driveForceScale);
     t.maxDriveForce = kStandardDriveForce * m.driveForceScale;
-    readPositive(root, "", "topSpeedMps", t.topSpeed);
-    readBool(root, "", "rearWheelDrive", t.rearWheelDrive);
-    readNonNegative(root, "", "tandemSpacingM", t.tandemSpacing);
 
     m.camera = readCamera(root);
     return m;
@@ -131,6 +172,15 @@ engine::LoadResult<BusModel> parseBusModel(const std::string& text, const std::s
 
 engine::LoadResult<BusModel> loadBusModel(const std::string& path) {
     return engine::loadContent(path, parseBusModel);
+}
+
+engine::LoadResult<engine::BusRigTuning> parseRigTuning(const std::string& text,
+                                                        const std::string& file) {
+    return engine::parseContent<engine::BusRigTuning>(text, file, readRigFile);
+}
+
+engine::LoadResult<engine::BusRigTuning> loadRigTuning(const std::string& path) {
+    return engine::loadContent(path, parseRigTuning);
 }
 
 engine::LoadResult<std::vector<BusModel>> loadAllBuses(const std::string& dir) {

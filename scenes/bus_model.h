@@ -50,6 +50,12 @@ inline constexpr float kStandardDriveForce = 30000.0f;
 engine::LoadResult<BusModel> loadBusModel(const std::string& path);
 /// Same, from text already read; `file` names it in errors.
 engine::LoadResult<BusModel> parseBusModel(const std::string& text, const std::string& file);
+/// Reads and validates a rig file: a vehicle on the bus rig outside the garage
+/// (assets/rigs/README.md).
+engine::LoadResult<engine::BusRigTuning> loadRigTuning(const std::string& path);
+/// Same, from text already read; `file` names it in errors.
+engine::LoadResult<engine::BusRigTuning> parseRigTuning(const std::string& text,
+                                                        const std::string& file);
 /// Reads bus01.json … bus05.json from `dir`: all five, each numbered as its file.
 engine::LoadResult<std::vector<BusModel>> loadAllBuses(const std::string& dir);
 

@@ -27,7 +27,6 @@ namespace kit = engine::prefab_kit;
 namespace dt = drivetrain;
 
 constexpr float kGravity = 9.81f;
-constexpr float kHitchHeight = 0.55f;  // metres above the ground
 
 /// The turbo's whine: a steady high note with a breath of hiss, one second that loops.
 std::shared_ptr<const engine::AudioClip> turboClip() {
@@ -96,92 +95,6 @@ float mountHeight(float radius, float travel, float loadPerWheel, float spring) 
 }
 
 }  // namespace
-
-DrivetrainVehicleTuning DrivetrainVehicleTuning::pickup() {
-    DrivetrainVehicleTuning s;
-    s.name = "Pickup";
-    s.color = {0.16f, 0.42f, 0.25f, 1};
-    s.mass = 2200;
-    s.bodySize = {1.9f, 1.4f, 5.2f};
-    s.clearance = 0.45f;
-    s.centerOfMassHeight = 0.75f;
-    s.track = 1.65f;
-    s.wheelRadius = 0.4f;
-    s.wheelMass = 30;
-    s.suspensionDistance = 0.25f;
-    s.spring = 60000;
-    s.damper = 6000;
-    s.axles = {{1.6f, true, true, 1.0f}, {-1.6f, true, false, 0.0f}};
-    s.maxRpm = 5000;
-    s.minRpm = 800;
-    s.powerKw = {0, 45, 85, 115, 135, 145, 140};
-    s.gearRatios = {-4.2f, 0, 4.3f, 2.6f, 1.7f, 1.25f, 1.0f};
-    s.finalGearRatio = 3.9f;
-    s.shiftUpRpm = 3600;
-    s.shiftDownRpm = 1800;
-    s.maxBrakeTorque = 30000;
-    s.maxSteeringAngle = 38;
-    s.hitchZ = -2.9f;
-    return s;
-}
-
-DrivetrainVehicleTuning DrivetrainVehicleTuning::coupe() {
-    DrivetrainVehicleTuning s;
-    s.name = "Coupe";
-    s.color = {0.85f, 0.12f, 0.1f, 1};
-    s.mass = 1250;
-    s.bodySize = {1.8f, 1.05f, 4.4f};
-    s.clearance = 0.25f;
-    s.centerOfMassHeight = 0.45f;
-    s.track = 1.55f;
-    s.wheelRadius = 0.32f;
-    s.wheelMass = 18;
-    s.suspensionDistance = 0.15f;
-    s.spring = 45000;
-    s.damper = 4000;
-    s.grip = 1.1f;
-    s.axles = {{1.35f, false, true, 1.0f}, {-1.35f, true, false, 0.0f}};
-    s.maxRpm = 7000;
-    s.minRpm = 900;
-    s.powerKw = {0, 40, 75, 110, 140, 165, 180, 175, 165};
-    s.turbo = true;
-    s.turboStartRpm = 2500;
-    s.turboPowerModifier = 0.4f;
-    s.gearRatios = {-3.3f, 0, 3.6f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
-    s.finalGearRatio = 3.7f;
-    s.shiftUpRpm = 5500;
-    s.shiftDownRpm = 2800;
-    s.maxBrakeTorque = 16000;
-    s.maxSteeringAngle = 35;
-    return s;
-}
-
-DrivetrainVehicleTuning DrivetrainVehicleTuning::truck() {
-    DrivetrainVehicleTuning s;
-    s.name = "Truck";
-    s.color = {0.95f, 0.65f, 0.1f, 1};
-    s.mass = 9000;
-    s.bodySize = {2.5f, 2.6f, 8.5f};
-    s.clearance = 0.6f;
-    s.centerOfMassHeight = 1.2f;
-    s.track = 2.0f;
-    s.wheelRadius = 0.52f;
-    s.wheelMass = 80;
-    s.suspensionDistance = 0.3f;
-    s.spring = 200000;
-    s.damper = 20000;
-    s.axles = {{3.0f, false, true, 1.0f}, {-1.8f, true, false, 0.0f}, {-3.2f, true, false, 0.0f}};
-    s.maxRpm = 3000;
-    s.minRpm = 600;
-    s.powerKw = {0, 100, 190, 260, 290, 280};
-    s.gearRatios = {-7, 0, 7.2f, 5.0f, 3.6f, 2.6f, 1.9f, 1.4f, 1.0f};
-    s.finalGearRatio = 4.3f;
-    s.shiftUpRpm = 2200;
-    s.shiftDownRpm = 1200;
-    s.maxBrakeTorque = 90000;
-    s.maxSteeringAngle = 35;
-    return s;
-}
 
 engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVehicleTuning& tuning,
                                            Vec3 position, float headingDeg, bool dressed) {
@@ -292,34 +205,35 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
 }
 
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject& tractor,
-                                           const DrivetrainVehicleTuning& ts, bool dressed) {
-    const Vec3 boxSize{1.9f, 1.1f, 3.2f};
-    const float clearance = 0.5f, radius = 0.36f, travel = 0.2f, spring = 30000, damper = 3000;
-    const float anchorZ = boxSize.z * 0.5f + kTrailerDrawbar;
+                                           const DrivetrainVehicleTuning& ts,
+                                           const DrivetrainTrailerTuning& t, bool dressed) {
+    const Vec3 boxSize = t.bodySize;
+    const float anchorZ = boxSize.z * 0.5f + t.drawbar;
     const engine::Transform& tt = tractor.transform();
-    const Vec3 hitch = tt.transformPoint({0, kHitchHeight, ts.hitchZ});
+    const Vec3 hitch = tt.transformPoint({0, t.hitchHeight, ts.hitchZ});
     const Vec3 ground = tt.transformPoint({0, 0, ts.hitchZ});
 
     auto& root = s.CreateGameObject(ts.name + " Trailer");
     root.transform().setPositionAndRotation(ground - tt.forward() * anchorZ, tt.rotation());
     auto& shell = s.CreateGameObject("Body", &root.transform());
-    shell.transform().setLocalPosition({0, clearance + boxSize.y * 0.5f, 0});
+    shell.transform().setLocalPosition({0, t.clearance + boxSize.y * 0.5f, 0});
     shell.AddComponent<engine::BoxCollider>().size = boxSize;
     auto& rb = root.AddComponent<engine::RigidBody>();
-    rb.setMass(kTrailerMass);
-    rb.setCenterOfMass({0, 0.7f, 0.1f});
+    rb.setMass(t.mass);
+    rb.setCenterOfMass(t.centerOfMass);
 
     auto& tc = root.AddComponent<dt::TrailerController>();
-    const float load = kTrailerMass * kGravity / 4;
-    const float y = mountHeight(radius, travel, load, spring);
-    for (int i = 0; i < 2; ++i) {
-        const float z = i == 0 ? 0.55f : -0.55f;
+    const float load = t.mass * kGravity / float(2 * t.axleZ.size());
+    const float y = mountHeight(t.wheelRadius, t.suspensionDistance, load, t.spring);
+    const float hx = t.track * 0.5f;
+    for (size_t i = 0; i < t.axleZ.size(); ++i) {
+        const float z = t.axleZ[i];
         dt::TrailerAxleInfo axle;
         const std::string n = "Trailer Axle " + std::to_string(i + 1);
-        axle.leftWheel = addWheel(s, root, n + " L", {-0.85f, y, z}, radius, 20, travel, spring,
-                                  damper, 1.0f, dressed);
-        axle.rightWheel = addWheel(s, root, n + " R", {0.85f, y, z}, radius, 20, travel, spring,
-                                   damper, 1.0f, dressed);
+        axle.leftWheel = addWheel(s, root, n + " L", {-hx, y, z}, t.wheelRadius, t.wheelMass,
+                                  t.suspensionDistance, t.spring, t.damper, t.grip, dressed);
+        axle.rightWheel = addWheel(s, root, n + " R", {hx, y, z}, t.wheelRadius, t.wheelMass,
+                                   t.suspensionDistance, t.spring, t.damper, t.grip, dressed);
         tc.trailerAxleInfos.push_back(axle);
     }
 
@@ -331,10 +245,10 @@ engine::GameObject& buildDrivetrainTrailer(engine::Scene& s, engine::GameObject&
     if (dressed) {
         const auto wood = paint("trailer", {0.45f, 0.32f, 0.2f, 1});
         const auto steel = paint("drawbar", {0.3f, 0.3f, 0.32f, 1});
-        box(s, "Bed", root.transform(), {boxSize.x, 0.5f, boxSize.z}, {0, clearance + 0.25f, 0},
+        box(s, "Bed", root.transform(), {boxSize.x, 0.5f, boxSize.z}, {0, t.clearance + 0.25f, 0},
             wood);
-        box(s, "Drawbar", root.transform(), {0.12f, 0.12f, kTrailerDrawbar + 0.2f},
-            {0, kHitchHeight, boxSize.z * 0.5f + kTrailerDrawbar * 0.5f}, steel);
+        box(s, "Drawbar", root.transform(), {0.12f, 0.12f, t.drawbar + 0.2f},
+            {0, t.hitchHeight, boxSize.z * 0.5f + t.drawbar * 0.5f}, steel);
     }
     return root;
 }

@@ -2,55 +2,14 @@
 // The sandbox's vehicles, shared by the scene, its tests and its benchmark: a 4×4 pickup, a
 // light rear-drive coupe with a turbo, a heavy three-axle truck, and a two-axle trailer. Each
 // is a rigid body tagged "Vehicle" with a CarController over its wheel colliders, wheel
-// meshes, rear lights, exhaust smoke and engine (and turbo) sounds.
-
-#include <string>
-#include <vector>
+// meshes, rear lights, exhaust smoke and engine (and turbo) sounds, built from their tuning
+// (scenes/drivetrain_tuning.h).
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "scenes/drivetrain_tuning.h"
 
 namespace game {
-
-struct DrivetrainAxleTuning {
-    float z = 0.0f;           ///< metres ahead of the body's centre
-    bool motor = true;        ///< powered
-    bool steering = false;    ///< steers
-    float steerCoeff = 0.0f;  ///< multiplier on the steering angle
-};
-
-/// What makes one vehicle feel like itself. Every value has its unit.
-struct DrivetrainVehicleTuning {
-    std::string name;
-    engine::Vec4 color{0.8f, 0.2f, 0.1f, 1};
-    float mass = 1500.0f;                     ///< kg
-    engine::Vec3 bodySize{1.8f, 1.2f, 4.5f};  ///< metres, the collision box
-    float clearance = 0.35f;                  ///< metres from the ground to the box
-    float centerOfMassHeight = 0.5f;          ///< metres above the ground
-    float track = 1.55f;                      ///< metres between left and right wheels
-    float wheelRadius = 0.34f;                ///< metres
-    float wheelMass = 20.0f;                  ///< kg
-    float suspensionDistance = 0.2f;          ///< metres of travel
-    float spring = 40000.0f;                  ///< N/m per wheel
-    float damper = 4000.0f;                   ///< N·s/m per wheel
-    float grip = 1.0f;                        ///< peak tyre friction
-    std::vector<DrivetrainAxleTuning> axles;
-    float maxRpm = 4200.0f, minRpm = 700.0f;                  ///< rpm
-    std::vector<float> powerKw{0, 30, 60, 80, 95, 105, 100};  ///< kW every 1000 rpm
-    bool turbo = false;
-    float turboStartRpm = 0.0f;       ///< rpm
-    float turboPowerModifier = 0.3f;  ///< extra torque fraction at full boost
-    std::vector<float> gearRatios{-6, 0, 7, 5, 3.7f, 3, 2.6f};
-    float finalGearRatio = 3.7f;
-    int shiftUpRpm = 2700, shiftDownRpm = 1400;  ///< rpm
-    float maxBrakeTorque = 30000.0f;             ///< N·m over all wheels
-    float maxSteeringAngle = 42.0f;              ///< degrees
-    float hitchZ = 0.0f;                         ///< metres: tow hitch behind the centre (0: none)
-
-    static DrivetrainVehicleTuning pickup();
-    static DrivetrainVehicleTuning coupe();
-    static DrivetrainVehicleTuning truck();
-};
 
 /// Builds a vehicle standing on height `groundY` at (x, z), facing `headingDeg` about up.
 /// `dressed` adds the meshes, lights, smoke and sounds (off for bare physics runs).
@@ -59,13 +18,10 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& scene,
                                            engine::Vec3 position, float headingDeg = 0.0f,
                                            bool dressed = true);
 
-/// Couples a two-axle trailer to the tractor's hitch, standing behind it.
+/// Couples the trailer to the tractor's hitch, standing behind it.
 engine::GameObject& buildDrivetrainTrailer(engine::Scene& scene, engine::GameObject& tractor,
                                            const DrivetrainVehicleTuning& tractorTuning,
+                                           const DrivetrainTrailerTuning& trailer,
                                            bool dressed = true);
-
-/// Trailer values: kilograms, metres.
-inline constexpr float kTrailerMass = 800.0f;
-inline constexpr float kTrailerDrawbar = 1.6f;  ///< hitch to the front of the box
 
 }  // namespace game

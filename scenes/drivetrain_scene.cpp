@@ -183,16 +183,15 @@ float DrivetrainGround::heightAt(float x, float z) {
     return base + edge * hills;
 }
 
-void buildDrivetrainScene(engine::Scene& s, bool autoplay) {
+void buildDrivetrainScene(engine::Scene& s, const DrivetrainFleet& fleet, bool autoplay) {
     addDaylight(s, 0.002f);
     buildGround(s);
 
     using G = DrivetrainGround;
-    const auto pickupTuning = DrivetrainVehicleTuning::pickup();
-    auto& pickup = buildDrivetrainVehicle(s, pickupTuning, {0, 0, G::kStartZ});
-    buildDrivetrainTrailer(s, pickup, pickupTuning);
-    buildDrivetrainVehicle(s, DrivetrainVehicleTuning::coupe(), {-10, 0, G::kStartZ});
-    buildDrivetrainVehicle(s, DrivetrainVehicleTuning::truck(), {11, 0, G::kStartZ});
+    auto& pickup = buildDrivetrainVehicle(s, fleet.pickup, {0, 0, G::kStartZ});
+    buildDrivetrainTrailer(s, pickup, fleet.pickup, fleet.trailer);
+    buildDrivetrainVehicle(s, fleet.coupe, {-10, 0, G::kStartZ});
+    buildDrivetrainVehicle(s, fleet.truck, {11, 0, G::kStartZ});
 
     auto& cam = s.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");

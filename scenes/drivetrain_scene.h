@@ -5,6 +5,7 @@
 // its programme with the driven vehicle and the program quits when it is done.
 
 #include "engine/core/scene.h"
+#include "scenes/drivetrain_tuning.h"
 
 namespace game {
 
@@ -19,6 +20,6 @@ struct DrivetrainGround {
     static float heightAt(float x, float z);
 };
 
-void buildDrivetrainScene(engine::Scene& scene, bool autoplay);
+void buildDrivetrainScene(engine::Scene& scene, const DrivetrainFleet& fleet, bool autoplay);
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include "scenes/game_content.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/quality_settings.h"
+#include "flow/game_constants.h"
 
 namespace game {
 
@@ -14,14 +17,49 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
         error = levels.error.message();
         return false;
     }
+    // Every career level must be there: a gap would shift the later ones down and play another.
+    if (int(levels.value->size()) < codes::kLevelCount) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%02d.json", int(levels.value->size()) + 1);
+        error = assetsDir + "/levels/" + name + ": is missing (the game needs levels 1 to " +
+                std::to_string(codes::kLevelCount) + ")";
+        return false;
+    }
     auto buses = loadAllBuses(assetsDir + "/buses");
     if (!buses) {
         error = buses.error.message();
         return false;
     }
+    auto fleet = loadDrivetrainFleet(assetsDir + "/drivetrain");
+    if (!fleet) {
+        error = fleet.error.message();
+        return false;
+    }
+    auto car = loadRigTuning(assetsDir + "/rigs/car.json");
+    if (!car) {
+        error = car.error.message();
+        return false;
+    }
+    auto quality = engine::loadQualityPresets(assetsDir + "/quality/presets.json");
+    if (!quality) {
+        error = quality.error.message();
+        return false;
+    }
     setLevels(std::move(*levels.value));
     setBuses(std::move(*buses.value));
+    setDrivetrain(std::move(*fleet.value));
+    lightCar_ = std::move(*car.value);
+    engine::QualitySettings::setPresets(*quality.value);
     return true;
+}
+
+const DrivetrainFleet& GameContent::drivetrain() const {
+    if (!drivetrain_) {
+        engine::reportProgrammerError("content", "no drivetrain vehicles loaded");
+        static const DrivetrainFleet none;
+        return none;
+    }
+    return *drivetrain_;
 }
 
 void GameContent::setLevels(std::vector<LevelLayout> levels) {

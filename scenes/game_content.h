@@ -1,6 +1,7 @@
 #pragma once
-// What the scenes are built from: the career levels and the five buses read from assets/ at
-// start-up, the levels' terrains (generated when a scene first needs them, then kept for the
+// What the scenes are built from: the career levels, the five buses, the drivetrain sandbox's
+// vehicles, the light car on the bus rig and the graphics quality presets, read from assets/
+// at start-up; the levels' terrains (generated when a scene first needs them, then kept for the
 // run), and what the command line asked for.
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "level/level_layout.h"
 #include "scenes/bus_model.h"
+#include "scenes/drivetrain_tuning.h"
 #include "world/terrain.h"
 
 namespace game {
@@ -24,18 +26,27 @@ struct LaunchOptions {
 
 class GameContent {
 public:
-    /// Reads every level from `assetsDir`/levels and the five buses from `assetsDir`/buses.
-    /// False with `error` set to one line naming file, field and reason when a file is bad.
+    /// Reads every level from `assetsDir`/levels, the five buses from `assetsDir`/buses, the
+    /// sandbox's vehicles from `assetsDir`/drivetrain, the light car from `assetsDir`/rigs and
+    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings).
+    /// False with `error` set to one line naming file, field and reason when a file is bad;
+    /// nothing is kept or installed then.
     bool load(const std::string& assetsDir, std::string& error);
-    /// Levels and buses made in code (tests).
+    /// Levels, buses and vehicles made in code (tests).
     void setLevels(std::vector<LevelLayout> levels);
     void setBuses(std::vector<BusModel> buses) { buses_ = std::move(buses); }
+    void setDrivetrain(DrivetrainFleet fleet) { drivetrain_ = std::move(fleet); }
 
     const std::vector<LevelLayout>& levels() const { return levels_; }
     const std::vector<BusModel>& buses() const { return buses_; }
     /// The model of bus `number` (1..5); another number is a programmer error (the nearest
     /// bus is used).
     const BusModel& bus(int number) const;
+    /// The sandbox's vehicles; none loaded is a programmer error (vehicles of the defaults,
+    /// with no axles, are used).
+    const DrivetrainFleet& drivetrain() const;
+    /// The 1.3 t hatchback on the bus rig, for checking the tyre model at the light end.
+    const engine::BusRigTuning& lightCar() const { return lightCar_; }
     /// The terrain of level `index` (0-based), generated on first use.
     std::shared_ptr<const TerrainData> terrain(size_t index);
 
@@ -44,6 +55,8 @@ public:
 private:
     std::vector<LevelLayout> levels_;
     std::vector<BusModel> buses_;
+    std::optional<DrivetrainFleet> drivetrain_;
+    engine::BusRigTuning lightCar_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;
 };
 

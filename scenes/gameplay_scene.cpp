@@ -279,6 +279,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         pilot.controls = &input;
         pilot.manager = &manager;
         pilot.wheel = &wheel;
+        pilot.offerNo = dialogs.offerNoButton;
         const auto& layout = layouts[size_t(levelNo - 1)];
         pilot.route = routePoints3d(layout, *content.terrain(size_t(levelNo - 1)));
     }

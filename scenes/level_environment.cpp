@@ -88,7 +88,11 @@ std::vector<Light*> buildStreetLamps(engine::Scene& s, const LevelLayout& L, con
     const float length = L.routeLength();
     const float aside = L.road.widthM * 0.5f + L.road.shoulderM + 0.6f;
     int n = 0;
-    for (float d = 40.0f; d < length - 20.0f && n < kMaxStreetLamps; d += kStreetLampSpacingM) {
+    // Counted as well, so that a float that stops growing cannot hold the loop.
+    const long long most = (long long)(std::max(0.0, double(length)) / kStreetLampSpacingM) + 2;
+    float d = 40.0f;
+    for (long long k = 0; k < most && d < length - 20.0f && n < kMaxStreetLamps;
+         ++k, d += kStreetLampSpacingM) {
         const Vec2 p = L.pointAtDistance(d), tan = L.tangentAtDistance(d);
         const Vec2 right{tan.y, -tan.x};
         const float side = (n % 2 == 0) ? 1.0f : -1.0f;

@@ -600,7 +600,10 @@ std::vector<PathSample> samplePolyline(const std::vector<Vec2>& pts, float stepM
         const float len = glm::length(b - a);
         if (len < 1e-4f) continue;
         const Vec2 dir = (b - a) / len;
-        for (float d = carry; d < len; d += stepM) out.push_back({a + dir * d, dir});
+        const long long most = (long long)(double(len) / stepM) + 2;
+        float d = carry;
+        for (long long step = 0; step < most && d < len; ++step, d += stepM)
+            out.push_back({a + dir * d, dir});
         carry = std::fmod(carry - len, stepM);
         if (carry < 0) carry += stepM;
     }
@@ -733,7 +736,9 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         engine::AnimClip clip;
         std::vector<engine::AnimKey> keys;
         const float runLength = parkFrom + kTrainLengthM + 120.0f;
-        for (float d = 0;; d = std::min(runLength, d + 20.0f)) {
+        const long long most = (long long)(std::max(0.0f, runLength) / 20.0f) + 2;
+        float d = 0;
+        for (long long step = 0; step < most; ++step, d = std::min(runLength, d + 20.0f)) {
             const Vec2 q = parkPoint + facing * d;
             const Vec3 local =
                 root.transform().inverseTransformPoint(t.groundPoint(q) + Vec3(0, 0.2f, 0));
@@ -945,7 +950,9 @@ void buildDetails(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     const float length = L.routeLength();
     const float edge = L.road.widthM * 0.5f + L.road.shoulderM + 1.0f;
     // A direction sign every 400 m on the right verge, facing oncoming traffic.
-    for (float d = 150.0f; d < length - 100.0f; d += 400.0f) {
+    const long long signs = (long long)(std::max(0.0, double(length) - 250.0) / 400.0) + 2;
+    float d = 150.0f;
+    for (long long step = 0; step < signs && d < length - 100.0f; ++step, d += 400.0f) {
         const Vec2 p = L.pointAtDistance(d), tan = L.tangentAtDistance(d);
         const Vec2 right{tan.y, -tan.x};
         const Vec2 at = p + right * edge;

@@ -37,7 +37,7 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
                      [c](engine::Scene& scene) { buildLevelSelectionScene(scene, c); });
     sm.registerScene(std::string(scenes::kEnvironmentSelection), buildEnvironmentSelectionScene);
     sm.registerScene(std::string(scenes::kDrivetrain), [c](engine::Scene& scene) {
-        buildDrivetrainScene(scene, c->launch.autoplay);
+        buildDrivetrainScene(scene, c->drivetrain(), c->launch.autoplay);
     });
     // Scenes whose builders have not been written yet load as an empty world with a camera
     // object, so the flow between them can already be driven.

@@ -1,5 +1,6 @@
 #include "scenes/road_markers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -37,7 +38,10 @@ engine::GameObject& buildRoadMarkers(engine::Scene& s, engine::GameObject& world
 
     const float out = L.road.widthM * 0.5f + L.road.shoulderM + look.outsideM;
     const float length = L.routeLength();
-    for (float d = look.spacingM * 0.5f; d < length; d += look.spacingM) {
+    // Counted as well, so that a float that stops growing cannot hold the loop.
+    const long long posts = (long long)(std::max(0.0, double(length)) / look.spacingM) + 2;
+    float d = look.spacingM * 0.5f;
+    for (long long step = 0; step < posts && d < length; ++step, d += look.spacingM) {
         const Vec2 at = L.pointAtDistance(d), tan = L.tangentAtDistance(d);
         const Vec2 right{tan.y, -tan.x};
         for (float side : {-1.0f, 1.0f}) {
@@ -83,7 +87,9 @@ engine::GameObject& buildHazardBoards(engine::Scene& s, engine::GameObject& worl
     for (const auto& m : {face, post}) m->releaseAfterUpload = true;
 
     const float out = L.road.widthM * 0.5f + L.road.shoulderM + kOutsideM;
-    for (float d = 0; d < L.routeLength(); d += kStepM) {
+    const long long steps = (long long)(std::max(0.0, double(L.routeLength())) / kStepM) + 2;
+    float d = 0;
+    for (long long step = 0; step < steps && d < L.routeLength(); ++step, d += kStepM) {
         const Vec2 at = L.pointAtDistance(d), tan = L.tangentAtDistance(d);
         const Vec2 right{tan.y, -tan.x};
         for (float side : {-1.0f, 1.0f}) {

@@ -11,30 +11,6 @@
 
 namespace engine {
 
-BusRigTuning BusRigTuning::car() {
-    BusRigTuning t;
-    t.name = "Car";
-    t.tag = "Untagged";
-    t.mass = 1300;
-    t.bodySize = {1.75f, 1.3f, 4.2f};
-    t.bodyClearance = 0.3f;
-    t.centerOfMassHeight = 0.5f;
-    t.wheelBase = 2.6f;
-    t.track = 1.5f;
-    t.wheelRadius = 0.32f;
-    t.wheelMass = 20;
-    t.suspensionDistance = 0.2f;
-    t.spring = 40000;
-    t.damper = 4000;
-    t.maxSteerAngleDeg = 35;
-    t.fullLockPull = 6;
-    t.maxBrakeTorque = 2500;
-    t.maxDriveForce = 4000;  // within what the front tyres can put down
-    t.topSpeed = 40;
-    t.rearWheelDrive = false;
-    return t;
-}
-
 GameObject& buildBusRig(Scene& scene, const Vec3& position, const Quat& rotation,
                         const BusRigTuning& t) {
     GameObject& root = scene.CreateGameObject(t.name);

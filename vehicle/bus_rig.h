@@ -36,9 +36,6 @@ struct BusRigTuning {
     bool rearWheelDrive = true;        ///< else front-wheel drive
     float tandemSpacing =
         0.0f;  ///< metres behind the rear axle of a second, driven rear axle; 0 = none
-
-    /// A 1.3 t hatchback on the same rig, for checking the tyre model at the light end.
-    static BusRigTuning car();
 };
 
 /// A bus standing on its wheels at `position` (ground under its centre), facing `rotation`.

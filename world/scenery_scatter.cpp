@@ -1,5 +1,6 @@
 #include "world/scenery_scatter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -77,7 +78,12 @@ std::vector<SceneryInstance> scatterScenery(const LevelLayout& L, const TerrainD
         Random rng(r.seed);
         const size_t first = out.size();
         if (r.placement == ScatterPlacement::RoadEdge) {
-            for (float d = r.fromM; d <= std::min(r.toM, length) + 1e-3f; d += r.spacingM) {
+            // Counted as well, so that a float that stops growing cannot hold the loop.
+            const float end = std::min(r.toM, length) + 1e-3f;
+            const long long most =
+                (long long)(std::max(0.0, double(end) - double(r.fromM)) / r.spacingM) + 2;
+            float d = r.fromM;
+            for (long long step = 0; step < most && d <= end; ++step, d += r.spacingM) {
                 const Vec2 t = L.tangentAtDistance(d);
                 const Vec2 p = L.pointAtDistance(d) + rightOf(t) * (r.side * r.minOffsetM);
                 const float heading = std::atan2(t.x, t.y) * 180 / kPi;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -161,10 +163,26 @@ void readNonNegative(const Json& obj, const std::string& path, const char* key, 
 }
 
 long long toInteger(const Json& j, const std::string& path) {
-    if (!j.is_number_integer() && !j.is_number_unsigned())
-        refuse(path, std::string("expected a whole number, found ") +
-                         (j.is_number() ? "a fraction" : typeName(j)));
-    return j.get<long long>();
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                   ? std::numeric_limits<long long>::max()
+                   : static_cast<long long>(u);
+    }
+    if (j.is_number_integer()) return j.get<long long>();
+    // A whole number written with an exponent (1e3, 1e300) is whole: one beyond any range
+    // comes back as the largest, and the caller's range refuses it.
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isfinite(d) && d == std::floor(d)) {
+            constexpr double kEnd = 9.2e18;  // inside long long either way
+            if (d >= kEnd) return std::numeric_limits<long long>::max();
+            if (d <= -kEnd) return std::numeric_limits<long long>::min();
+            return static_cast<long long>(d);
+        }
+    }
+    refuse(path, std::string("expected a whole number, found ") +
+                     (j.is_number() ? "a fraction" : typeName(j)));
 }
 
 void readInt(const Json& obj, const std::string& path, const char* key, int& out, long long lo,
@@ -202,17 +220,34 @@ std::optional<Json> parseJson(const std::string& text, std::string& where) {
         return std::nullopt;
     }
     struct TooDeep {};
+    struct Twice {
+        std::string key;
+    };
     Json root;
+    // The keys of each object being read, to refuse one given twice (JSON would keep only the
+    // last, silently).
+    std::vector<std::unordered_set<std::string>> keys;
     try {
         root = Json::parse(
             text,
-            [](int depth, Json::parse_event_t, Json&) {
+            [&keys](int depth, Json::parse_event_t event, Json& parsed) {
                 if (depth > kMaxDepth) throw TooDeep{};
+                if (event == Json::parse_event_t::object_start) keys.emplace_back();
+                if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+                if (event == Json::parse_event_t::key && !keys.empty() &&
+                    !keys.back().insert(parsed.get<std::string>()).second)
+                    throw Twice{parsed.get<std::string>()};
                 return true;
             },
             false);
     } catch (const TooDeep&) {
         where = "is nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        return std::nullopt;
+    } catch (const Twice& t) {
+        std::string key = t.key.substr(0, 64);
+        for (char& c : key)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        where = "gives \"" + key + "\" twice in one object";
         return std::nullopt;
     }
     if (!root.is_discarded()) return root;

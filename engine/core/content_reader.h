@@ -173,7 +173,11 @@ LoadResult<std::vector<T>> loadNumberedContent(const std::string& dir, const cha
     for (int n = 1; count == 0 || n <= count; ++n) {
         const std::string path = pathOf(n);
         std::error_code ec;
-        if (count == 0 && !fs::exists(fs::symlink_status(path, ec))) break;
+        if (!fs::exists(fs::symlink_status(path, ec))) {
+            if (count == 0) break;
+            result.error = {path, "", "is missing"};
+            return result;
+        }
         LoadResult<T> one = load(path);
         if (!one) {
             result.error = one.error;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/event_log.h"
+
 namespace engine {
 
 Engine::Engine()
-    : renderer_(std::make_unique<NullRenderer>()), scene_(std::make_unique<Scene>(*this)) {
+    : events_(std::make_unique<EventLog>()),
+      renderer_(std::make_unique<NullRenderer>()),
+      scene_(std::make_unique<Scene>(*this)) {
     scenes_.onLoaded = [this](const std::string& name) {
         emit("scene_loaded", {{"scene", name}});
         store_.requestSave();
@@ -16,6 +20,14 @@ Engine::~Engine() {
     shutdown();
     // Before the store, input and renderer go: a service may still reach them on its way out.
     services_.clear();
+}
+
+void Engine::emit(std::string_view name) {
+    events_->emit(name, time_.time, EventLog::Json::object());
+}
+
+void Engine::emit(std::string_view name, const EventLog::Json& fields) {
+    events_->emit(name, time_.time, fields);
 }
 
 bool Engine::loadFirstScene(std::string_view name) {

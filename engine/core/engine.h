@@ -3,8 +3,9 @@
 // the frame loop that drives them. One per process in the program; tests make their own.
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
 
-#include "engine/core/event_log.h"
 #include "engine/core/quit_signals.h"
 #include "engine/core/renderer.h"
 #include "engine/core/resources.h"
@@ -17,6 +18,8 @@
 #include "engine/store/progress_store.h"
 
 namespace engine {
+
+class EventLog;
 
 /// Process-wide machinery (the audio mixer, the UI font atlas) that outlives scene loads.
 class EngineService {
@@ -42,12 +45,13 @@ public:
     Resources& resources() { return resources_; }
     Input& input() { return input_; }
     ProgressStore& store() { return store_; }
-    EventLog& events() { return events_; }
+    /// The event stream (engine/core/event_log.h), for a file that reads or routes events.
+    EventLog& events() { return *events_; }
 
-    /// Sends a game event stamped with the current game time.
-    void emit(std::string_view name, const EventLog::Json& fields = EventLog::Json::object()) {
-        events_.emit(name, time_.time, fields);
-    }
+    /// Sends a game event stamped with the current game time; `fields` is a JSON object
+    /// (building one takes engine/core/event_log.h).
+    void emit(std::string_view name);
+    void emit(std::string_view name, const nlohmann::ordered_json& fields);
 
     void setRenderer(std::unique_ptr<Renderer> r) {
         renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
@@ -79,7 +83,7 @@ private:
     Resources resources_;
     Input input_;
     ProgressStore store_;
-    EventLog events_;
+    std::unique_ptr<EventLog> events_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;
     double accumulator_ = 0.0;

@@ -14,8 +14,10 @@ class EventLog {
 public:
     using Json = nlohmann::ordered_json;
 
-    /// Writes each event as a line to `out` (stdout for the program); null stops writing.
+    /// Writes each event as a line to `out` (stdout for the program); null stops writing. A
+    /// write that fails stops writing too, with one log line.
     void setOutput(std::FILE* out) { out_ = out; }
+    bool writing() const { return out_ != nullptr; }
     /// Keeps every event in memory too (tests).
     void setRecording(bool on) { recording_ = on; }
     const std::vector<Json>& recorded() const { return recorded_; }

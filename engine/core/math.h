@@ -1,8 +1,10 @@
 #pragma once
 // The engine's vector types: glm, with a few helpers the game uses often.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -43,6 +45,22 @@ inline float rampAxis(float value, float target, float outPerS, float backPerS, 
                                                                (value < 0 ? -value : value));
     if (!back) return moveTowards(value, target, outPerS * dt);
     return moveTowards(value, target * value < 0 ? 0.0f : target, backPerS * dt);
+}
+
+/// Stored counters (cash, levels, counts) stop at the ends of a 32-bit int rather than wrap.
+inline int32_t saturatingInt32(int64_t v) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return int32_t(v < lo ? lo : v > hi ? hi : v);
+}
+inline int32_t saturatingAdd(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) + int64_t(b));
+}
+inline int32_t saturatingSub(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) - int64_t(b));
+}
+inline int32_t saturatingMul(int32_t a, int32_t b) {
+    return saturatingInt32(int64_t(a) * int64_t(b));
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -110,9 +109,41 @@ bool InputReplay::load(const std::string& path, std::string& error) {
         error = path + ": cannot read the file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+        error = path + ": is " + std::to_string(size) + " bytes, at most " +
+                std::to_string(kMaxFileBytes) + " are allowed";
+        return false;
+    }
+    // A line at a time: memory follows the actions read, not the file's size.
+    actions_.clear();
+    releases_.clear();
+    next_ = 0;
+    std::string line, reason;
+    uint64_t total = 0;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        total += line.size() + 1;
+        if (total > kMaxFileBytes + 1) {  // it grew while being read
+            error =
+                path + ": is larger than the " + std::to_string(kMaxFileBytes) + " bytes allowed";
+            actions_.clear();
+            return false;
+        }
+        if (!parseLine(line, lineNo, reason)) {
+            error = path + ":" + std::to_string(lineNo) + ": " + reason;
+            for (char& c : error)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+            actions_.clear();
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the file";
+        actions_.clear();
+        return false;
+    }
+    finishLoading();
+    return true;
 }
 
 bool InputReplay::parse(std::string_view text, const std::string& fileName, std::string& error) {
@@ -121,72 +152,86 @@ bool InputReplay::parse(std::string_view text, const std::string& fileName, std:
     next_ = 0;
     int lineNo = 0;
     size_t pos = 0;
+    std::string reason;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        auto fail = [&](const std::string& reason) {
+        if (!parseLine(line, lineNo, reason)) {
             error = fileName + ":" + std::to_string(lineNo) + ": " + reason;
             // The reason may quote the file's own text: keep the message on one line.
             for (char& c : error)
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
             actions_.clear();
             return false;
-        };
-        if (std::all_of(line.begin(), line.end(),
-                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
-            if (end == text.size()) break;
-            continue;
         }
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-        Action a;
-        a.line = lineNo;
-        int kinds = 0;
-        for (const auto& [field, v] : j.items()) {
-            if (field == "at") {
-                if (!number(v, a.at) || a.at < 0)
-                    return fail("\"at\" must be a number of seconds, 0 or more");
-            } else if (field == "tap") {
-                if (!v.is_string() || v.get<std::string>().empty())
-                    return fail("\"tap\" must name an object");
-                a.kind = Action::Kind::Tap, a.target = v.get<std::string>(), ++kinds;
-            } else if (field == "tap_xy") {
-                double x = 0, y = 0;
-                if (!v.is_array() || v.size() != 2 || !number(v[0], x) || !number(v[1], y))
-                    return fail("\"tap_xy\" must be [x, y] in window pixels");
-                a.kind = Action::Kind::TapAt, a.point = {float(x), float(y)}, ++kinds;
-            } else if (field == "key" || field == "hold") {
-                if (!v.is_string()) return fail("\"" + field + "\" must name a key");
-                a.key = keyFromName(v.get<std::string>());
-                if (a.key == Key::Unknown)
-                    return fail("unknown key \"" + v.get<std::string>() + "\"");
-                a.kind = field == "key" ? Action::Kind::Key : Action::Kind::Hold, ++kinds;
-            } else if (field == "pad") {
-                if (!v.is_string() || !padButtonFromName(v.get<std::string>(), a.pad))
-                    return fail("unknown pad button " + v.dump());
-                a.kind = Action::Kind::Pad, ++kinds;
-            } else if (field == "for") {
-                if (!number(v, a.holdFor) || a.holdFor <= 0)
-                    return fail("\"for\" must be a number of seconds above 0");
-            } else {
-                return fail("unknown field \"" + field + "\"");
-            }
-        }
-        if (!j.contains("at")) return fail("missing \"at\"");
-        if (kinds != 1)
-            return fail("needs exactly one of \"tap\", \"tap_xy\", \"key\", \"hold\", \"pad\"");
-        if ((a.kind == Action::Kind::Hold) != j.contains("for"))
-            return fail(a.kind == Action::Kind::Hold ? "\"hold\" needs \"for\""
-                                                     : "\"for\" belongs with \"hold\"");
-        actions_.push_back(std::move(a));
         if (end == text.size()) break;
     }
+    finishLoading();
+    return true;
+}
+
+bool InputReplay::parseLine(std::string_view line, int lineNo, std::string& reason) {
+    auto fail = [&](const std::string& why) {
+        reason = why;
+        return false;
+    };
+    if (std::all_of(line.begin(), line.end(),
+                    [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return true;
+    // The JSON reader takes a NUL byte for the end of the text, and would not see what follows.
+    if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    Action a;
+    a.line = lineNo;
+    int kinds = 0;
+    for (const auto& [field, v] : j.items()) {
+        if (field == "at") {
+            if (!number(v, a.at) || a.at < 0 || a.at > kMaxAtSeconds)
+                return fail("\"at\" must be a number of seconds from 0 to " +
+                            std::to_string(int(kMaxAtSeconds)));
+        } else if (field == "tap") {
+            if (!v.is_string() || v.get<std::string>().empty())
+                return fail("\"tap\" must name an object");
+            a.kind = Action::Kind::Tap, a.target = v.get<std::string>(), ++kinds;
+        } else if (field == "tap_xy") {
+            double x = 0, y = 0;
+            if (!v.is_array() || v.size() != 2 || !number(v[0], x) || !number(v[1], y))
+                return fail("\"tap_xy\" must be [x, y] in window pixels");
+            a.kind = Action::Kind::TapAt, a.point = {float(x), float(y)}, ++kinds;
+        } else if (field == "key" || field == "hold") {
+            if (!v.is_string()) return fail("\"" + field + "\" must name a key");
+            a.key = keyFromName(v.get<std::string>());
+            if (a.key == Key::Unknown) return fail("unknown key \"" + v.get<std::string>() + "\"");
+            a.kind = field == "key" ? Action::Kind::Key : Action::Kind::Hold, ++kinds;
+        } else if (field == "pad") {
+            if (!v.is_string() || !padButtonFromName(v.get<std::string>(), a.pad))
+                return fail("unknown pad button " + v.dump());
+            a.kind = Action::Kind::Pad, ++kinds;
+        } else if (field == "for") {
+            if (!number(v, a.holdFor) || a.holdFor <= 0 || a.holdFor > kMaxAtSeconds)
+                return fail("\"for\" must be a number of seconds above 0, up to " +
+                            std::to_string(int(kMaxAtSeconds)));
+        } else {
+            return fail("unknown field \"" + field + "\"");
+        }
+    }
+    if (!j.contains("at")) return fail("missing \"at\"");
+    if (kinds != 1)
+        return fail("needs exactly one of \"tap\", \"tap_xy\", \"key\", \"hold\", \"pad\"");
+    if ((a.kind == Action::Kind::Hold) != j.contains("for"))
+        return fail(a.kind == Action::Kind::Hold ? "\"hold\" needs \"for\""
+                                                 : "\"for\" belongs with \"hold\"");
+    actions_.push_back(std::move(a));
+    return true;
+}
+
+void InputReplay::finishLoading() {
     std::stable_sort(actions_.begin(), actions_.end(),
                      [](const Action& a, const Action& b) { return a.at < b.at; });
-    return true;
 }
 
 void InputReplay::feed(double clock, Input& input) {

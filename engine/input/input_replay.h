@@ -17,6 +17,7 @@
 // Taps go in as a mouse press and release would, so they reach whatever a real click would
 // reach there: a hidden object is not found, a covered button is not pressed.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,8 +48,13 @@ public:
         int line = 0;                      ///< in the file, from 1
     };
 
-    /// Reads `path`; false with `error` set to "path:line: reason" (no line for a file that
-    /// cannot be read).
+    /// A larger file is refused before it is read, bytes.
+    static constexpr uint64_t kMaxFileBytes = 64u << 20;
+    /// The latest `at` a line may give, seconds: a day of the game's clock.
+    static constexpr double kMaxAtSeconds = 86400;
+
+    /// Reads `path` a line at a time; false with `error` set to "path:line: reason" (no line
+    /// for a file that cannot be read or is larger than kMaxFileBytes).
     bool load(const std::string& path, std::string& error);
     /// Reads lines of text, naming them `fileName` in errors.
     bool parse(std::string_view text, const std::string& fileName, std::string& error);
@@ -64,6 +70,11 @@ public:
     const std::vector<Action>& actions() const { return actions_; }
 
 private:
+    /// One line; false with `reason` set when it is not an action (blank lines are skipped).
+    bool parseLine(std::string_view line, int lineNo, std::string& reason);
+    /// Sorts what was read by time, once the last line is in.
+    void finishLoading();
+
     struct Release {
         double at;  ///< < 0: at the next feed
         bool pointer;

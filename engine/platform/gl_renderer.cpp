@@ -5,6 +5,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <new>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -1501,7 +1502,13 @@ bool GlRenderer::layHud() {
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {
     if (outW_ <= 0 || outH_ <= 0) return false;
-    rgba.resize(size_t(outW_) * size_t(outH_) * 4);
+    try {
+        rgba.resize(size_t(outW_) * size_t(outH_) * 4);
+    } catch (const std::bad_alloc&) {
+        logError("render", "screenshot: not enough memory to read back a " + std::to_string(outW_) +
+                               "x" + std::to_string(outH_) + " picture");
+        return false;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? output_.fbo : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, outW_, outH_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -1,5 +1,9 @@
 #include "engine/platform/screenshot.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/log.h"
 
 #pragma GCC diagnostic push
@@ -18,8 +22,22 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
         logError("render", "screenshot: no image to write");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        logError("render", "screenshot: cannot write " + path);
+    // Encoded in memory first, so that a picture too large to encode is told apart from a
+    // file that cannot be written.
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &length);
+    if (!png) {
+        logError("render", "screenshot: not enough memory to encode a " + std::to_string(w) + "x" +
+                               std::to_string(h) + " picture");
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png, 1, size_t(length), f) == size_t(length);
+    const int err = errno;
+    if (f && std::fclose(f) != 0) ok = false;
+    STBIW_FREE(png);
+    if (!ok) {
+        logError("render", "screenshot: cannot write " + path + ": " + std::strerror(err));
         return false;
     }
     return true;

@@ -38,6 +38,7 @@ struct ProgressStore::Impl {
     SaveHook hook;
     StoreLock lock;
     bool refusedNonFinite = false;        ///< a non-finite float was refused (logged once)
+    bool gaveUp = false;                  ///< a flush timed out while the writer was writing
     std::unique_ptr<StoreWriter> writer;  // last: it refers to `tick`
 
     // The autosave clock ticked: hand over a snapshot if anything changed since the last one.
@@ -66,6 +67,7 @@ struct ProgressStore::Impl {
     }
 
     void set(std::string_view key, StoreValue v) {
+        v.used = true;
         auto it = values.find(key);
         if (it == values.end()) {
             values.emplace(std::string(key), v);
@@ -73,6 +75,8 @@ struct ProgressStore::Impl {
         } else if (!it->second.sameAs(v)) {
             it->second = v;
             changed(key);
+        } else {
+            it->second.used = true;
         }
         pollTick();
     }
@@ -80,13 +84,22 @@ struct ProgressStore::Impl {
     const StoreValue* find(std::string_view key) {
         pollTick();
         auto it = values.find(key);
-        return it == values.end() ? nullptr : &it->second;
+        if (it == values.end()) return nullptr;
+        it->second.used = true;  // the game knows this key: it goes before unknown ones
+        return &it->second;
     }
 };
 
 ProgressStore::ProgressStore() : impl_(std::make_unique<Impl>()) {}
 
 ProgressStore::~ProgressStore() {
+    if (impl_->gaveUp && impl_->writer->writing()) {
+        // The writer thread is stuck in the disk and uses this store's state: both are let go.
+        impl_->writer->abandon();
+        (void)impl_->writer.release();
+        (void)impl_.release();
+        return;
+    }
     if (impl_->writer) flush();
 }
 
@@ -98,6 +111,11 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
     Impl& s = *impl_;
     if (s.writer) {
         flush();
+        if (s.gaveUp && s.writer->writing()) {
+            s.writer->abandon();
+            (void)s.writer.release();
+            s.gaveUp = false;
+        }
         s.writer.reset();
     }
     s.lock.release();
@@ -153,9 +171,9 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
         s.lock.release();
         return;
     }
-    s.writer =
-        std::make_unique<StoreWriter>(path, std::move(loaded.document), options.autosaveSeconds,
-                                      s.tick, options.clock, options.fileSystem);
+    s.writer = std::make_unique<StoreWriter>(path, std::move(loaded.document),
+                                             options.autosaveSeconds, s.tick, options.clock,
+                                             options.fileSystem, options.maxFileBytes);
     s.writer->setHook(s.hook);
 }
 
@@ -203,8 +221,17 @@ void ProgressStore::requestSave() {
 bool ProgressStore::flush() {
     Impl& s = *impl_;
     if (!s.writer) return true;
+    if (s.gaveUp && s.writer->writing()) return false;  // still stuck in that save
     if (s.dirty || s.quietChanged) s.handOver();
-    return s.writer->flush(s.options.flushTimeoutSeconds);
+    bool saved = s.writer->flush(s.options.flushTimeoutSeconds);
+    s.gaveUp = !saved && s.writer->writing();
+    // A save that landed just after the wait ended still counts: no word of a failure then.
+    if (!saved && !s.gaveUp) saved = s.writer->upToDate();
+    return saved;
+}
+
+bool ProgressStore::gaveUpWaiting() const {
+    return impl_->gaveUp;
 }
 
 void ProgressStore::clearForTests() {

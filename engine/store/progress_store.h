@@ -57,6 +57,10 @@ public:
     /// not save, see saving()); false when the save failed or took longer than the flush
     /// timeout.
     bool flush();
+    /// The last flush gave up at the flush timeout while a save was still being written (a
+    /// disk that does not answer): the file holds that save or the one before it. The store
+    /// then never waits for that writer again, not even when it is destroyed.
+    bool gaveUpWaiting() const;
     /// Drops every value (tests); the file is not touched.
     void clearForTests();
 

@@ -280,42 +280,113 @@ bool StoreFile::decode(std::string_view text, StoreDocument& out, std::string& r
     return true;
 }
 
-std::string StoreFile::encode(const StoreDocument& header, const StoreEntries& values) {
-    // Version first, then the values sorted by key, then what a newer version added.
-    std::vector<const StoreEntries::value_type*> sorted;
-    sorted.reserve(values.size());
-    for (const auto& e : values) sorted.push_back(&e);
-    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-
-    std::string out;
-    out.reserve(64 + values.size() * 24);
-    out += "{\"version\":" + std::to_string(std::max(kFormatVersion, header.version));
-    out += ",\"ints\":{";
-    bool first = true;
-    for (const auto* e : sorted) {
-        if (e->second.type != StoreType::Int) continue;
-        if (!first) out += ',';
-        first = false;
-        appendString(out, e->first);
-        out += ':' + std::to_string(e->second.i);
+std::string StoreFile::encode(const StoreDocument& header, const StoreEntries& values,
+                              size_t maxBytes, EncodeDrops* drops) {
+    // Each value as it is written, `"key":value`, once per key as written (keys that are not
+    // UTF-8 come out with replacement characters and may meet another key).
+    struct Member {
+        std::string text;
+        std::string key;  ///< as written, for sorting and repeats
+        StoreType type;
+        bool used;
+    };
+    std::vector<Member> members;
+    members.reserve(values.size());
+    for (const auto& [key, v] : values) {
+        if (v.type == StoreType::Float && !std::isfinite(v.f)) continue;
+        Member m;
+        appendString(m.key, key);
+        m.text =
+            m.key + ':' +
+            (v.type == StoreType::Int ? std::to_string(v.i) : json(shortestDouble(v.f)).dump());
+        m.type = v.type;
+        m.used = v.used;
+        members.push_back(std::move(m));
     }
-    out += "},\"floats\":{";
-    first = true;
-    for (const auto* e : sorted) {
-        if (e->second.type != StoreType::Float || !std::isfinite(e->second.f)) continue;
-        if (!first) out += ',';
-        first = false;
-        appendString(out, e->first);
-        out += ':' + json(shortestDouble(e->second.f)).dump();
-    }
-    out += '}';
+    // Which go in: those used this run first, in key order, then the rest; each while the file
+    // stays within every limit the reader holds it to.
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        return a.used != b.used ? a.used : a.key < b.key;
+    });
+    std::string extras;
+    size_t extraValues = 0, extraMembers = 0;
     if (header.extras.is_object())
         for (const auto& [key, member] : header.extras.items()) {
             if (key == "version" || key == "ints" || key == "floats") continue;
-            out += ',';
-            appendString(out, key);
-            out += ':' + member.dump(-1, ' ', false, json::error_handler_t::replace);
+            extras += ',';
+            appendString(extras, key);
+            extras += ':' + member.dump(-1, ' ', false, json::error_handler_t::replace);
+            ++extraMembers;
+            // The member and everything inside it, as the reader counts them.
+            std::vector<const json*> stack{&member};
+            while (!stack.empty()) {
+                const json* j = stack.back();
+                stack.pop_back();
+                ++extraValues;
+                if (j->is_structured())
+                    for (const auto& inner : *j) stack.push_back(&inner);
+            }
         }
+    const std::string versionText =
+        "{\"version\":" + std::to_string(std::max(kFormatVersion, header.version));
+    // The root, the version, "ints" and "floats"; the braces, the two names and "}\n".
+    constexpr size_t kFixedValues = 4;
+    const size_t fixedBytes =
+        versionText.size() + std::string(",\"ints\":{},\"floats\":{}}\n").size();
+
+    EncodeDrops dropped;
+    size_t bytes = fixedBytes, valueCount = kFixedValues, ints = 0, floats = 0;
+    bool keepExtras = extraMembers == 0;
+    auto addExtras = [&] {
+        if (keepExtras) return;
+        if (bytes + extras.size() <= maxBytes && valueCount + extraValues <= kMaxValues &&
+            3 + extraMembers <= kMaxMembers) {
+            bytes += extras.size();
+            valueCount += extraValues;
+            keepExtras = true;
+        }
+    };
+    std::vector<const Member*> kept;
+    std::unordered_set<std::string_view> seen;
+    bool usedDone = false;
+    for (const Member& m : members) {
+        if (!m.used && !usedDone) {
+            addExtras();
+            usedDone = true;
+        }
+        if (!seen.insert(m.key).second) continue;  // the same key as written: once
+        size_t& count = m.type == StoreType::Int ? ints : floats;
+        const size_t cost = m.text.size() + 1;  // and its comma
+        if (count + 1 > kMaxMembers || valueCount + 1 > kMaxValues || bytes + cost > maxBytes) {
+            ++dropped.values;
+            continue;
+        }
+        ++count;
+        ++valueCount;
+        bytes += cost;
+        kept.push_back(&m);
+    }
+    if (!usedDone) addExtras();
+    dropped.extras = !keepExtras;
+    if (drops) *drops = dropped;
+
+    // Version first, then the values sorted by key, then what a newer version added.
+    std::sort(kept.begin(), kept.end(), [](auto* a, auto* b) { return a->key < b->key; });
+    std::string out;
+    out.reserve(bytes);
+    out += versionText;
+    for (const StoreType type : {StoreType::Int, StoreType::Float}) {
+        out += type == StoreType::Int ? ",\"ints\":{" : "},\"floats\":{";
+        bool first = true;
+        for (const Member* m : kept) {
+            if (m->type != type) continue;
+            if (!first) out += ',';
+            first = false;
+            out += m->text;
+        }
+    }
+    out += '}';
+    if (keepExtras) out += extras;
     out += "}\n";
     return out;
 }

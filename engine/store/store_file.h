@@ -38,6 +38,9 @@ struct StoreValue {
     static StoreValue ofFloat(float v) { return {StoreType::Float, 0, v}; }
     /// Same type and same bits (so NaN equals NaN and 0.0 differs from -0.0).
     bool sameAs(const StoreValue& o) const;
+    /// Read or written this run (not only loaded from the file): such values are the last to
+    /// be left out of a file that would grow past its limits.
+    bool used = false;
 };
 
 using StoreEntries = std::vector<std::pair<std::string, StoreValue>>;
@@ -73,9 +76,19 @@ public:
 
     /// Decodes `text`; false with `reason` set when it is not a valid progress file.
     static bool decode(std::string_view text, StoreDocument& out, std::string& reason);
+    /// What encode() left out to stay within the limits read() keeps.
+    struct EncodeDrops {
+        size_t values = 0;    ///< values left out
+        bool extras = false;  ///< the members unknown here were left out
+    };
     /// The file text for `values`, keeping `header`'s version (when newer) and extras. Costs
     /// time linear in its length. Non-finite floats cannot be JSON numbers and are left out.
-    static std::string encode(const StoreDocument& header, const StoreEntries& values);
+    /// The text always passes the limits read() holds a file to (`maxBytes`, members per
+    /// object, values in all): when it would not, values not `used` this run are left out
+    /// first (the last keys first), then the unknown members, then the last of the used ones.
+    /// `drops`, when given, says what was left out.
+    static std::string encode(const StoreDocument& header, const StoreEntries& values,
+                              size_t maxBytes = kDefaultMaxBytes, EncodeDrops* drops = nullptr);
 
     enum class ReadStatus {
         Missing,     ///< nothing there

@@ -9,13 +9,15 @@
 namespace engine {
 
 StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSeconds,
-                         std::atomic<bool>& tick, ManualClock* clock, StoreFileSystem* fileSystem)
+                         std::atomic<bool>& tick, ManualClock* clock, StoreFileSystem* fileSystem,
+                         size_t maxFileBytes)
     : path_(std::move(path)),
       header_(std::move(header)),
       periodSeconds_(periodSeconds),
       tick_(tick),
       clock_(clock),
-      fs_(fileSystem ? *fileSystem : StoreFileSystem::posix()) {
+      fs_(fileSystem ? *fileSystem : StoreFileSystem::posix()),
+      maxFileBytes_(maxFileBytes) {
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error& e) {
@@ -88,6 +90,21 @@ bool StoreWriter::flush(double timeoutSeconds) {
     return !unsaved_;
 }
 
+bool StoreWriter::writing() const {
+    std::lock_guard lock(mutex_);
+    return writing_;
+}
+
+bool StoreWriter::upToDate() const {
+    std::lock_guard lock(mutex_);
+    return !unsaved_;
+}
+
+void StoreWriter::abandon() {
+    if (clock_) clock_->unsubscribe(clockSubscription_);
+    thread_.detach();
+}
+
 void StoreWriter::setHook(SaveHook hook) {
     std::lock_guard lock(mutex_);
     hook_ = std::move(hook);
@@ -139,8 +156,19 @@ void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
     std::string error;
     bool ok = false;
     try {
-        ok = StoreFile::writeAtomically(path_, StoreFile::encode(header_, snapshot->values), hook,
-                                        error, fs_);
+        StoreFile::EncodeDrops drops;
+        const std::string text =
+            StoreFile::encode(header_, snapshot->values, maxFileBytes_, &drops);
+        // The file never grows past what the next start would read: what does not fit is
+        // left out, keys this game does not use first, and said once.
+        if ((drops.values > 0 || drops.extras) && !saidDropped_) {
+            saidDropped_ = true;
+            logWarn("store", path_ + " would grow past the limits of a progress file: left out " +
+                                 std::to_string(drops.values) + " value(s)" +
+                                 (drops.extras ? " and the members unknown to this version" : "") +
+                                 ", the game's own first kept (said once)");
+        }
+        ok = StoreFile::writeAtomically(path_, text, hook, error, fs_);
     } catch (const std::exception& e) {
         error = e.what();
     }

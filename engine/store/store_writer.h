@@ -24,7 +24,8 @@ public:
     /// one (raised on the thread that advances it), else of the steady clock.
     StoreWriter(std::string path, StoreDocument header, double periodSeconds,
                 std::atomic<bool>& tick, ManualClock* clock = nullptr,
-                StoreFileSystem* fileSystem = nullptr);
+                StoreFileSystem* fileSystem = nullptr,
+                size_t maxFileBytes = StoreFile::kDefaultMaxBytes);
     /// Makes a last attempt at a snapshot not yet tried, then stops the thread.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
@@ -35,6 +36,14 @@ public:
     /// Waits until the latest snapshot is on disk, or an attempt at it (a retry when it failed
     /// before) has failed, or `timeoutSeconds` have passed. True when nothing is left unsaved.
     bool flush(double timeoutSeconds);
+
+    /// A save is on the disk right now (a flush that timed out may have left it there).
+    bool writing() const;
+    /// Every snapshot handed over has reached the file.
+    bool upToDate() const;
+    /// Lets the thread go without waiting for it: for an exit that has waited the flush
+    /// timeout on a disk that does not answer. The writer must then never be destroyed.
+    void abandon();
 
     void setHook(SaveHook hook);
     StoreSaveStats stats() const;
@@ -57,6 +66,7 @@ private:
     std::atomic<bool>& tick_;
     ManualClock* const clock_;
     StoreFileSystem& fs_;
+    const size_t maxFileBytes_;  ///< no save is larger: the reader would refuse it
     uint64_t clockSubscription_ = 0;
 
     mutable std::mutex mutex_;
@@ -71,6 +81,7 @@ private:
     bool inline_ = false;        ///< no thread could be started: the caller's thread writes
     bool clockTick_ = false;     ///< the manual clock ticked since the writer last looked
     bool failing_ = false;       ///< the last attempt failed; writer thread only
+    bool saidDropped_ = false;   ///< values left out to keep within the limits were logged
     uint64_t failedInARow_ = 0;  ///< writer thread only
     SaveHook hook_;
     StoreSaveStats stats_;

@@ -37,7 +37,8 @@ struct TempDir {
 // The built program, running with its stdout and stderr read by the test.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& args) {
+    /// `closedStdinAndStdout`: started with descriptors 0 and 1 closed, as `<&- >&-` would.
+    explicit Program(const std::vector<std::string>& args, bool closedStdinAndStdout = false) {
         int out[2], err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) return;
         pid_ = ::fork();
@@ -46,6 +47,10 @@ public:
             ::dup2(err[1], 2);
             ::close(out[0]);
             ::close(err[0]);
+            if (closedStdinAndStdout) {
+                ::close(0);
+                ::close(1);
+            }
             std::vector<char*> argv;
             std::string exe = SWITCHBACK_PATH;
             argv.push_back(exe.data());
@@ -79,6 +84,11 @@ public:
         return true;
     }
     void signal(int sig) { ::kill(pid_, sig); }
+    /// The reader of stdout goes away (a `| grep -m1` that found its line).
+    void closeStdout() {
+        ::close(out_);
+        out_ = -1;
+    }
     /// Waits for the end; the exit status, or 128 + the signal that killed it.
     int wait() {
         while (pump(100)) {
@@ -93,11 +103,11 @@ public:
     const std::string& err() const { return stderr_; }
 
 private:
-    // Reads what is there; false once stdout is closed.
+    // Reads what is there; false once stdout (or, when the test closed it, stderr) is closed.
     bool pump(int ms) {
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
         if (::poll(fds, 2, ms) <= 0) return true;
-        if (fds[1].revents) readSome(err_, stderr_);
+        if (fds[1].revents && !readSome(err_, stderr_) && out_ < 0) return false;
         if (fds[0].revents) return readSome(out_, stdout_);
         return true;
     }
@@ -155,6 +165,71 @@ INSTANTIATE_TEST_SUITE_P(Program, QuitSignal, ::testing::Values(SIGTERM, SIGINT,
                              return std::string(strsignal(info.param)).substr(0, 4);
                          });
 
+// The reader of the event stream leaves early: the game plays on, and a quit still saves and
+// ends as usual instead of dying of a broken pipe on its next line.
+TEST(ProgramEventStream, AReaderThatLeavesTheStreamCostsNoProgress) {
+    TempDir d;
+    Program run(headlessRun(d));
+    ASSERT_TRUE(run.waitForOutput("\"level_started\"")) << run.err();
+    run.closeStdout();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
+    EXPECT_NE(run.err().find("the event stream cannot be written any more"), std::string::npos)
+        << run.err();
+    EXPECT_EQ(storedInt(d.path / "progress.json", "SelectedMode"), 2) << run.err();
+}
+
+// Started with stdin and stdout closed: no file of the game's takes their numbers, so the
+// event lines never land in a save.
+TEST(ProgramEventStream, ClosedStandardDescriptorsNeverPutEventsInASave) {
+    TempDir d;
+    Program run({"--headless", "--scene", "Gameplay", "--level", "1", "--autoplay", "--data-dir",
+                 d.path.string(), "--log-events"},
+                true);
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    for (const char* name : {"progress.json", "progress.json.bak"}) {
+        SCOPED_TRACE(name);
+        if (!fs::exists(d.path / name)) continue;  // a run of one save keeps no backup
+        std::ifstream in(d.path / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("\"event\""), std::string::npos) << text.str();
+        EXPECT_FALSE(nlohmann::json::parse(text.str(), nullptr, false).is_discarded());
+    }
+    EXPECT_EQ(storedInt(d.path / "progress.json", "totalLevels"), 2) << "level 1 was completed";
+}
+
+// Content with a level missing is refused naming the file, rather than playing another level
+// in its place.
+TEST(CliContent, AMissingLevelFileIsNamedInOneLine) {
+    TempDir d;
+    const fs::path assets = d.path / "assets";
+    fs::copy(SWITCHBACK_ASSETS_DIR, assets, fs::copy_options::recursive);
+    fs::remove(assets / "levels" / "level05.json");
+    ::setenv("SWITCHBACK_ASSETS", assets.c_str(), 1);
+    Program p(
+        {"--headless", "--level", "7", "--data-dir", (d.path / "data").string(), "--frames", "1"});
+    const int status = p.wait();
+    ::unsetenv("SWITCHBACK_ASSETS");
+    EXPECT_EQ(status, 2) << p.err();
+    EXPECT_EQ(lines(p.err()), 1u) << p.err();
+    EXPECT_NE(p.err().find("level05.json: is missing"), std::string::npos) << p.err();
+    EXPECT_FALSE(fs::exists(d.path / "data" / "progress.json")) << "nothing stored";
+}
+
+// A picture whose render targets would not fit is refused before anything opens, naming the
+// limit, instead of failing halfway through the frame.
+TEST(CliPictureSize, RenderTargetsBeyondTheLimitAreRefusedUpFront) {
+    TempDir d;
+    Program p({"--quality", "5", "--width", "6144", "--height", "6144", "--screenshot",
+               (d.path / "shot.png").string(), "--data-dir", d.path.string()});
+    EXPECT_EQ(p.wait(), 2) << p.err();
+    EXPECT_EQ(lines(p.err()), 1u) << p.err();
+    EXPECT_NE(p.err().find("more than the 1024 MiB limit"), std::string::npos) << p.err();
+    EXPECT_FALSE(fs::exists(d.path / "shot.png"));
+    EXPECT_FALSE(fs::exists(d.path / "progress.json"));
+}
+
 TEST(ProgramOneGamePerDataFolder, TheSecondCopyIsToldAndWritesNothing) {
     TempDir d;
     Program first(headlessRun(d));
@@ -195,6 +270,13 @@ TEST(CliHostileCommandLine, EachBadFlagOrPathGivesOneLine) {
     bad.push_back({"--input", (d.path / "missing.jsonl").string()});
     bad.push_back({"--input", d.path.string()});
     bad.push_back({"--unknown"});
+    // Accepted flags, but a scene or a replay that cannot be had.
+    bad.push_back({"--mode", "career", "--scene", "NoSuchScene"});
+    bad.push_back({"--mode", "career", "--input", (d.path / "nonexistent.jsonl").string()});
+    // A replay past the size limit (sparse: nothing is written) is refused before it is read.
+    std::ofstream(d.path / "huge.jsonl").close();
+    fs::resize_file(d.path / "huge.jsonl", (uint64_t(1) << 30) + 1);
+    bad.push_back({"--input", (d.path / "huge.jsonl").string()});
     for (const auto& args : bad) {
         std::string shown;
         for (const auto& a : args) shown += "[" + a + "] ";
@@ -207,6 +289,9 @@ TEST(CliHostileCommandLine, EachBadFlagOrPathGivesOneLine) {
         const int status = p.wait();
         EXPECT_EQ(status, 2) << p.err();
         EXPECT_EQ(lines(p.err()), 1u) << p.err();
+        // A refused command line stores nothing at all.
+        for (const char* name : {"progress.json", "progress.json.bak", "progress.json.lock"})
+            EXPECT_FALSE(fs::exists(d.path / name)) << name;
     }
 }
 

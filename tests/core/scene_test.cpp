@@ -1,3 +1,4 @@
+#include "engine/core/event_log.h"
 #include "flow/run_state.h"
 #include "tests/core/recorder.h"
 #include "tests/support/headless_engine.h"

@@ -21,6 +21,7 @@
 #include "scenes/drivetrain_prefab.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace dt = game::drivetrain;
 using engine::GameObject;
@@ -70,9 +71,9 @@ protected:
 TEST_F(CarControllerTest, DrivetrainCoupeReaches100FasterThanPickupAndTruckSlowest) {
     const float kmh100 = 100 / 3.6f;
     double times[3];
-    const DrivetrainVehicleTuning tunings[3] = {DrivetrainVehicleTuning::coupe(),
-                                                DrivetrainVehicleTuning::pickup(),
-                                                DrivetrainVehicleTuning::truck()};
+    const DrivetrainVehicleTuning tunings[3] = {testing_support::shippedDrivetrain().coupe,
+                                                testing_support::shippedDrivetrain().pickup,
+                                                testing_support::shippedDrivetrain().truck};
     for (int i = 0; i < 3; ++i) {
         fresh("Pad" + std::to_string(i));
         dt::CarController& c = vehicle(tunings[i]);
@@ -96,7 +97,7 @@ class CarControllerAbsTest : public CarControllerTest {
 protected:
     Stop hardStop(bool absOn) {
         fresh(absOn ? "AbsOn" : "AbsOff");
-        dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+        dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
         c.abs = absOn;
         step(25, kStep);
         accelerateTo(c, 20);
@@ -138,9 +139,10 @@ TEST_F(CarControllerAbsTest, AbsHardStopKeepsWheelsTurningAndSteersWhileWithoutI
 TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
     auto stopDistance = [&](float trailerBrake) {
         fresh("Tow" + std::to_string(int(trailerBrake)));
-        const auto tuning = DrivetrainVehicleTuning::pickup();
+        const auto tuning = testing_support::shippedDrivetrain().pickup;
         dt::CarController& c = vehicle(tuning);
-        auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+        auto& trailer = game::buildDrivetrainTrailer(
+            scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
         trailer.GetComponent<dt::TrailerController>()->trailerBrakeTorque = trailerBrake;
         step(25, kStep);
         accelerateTo(c, 15);
@@ -156,9 +158,10 @@ TEST_F(CarControllerTest, TrailerBrakingShortensThePickupsStop) {
 }
 
 TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
-    const auto tuning = DrivetrainVehicleTuning::pickup();
+    const auto tuning = testing_support::shippedDrivetrain().pickup;
     dt::CarController& c = vehicle(tuning);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& trailer = game::buildDrivetrainTrailer(
+        scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     step(5, kStep);
     EXPECT_EQ(tc.tractor, root_);
@@ -179,10 +182,11 @@ TEST_F(CarControllerTest, TrailerWheelsBrakeWithTheTractorAndRollOtherwise) {
 }
 
 TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) {
-    const auto tuning = DrivetrainVehicleTuning::pickup();
+    const auto tuning = testing_support::shippedDrivetrain().pickup;
     dt::CarController& c = vehicle(tuning);
     // A coupling that holds no body: no tractor, so no brake, and no fault.
-    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& loose = game::buildDrivetrainTrailer(scene(), *root_, tuning,
+                                               testing_support::shippedDrivetrain().trailer, false);
     loose.GetComponent<engine::Joint>()->connectedBody = nullptr;
     auto& looseTc = *loose.GetComponent<dt::TrailerController>();
     press(engine::Key::Space);
@@ -195,7 +199,8 @@ TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) 
     // Coupled, braking, then the tractor loses its controller: the trailer lets go.
     fresh("Coupled");
     dt::CarController& tractor = vehicle(tuning);
-    auto& trailer = game::buildDrivetrainTrailer(scene(), *root_, tuning, false);
+    auto& trailer = game::buildDrivetrainTrailer(
+        scene(), *root_, tuning, testing_support::shippedDrivetrain().trailer, false);
     auto& tc = *trailer.GetComponent<dt::TrailerController>();
     press(engine::Key::Space);
     step(3, kStep);
@@ -208,7 +213,7 @@ TEST_F(CarControllerTest, TrailerWithoutTractorOrTractorControllerDoesNotBrake) 
 }
 
 TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(25, kStep);
     setAxis("Vertical", -1);
     runUntil([&] { return c.velocity < -3; }, 15, "reversing");
@@ -219,7 +224,7 @@ TEST_F(CarControllerTest, DrivetrainReverseDrivesBackwardsOnNegativeThrottle) {
 }
 
 TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlwaysDoes) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(25, kStep);
     accelerateTo(c, 8);
     // Backwards throttle while rolling forwards: the full brake torque, a quarter a wheel.
@@ -249,7 +254,7 @@ TEST_F(CarControllerTest, CarControllerThrottleAgainstTheTravelBrakesAndSpaceAlw
 }
 
 TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(25, kStep);
     setAxis("Vertical", 1);
     int shifting = 0;
@@ -273,7 +278,7 @@ TEST_F(CarControllerTest, TransmissionShiftGivesTheWheelsNoDriveTorque) {
 }
 
 TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalfInEqualSplit) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 20, 0});
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup, {0, 20, 0});
     c.gameObject().GetComponent<engine::RigidBody>()->setKinematic(true);
     step(2, kStep);
     c.transmission.gear = 2;
@@ -301,7 +306,7 @@ TEST_F(CarControllerTest, TorqueSplitOffTheGroundGetsNothingInFourWheelDriveHalf
 }
 
 TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(25, kStep);
     // A count of zero left over from before the axles were filled in.
     c.motorAxleCount = 0;
@@ -327,7 +332,7 @@ TEST_F(CarControllerTest, CarControllerWithoutPoweredAxleOrStaleCountStaysFinite
 }
 
 TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFrame) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(5, kStep);
     const bool awd = c.awd, abs = c.abs;
     // Frames of three physics steps: a press flips once.
@@ -364,7 +369,7 @@ TEST_F(CarControllerTest, CarControllerKeyPressesCountOnceWhateverTheStepsPerFra
 }
 
 TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     step(5, kStep);
     // Pad: the right trigger drives, the left backs off, the shoulders switch, A brakes.
     input().setPadAxis(5, 1.0f);
@@ -419,7 +424,7 @@ TEST_F(CarControllerTest, CarControllerInputFromGamepadAndFromAPhone) {
 // centre within a quarter of a second; a held throttle key opens over a moment and closes at
 // once.
 TEST_F(CarControllerTest, SteerAndThrottleKeysAreEasedLikeAStick) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup());
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup);
     input().clearAxisOverride("Horizontal");
     input().clearAxisOverride("Vertical");
     step(5, kStep);
@@ -448,7 +453,7 @@ TEST_F(CarControllerTest, SteerAndThrottleKeysAreEasedLikeAStick) {
 }
 
 TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::coupe(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().coupe, {0, 0, 0}, true);
     ASSERT_NE(c.lights.rearLeft, nullptr);
     ASSERT_NE(c.smoke.exhaust, nullptr);
     ASSERT_NE(c.engine.turbine.sound, nullptr);
@@ -491,7 +496,7 @@ TEST_F(CarControllerTest, DrivetrainEffectsFollowEngineBrakeAndReverse) {
 }
 
 TEST_F(CarControllerTest, DrivetrainEngineSoundRisesWithRevsAndFollowsSlowMotion) {
-    dt::CarController& c = vehicle(DrivetrainVehicleTuning::pickup(), {0, 0, 0}, true);
+    dt::CarController& c = vehicle(testing_support::shippedDrivetrain().pickup, {0, 0, 0}, true);
     step(2, kStep);
     engine::AudioSource& note = *c.engine.sound;
     note.pitch = 1;
@@ -513,9 +518,9 @@ TEST_F(CarControllerTest, DrivetrainGoldenTrajectoryPerVehicle) {
     struct Golden {
         DrivetrainVehicleTuning tuning;
         uint64_t hash;
-    } goldens[] = {{DrivetrainVehicleTuning::pickup(), 6421412731657294022ull},
-                   {DrivetrainVehicleTuning::coupe(), 4584438403065474274ull},
-                   {DrivetrainVehicleTuning::truck(), 2281352774950378708ull}};
+    } goldens[] = {{testing_support::shippedDrivetrain().pickup, 6421412731657294022ull},
+                   {testing_support::shippedDrivetrain().coupe, 4584438403065474274ull},
+                   {testing_support::shippedDrivetrain().truck, 2281352774950378708ull}};
     for (Golden& g : goldens) {
         auto run = [&](const std::string& name) {
             fresh(name);

@@ -17,12 +17,12 @@
 #include "scenes/drivetrain_prefab.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace dt = game::drivetrain;
 namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Vec3;
-using game::DrivetrainVehicleTuning;
 
 namespace {
 
@@ -35,12 +35,12 @@ protected:
             rock.setTag("Vehicle");
             rock.transform().setPosition({30, 1, 0});
             rock.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
-            pickup = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::pickup(), {0, 0, 0},
-                                                   0, true);
-            truck = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::truck(), {-30, 0, 0},
-                                                  0, true);
-            coupe = &game::buildDrivetrainVehicle(s, DrivetrainVehicleTuning::coupe(), {0, 0, 40},
-                                                  0, true);
+            pickup = &game::buildDrivetrainVehicle(s, testing_support::shippedDrivetrain().pickup,
+                                                   {0, 0, 0}, 0, true);
+            truck = &game::buildDrivetrainVehicle(s, testing_support::shippedDrivetrain().truck,
+                                                  {-30, 0, 0}, 0, true);
+            coupe = &game::buildDrivetrainVehicle(s, testing_support::shippedDrivetrain().coupe,
+                                                  {0, 0, 40}, 0, true);
             auto& cam = s.CreateGameObject("Main Camera");
             cam.transform().setPosition({5, 3, -8});
             cam.AddComponent<engine::Camera>();

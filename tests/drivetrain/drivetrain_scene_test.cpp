@@ -9,6 +9,7 @@
 #include "drivetrain/gui_controller.h"
 #include "drivetrain/trailer_controller.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/rect_transform.h"
@@ -17,6 +18,7 @@
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace dt = game::drivetrain;
 
@@ -26,6 +28,7 @@ class DrivetrainSceneTest : public testing_support::HeadlessEngine {
 protected:
     void load(bool autoplay) {
         content_.launch.autoplay = autoplay;
+        content_.setDrivetrain(testing_support::shippedDrivetrain());
         game::registerScenes(eng(), content_);
         eng().events().setRecording(true);
         ASSERT_TRUE(eng().loadFirstScene("Drivetrain"));

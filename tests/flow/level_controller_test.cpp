@@ -3,18 +3,21 @@
 // The dialogs are the ones the driving scene builds, over a stand-in row of driving controls.
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
+#include "flow/level_selection_script.h"
 #include "flow/run_state.h"
 #include "flow/star_class.h"
 #include "scenes/gameplay_hud.h"
@@ -287,6 +290,20 @@ TEST_F(LevelLoop, CompletionPaysTheRewardAndUnlocksOnlyFromTheHighestLevel) {
         EXPECT_TRUE(d.completeSound->isPlaying());
         EXPECT_FLOAT_EQ(timeScale(), 0.0f) << "the world stands still behind the dialog";
     }
+}
+
+// A damaged or hostile file may hold the largest int anywhere: the reward, the unlock and the
+// balance stop there instead of wrapping to a negative that would lock every level.
+TEST_F(LevelLoop, AtTheEndsOfAnIntTheRewardAndUnlockStopThere) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    store().setInt(keys::kTotalLevels, kMax);
+    store().setInt(keys::kUserCash, kMax - 10);
+    start(kMax);
+    ok();
+    complete();
+    EXPECT_EQ(store().getInt(keys::kTotalLevels, 0), kMax);
+    EXPECT_EQ(store().getInt(keys::kUserCash, 0), kMax);
+    EXPECT_TRUE(game::LevelSelectionScript::playable(1, store().getInt(keys::kTotalLevels, 0)));
 }
 
 TEST_F(LevelLoop, RatingPromptIsOfferedOncePerOddLevelAndNeverAfterTheLike) {

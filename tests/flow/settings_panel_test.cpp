@@ -1,6 +1,7 @@
 // The settings panel: what its first showing stores and marks, each choice's keys and marks,
 // and the two pages' OK buttons.
 
+#include "engine/core/event_log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -4,6 +4,10 @@
 #include "engine/input/input_replay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
@@ -44,7 +48,13 @@ TEST(InputReplayFile, BadLinesAreRefusedWithFileLineAndReason) {
         {"[1, 2]", "r.jsonl:1: not a JSON object"},
         {"{\"tap\": \"A\"}", "r.jsonl:1: missing \"at\""},
         {"{\"at\": -1, \"tap\": \"A\"}",
-         "r.jsonl:1: \"at\" must be a number of seconds, 0 or more"},
+         "r.jsonl:1: \"at\" must be a number of seconds from 0 to 86400"},
+        // Later than any run lasts: an autoplay run would wait for it for ever.
+        {"{\"at\": 1e300, \"tap\": \"A\"}",
+         "r.jsonl:1: \"at\" must be a number of seconds from 0 to 86400"},
+        // The JSON reader stops at a NUL byte: what follows it must not slip through.
+        {std::string("{\"at\": 1, \"key\": \"w\"}\0{\"garbage", 30), "r.jsonl:1: a NUL byte"},
+        {"{\"at\": 1, \"key\": \"w\"} trailing", "r.jsonl:1: not a JSON object"},
         {"{\"at\": \"soon\", \"tap\": \"A\"}", "r.jsonl:1: \"at\" must be a number"},
         {"{\"at\": 1}", "r.jsonl:1: needs exactly one of"},
         {"{\"at\": 1, \"tap\": \"A\", \"key\": \"w\"}", "r.jsonl:1: needs exactly one of"},
@@ -75,6 +85,37 @@ TEST(InputReplayFile, BadLinesAreRefusedWithFileLineAndReason) {
     std::string error;
     EXPECT_FALSE(r.load("/nonexistent/replay.jsonl", error));
     EXPECT_EQ(error, "/nonexistent/replay.jsonl: cannot read the file");
+}
+
+// A file is read a line at a time, with the same reasons as text; one past the size limit is
+// refused before any of it is read (a sparse file: nothing is written to disk).
+TEST(InputReplayFile, FilesAreReadByLineAndTheSizeIsLimited) {
+    const std::string path = testing::TempDir() + "/replay_" + std::to_string(::getpid());
+    {
+        std::ofstream(path) << "{\"at\": 2, \"key\": \"w\"}\n{\"at\": 1, \"tap\": \"A\"}\n";
+        InputReplay r;
+        std::string error;
+        ASSERT_TRUE(r.load(path, error)) << error;
+        ASSERT_EQ(r.actions().size(), 2u);
+        EXPECT_EQ(r.actions()[0].line, 2) << "sorted by time";
+    }
+    {
+        std::ofstream(path) << "{\"at\": 2, \"key\": \"w\"}\n" << std::string("{\"at\":1}\0x", 11);
+        InputReplay r;
+        std::string error;
+        EXPECT_FALSE(r.load(path, error));
+        EXPECT_EQ(error, path + ":2: a NUL byte in the line");
+    }
+    {
+        std::filesystem::resize_file(path, InputReplay::kMaxFileBytes + 1);
+        InputReplay r;
+        std::string error;
+        EXPECT_FALSE(r.load(path, error));
+        EXPECT_EQ(error, path + ": is " + std::to_string(InputReplay::kMaxFileBytes + 1) +
+                             " bytes, at most " + std::to_string(InputReplay::kMaxFileBytes) +
+                             " are allowed");
+    }
+    std::filesystem::remove(path);
 }
 
 class InputReplayFeed : public testing_support::HeadlessEngine {

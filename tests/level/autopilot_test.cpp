@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "cockpit/vehicle_standard_input.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/ui/button.h"
 #include "level/level_layout.h"
 #include "scenes/level_world.h"
 #include "tests/support/flat_ground.h"
@@ -120,6 +122,36 @@ TEST_F(AutopilotCaught, BacksOffAWallAcrossTheRoadAndTriesAgain) {
     }
     EXPECT_TRUE(reversed) << "sat against the wall";
     EXPECT_GT(forwardAgain, 1.0f) << "never drove on after backing off";
+}
+
+// The checkpoint offer stops the clock until it is answered: the driver, on its route, declines
+// it as a tap on "no" would and drives on, instead of leaving the run frozen behind it.
+TEST_F(AutopilotCaught, DeclinesTheCheckpointOfferAndDrivesOn) {
+    loadScene("Offer", [](engine::Scene&) {});
+    testing_support::addFlatGround(scene());
+    route = {{0, 0, 0}, {0, 0, 100}, {0, 0, 200}};
+    addDriver();
+    GameObject& dialog = scene().CreateGameObject("OfferDialog");
+    GameObject& no = scene().CreateGameObject("NoButton", &dialog.transform());
+    auto& button = no.AddComponent<engine::Button>();
+    int declined = 0;
+    button.onClick.addListener([&] {
+        ++declined;
+        eng().time().timeScale = 1.0f;
+        dialog.SetActive(false);
+    });
+    pilot->offerNo = &button;
+    dialog.SetActive(false);
+    step(60);
+    const float before = vehicle->transform().position().z;
+    // The bus enters the offer zone: the world stands still behind the dialog.
+    eng().time().timeScale = 0.0f;
+    dialog.SetActive(true);
+    step(5);
+    EXPECT_EQ(declined, 1);
+    EXPECT_FALSE(dialog.activeSelf());
+    step(60 * 10);
+    EXPECT_GT(vehicle->transform().position().z, before + 5.0f) << "never drove on";
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     const json stop = minimalLevel()["stops"][0];
     const json prop = {{"type", "crate"}, {"position", {3, 5}}};
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    // Dynamic crates all on one spot, and ones spread apart but too many bodies in all.
+    const json heaped = copies({{"type", "crate"}, {"position", {3, 5}}, {"falls", true}}, 300);
+    json spread = json::array();
+    for (int i = 0; i < 400; ++i)
+        spread.push_back(
+            {{"type", "crateStack"}, {"position", {-15000 + 3 * i, 5}}, {"breaks", true}});
+    // 300 points about 191 m apart: every step allowed, 57 km in all.
+    json longRoute = json::array();
+    for (int i = 0; i < 300; ++i) longRoute.push_back({i % 2 ? 95 : -95, -3000 + 20 * i});
     const BrokenCase cases[] = {
         {"missing field", "/timeLimitS", nullptr, true, "timeLimitS", "missing"},
         {"number too large for the game", "/stops/0/area/size/0", "raw:1e300", false,
@@ -122,6 +131,20 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
          "terrain.hillHeightM", "at most 1000"},
         {"too many stops", "/stops", copies(stop, 65), false, "stops", "at most 64"},
         {"a prop for every metre", "/props", copies(prop, 2001), false, "props", "at most 2000"},
+        // The physics cost of these grows with the square of how many touch: each once
+        // crashed the solver or took minutes per second of play.
+        {"300 falling crates on one spot", "/props", heaped, false, "props[1]",
+         "stands 0 m from props[0]; props that fall or break stand at least 2 m apart"},
+        {"400 breakable stacks of 6 crates", "/props", spread, false, "props",
+         "make 2400 physics bodies, at most 2000"},
+        {"a route longer than the driver can measure", "/route", longRoute, false, "route",
+         "m long, at most 50000 m"},
+        {"route points a kilometre apart", "/route/1", json::array({0, 1000}), false, "route[1]",
+         "is 1000 m from the point before it, at most 200 m"},
+        {"a field given twice", "/road", "raw:{\"widthM\": 8, \"widthM\": 9}", false, "",
+         "gives \"widthM\" twice in one object"},
+        {"a whole number beyond the range", "/level", "raw:1e300", false, "level",
+         "must be between 1 and 999"},
         {"scenery spaced 1e-30 apart", "/scenery",
          json::array({{{"type", "fence"}, {"placement", "roadEdge"}, {"spacingM", 1e-30}}}), false,
          "scenery[0].spacingM", "at least 0.5"},
@@ -205,6 +228,22 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         EXPECT_EQ(result.error.field, c.field) << line;
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
+}
+
+// Props that stand still may sit close together, only those that fall or break are spaced; a
+// whole number may be written with an exponent; a bus listing a stop twice serves it once.
+TEST(LevelFile, CloseStillPropsExponentsAndRepeatedStopsAreRead) {
+    json doc = minimalLevel();
+    doc["props"] = json::array({{{"type", "sign"}, {"position", {3, 5}}, {"falls", false}},
+                                {{"type", "sign"}, {"position", {3, 5.5}}, {"falls", false}},
+                                {{"type", "crate"}, {"position", {3, 8}}, {"falls", true}}});
+    doc["level"] = 1.0;
+    doc["buses"][2]["stops"] = json::array({0, 0, 0});
+    const auto result = parseLevelLayout(doc.dump(), "close.json");
+    ASSERT_TRUE(result.ok()) << result.error.message();
+    EXPECT_EQ(result.value->props.size(), 3u);
+    EXPECT_EQ(result.value->level, 1);
+    EXPECT_EQ(result.value->buses[2].stops.size(), 1u) << "paid once";
 }
 
 TEST(LevelFile, MinimalLevelLoadsAndSharedStopsAreCopiedPerBus) {

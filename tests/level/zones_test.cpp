@@ -6,6 +6,7 @@
 
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "flow/gameplay_script.h"

@@ -18,6 +18,7 @@
 #include "level/level_layout.h"
 #include "scenes/daylight.h"
 #include "scenes/level_world.h"
+#include "tests/support/shipped_content.h"
 #include "world/terrain.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST(TerrainSeams, NoBackgroundShowsBetweenChunksAtAnyLevelOfDetailOrQuality) {
         if (!r->lods.empty()) chunks.push_back(r);
     ASSERT_FALSE(chunks.empty());
 
+    testing_support::useShippedQualityPresets();
     for (int quality = 0; quality < engine::QualitySettings::kLevels; ++quality) {
         SCOPED_TRACE("quality " + std::to_string(quality));
         engine::QualitySettings::setLevel(quality);

@@ -6,6 +6,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ using engine::QualitySettings;
 
 class Particles : public testing_support::HeadlessEngine {
 protected:
-    void SetUp() override { QualitySettings::setLevel(5); }
+    void SetUp() override {
+        testing_support::useShippedQualityPresets();
+        QualitySettings::setLevel(5);
+    }
     void TearDown() override { QualitySettings::setLevel(3); }
     engine::ParticleSystem& emitter(float rate, float lifetime, int maxParticles = 1000) {
         engine::ParticleSystem* ps = nullptr;
@@ -81,6 +85,7 @@ TEST_F(Particles, StartSpeedAlongForwardAndGravityPullsDown) {
 }
 
 TEST(Quality, SixPresetsOrderedLowToHighAppliedAtOnce) {
+    testing_support::useShippedQualityPresets();
     const auto& p = QualitySettings::presets();
     ASSERT_EQ(p.size(), 6u);
     for (size_t i = 1; i < p.size(); ++i) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -180,6 +184,22 @@ TEST_F(Penalties, BelowZeroTheBalanceIsKeptWhileTheCounterShowsZero) {
     EXPECT_EQ(last["delta"], 100);
     EXPECT_EQ(last["total"], 30);
     EXPECT_EQ(last["reason"], "stop");
+}
+
+// Rewards and charges stop at the ends of the stored int, whatever the file held.
+TEST_F(Penalties, TheBalanceStopsAtTheEndsOfAnIntInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t balance, delta, after;
+    } cases[] = {{kMax, 700, kMax}, {kMin, -50, kMin}, {kMax - 5, 10, kMax}, {kMin, 50, kMin + 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.delta));
+        store().setInt(keys::kUserCash, c.balance);
+        EXPECT_EQ(addCashStep(eng(), cash, c.delta, "stop"), c.after);
+        EXPECT_EQ(store().getInt(keys::kUserCash, 0), c.after);
+        EXPECT_EQ(eng().events().recorded().back()["total"], c.after);
+    }
 }
 
 // The level opens on the stored balance as it is; only a change that leaves it below zero

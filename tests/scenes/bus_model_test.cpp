@@ -137,7 +137,7 @@ TEST(BusFolder, RefusesABusNumberedAgainstItsFileAndAMissingBus) {
     result = game::loadAllBuses(dir.string());
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error.file.find("bus04.json"), std::string::npos);
-    EXPECT_EQ(result.error.reason, "cannot be read");
+    EXPECT_EQ(result.error.reason, "is missing");
 }
 
 // Asking for a bus the garage does not have is a programmer error: fatal in tests and debug

@@ -12,6 +12,7 @@
 
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"

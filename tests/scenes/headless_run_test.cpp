@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "flow/game_constants.h"
 #include "scenes/game_content.h"
 #include "tests/support/shipped_content.h"
@@ -13,9 +14,10 @@
 namespace {
 
 struct Played {
-    std::vector<std::string> events;  ///< every event line
-    uint64_t busPath = 0;             ///< the bus's pose, frame after frame
-    engine::Vec3 camera{0};           ///< where the view camera ended
+    std::vector<std::string> events;                    ///< every event line
+    uint64_t busPath = 0;                               ///< the bus's pose, frame after frame
+    std::vector<testing_support::CoarsePose> busTrace;  ///< and once a second
+    engine::Vec3 camera{0};                             ///< where the view camera ended
 };
 
 // Level 1, bus 1 under the built-in driver for `seconds` of game time, as the program plays
@@ -30,11 +32,16 @@ Played play(bool headless, double seconds) {
     eng.events().listener = [&](const engine::EventLog::Json& e) { p.events.push_back(e.dump()); };
     eng.loadFirstScene(game::scenes::kGameplay);
     testing_support::TrajectoryHash path;
+    testing_support::CoarseTrace trace;
     while (eng.time().time < seconds) {
         eng.frame(1.0 / 60);
-        if (engine::GameObject* bus = eng.scene().FindWithTag("Bus")) path.add(bus->transform());
+        if (engine::GameObject* bus = eng.scene().FindWithTag("Bus")) {
+            path.add(bus->transform());
+            trace.add(eng.time().time, bus->transform());
+        }
     }
     p.busPath = path.value();
+    p.busTrace = trace.poses();
     if (engine::GameObject* cam = eng.scene().Find("Main Camera"))
         p.camera = cam->transform().position();
     return p;
@@ -52,6 +59,7 @@ TEST(HeadlessRun, PlaysTheSameLevelAsADrawnRunThroughItsFirstStop) {
     ASSERT_TRUE(has("passenger_boarded") && has("bus_released"));
     EXPECT_EQ(headless.events, drawn.events);
     EXPECT_EQ(headless.busPath, drawn.busPath);
+    EXPECT_TRUE(testing_support::followsTrace(drawn.busTrace, headless.busTrace));
     // And the headless run really went without the view: its camera stayed where the level put
     // it while the drawn run's followed the bus.
     EXPECT_GT(glm::length(drawn.camera - headless.camera), 10.0f);

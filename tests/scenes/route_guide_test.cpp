@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_log.h"
 #include "engine/ui/text.h"
 #include "flow/run_state.h"
 #include "level/level_layout.h"

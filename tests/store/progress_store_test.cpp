@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -431,6 +434,129 @@ TEST(ProgressStore, UnknownMembersAndNewerVersionSurviveASave) {
     EXPECT_EQ(saved["ints"]["UserCash"], 6);
     EXPECT_EQ(saved["ints"]["totalLevels"], 3);
     EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
+// The file the game writes is one its next start reads: a file full of keys this game does not
+// use, or close to the size limit, stays within the limits when the game adds its own; what
+// does not fit is left out with one warning, the keys the game uses kept first.
+TEST(ProgressStore, SavesNeverGrowPastWhatTheLoaderReads) {
+    struct Case {
+        const char* what;
+        size_t unknownKeys;
+        size_t keyLength;
+        size_t maxBytes;  ///< 0: 20 bytes more than the file first holds
+    };
+    const Case cases[] = {
+        {"1020 unknown keys", 1020, 8, StoreOptions{}.maxFileBytes},
+        {"unknown keys up to the size limit", 60, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("progress.json");
+        nlohmann::json ints = nlohmann::json::object();
+        for (size_t i = 0; i < c.unknownKeys; ++i) {
+            std::string key = "mod" + std::to_string(i);
+            key.resize(c.keyLength, 'x');
+            ints[key] = int(i);
+        }
+        ints["UserCash"] = 13045;
+        const std::string text = nlohmann::json{{"version", 1}, {"ints", ints}}.dump();
+        store_test::writeText(path, text);
+        const size_t maxBytes = c.maxBytes ? c.maxBytes : text.size() + 20;
+        ASSERT_EQ(engine::StoreFile::read(path, maxBytes).status,
+                  engine::StoreFile::ReadStatus::Ok);
+        StoreOptions options;
+        options.maxFileBytes = maxBytes;
+        LogRecorder log;
+        {
+            ProgressStore s;
+            s.open(path, options);
+            EXPECT_EQ(s.getInt("UserCash", 0), 13045);
+            for (int i = 0; i < 10; ++i) s.setInt("Game" + std::to_string(i), 100 + i);
+            ASSERT_TRUE(s.flush());
+            s.setInt("totalLevels", 5);
+            ASSERT_TRUE(s.flush());
+        }
+        const auto read = engine::StoreFile::read(path, maxBytes);
+        ASSERT_EQ(read.status, engine::StoreFile::ReadStatus::Ok) << read.reason;
+        ProgressStore again;
+        again.open(path, options);
+        EXPECT_EQ(again.getInt("UserCash", 0), 13045);
+        EXPECT_EQ(again.getInt("totalLevels", 0), 5);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(again.getInt("Game" + std::to_string(i), 0), 100 + i);
+        size_t warnings = 0;
+        for (const auto& line : log.lines(engine::LogLevel::Warn))
+            warnings += line.message.find("left out") != std::string::npos;
+        EXPECT_EQ(warnings, 1u) << log.dump();
+    }
+}
+
+// Keys that are not UTF-8 are written with replacement characters; two that come out the same
+// are written once, so the file never repeats a key the loader would refuse.
+TEST(ProgressStore, KeysThatReadTheSameOnceWrittenAreWrittenOnce) {
+    engine::StoreDocument header;
+    const std::string text = engine::StoreFile::encode(
+        header, {{"a\xff", engine::StoreValue::ofInt(1)}, {"a\xfe", engine::StoreValue::ofInt(2)}});
+    engine::StoreDocument doc;
+    std::string reason;
+    ASSERT_TRUE(engine::StoreFile::decode(text, doc, reason)) << reason << ": " << text;
+    EXPECT_EQ(doc.values.size(), 1u);
+}
+
+// A file system whose file sync does not come back until the test lets it.
+class StuckSyncFileSystem final : public engine::StoreFileSystem {
+public:
+    int fsync(int fd) override {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+        return StoreFileSystem::fsync(fd);
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool waitForSync() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waiting_ > 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool released_ = false;
+};
+
+// A disk that never answers: the flush gives up at its timeout and says so, and destroying the
+// store does not wait for the disk either. Once the disk answers, the save it held lands.
+TEST(ProgressStore, AFlushStuckOnTheDiskGivesUpAtItsTimeoutAndSaysSo) {
+    TempDir dir;
+    const std::string path = dir.file("progress.json");
+    // Outlives the writer the store lets go: never destroyed.
+    static StuckSyncFileSystem& stuck = *new StuckSyncFileSystem;
+    StoreOptions options;
+    options.fileSystem = &stuck;
+    options.flushTimeoutSeconds = 0.2;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        ProgressStore s;
+        s.open(path, options);
+        s.setInt("UserCash", 13045);
+        EXPECT_FALSE(s.flush());
+        EXPECT_TRUE(s.gaveUpWaiting());
+        EXPECT_FALSE(s.flush()) << "still stuck: no second wait";
+    }
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, 2.0) << "the store waited for the disk after giving up";
+    ASSERT_TRUE(stuck.waitForSync());
+    stuck.release();
+    EXPECT_TRUE(waitUntil([&] { return store_test::intOnDisk(path, "UserCash") == 13045; }));
 }
 
 }  // namespace

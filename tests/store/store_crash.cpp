@@ -5,6 +5,10 @@
 //
 //   store_crash [--kills N] [--seed S] [--dir DIR]
 //
+// Some children start as the game can be started: with stdin and stdout closed (a file the
+// store opens must never become stdout, where each save also writes an event line), or with
+// stdout a pipe whose reader goes away (the line written after that must not end the child).
+//
 // Prints "kills N lost L damaged D" and exits 0 only when both are 0. The test suite runs a
 // short form; tools/crash_store the long one.
 
@@ -23,7 +27,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/core/process_start.h"
 #include "engine/store/progress_store.h"
 #include "engine/store/store_file.h"
 
@@ -39,12 +45,38 @@ void writeSave(engine::ProgressStore& s, int32_t n) {
     s.setInt("level" + std::to_string(n % 10 + 1) + "stars", n % 4);
 }
 
-[[noreturn]] void child(const std::string& path, int reportFd) {
+// How a child is started.
+enum class Start { Plain, ClosedDescriptors, ClosedPipe };
+
+[[noreturn]] void child(const std::string& path, int reportFd, Start start, int pipeOut) {
+    if (start == Start::ClosedDescriptors) {
+        ::close(0);
+        ::close(1);
+    } else if (start == Start::ClosedPipe) {
+        ::dup2(pipeOut, 1);
+        ::close(pipeOut);
+    }
+    // As the program starts: descriptors 0-2 open, a closed pipe never fatal.
+    engine::guardProcessStart();
     engine::setLogSink([](engine::LogLevel, std::string_view, std::string_view) {});
+    engine::EventLog events;
+    if (start != Start::Plain) events.setOutput(stdout);
     engine::ProgressStore s;
     s.open(path);
+    // Whatever else the game writes to stdout goes on while the writer thread saves: were a
+    // save's file ever descriptor 1, these lines would land in it.
+    if (start == Start::ClosedDescriptors)
+        std::thread([] {
+            const char line[] = "{\"event\":\"summary\"}\n";
+            for (;;) {
+                if (::write(1, line, sizeof line - 1) < 0) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        }).detach();
     for (int32_t n = s.getInt("Counter", 0) + 1;; ++n) {
         writeSave(s, n);
+        events.emit("cash", double(n), {{"total", n * 10}});
         if (s.flush()) {
             const int64_t saved = n;
             if (::write(reportFd, &saved, sizeof saved) != sizeof saved) ::_exit(3);
@@ -139,36 +171,59 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> shortDelayUs(0, 20000), longDelayUs(0, 100000);
     std::uniform_int_distribution<int> pick(0, 9);
 
-    long lost = 0, damaged = 0, done = 0;
+    long lost = 0, damaged = 0, done = 0, closedPipes = 0, closedDescriptors = 0;
     int64_t lastReported = 0;
     for (; done < kills; ++done) {
-        int fds[2];
+        // One child in five starts with stdin and stdout closed, one in five writes its event
+        // lines into a pipe whose reader leaves.
+        const int kind = pick(rng);
+        const Start start = kind < 2   ? Start::ClosedDescriptors
+                            : kind < 4 ? Start::ClosedPipe
+                                       : Start::Plain;
+        int fds[2], events[2] = {-1, -1};
         if (::pipe(fds) != 0) return std::perror("pipe"), 2;
+        if (start == Start::ClosedPipe && ::pipe(events) != 0) return std::perror("pipe"), 2;
         const pid_t pid = ::fork();
         if (pid < 0) return std::perror("fork"), 2;
         if (pid == 0) {
             ::close(fds[0]);
-            child(path, fds[1]);
+            if (events[0] >= 0) ::close(events[0]);
+            child(path, fds[1], start, events[1]);
         }
         ::close(fds[1]);
+        if (start == Start::ClosedPipe) {
+            ::close(events[1]);
+            ::close(events[0]);  // the reader is gone before the first line
+            ++closedPipes;
+        }
+        if (start == Start::ClosedDescriptors) ++closedDescriptors;
         const int us = pick(rng) == 0 ? longDelayUs(rng) : shortDelayUs(rng);
         std::this_thread::sleep_for(std::chrono::microseconds(us));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        // Only the kill may end it: any other end (a broken pipe) would have lost the save the
+        // game makes when it quits.
+        const bool diedOnItsOwn = !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL;
         int64_t saved = 0;
         while (::read(fds[0], &saved, sizeof saved) == sizeof saved)
             lastReported = std::max(lastReported, saved);
         ::close(fds[0]);
 
-        const Check c = verify(path, lastReported);
+        Check c = verify(path, lastReported);
+        if (diedOnItsOwn) {
+            c.lost = true;
+            c.why += "the child ended before the kill (status " + std::to_string(status) + ")";
+        }
         if (c.lost) ++lost;
         if (c.damaged) ++damaged;
         if (c.lost || c.damaged)
             std::fprintf(stderr, "kill %ld after %d us: %s\n", done + 1, us, c.why.c_str());
     }
-    std::printf("kills %ld lost %ld damaged %ld saves %lld\n", done, lost, damaged,
-                static_cast<long long>(lastReported));
+    std::printf(
+        "kills %ld lost %ld damaged %ld saves %lld (closed event pipe %ld, closed stdin and "
+        "stdout %ld)\n",
+        done, lost, damaged, static_cast<long long>(lastReported), closedPipes, closedDescriptors);
     if (ownDir) fs::remove_all(dir);
     return lost == 0 && damaged == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "tests/support/headless_engine.h"
 
+#include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "flow/run_state.h"
 

@@ -13,6 +13,7 @@
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/render/quality_settings.h"
+#include "tests/support/shipped_content.h"
 
 namespace testing_support {
 
@@ -45,10 +46,12 @@ protected:
     }
 
     /// Skips the test without a context; else draws `eng_` through a renderer of w x h at
-    /// quality 3 (restored after each test) and starts it on a scene `build` makes.
+    /// the shipped quality 3 (restored after each test) and starts it on a scene `build`
+    /// makes.
     void startScene(int w, int h, const std::string& name,
                     std::function<void(engine::Scene&)> build) {
         if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
+        useShippedQualityPresets();
         engine::QualitySettings::setLevel(3);
         gl_ = attachRenderer(eng_, w, h);
         ASSERT_NE(gl_, nullptr);

@@ -34,6 +34,37 @@ const game::BusModel& shippedBus(int number) {
     return buses[size_t(number - 1)];
 }
 
+namespace {
+
+/// The shipped value of one file, read once; a refusal fails the calling test and gives the
+/// defaults.
+template <class T, class Load>
+const T& shipped(const std::string& path, Load&& load) {
+    static const auto result = load(path);
+    static const T none{};
+    EXPECT_TRUE(result.ok()) << result.error.message();
+    return result.ok() ? *result.value : none;
+}
+
+}  // namespace
+
+const game::DrivetrainFleet& shippedDrivetrain() {
+    return shipped<game::DrivetrainFleet>(assetsDir() + "/drivetrain", game::loadDrivetrainFleet);
+}
+
+const engine::BusRigTuning& shippedLightCar() {
+    return shipped<engine::BusRigTuning>(assetsDir() + "/rigs/car.json", game::loadRigTuning);
+}
+
+const engine::QualitySettings::Presets& shippedQualityPresets() {
+    return shipped<engine::QualitySettings::Presets>(assetsDir() + "/quality/presets.json",
+                                                     engine::loadQualityPresets);
+}
+
+void useShippedQualityPresets() {
+    engine::QualitySettings::setPresets(shippedQualityPresets());
+}
+
 bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
                           std::string& error) {
     engine::setProgrammerErrorsFatal(true);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
+#include "scenes/drivetrain_tuning.h"
 
 namespace engine {
 class Engine;
@@ -21,6 +23,14 @@ std::string assetsDir();
 const std::vector<game::BusModel>& shippedBuses();
 /// Shipped bus `number` (1..5).
 const game::BusModel& shippedBus(int number);
+/// The drivetrain sandbox's three shipped vehicles; a bad file fails the calling test.
+const game::DrivetrainFleet& shippedDrivetrain();
+/// The shipped light car on the bus rig.
+const engine::BusRigTuning& shippedLightCar();
+/// The shipped quality presets; a bad file fails the calling test.
+const engine::QualitySettings::Presets& shippedQualityPresets();
+/// Installs the shipped quality presets, as the program does at start.
+void useShippedQualityPresets();
 /// Readies `eng` as the program does for `level` with `bus` under the built-in driver: a
 /// fresh run state in time mode, programmer errors fatal, the shipped content loaded into
 /// `content` (which must outlive `eng`'s scenes), the synthesised clips and the game's scenes

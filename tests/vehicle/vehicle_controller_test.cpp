@@ -14,6 +14,7 @@
 #include "tests/physics/physics_event_log.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"
 #include "vehicle/bus_rig.h"
 #include "vehicle/vehicle_damage.h"
@@ -99,7 +100,7 @@ class Handling : public VehicleTest, public ::testing::WithParamInterface<Handli
 
 TEST_P(Handling, FigureHolds) {
     const HandlingCase& c = GetParam();
-    const BusRigTuning tuning = c.car ? BusRigTuning::car() : BusRigTuning{};
+    const BusRigTuning tuning = c.car ? testing_support::shippedLightCar() : BusRigTuning{};
     const bool onSlope = c.figure == Figure::SlopeCreep || c.figure == Figure::SlopeRollFree;
     const float grade = onSlope ? 0.2f : 0.0f;
     ground(grade);
@@ -468,21 +469,30 @@ TEST_F(VehicleTest, SameInputsFromTheSameStartGiveTheSameTrajectory) {
         ground();
         bus({}, {0, 0.1f, 0});
         testing_support::TrajectoryHash hash;
+        testing_support::CoarseTrace trace;
         for (int i = 0; i < 400; ++i) {
             const float t = float(i) * 0.02f;
             vc_->setInputs(std::sin(t), i < 300 ? 0.8f : 0.0f, i >= 300 ? 0.7f : 0.0f, 0);
             step(1, kStep);
             hash.add(bus_->transform());
+            trace.add((i + 1) * double(kStep), bus_->transform());
         }
         EXPECT_GT(glm::length(bus_->transform().position()), 20.0f) << "it really drove";
-        return hash.value();
+        return std::make_pair(hash.value(), trace.poses());
     };
-    const uint64_t first = run("A");
-    const uint64_t second = run("B");
+    const auto [first, firstTrace] = run("A");
+    const uint64_t second = run("B").first;
     EXPECT_EQ(first, second);
     // The golden trajectory of the default bus rig (same in Debug and Release builds).
     // Restate it only with the reason: a tyre, suspension, rig or step-order change.
     EXPECT_EQ(first, 256100990658209870ull) << "the bus now drives a different path";
+    // The same path a pose a second: where a changed path left it, and how far.
+    const std::vector<testing_support::CoarsePose> goldenTrace = {
+        {0.154, 0.000, 0.878, 2.57},     {1.179, 0.000, 3.029, 15.63},
+        {3.377, 0.000, 6.365, 29.31},    {5.743, 0.000, 11.579, 22.14},
+        {5.613, 0.000, 18.413, -6.28},   {2.107, 0.000, 25.969, -29.99},
+        {-0.613, 0.000, 30.732, -29.72}, {-0.689, 0.000, 30.951, -28.72}};
+    EXPECT_TRUE(testing_support::followsTrace(goldenTrace, firstTrace));
 }
 
 }  // namespace
