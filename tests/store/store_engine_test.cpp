@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/quit_signals.h"
 #include "store_test_support.h"
@@ -67,6 +69,9 @@ TEST_F(StoreInEngine, QuitSignalEndsTheLoopAndShutdownSaves) {
         EXPECT_FALSE(eng().quitRequested());
         engine::installQuitSignals();
         std::raise(sig);
+        // A sanitizer may hold a handler back until the thread next blocks: give it that chance.
+        for (int i = 0; i < 200 && !eng().quitRequested(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(eng().quitRequested());
         EXPECT_EQ(engine::quitSignal(), sig);
     }
