@@ -39,6 +39,27 @@ void ResetOnRoad::Awake() {
         vc->placeReset = [this](engine::Vec3& p, engine::Quat& q) { place(p, q); };
 }
 
+const std::vector<float>& ResetOnRoad::lengths() const {
+    if (lengths_.size() != route.size()) {
+        lengths_.assign(route.size(), 0.0f);
+        for (size_t i = 1; i < route.size(); ++i) {
+            const glm::vec2 d(route[i].x - route[i - 1].x, route[i].z - route[i - 1].z);
+            lengths_[i] = lengths_[i - 1] + glm::length(d);
+        }
+    }
+    return lengths_;
+}
+
+void ResetOnRoad::FixedUpdate() {
+    if (route.size() < 2) return;
+    size_t seg;
+    float share, d;
+    nearestOnRoute(route, transform().position(), seg, share, d);
+    if (d > offRouteM) return;  // off the road: nothing gained
+    const auto& len = lengths();
+    progressM_ = std::max(progressM_, len[seg] + (len[seg + 1] - len[seg]) * share);
+}
+
 void ResetOnRoad::OnDestroy() {
     if (auto* vc = gameObject().GetComponent<engine::VehicleController>()) vc->placeReset = {};
 }
@@ -86,7 +107,16 @@ void ResetOnRoad::place(engine::Vec3& position, engine::Quat& rotation) const {
     size_t seg;
     float share, d;
     nearestOnRoute(route, position, seg, share, d);
-    // From the nearest point of the route, back towards its start a step at a time.
+    // Never further along than the bus came on the road: beside the road it may have driven on
+    // past where it left it, and the reset is no short cut.
+    const auto& len = lengths();
+    if (len[seg] + (len[seg + 1] - len[seg]) * share > progressM_) {
+        seg = size_t(std::upper_bound(len.begin(), len.end(), progressM_) - len.begin());
+        seg = std::clamp<size_t>(seg, 1, route.size() - 1) - 1;
+        const float span = len[seg + 1] - len[seg];
+        share = span > 1e-6f ? std::clamp((progressM_ - len[seg]) / span, 0.0f, 1.0f) : 0.0f;
+    }
+    // From there, back towards the route's start a step at a time.
     engine::Vec3 at = route[seg] + (route[seg + 1] - route[seg]) * share;
     size_t i = seg;  // `at` lies on the segment from route[i] to route[i + 1]
     for (int tryNo = 0; tryNo < backTries; ++tryNo) {

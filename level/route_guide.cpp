@@ -70,10 +70,14 @@ void RouteGuide::Update() {
     choose(pos);
     const bool shown = kind_ != Kind::None;
     if (panel && panel->activeSelf() != shown) panel->SetActive(shown);
-    if (beacon && beacon->activeSelf() != shown) beacon->SetActive(shown);
-    if (!shown) return;
+    if (!shown) {
+        if (beacon && beacon->activeSelf()) beacon->SetActive(false);
+        return;
+    }
 
     distanceM_ = groundDistance(target_, pos);
+    const bool beaconShown = distanceM_ > kBeaconHiddenWithinM;
+    if (beacon && beacon->activeSelf() != beaconShown) beacon->SetActive(beaconShown);
     const glm::vec2 ahead(t.forward().x, t.forward().z), to(target_.x - pos.x, target_.z - pos.z);
     if (glm::length(ahead) > 1e-4f && glm::length(to) > 1e-4f) {
         // Positive to the right: +X is right of a bus facing +Z.

@@ -32,8 +32,11 @@ public:
     engine::Transform* arrow = nullptr;    ///< HUD arrow, turned about its centre
     engine::Text* distanceText = nullptr;  ///< "123 m"
     engine::GameObject* beacon = nullptr;  ///< stood over the objective; hidden with none
-    engine::GameObject* panel = nullptr;   ///< shown while there is an objective
-    int searchEveryFrames = 15;            ///< how often a waiting stop is looked for anew
+    /// Nearer than this the objective itself is in plain sight, and the beacon would only
+    /// stand through the bus parked on it: it goes until the bus is farther again.
+    static constexpr float kBeaconHiddenWithinM = 20;
+    engine::GameObject* panel = nullptr;  ///< shown while there is an objective
+    int searchEveryFrames = 15;           ///< how often a waiting stop is looked for anew
 
     void Update() override;
 

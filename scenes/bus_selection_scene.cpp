@@ -254,8 +254,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
         menu::button(buttons, "BuyButton", ui::Layout::at(ui::kBottom, {0, 170}, {260, 76}), "BUY",
                      garage, "BuyButtonClicked");
     buy.gameObject().SetActive(false);
-    menu::button(buttons, "SelectButton", ui::Layout::at(ui::kBottom, {0, 70}, {320, 88}), "SELECT",
-                 garage, "SelectButtonClicked");
+    engine::Button& select =
+        menu::button(buttons, "SelectButton", ui::Layout::at(ui::kBottom, {0, 70}, {320, 88}),
+                     "SELECT", garage, "SelectButtonClicked");
 
     // Above the price and the Buy button, so the price stays in sight while it is asked about.
     menu::Dialog buyDialog =
@@ -287,7 +288,9 @@ void buildBusSelectionScene(engine::Scene& s, const GameContent& content) {
     // The back key closes a dialog first, else leaves the garage.
     engine::FocusNavigator& focus =
         menu::addFocus(s, {&no.gameObject(), &ok.gameObject(), &back.gameObject()});
-    focus.safeButtons = {&no.gameObject(), &ok.gameObject()};
+    // A dialog opens on its harmless answer; the garage itself on SELECT, the way on to the
+    // levels, so a second Enter drives on rather than going back.
+    focus.safeButtons = {&no.gameObject(), &ok.gameObject(), &select.gameObject()};
 
     garage.cashText = &cash;
     garage.busPrices = kBusPrices;

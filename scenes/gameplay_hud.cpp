@@ -117,6 +117,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     engine::UiSprites& sprites = eng.service<engine::UiSprites>();
     GameplayHud hud;
     engine::Canvas& canvas = ui::makeCanvas(scene, "HUD", {1280, 720}, 0, 0.5f);
+    canvas.keepInside = hud_kit::kKeepInside;
     hud.canvas = &canvas;
     const engine::Sprite panel = sprites.roundedRect(16);
     const engine::Sprite smallPanel = sprites.roundedRect(10);

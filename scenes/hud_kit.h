@@ -22,6 +22,12 @@ inline constexpr engine::Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};  ///< amber: clock
 inline constexpr float kMessageFromTop = 112;
 inline constexpr engine::Vec2 kMessageSize{520, 60};
 
+/// Canvas units across that the driving screen always has, however narrow the window: the
+/// top row and the bottom row of controls need them (the 4:3 tablet has a little more), so an
+/// upright phone shows the HUD smaller instead of piling the steering onto the speedometer.
+/// The HUD and the level's dialogs and pause button share it, so they line up.
+inline constexpr engine::Vec2 kKeepInside{1100, 0};
+
 /// The desktop's keys for the key hint, in two short lines.
 inline constexpr const char* kKeyHintDrive =
     "E engine    W/S pedals    F/R drive/reverse    G doors";

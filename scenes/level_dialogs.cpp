@@ -241,6 +241,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     LevelDialogs d;
     engine::UiSprites& sprites = eng.service<engine::UiSprites>();
     engine::Canvas& canvas = ui::makeCanvas(s, "LevelDialogs", {1280, 720}, kDialogSort, 0.5f);
+    canvas.keepInside = hud_kit::kKeepInside;  // the pause button stays beside reset and camera
     d.canvas = &canvas;
     DialogBuilder b{s, sprites, canvas};
 

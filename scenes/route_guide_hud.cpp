@@ -24,9 +24,14 @@ using engine::Vec3;
 using engine::Vec4;
 namespace ui = engine::ui;
 
-// Under the clock at the top centre, clear of the bus below and the panels in the corners.
-constexpr float kPanelTop = 24 + 60 + 10;  ///< canvas units from the top edge
+// In the top row, left of the clock, level with it (the parking gauge takes the same place on
+// the right): the strip under the top row is the messages' slot, where the key hint, the
+// rewards and the warnings show and would hide it.
 constexpr Vec2 kPanelSize{172, 56};
+constexpr float kClockHalfWidth = 95;
+constexpr float kPanelGap = 14;                               ///< between the clock and the panel
+constexpr float kPanelTop = 24 + (60 - kPanelSize.y) * 0.5f;  ///< canvas units from the top edge
+constexpr float kPanelRightOfMiddle = -(kClockHalfWidth + kPanelGap + kPanelSize.x * 0.5f);
 constexpr float kArrowSize = 44;
 constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};
 constexpr Vec4 kArrow{1.0f, 0.25f, 0.85f, 1};  ///< magenta, as the beacon: nothing else has it
@@ -42,9 +47,10 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
                             engine::GameObject* finish) {
     engine::Scene& s = canvas.scene();
     auto& sprites = s.engine().service<engine::UiSprites>();
-    engine::Image& panel = ui::makeImage(canvas, "RouteGuidePanel",
-                                         hud_kit::fromCorner(ui::kTop, {0, kPanelTop}, kPanelSize),
-                                         sprites.roundedRect(), kPanel);
+    engine::Image& panel =
+        ui::makeImage(canvas, "RouteGuidePanel",
+                      hud_kit::fromCorner(ui::kTop, {kPanelRightOfMiddle, kPanelTop}, kPanelSize),
+                      sprites.roundedRect(), kPanel);
     panel.raycastTarget = false;
     engine::Image& arrow = ui::makeImage(
         panel, "RouteArrow", hud_kit::fromCorner(ui::kLeft, {14, 0}, {kArrowSize, kArrowSize}),
@@ -82,9 +88,10 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
 void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObject*> gates) {
     engine::Scene& s = canvas.scene();
     auto& sprites = s.engine().service<engine::UiSprites>();
+    // A message like the others: in their slot under the top row.
     engine::Image& panel =
         ui::makeImage(canvas, "CheckpointNotice",
-                      hud_kit::fromCorner(ui::kTop, {0, kPanelTop + kPanelSize.y + 10}, {260, 50}),
+                      hud_kit::fromCorner(ui::kTop, {0, hud_kit::kMessageFromTop}, {260, 50}),
                       sprites.roundedRect(), kPanel);
     panel.raycastTarget = false;
     hud_kit::label(panel, "CheckpointText", ui::Layout::fill(6), "CHECKPOINT", 28,

@@ -64,9 +64,10 @@ float Text::measure(const std::vector<uint32_t>& cps, size_t from, size_t to, in
     return w;
 }
 
-std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int si,
-                                         float maxW) const {
+std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int si, float maxW,
+                                         bool* cutWord) const {
     std::vector<Line> lines;
+    if (cutWord) *cutWord = false;
     size_t start = 0;
     auto push = [&](size_t from, size_t to) {
         Line l;
@@ -85,8 +86,9 @@ std::vector<Text::Line> Text::breakLines(const std::vector<uint32_t>& cps, int s
             for (size_t i = lineStart; i < end; ++i) {
                 if (cps[i] == ' ') lastBreak = i;
                 if (measure(cps, lineStart, i + 1, si) > maxW && i > lineStart) {
-                    const size_t cut =
-                        (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
+                    const bool atSpace = lastBreak != std::string::npos && lastBreak > lineStart;
+                    const size_t cut = atSpace ? lastBreak : i;
+                    if (!atSpace && cutWord) *cutWord = true;
                     push(lineStart, cut);
                     lineStart = cps[cut] == ' ' ? cut + 1 : cut;
                     lastBreak = std::string::npos;
@@ -118,12 +120,14 @@ float Text::layout(Vec2 rmin, Vec2 rmax, float ppu, std::vector<Quad>& out) {
         const FontAtlas::Metrics& m = a->metrics(fontStyle, si);
         if (m.size <= 0) return used;
         k = used / m.size;
-        lines = breakLines(cps, si, size.x / k);
+        bool cutWord = false;
+        lines = breakLines(cps, si, size.x / k, &cutWord);
         if (!bestFit || used <= minSize) break;
         float widest = 0;
         for (const Line& l : lines) widest = std::max(widest, l.width * k);
         const float height = float(lines.size()) * m.lineHeight() * lineSpacing * k;
-        if (height <= size.y + 1e-3f && widest <= size.x + 1e-3f) break;
+        // Smaller letters come before a word split in two ("RESTA" over "RT").
+        if (!cutWord && height <= size.y + 1e-3f && widest <= size.x + 1e-3f) break;
         used = std::max(minSize, used - 1.0f);
     }
 

@@ -56,8 +56,10 @@ private:
         std::vector<uint32_t> cps;
         float width = 0;  ///< baked pixels
     };
+    /// Wraps at spaces; a word wider than the line is cut where it overflows, and
+    /// `cutWord` (if given) says so.
     std::vector<Line> breakLines(const std::vector<uint32_t>& cps, int sizeIndex,
-                                 float maxWidthBaked) const;
+                                 float maxWidthBaked, bool* cutWord = nullptr) const;
     float measure(const std::vector<uint32_t>& cps, size_t from, size_t to, int sizeIndex) const;
     FontAtlas* atlas();
 };

@@ -286,3 +286,16 @@ TEST_F(MenuFocus, BackKeyLeavesTheScreenOrClosesTheGaragesDialogFirst) {
 }
 
 }  // namespace
+
+// A player pressing Enter in the garage drives on with the bus on show: the first press frames
+// SELECT (not BACK, the first button in the tree), the second selects.
+TEST_F(MenuFocus, TheGarageOpensOnSelectSoEnterTwiceDrivesOn) {
+    storeInt(game::keys::kSelectedMode, 1);
+    open("BusSelection");
+    key(engine::Key::Return);
+    EXPECT_EQ(focused(), "SelectButton");
+    EXPECT_EQ(sceneName(), "BusSelection") << "the first press only shows the frame";
+    key(engine::Key::Return);
+    advance(0.1);
+    EXPECT_EQ(sceneName(), "LevelSelection");
+}

@@ -4,6 +4,7 @@
 
 #include "level/reset_on_road.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cockpit/vehicle_standard_input.h"
@@ -47,10 +48,15 @@ protected:
         g.transform().setPosition(centre);
         g.AddComponent<engine::BoxCollider>().size = size;
     }
-    /// The bus stood at `at` turned `headingDeg`, then the reset button pressed.
-    void resetFrom(Vec3 at, float headingDeg) {
-        bus.root->GetComponent<engine::RigidBody>()->teleport(
-            at, engine::quatFromEulerDeg({0, headingDeg, 0}));
+    /// The bus driven along the road to `cameZ`, then stood at `at` turned `headingDeg`, then
+    /// the reset button pressed.
+    void resetFrom(float cameZ, Vec3 at, float headingDeg) {
+        auto* body = bus.root->GetComponent<engine::RigidBody>();
+        for (float z = 0; z < cameZ; z = std::min(cameZ, z + 2.0f)) {
+            body->teleport({0, 0, std::min(cameZ, z + 2.0f)}, engine::quatFromEulerDeg({0, 0, 0}));
+            step(1, kStep);
+        }
+        body->teleport(at, engine::quatFromEulerDeg({0, headingDeg, 0}));
         step(1, kStep);
         controls->ResetBTTnClicked();
         step(1, kStep);
@@ -72,21 +78,23 @@ protected:
 TEST_F(ResetOnRoadTest, LandsOnTheRouteBehindClearOfEveryCollider) {
     struct Case {
         const char* what;
+        float cameZ;  ///< how far along the road the bus came before
         Vec3 at;
         float headingDeg;
         bool staysPut;  ///< righted where it stands
         float maxZ;     ///< the front of the bus ends no further along the road than this
     };
     const Case cases[] = {
-        {"on the road, clear", {1, 0, 30}, 20, true, 1e9f},
-        {"nose into the tree beside the road", {2.5f, 0, 44.5f}, 0, false, 49.5f},
-        {"on its side in the grass, off the road", {15, 0, 80}, 90, false, 80},
-        {"off the road beside the rock across it", {14, 0, 121}, 180, false, 118},
+        {"on the road, clear", 30, {1, 0, 30}, 20, true, 1e9f},
+        {"nose into the tree beside the road", 42, {2.5f, 0, 44.5f}, 0, false, 49.5f},
+        {"on its side in the grass, off the road", 80, {15, 0, 80}, 90, false, 80},
+        {"off the road beside the rock across it", 110, {14, 0, 121}, 180, false, 118},
+        {"driven on beside the road past where it left it", 30, {12, 0, 90}, 0, false, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         build();
-        resetFrom(c.at, c.headingDeg);
+        resetFrom(c.cameZ, c.at, c.headingDeg);
         const engine::Transform& t = bus.root->transform();
         const Vec3 p = t.position();
         EXPECT_GT(t.up().y, 0.999f) << "upright";

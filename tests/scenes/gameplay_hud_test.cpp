@@ -324,7 +324,7 @@ TEST_F(GameplayHudTest, TwoFingersOnAcceleratorAndSteerEachGetTheirOwnPressAndRe
 // The same HUD on every screen shape the game is laid out for, held sideways as a level is
 // driven.
 using Window = testing_support::ScreenShape;
-const std::vector<Window> kWindows = testing_support::screenShapes(false);
+const std::vector<Window> kWindows = testing_support::screenShapes(true);
 
 class GameplayHudOnWindow : public GameplayHudTest, public testing::WithParamInterface<Window> {
 protected:

@@ -5,17 +5,20 @@
 
 #include "level/route_guide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/event_log.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/run_state.h"
 #include "level/level_layout.h"
 #include "scenes/game_content.h"
 #include "scenes/gameplay_scene.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/screen_shapes.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace {
@@ -94,10 +97,18 @@ TEST_F(RouteGuideScene, ArrowAndBeaconFollowTheStopsThenTheFinalStopThenTheFinis
         ASSERT_EQ(guide->targetName(), order[expected].name) << "at " << frame / 60 << " s";
         reached = std::max(reached, expected + 1);
         const Vec2 target = order[expected].centre;
-        const Vec3 beacon = scene().Find("ObjectiveBeacon")->transform().position();
-        EXPECT_LT(glm::length(Vec2(beacon.x, beacon.z) - target), 0.5f);
         const Vec3 p = driven->transform().position();
         const float metres = glm::length(target - Vec2(p.x, p.z));
+        // The beacon stands over the objective while it is far off, and goes near it.
+        engine::GameObject* beacon = scene().Find("ObjectiveBeacon");
+        if (std::abs(metres - game::RouteGuide::kBeaconHiddenWithinM) > 1.0f) {
+            EXPECT_EQ(beacon != nullptr, metres > game::RouteGuide::kBeaconHiddenWithinM)
+                << metres << " m";
+        }
+        if (beacon) {
+            const Vec3 b = beacon->transform().position();
+            EXPECT_LT(glm::length(Vec2(b.x, b.z) - target), 0.5f);
+        }
         if (metres > 3.0f) {
             EXPECT_LT(arrowMiss(*guide->arrow, driven->transform(), target), 1.0f);
         }
@@ -152,6 +163,65 @@ TEST_F(RouteGuideScene, HittingACrashObstacleShowsTheWarning) {
     const bool harder = said.rfind("Drive Carefully  -", 0) == 0;
     EXPECT_TRUE(gentle || harder) << said;
 }
+
+// The arrow's panel is always on screen, so nothing else the HUD shows may lie over it: not
+// the top row's labels and buttons, and not the messages (the key hint, the rewards, the
+// warnings, the checkpoint notice) that come and go under the top row.
+class RouteGuideOnWindow : public RouteGuideScene,
+                           public testing::WithParamInterface<testing_support::ScreenShape> {};
+
+TEST_P(RouteGuideOnWindow, ArrowPanelSharesItsPlaceWithNothing) {
+    start(1, 1, false);
+    const Vec2 window = GetParam().size;
+    input().setScreenSize(window);
+    step();
+    struct Box {
+        Vec2 lo, hi;
+    };
+    auto box = [](const engine::GameObject& g) {
+        const auto corners = g.GetComponent<engine::RectTransform>()->screenCorners();
+        Box b{corners.at(0), corners.at(0)};
+        for (Vec2 c : corners) b.lo = glm::min(b.lo, c), b.hi = glm::max(b.hi, c);
+        return b;
+    };
+    engine::GameObject* panel = scene().Find("RouteGuidePanel");
+    ASSERT_NE(panel, nullptr);
+    const Box arrow = box(*panel);
+    EXPECT_GE(arrow.lo.x, 0.0f);
+    EXPECT_LE(arrow.hi.x, window.x);
+
+    std::vector<const engine::GameObject*> others;
+    for (const char* canvas : {"HUD", "LevelDialogs"}) {
+        engine::GameObject* c = scene().Find(canvas);
+        ASSERT_NE(c, nullptr) << canvas;
+        for (engine::Transform* t : c->transform().children()) {
+            const engine::GameObject& g = t->gameObject();
+            // The cameras' strip is no picture; the dialogs and the please-wait picture cover
+            // everything while they last.
+            if (&g == panel || !g.GetComponent<engine::RectTransform>() ||
+                g.name() == "MessageBand" || g.name().find("Dialog") != std::string::npos ||
+                g.name() == "plzwait")
+                continue;
+            others.push_back(&g);
+        }
+    }
+    for (const char* name : {"KeyHint", "CheckpointNotice", "TimePanel", "LevelPanel"})
+        EXPECT_TRUE(std::any_of(others.begin(), others.end(), [&](const engine::GameObject* g) {
+            return g->name() == name;
+        })) << name;
+    for (const engine::GameObject* g : others) {
+        const Box b = box(*g);
+        const bool apart = b.hi.x <= arrow.lo.x + 0.5f || arrow.hi.x <= b.lo.x + 0.5f ||
+                           b.hi.y <= arrow.lo.y + 0.5f || arrow.hi.y <= b.lo.y + 0.5f;
+        EXPECT_TRUE(apart) << g->name() << " lies over the arrow";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RouteGuideOnWindow,
+                         testing::ValuesIn(testing_support::screenShapes(true)),
+                         [](const testing::TestParamInfo<testing_support::ScreenShape>& i) {
+                             return i.param.name;
+                         });
 
 // The driver with a person's limits: the player's keys, a quarter second late, and what the
 // HUD shows. It must finish the first two levels with at least one star.

@@ -225,6 +225,27 @@ TEST_F(TextLayout, BestFitShrinksTextThatWouldOverflow) {
     EXPECT_LE(b.hi.x, 700 + 0.5f);
 }
 
+TEST_F(TextLayout, BestFitShrinksAWrappedWordBeforeSplittingIt) {
+    // A dialog button's label may wrap, but a single word too wide for the button is made
+    // smaller, not cut into two lines.
+    engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
+    engine::Text& t =
+        ui::makeText(hud, "Label", ui::Layout::centered({0, 0}, {112, 64}), "RESTART", 34);
+    t.fontStyle = engine::FontStyle::Bold;
+    t.wrap = true;
+    t.bestFit = true;
+    t.minSize = 12;
+    std::vector<engine::Text::Quad> quads;
+    const float used = t.layout({-56, -32}, {56, 32}, 1.0f, quads);
+    EXPECT_LT(used, 34.0f);
+    ASSERT_EQ(quads.size(), 7u);
+    for (const auto& q : quads) {
+        EXPECT_NEAR(q.lo.y, quads.front().lo.y, 2.0f) << "all on one line";
+        EXPECT_GE(q.lo.x, -56.5f);
+        EXPECT_LE(q.hi.x, 56.5f);
+    }
+}
+
 TEST_F(TextLayout, DecodesUtf8AndOutlinesUnderneath) {
     engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
     engine::Text& t =
