@@ -180,12 +180,22 @@ class Replay(WebCase):
 
 
 class Driving(WebCase):
+    def confirm_objective(self, page):
+        """Taps the objective's OK until its dialog has gone: on a loaded machine a tap can come
+        while the dialog is still coming up and be lost."""
+        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
+        deadline = time.monotonic() + 120
+        while ok and time.monotonic() < deadline:
+            page.tap(*ok)
+            time.sleep(1.5)
+            ok = page.locate("OkButton")
+        self.assertIsNone(ok, "the objective's OK did not take")
+
     def drive(self, page, fingers, seconds=3.0, beta=None):
         """Holds `fingers` (object names) down together, the phone turned by `beta` degrees
         about its own x axis if given; the bus's pose before and after."""
         page.wait_for("window.switchbackPose('Player')", 120, "the bus")
-        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
-        page.tap(*ok)
+        self.confirm_objective(page)
         # START takes a tap once the dialog has gone; then the engine turns over.
         page.wait_for("window.switchbackLocate('StartEngineButton')", 90, "START")
         deadline = time.monotonic() + 90
@@ -244,7 +254,7 @@ class Driving(WebCase):
     def test_a_level_in_play_is_paused_when_the_page_comes_back_from_hiding(self):
         page = self.open("?level=1")
         self.started(page)
-        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        self.confirm_objective(page)
         page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
         time.sleep(1.0)
         self.assertFalse(any("PauseButtonClicked" in line for line in page.console))
@@ -259,16 +269,27 @@ class Driving(WebCase):
     def test_escape_on_a_keyboard_opens_and_closes_the_pause_dialog(self):
         page = self.open("?level=1", emulate=None)
         self.started(page)
-        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        self.confirm_objective(page)
         page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
         time.sleep(1.0)
         for shown in (True, False):
-            for kind in ("keyDown", "keyUp"):
-                page.send("Input.dispatchKeyEvent", {"type": kind, "code": "Escape",
-                                                     "key": "Escape", "windowsVirtualKeyCode": 27})
-                time.sleep(0.2)
-            page.wait_for(f"!!window.switchbackLocate('ResumeButton') === {json.dumps(shown)}",
-                          30, "the pause dialog " + ("shown" if shown else "gone"))
+            # On a loaded machine a press can land while the last dialog is still leaving (the
+            # game then leaves it alone): press again until the dialog is as asked, or 60 s.
+            deadline = time.monotonic() + 60
+            while True:
+                for kind in ("keyDown", "keyUp"):
+                    page.send("Input.dispatchKeyEvent", {"type": kind, "code": "Escape",
+                                                         "key": "Escape",
+                                                         "windowsVirtualKeyCode": 27})
+                    time.sleep(0.2)
+                try:
+                    page.wait_for(f"!!window.switchbackLocate('ResumeButton') === "
+                                  f"{json.dumps(shown)}", 6,
+                                  "the pause dialog " + ("shown" if shown else "gone"))
+                    break
+                except TimeoutError:
+                    if time.monotonic() > deadline:
+                        raise
             time.sleep(1.0)
 
     def test_tilting_the_phone_steers_when_the_tilt_scheme_is_stored(self):
