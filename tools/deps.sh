@@ -2,7 +2,9 @@
 # Installs the Debian packages the game needs to build, run and test; does nothing when all
 # are present. Needs root or sudo only when something is missing. `tools/deps.sh fuzz` adds
 # clang with its fuzzer and sanitizer runtimes (tools/fuzz); `tools/deps.sh ci` adds clang for
-# the second compiler's build that `CI=true ./test` makes.
+# the second compiler's build that `CI=true ./test` makes; `tools/deps.sh web` adds what the
+# browser build and its tests need (emscripten, its optimiser's JavaScript parser, Chromium and
+# the DevTools client the tests drive it with).
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,8 @@ if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 elif [ "${1:-}" = "ci" ]; then
   packages+=(clang)
+elif [ "${1:-}" = "web" ]; then
+  packages+=(emscripten node-acorn chromium python3-websocket dpkg-dev xz-utils)
 fi
 
 missing=()

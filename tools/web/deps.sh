@@ -9,23 +9,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 out=${SWITCHBACK_WEB_BUILD:-$root/build-web}
 
-packages=(emscripten node-acorn chromium python3-websocket dpkg-dev xz-utils
-  libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo_cmd=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q >&2
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+tools/deps.sh web
 
 prefix=$out/deps
 # The header-only libraries, from Debian's packages, in a folder of their own: the system's
