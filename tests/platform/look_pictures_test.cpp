@@ -13,25 +13,13 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/support/png_picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    float at(int x, int y, int c) const { return rgb[size_t((y * w + x) * 3 + c)] / 255.0f; }
-};
+using testing_support::Picture;
 
 struct Shot {
     int level, environment, quality;
@@ -68,15 +56,7 @@ std::optional<Picture> take(const Shot& s, int weather, std::string& why, bool& 
         pclose(pipe);
     }
     std::optional<Picture> p;
-    if (fs::exists(shot)) {
-        int channels = 0;
-        Picture pic;
-        if (unsigned char* data = stbi_load(shot.string().c_str(), &pic.w, &pic.h, &channels, 3)) {
-            pic.rgb.assign(data, data + size_t(pic.w * pic.h * 3));
-            stbi_image_free(data);
-            p = std::move(pic);
-        }
-    }
+    if (fs::exists(shot)) p = testing_support::readPng(shot.string());
     fs::remove_all(dir);
     skip = !p && output.find("no off-screen context") != std::string::npos;
     if (!p) why = output;

@@ -11,26 +11,13 @@
 #include <fstream>
 #include <string>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/support/png_picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    /// Channel c (0..2) of the pixel at fractions (x, y) of the picture, y from the top, 0..1.
-    float at(int px, int py, int c) const { return rgb[size_t((py * w + px) * 3 + c)] / 255.0f; }
-};
+using testing_support::Picture;
 
 /// Luminance of a pixel.
 float lum(const Picture& p, int x, int y) {
@@ -115,13 +102,10 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
             GTEST_SKIP() << "no off-screen rendering here: " << output;
         FAIL() << "no picture written: " << output;
     }
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(shot.string().c_str(), &p.w, &p.h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    p.rgb.assign(data, data + size_t(p.w * p.h * 3));
-    stbi_image_free(data);
+    const std::optional<Picture> read = testing_support::readPng(shot.string());
     fs::remove_all(dir);
+    ASSERT_TRUE(read) << "the picture cannot be read";
+    const Picture& p = *read;
 
     // Sky between the top panels, high above the horizon (the chase view looks down on the
     // bus from behind); ground either side of the bus, under the horizon.
