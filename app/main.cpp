@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "switchback: %s\n", contentError.c_str());
         return 2;
     }
+    // The environment chosen on the command line is kept, as the selection's buttons keep it.
+    if (o.environment) engine.store().setInt(game::keys::kEnvironment, o.environment);
+    game::GameConstants::enviormentNo() = engine.store().getInt(game::keys::kEnvironment, 1);
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
@@ -225,6 +228,25 @@ int main(int argc, char** argv) {
         runConfig.limits.holdOpen = [&engine] { return !replayDone(engine); };
     }
     runConfig.screenshot = o.screenshot;
+    runConfig.finish = [&](int rc) {
+        g_running = nullptr;
+        emitSummary(engine, wallStart);
+        // The exit waits at most the flush timeout for the disk, then says what it knows.
+        if (!engine.shutdown()) {
+            if (engine.store().gaveUpWaiting())
+                std::fprintf(stderr,
+                             "switchback: the last save to %s had not finished after %.0f s; "
+                             "the file holds it or the save before it\n",
+                             engine.store().path().c_str(),
+                             engine::StoreOptions{}.flushTimeoutSeconds);
+            else
+                std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
+                             engine.store().path().c_str());
+            if (rc == 0) rc = 1;
+        }
+        if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
+        return rc;
+    };
     int rc = 0;
     // A window system that goes away under the game (its connection broken, the window
     // destroyed from outside) ends the process from inside the frame: progress is saved first.
@@ -240,21 +262,5 @@ int main(int argc, char** argv) {
     } else {
         rc = engine::runHeadless(engine, runConfig.limits);
     }
-    g_running = nullptr;
-
-    emitSummary(engine, wallStart);
-    // The exit waits at most the flush timeout for the disk, then says what it knows.
-    if (!engine.shutdown()) {
-        if (engine.store().gaveUpWaiting())
-            std::fprintf(stderr,
-                         "switchback: the last save to %s had not finished after %.0f s; the "
-                         "file holds it or the save before it\n",
-                         engine.store().path().c_str(), engine::StoreOptions{}.flushTimeoutSeconds);
-        else
-            std::fprintf(stderr, "switchback: the last progress could not be saved to %s\n",
-                         engine.store().path().c_str());
-        if (rc == 0) rc = 1;
-    }
-    if (const int sig = engine::quitSignal(); sig != 0 && rc == 0) rc = 128 + sig;
-    return rc;
+    return runConfig.finish(rc);
 }

@@ -57,6 +57,7 @@ std::string usageText() {
            "  --scene NAME         start in this scene (default MainMenu)\n"
            "  --level N            level 1..10 to start in Gameplay\n"
            "  --bus N              bus 1..5\n"
+           "  --environment N      environment 1..3 the levels are drawn in (kept for next runs)\n"
            "  --mode career|free   game mode\n"
            "  --data-dir DIR       where the progress file lives\n"
            "  --headless           no window, no audio device, 1/60 s frames as fast as possible\n"
@@ -117,6 +118,9 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
         } else if (a == "--bus") {
             if (!integer(1, 5, n)) return std::nullopt;
             o.bus = int(n);
+        } else if (a == "--environment") {
+            if (!integer(1, 3, n)) return std::nullopt;
+            o.environment = int(n);
         } else if (a == "--mode") {
             if (!value(o.mode)) return std::nullopt;
             if (o.mode != "career" && o.mode != "free")

@@ -11,6 +11,7 @@ struct Options {
     std::string scene;    ///< first scene; empty: the main menu
     int level = 0;        ///< 1..10, 0 when not given
     int bus = 0;          ///< 1..5, 0 when not given
+    int environment = 0;  ///< 1..3, 0 when not given
     std::string mode;     ///< "career", "free" or empty
     std::string dataDir;  ///< empty: the user's data directory
     bool headless = false;

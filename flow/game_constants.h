@@ -40,6 +40,8 @@ inline constexpr std::string_view kDayNight = "daynight";
 inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kSound2 = "sound2";
 inline constexpr std::string_view kBusSpeed = "BusSpeed";
+/// The environment selection's last choice, 1..3: the look every level is drawn in.
+inline constexpr std::string_view kEnvironment = "environment";
 
 /// "level" + N + "stars": best star count of level N.
 inline std::string levelStars(int level) {

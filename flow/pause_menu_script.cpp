@@ -1,6 +1,7 @@
 #include "flow/pause_menu_script.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "flow/game_constants.h"
@@ -41,6 +42,11 @@ bool PauseMenuScript::otherDialogUp() const {
 }
 
 void PauseMenuScript::Update() {
+    // The player left the game for a while: the level waits for them behind the dialog.
+    if (engine().service<engine::AppServices>().backFromBackground) {
+        PauseButtonClicked();
+        return;
+    }
     const engine::Input& in = engine().input();
     if (!in.GetKeyDown(engine::Key::Escape) && !in.padButtonDown(engine::PadButton::Start)) return;
     if (otherDialogUp()) return;

@@ -120,6 +120,8 @@ BusModel readBus(const Json& root) {
                   "title",
                   "about",
                   "color",
+                  "stripeColor",
+                  "roofColor",
                   "massKg",
                   "bodySizeM",
                   "bodyClearanceM",
@@ -146,12 +148,15 @@ BusModel readBus(const Json& root) {
     if (m.title.empty()) refuse("title", "must not be empty");
     std::string about;
     readString(root, "", "about", about);
-    if (const Json* c = member(root, "", "color", false)) {
-        m.bodyColor = toVec4(*c, "color");
-        for (int i = 0; i < 4; ++i)
-            if (m.bodyColor[i] < 0 || m.bodyColor[i] > 1)
-                refuse(indexed("color", size_t(i)), "must be from 0 to 1");
-    }
+    for (auto [key, out] : {std::pair{"color", &m.bodyColor},
+                            {"stripeColor", &m.stripeColor},
+                            {"roofColor", &m.roofColor}})
+        if (const Json* c = member(root, "", key, false)) {
+            *out = toVec4(*c, key);
+            for (int i = 0; i < 4; ++i)
+                if ((*out)[i] < 0 || (*out)[i] > 1)
+                    refuse(indexed(key, size_t(i)), "must be from 0 to 1");
+        }
 
     engine::BusRigTuning& t = m.rig;
     t.name = "Bus" + std::to_string(m.number);

@@ -35,11 +35,13 @@ struct BusCamera {
 
 /// How one of the five buses is built: its rig tuning, its paint and its camera points.
 struct BusModel {
-    int number = 1;                                  ///< 1..5, the stored "SelectedBus"
-    std::string title = "City bus";                  ///< shown in the garage
-    engine::BusRigTuning rig;                        ///< physics shell, wheels, drive
-    engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};  ///< paint, linear RGBA 0..1
-    float driveForceScale = 1.0f;                    ///< drive force relative to the 30 kN standard
+    int number = 1;                                    ///< 1..5, the stored "SelectedBus"
+    std::string title = "City bus";                    ///< shown in the garage
+    engine::BusRigTuning rig;                          ///< physics shell, wheels, drive
+    engine::Vec4 bodyColor{0.85f, 0.18f, 0.12f, 1};    ///< paint, linear RGBA 0..1
+    engine::Vec4 stripeColor{0.95f, 0.95f, 0.95f, 1};  ///< the livery's band, linear RGBA
+    engine::Vec4 roofColor{0.92f, 0.92f, 0.9f, 1};     ///< the roof, linear RGBA
+    float driveForceScale = 1.0f;  ///< drive force relative to the 30 kN standard
     BusCamera camera;
 };
 

@@ -88,7 +88,7 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     for (const auto& w : parts.vehicle->wheels) w.collider->gameObject().setTag("Player");
 
     // The visual body, stretched so its shell matches the collider box.
-    GameObject& body = kit::bus(scene, model.bodyColor);
+    GameObject& body = kit::bus(scene, model.bodyColor, model.stripeColor, model.roofColor);
     body.setName("Model");
     const Vec3 scale{t.bodySize.x / kModelWidth, t.bodySize.y / kModelHeight,
                      t.bodySize.z / kModelLength};
@@ -150,6 +150,22 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     const float floorY = t.bodyClearance;
     const float roofY = t.bodyClearance + t.bodySize.y;
     const float driverX = -halfWid + 0.6f;  // the driver sits on the left
+
+    // The driver at the wheel, seen through the windscreen and the side windows.
+    {
+        GameObject& d = kit::person(scene, {0.85f, 0.85f, 0.8f, 1});
+        d.setName("Driver");
+        d.transform().SetParent(&rt, false);
+        d.transform().setLocalPosition({driverX + 0.1f, floorY + 0.3f, halfLen - 1.35f});
+        d.transform().setLocalScale({1, 0.82f, 1});
+        // Seated behind the dashboard, which hides the legs (nothing to draw), the arms
+        // reaching to the wheel.
+        for (const char* hidden : {"LeftLeg", "RightLeg", "Hips"})
+            if (Transform* l = d.transform().Find(hidden)) l->gameObject().SetActive(false);
+        for (const char* arm : {"LeftArm", "RightArm"})
+            if (Transform* a = d.transform().Find(arm)) a->setLocalEulerAngles({-55, 0, 0});
+        parts.driver = &d;
+    }
 
     // Rear-view mirror on a stalk off the front corner, on the driver's side.
     {

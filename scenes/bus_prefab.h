@@ -30,6 +30,7 @@ struct BusParts {
     engine::VehicleController* vehicle = nullptr;
     engine::GameObject* model = nullptr;              ///< the visual body, "Model"
     engine::GameObject* mirror = nullptr;             ///< rear-view mirror, hidden at start
+    engine::GameObject* driver = nullptr;             ///< the figure at the wheel
     std::vector<engine::GameObject*> brakeLights;     ///< hidden at start
     engine::AudioSource* startEngineSound = nullptr;  ///< switched off at start; on = it plays
     engine::AudioSource* engineSound = nullptr;       ///< engine loop, run by engineSoundDriver

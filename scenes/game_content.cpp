@@ -45,8 +45,14 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
         error = quality.error.message();
         return false;
     }
+    auto environments = loadAllEnvironments(assetsDir + "/environments");
+    if (!environments) {
+        error = environments.error.message();
+        return false;
+    }
     setLevels(std::move(*levels.value));
     setBuses(std::move(*buses.value));
+    setEnvironments(std::move(*environments.value));
     setDrivetrain(std::move(*fleet.value));
     lightCar_ = std::move(*car.value);
     engine::QualitySettings::setPresets(*quality.value);
@@ -76,6 +82,12 @@ const BusModel& GameContent::bus(int number) const {
     if (number < 1 || number > int(buses_.size()))
         engine::reportProgrammerError("content", "no bus number " + std::to_string(number));
     return buses_[size_t(std::clamp(number, 1, int(buses_.size())) - 1)];
+}
+
+const EnvironmentLook& GameContent::environment(int number) const {
+    static const EnvironmentLook standard;
+    if (environments_.empty()) return standard;
+    return environments_[size_t(std::clamp(number, 1, int(environments_.size())) - 1)];
 }
 
 std::shared_ptr<const TerrainData> GameContent::terrain(size_t index) {

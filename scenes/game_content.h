@@ -12,6 +12,7 @@
 #include "level/level_layout.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
+#include "scenes/environment_look.h"
 #include "world/terrain.h"
 
 namespace game {
@@ -28,13 +29,15 @@ class GameContent {
 public:
     /// Reads every level from `assetsDir`/levels, the five buses from `assetsDir`/buses, the
     /// sandbox's vehicles from `assetsDir`/drivetrain, the light car from `assetsDir`/rigs and
-    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings).
+    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings), and the
+    /// environments from `assetsDir`/environments.
     /// False with `error` set to one line naming file, field and reason when a file is bad;
     /// nothing is kept or installed then.
     bool load(const std::string& assetsDir, std::string& error);
     /// Levels, buses and vehicles made in code (tests).
     void setLevels(std::vector<LevelLayout> levels);
     void setBuses(std::vector<BusModel> buses) { buses_ = std::move(buses); }
+    void setEnvironments(std::vector<EnvironmentLook> e) { environments_ = std::move(e); }
     void setDrivetrain(DrivetrainFleet fleet) { drivetrain_ = std::move(fleet); }
 
     const std::vector<LevelLayout>& levels() const { return levels_; }
@@ -42,6 +45,9 @@ public:
     /// The model of bus `number` (1..5); another number is a programmer error (the nearest
     /// bus is used).
     const BusModel& bus(int number) const;
+    /// The look of environment `number` (1..kEnvironmentCount); the nearest one for a number
+    /// out of range, and the default look when none were read (tests).
+    const EnvironmentLook& environment(int number) const;
     /// The sandbox's vehicles; none loaded is a programmer error (vehicles of the defaults,
     /// with no axles, are used).
     const DrivetrainFleet& drivetrain() const;
@@ -55,6 +61,7 @@ public:
 private:
     std::vector<LevelLayout> levels_;
     std::vector<BusModel> buses_;
+    std::vector<EnvironmentLook> environments_;
     std::optional<DrivetrainFleet> drivetrain_;
     engine::BusRigTuning lightCar_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;

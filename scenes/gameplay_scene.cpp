@@ -146,6 +146,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         playedLevel(launch.level ? launch.level : store.getInt(keys::kCurrentLevel, 1), levelCount);
     const int busNo = playedBus(launch.bus ? launch.bus : store.getInt(keys::kSelectedBus, 1));
 
+    // Every level is drawn in the environment last chosen.
+    const EnvironmentLook& look = content.environment(store.getInt(keys::kEnvironment, 1));
+
     addDaylight(s, 0.0035f);
 
     // Managers first, so the level setup's first frame runs before the rest start.
@@ -162,7 +165,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     for (int i = 0; i < levelCount; ++i) {
         if (i == levelNo - 1) {
             auto terrain = content.terrain(size_t(i));
-            levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain));
+            levelRoots.push_back(&buildLevelRoot(s, layouts[size_t(i)], terrain, look));
             const SpawnPose spawn = levelSpawnPose(layouts[size_t(i)], *terrain);
             manager.spawnP.push_back({spawn.position, spawn.rotation});
         } else {
@@ -259,8 +262,9 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
 
-    const LevelEnvironment env = buildLevelEnvironment(
-        s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses, *rig, hud);
+    const LevelEnvironment env =
+        buildLevelEnvironment(s, layouts[size_t(levelNo - 1)],
+                              *content.terrain(size_t(levelNo - 1)), buses, *rig, hud, look);
     dialogs.level->ssound = env.sounds;
     buildViewCameras(s, layouts[size_t(levelNo - 1)], *content.terrain(size_t(levelNo - 1)), buses,
                      hud.acceleratorPedal->gameObject());

@@ -22,6 +22,7 @@
 #include "level/level_layout.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/ground_weather.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
@@ -156,7 +157,7 @@ std::shared_ptr<engine::Texture> flakes() {
         rng ^= rng << 13, rng ^= rng >> 17, rng ^= rng << 5;
         return rng;
     };
-    for (int k = 0; k < 90; ++k) {
+    for (int k = 0; k < 130; ++k) {
         const int cx = int(next() % 128), cy = int(next() % 128);
         const float r = 0.8f + float(next() % 100) / 60.0f;
         for (int dy = -3; dy <= 3; ++dy)
@@ -245,7 +246,8 @@ void setUpCameraSight(engine::Scene& s, engine::VehicleCameraRig& rig, engine::I
 
 LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, const TerrainData& t,
                                        const std::vector<BusParts>& buses,
-                                       engine::VehicleCameraRig& rig, const GameplayHud& hud) {
+                                       engine::VehicleCameraRig& rig, const GameplayHud& hud,
+                                       const EnvironmentLook& look) {
     engine::Resources& res = s.engine().resources();
     if (!res.load<engine::AudioClip>(engine::synth::kRain)) engine::registerSynthClips(res);
     LevelEnvironment env;
@@ -311,7 +313,8 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
         snow.blitmat = engine::Material::make("snow pass", {0.93f, 0.96f, 1.0f, 1});
         snow.blitmat->setMainTexture(flakes());
         snow.blitmat->mainTextureScale = {3, 3};
-        snow.blitmat->setFloat("_Blend", 0.75f);
+        // Dense and nearly opaque, so the flakes show over snowed-over ground too.
+        snow.blitmat->setFloat("_Blend", 0.95f);
         env.snow.push_back(&snowCam);
     }
 
@@ -340,6 +343,14 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     auto& fog = root.AddComponent<SkyFog>();
     fog.wet = env.rain;
     fog.wet.push_back(env.snow.front());
+    fog.dayFog = look.dayFog;
+    fog.dayTint = look.skyTint;
+
+    auto& ground = root.AddComponent<GroundWeather>();
+    ground.rain = env.rain;
+    ground.snow = {env.snow.front()};
+    ground.look = look;
+    env.ground = &ground;
 
     auto& grip = root.AddComponent<WeatherGrip>();
     for (const BusParts& b : buses) grip.buses.push_back(b.vehicle);

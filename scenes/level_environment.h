@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
+#include "scenes/environment_look.h"
 
 namespace engine {
 class Image;
@@ -21,6 +22,7 @@ class VehicleCameraRig;
 
 namespace game {
 
+class GroundWeather;
 class SettingScript;
 class WeatherGrip;
 struct BusParts;
@@ -37,6 +39,7 @@ struct LevelEnvironment {
     engine::GameObject* sounds = nullptr;    ///< "LevelSounds": night, rain and thunder
     engine::MaterialPtr arrows;              ///< shared by the route's arrow boards
     WeatherGrip* grip = nullptr;
+    GroundWeather* ground = nullptr;  ///< snow and rain on the ground and the trees
     int streetLamps = 0;
 };
 
@@ -51,11 +54,13 @@ std::function<float(engine::Vec2)> hudCoveredBottom(engine::Image* speedDial);
 void setUpCameraSight(engine::Scene& scene, engine::VehicleCameraRig& rig, engine::Image* speedDial,
                       engine::RectTransform* topBand = nullptr);
 
-/// Builds the environment of the level `layout` on `terrain` for `buses`, pointing the rig's
-/// line of sight at the scene's physics and its framing at the HUD's speed dial.
+/// Builds the environment of the level `layout` on `terrain` for `buses` in the look `look`
+/// (its day sky and haze, the weather on its ground), pointing the rig's line of sight at the
+/// scene's physics and its framing at the HUD's speed dial.
 LevelEnvironment buildLevelEnvironment(engine::Scene& scene, const LevelLayout& layout,
                                        const TerrainData& terrain,
                                        const std::vector<BusParts>& buses,
-                                       engine::VehicleCameraRig& rig, const GameplayHud& hud);
+                                       engine::VehicleCameraRig& rig, const GameplayHud& hud,
+                                       const EnvironmentLook& look = {});
 
 }  // namespace game

@@ -36,6 +36,7 @@
 #include "level/passenger_end_position_final_position.h"
 #include "rules/rigidscript.h"
 #include "rules/scriptcrash.h"
+#include "scenes/ground_weather.h"
 #include "scenes/road_markers.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
@@ -315,9 +316,9 @@ MeshPtr drawnOnly(MeshPtr m) {
 
 // Meshes and materials every instance of a kind shares.
 struct WorldKit {
-    MaterialPtr bark = engine::Material::make("bark", {0.35f, 0.24f, 0.14f, 1});
-    MaterialPtr leavesDark = engine::Material::make("leaves dark", {0.13f, 0.33f, 0.11f, 1});
-    MaterialPtr leavesLight = engine::Material::make("leaves light", {0.2f, 0.42f, 0.12f, 1});
+    MaterialPtr bark;
+    MaterialPtr leavesDark;
+    MaterialPtr leavesLight;
     MaterialPtr wood = engine::Material::make("fence wood", {0.55f, 0.42f, 0.28f, 1});
     MaterialPtr rockMat;
     MaterialPtr water;
@@ -337,8 +338,11 @@ struct WorldKit {
     std::vector<MeshPtr> rocks;
     std::map<std::string, MeshPtr> boxes;
 
-    WorldKit() {
-        rockMat = engine::Material::make("rock", {0.75f, 0.73f, 0.7f, 1});
+    explicit WorldKit(const EnvironmentLook& look) {
+        bark = engine::Material::make("bark", look.bark);
+        leavesDark = engine::Material::make("leaves dark", look.leavesDark);
+        leavesLight = engine::Material::make("leaves light", look.leavesLight);
+        rockMat = engine::Material::make("rock", look.stone);
         rockMat->setMainTexture(engine::textures::rock(64));
         water = engine::Material::make("water", {0.18f, 0.38f, 0.5f, 0.6f});
         water->transparent = true;
@@ -348,22 +352,7 @@ struct WorldKit {
 
         trunk = mk::cylinder(0.5f, 1.0f, 6);
         trunk->name = "tree trunk";
-        // Two stacked cones of leaves made from narrowing cylinders: a low-poly tree crown.
-        leaves = std::make_shared<engine::Mesh>();
-        leaves->name = "tree leaves";
-        auto layer = mk::cylinder(0.5f, 1.0f, 7);
-        for (auto [y, w, h] :
-             {std::tuple{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}})
-            leaves->append(*layer,
-                           glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
-
-        // Far away a crown is two stacked columns of five sides.
-        farLeaves = std::make_shared<engine::Mesh>();
-        farLeaves->name = "tree leaves far";
-        auto column = mk::cylinder(0.5f, 1.0f, 5);
-        for (auto [y, w, h] : {std::tuple{0.62f, 0.85f, 0.5f}, {0.98f, 0.45f, 0.3f}})
-            farLeaves->append(*column,
-                              glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+        buildCrowns(look.trees);
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
@@ -392,6 +381,44 @@ struct WorldKit {
         for (const MeshPtr& m : rocks) drawnOnly(m);
     }
 
+    // The crown of a tree (over a trunk to 0.4 of its height, in a unit of its height) and a
+    // cheaper one for far away, in the environment's shape.
+    void buildCrowns(TreeKind kind) {
+        leaves = std::make_shared<engine::Mesh>();
+        leaves->name = "tree leaves";
+        farLeaves = std::make_shared<engine::Mesh>();
+        farLeaves->name = "tree leaves far";
+        auto stack = [](engine::Mesh& into, const MeshPtr& unit,
+                        std::initializer_list<std::tuple<float, float, float>> layers) {
+            for (auto [y, w, h] : layers)
+                into.append(*unit,
+                            glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+        };
+        switch (kind) {
+            case TreeKind::Pine: {
+                // Stacked cones of leaves made from narrowing cylinders; far away two columns.
+                stack(*leaves, mk::cylinder(0.5f, 1.0f, 7),
+                      {{0.55f, 0.9f, 0.35f}, {0.8f, 0.65f, 0.3f}, {1.02f, 0.38f, 0.22f}});
+                stack(*farLeaves, mk::cylinder(0.5f, 1.0f, 5),
+                      {{0.62f, 0.85f, 0.5f}, {0.98f, 0.45f, 0.3f}});
+                break;
+            }
+            case TreeKind::Broadleaf: {
+                // A round crown of three overlapping balls; far away one.
+                stack(*leaves, mk::sphere(0.5f, 8, 5),
+                      {{0.62f, 1.1f, 0.45f}, {0.8f, 0.85f, 0.4f}, {0.95f, 0.5f, 0.25f}});
+                stack(*farLeaves, mk::sphere(0.5f, 6, 4), {{0.72f, 1.1f, 0.6f}});
+                break;
+            }
+            case TreeKind::Scrub: {
+                // A low wide bush on a stubby trunk, and a flatter cap above it.
+                stack(*leaves, mk::sphere(0.5f, 8, 5), {{0.45f, 1.5f, 0.35f}, {0.6f, 0.9f, 0.22f}});
+                stack(*farLeaves, mk::sphere(0.5f, 6, 3), {{0.5f, 1.5f, 0.4f}});
+                break;
+            }
+        }
+    }
+
     MeshPtr box(Vec3 size) {
         const std::string key =
             std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z);
@@ -401,21 +428,23 @@ struct WorldKit {
     }
 };
 
-void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const TerrainData>& terrain,
-                  const RailwayLayout& railway, int chunkCells, int farStep,
-                  const std::array<float, 2>& lodFromM) {
+MaterialPtr buildTerrain(Scene& s, GameObject& world,
+                         const std::shared_ptr<const TerrainData>& terrain,
+                         const RailwayLayout& railway, int chunkCells, int farStep,
+                         const std::array<float, 2>& lodFromM, const EnvironmentLook& look) {
     const TerrainData& t = *terrain;
     const engine::HeightGrid& g = t.grid;
     GameObject& root = child(s, "Terrain", world);
     addTerrainCollider(root, terrain);
     // The ground's meshes and textures are only ever drawn: a headless run needs the collider
     // alone.
-    if (s.engine().headless()) return;
+    if (s.engine().headless()) return nullptr;
 
     auto ground = engine::Material::make("ground", Vec4(1), engine::Material::Shading::Terrain);
-    ground->setTexture("_MainTex", engine::textures::grass());
-    ground->setTexture("_Tex1", engine::textures::rock());
-    ground->setTexture("_Tex2", engine::textures::dirt());
+    const GroundTextures tex = groundTextures(look);
+    ground->setTexture("_MainTex", tex.cover);
+    ground->setTexture("_Tex1", tex.rock);
+    ground->setTexture("_Tex2", tex.road);
 
     const int cells = std::max(1, chunkCells);
     const int chunksX = (g.columns - 2) / cells + 1, chunksZ = (g.rows - 2) / cells + 1;
@@ -454,7 +483,7 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
 
     engine::TerrainPaint paint;
     paint.uvPerMetre = 0.12f;
-    paint.rockSlope = 0.22f;
+    paint.rockSlope = look.rockSlope;
     paint.road = [&t](int x, int z) { return float(t.roadMask[t.grid.index(x, z)]) / 255.0f; };
     // Mud shows as churned dirt: it takes the dirt channel's share from grass and rock.
     paint.dirt = [&t](int x, int z) {
@@ -527,6 +556,7 @@ void buildTerrain(Scene& s, GameObject& world, const std::shared_ptr<const Terra
             renderer.lods.push_back({c.meshes[k], lodFromM[k - 1]});
         }
     }
+    return ground;
 }
 
 void buildWater(Scene& s, GameObject& world, const LevelLayout& L, const TerrainData& t,
@@ -573,10 +603,14 @@ void buildBridges(Scene& s, GameObject& world, const TerrainData& t, WorldKit& k
         const Vec3 mid = (d.start + d.end) * 0.5f;
         bridge.transform().setPositionAndRotation(mid, headingRotation(heading));
         const Vec3 deckSize{d.widthM, thickness, length + 2.0f};
+        // The deck is drawn a little proud of the road at its ends, where the ground is cut to the
+        // deck's height, so no ground shows through it; its collider stays at the deck's height.
+        constexpr float kDrawnProudM = 0.05f;
         auto& deck = kit::meshObject(s, "Deck", k.box(deckSize), k.concrete, &bridge.transform(),
-                                     {0, -thickness * 0.5f, 0});
+                                     {0, -thickness * 0.5f + kDrawnProudM, 0});
         auto& box = deck.AddComponent<engine::BoxCollider>();
         box.size = deckSize;
+        box.center = {0, -kDrawnProudM, 0};
         for (float side : {-1.0f, 1.0f}) {
             auto& rail =
                 kit::meshObject(s, "Railing", k.box({0.15f, 1.0f, length + 2.0f}), k.steel,
@@ -999,9 +1033,10 @@ void LevelWorld::build() {
     Scene& s = scene();
     GameObject& world = gameObject();
     const TerrainData& t = *terrain_;
-    WorldKit k;
-    buildTerrain(s, world, terrain_, layout_.features.railway, chunkCells, terrainFarStep,
-                 terrainLodFromM);
+    WorldKit k(look);
+    ground_ = buildTerrain(s, world, terrain_, layout_.features.railway, chunkCells, terrainFarStep,
+                           terrainLodFromM, look);
+    leaves_ = {k.leavesDark, k.leavesLight};
     buildWater(s, world, layout_, t, k);
     buildBridges(s, world, t, k);
     buildRailway(s, world, layout_, t, k, sleeperSpacingM);
@@ -1024,13 +1059,14 @@ GameObject& buildLevelOutline(Scene& s, int levelNumber) {
 }
 
 GameObject& buildLevelRoot(Scene& s, const LevelLayout& L,
-                           std::shared_ptr<const TerrainData> terrain) {
+                           std::shared_ptr<const TerrainData> terrain,
+                           const EnvironmentLook& environment) {
     GameObject& level = buildLevelOutline(s, L.level);
     const TerrainData& t = *terrain;
     auto part = [&](int i) -> GameObject& { return level.transform().GetChild(i)->gameObject(); };
 
     GameObject& world = part(0);
-    world.AddComponent<LevelWorld>(L, terrain);
+    world.AddComponent<LevelWorld>(L, terrain).look = environment;
 
     GameObject& zones = part(1);
     groundTrigger(s, "FinishZone", zones, L.finish, t);

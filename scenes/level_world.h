@@ -40,7 +40,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/material.h"
 #include "level/level_layout.h"
+#include "scenes/environment_look.h"
 #include "world/terrain.h"
 
 namespace engine {
@@ -68,6 +70,13 @@ public:
     /// road chunks to every 2nd and 4th sample, the rest to every 8th and 16th; 0: no further.
     std::array<float, 2> terrainLodFromM{120.0f, 240.0f};
     float sleeperSpacingM = 1.2f;  ///< distance between railway sleepers, metres
+    /// The environment the level is drawn in: ground, trees and stones (set before it is built).
+    EnvironmentLook look;
+
+    /// The ground's one material (none before it is built, or headless) and the trees' leaf
+    /// materials: what the weather lays snow or rain on.
+    const engine::MaterialPtr& groundMaterial() const { return ground_; }
+    const std::vector<engine::MaterialPtr>& leafMaterials() const { return leaves_; }
 
     /// True once the content has been made.
     bool built() const { return built_; }
@@ -81,6 +90,8 @@ private:
     LevelLayout layout_;
     std::shared_ptr<const TerrainData> terrain_;
     bool built_ = false;
+    engine::MaterialPtr ground_;
+    std::vector<engine::MaterialPtr> leaves_;
 };
 
 /// The bare tree of "Level<N>" (inactive): empty World and Zones, and PerBus with its five
@@ -88,8 +99,10 @@ private:
 engine::GameObject& buildLevelOutline(engine::Scene& scene, int levelNumber);
 
 /// Creates "Level<N>" (inactive) with its World, Zones and PerBus children; see the tree above.
+/// The world is drawn in the environment `look`.
 engine::GameObject& buildLevelRoot(engine::Scene& scene, const LevelLayout& layout,
-                                   std::shared_ptr<const TerrainData> terrain);
+                                   std::shared_ptr<const TerrainData> terrain,
+                                   const EnvironmentLook& look = {});
 
 /// Gives `object` (at the world's origin) the terrain's ground as a collider, sharing its
 /// height grid.

@@ -2,6 +2,9 @@
 // menu's buttons, the mode choice, a quick level list, the settings panel and the rate and
 // exit dialogs.
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -10,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/textures.h"
 #include "engine/ui/focus_navigator.h"
 #include "flow/bg_script.h"
 #include "flow/game_constants.h"
@@ -40,6 +44,142 @@ engine::Image& deco(ui::Parent parent, std::string name, const ui::Layout& at,
     engine::Image& img = ui::makeImage(parent, std::move(name), at, sprite, color);
     img.raycastTarget = false;
     return img;
+}
+
+// ---- the backdrop's painted layers ----------------------------------------------------------
+
+using engine::Vec3;
+
+void paint(engine::Texture& t, int x, int y, Vec3 c, float a = 1) {
+    uint8_t* p = &t.rgba[size_t((y * t.width + x) * 4)];
+    for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    p[3] = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// A range of peaks across the picture: at column x, the height 0..1 of the picture and whether
+// the face there is turned to the sun (the peaks' left flanks).
+struct RidgePoint {
+    float height;
+    bool lit;
+};
+RidgePoint ridge(int x, int width, int peaks, float low, float high, uint32_t seed) {
+    namespace tx = engine::textures;
+    const float u = float(x) / float(width);
+    RidgePoint best{0, false};
+    for (int k = -1; k <= peaks; ++k) {
+        const float jitter = tx::valueNoise(float(k) + 0.5f, 0.5f, 64, seed) - 0.5f;
+        const float at = (float(k) + 0.5f + 0.6f * jitter) / float(peaks);
+        const float top = low + (high - low) * tx::valueNoise(float(k) + 0.5f, 2.5f, 64, seed + 1);
+        const float steep = 1.4f + 1.2f * tx::valueNoise(float(k) + 0.5f, 4.5f, 64, seed + 2);
+        const float h = top - std::fabs(u - at) * steep;
+        if (h > best.height) best = {h, u < at};
+    }
+    // Crags along the line.
+    best.height += 0.03f * (tx::valueNoise(u * 40.0f, 0.5f, 40, seed + 3) - 0.5f);
+    return best;
+}
+
+// Two ranges of peaks, the far one paler in the haze, with snow on their tops and light on the
+// faces turned to the sun; clear above them.
+engine::Sprite mountainArt() {
+    constexpr int W = 512, H = 256;
+    engine::Sprite sp;
+    sp.texture = engine::Texture::makeLazy(W, H, [](engine::Texture& t) {
+        for (int x = 0; x < W; ++x) {
+            const RidgePoint back = ridge(x, W, 5, 0.62f, 0.98f, 7);
+            const RidgePoint front = ridge(x, W, 4, 0.4f, 0.72f, 21);
+            const struct {
+                RidgePoint r;
+                Vec3 rock, lit, haze;
+                float snowFrom;
+            } ranges[] = {
+                {back, {0.5f, 0.56f, 0.68f}, {0.68f, 0.74f, 0.84f}, {0.62f, 0.74f, 0.88f}, 0.68f},
+                {front, {0.3f, 0.34f, 0.42f}, {0.46f, 0.5f, 0.58f}, {0.5f, 0.6f, 0.72f}, 0.56f},
+            };
+            for (int y = 0; y < H; ++y) {
+                const float v = 1.0f - (float(y) + 0.5f) / float(H);  // height from the bottom
+                Vec3 c(0);
+                float a = 0;
+                for (const auto& r : ranges) {
+                    if (v > r.r.height) continue;
+                    // The left flanks catch the sun; snow lies on the heights.
+                    Vec3 col = r.r.lit ? r.lit : r.rock;
+                    const float snowLine = r.snowFrom + 0.05f * engine::textures::valueNoise(
+                                                                    float(x) * 0.1f, 1.5f, 52, 3);
+                    if (v > snowLine && r.r.height - v < 0.22f)
+                        col = r.r.lit ? Vec3(0.97f, 0.98f, 1.0f) : Vec3(0.8f, 0.84f, 0.92f);
+                    // Towards their feet the ranges fade into the haze.
+                    col = glm::mix(col, r.haze, std::clamp(0.6f - v, 0.0f, 0.6f));
+                    c = col;
+                    a = 1;
+                }
+                paint(t, x, y, c, a);
+            }
+        }
+    });
+    sp.texture->filter = engine::Texture::Filter::Linear;
+    sp.texture->wrap = engine::Texture::Wrap::Clamp;
+    return sp;
+}
+
+// Green foothills with a dark fringe of pines on their crests, and the road winding up them in
+// switchbacks; clear above the hills.
+engine::Sprite valleyArt() {
+    constexpr int W = 512, H = 192;
+    engine::Sprite sp;
+    sp.texture = engine::Texture::makeLazy(W, H, [](engine::Texture& t) {
+        // The road: a zig-zag up the hill, as a list of points (x, height) in the picture.
+        const engine::Vec2 road[] = {{-0.05f, 0.05f}, {0.55f, 0.16f}, {0.2f, 0.3f},
+                                     {0.62f, 0.42f},  {0.38f, 0.52f}, {0.58f, 0.6f}};
+        auto roadDistance = [&](float u, float v) {
+            float best = 1e9f;
+            for (size_t i = 0; i + 1 < std::size(road); ++i) {
+                const engine::Vec2 a = road[i], b = road[i + 1], p{u, v};
+                const float k =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                // Widths measured in the picture's own pixels, wider near the bottom.
+                const engine::Vec2 d = (p - (a + (b - a) * k)) * engine::Vec2(W, H);
+                best = std::min(best, glm::length(d) / (1.0f + 4.0f * (0.65f - v)));
+            }
+            return best;
+        };
+        for (int x = 0; x < W; ++x) {
+            const float u = float(x) / float(W);
+            const float crest = ridge(x, W, 3, 0.55f, 0.8f, 33).height * 0.8f;
+            for (int y = 0; y < H; ++y) {
+                const float v = 1.0f - (float(y) + 0.5f) / float(H);
+                if (v > crest + 0.06f) {
+                    paint(t, x, y, Vec3(0), 0);
+                    continue;
+                }
+                // Pines: narrow dark spikes standing on the crest.
+                const float cell = u * 90.0f;
+                const float inCell = cell - std::floor(cell);
+                const float tall =
+                    0.03f + 0.04f * engine::textures::valueNoise(std::floor(cell), 0.5f, 90, 9);
+                const bool pine =
+                    v > crest - 0.02f &&
+                    v < crest + tall * (1.0f - 2.0f * std::fabs(inCell - 0.5f)) * 1.5f;
+                if (v > crest && !pine) {
+                    paint(t, x, y, Vec3(0), 0);
+                    continue;
+                }
+                Vec3 c = glm::mix(Vec3(0.2f, 0.42f, 0.17f), Vec3(0.36f, 0.58f, 0.24f),
+                                  std::clamp(v * 1.6f, 0.0f, 1.0f));
+                c *= 0.9f + 0.2f * engine::textures::valueNoise(u * 40.0f, v * 20.0f, 40, 5);
+                if (pine) c = Vec3(0.08f, 0.22f, 0.1f);
+                const float r = roadDistance(u, v);
+                if (r < 5.0f)
+                    c = Vec3(0.56f, 0.44f, 0.3f);
+                else if (r < 6.5f)
+                    c = Vec3(0.42f, 0.33f, 0.22f);
+                paint(t, x, y, c);
+            }
+        }
+    });
+    sp.texture->filter = engine::Texture::Filter::Linear;
+    sp.texture->wrap = engine::Texture::Wrap::Clamp;
+    return sp;
 }
 
 // Shows `mark` exactly while none of `others` is shown.
@@ -73,24 +213,12 @@ std::array<GameObject*, 4> buildBackgrounds(engine::Canvas& c) {
     deco(*sky, "Sun", ui::Layout::at(ui::kTopRight, {-200, -150}, {150, 150}), sp.circle(128),
          {1.0f, 0.9f, 0.55f, 1});
 
-    // Few and narrow shapes: each one's whole rect is blended, sprite's clear corners too.
+    // The mountains and the valley are painted once, the first time they are drawn.
     GameObject* far = layer(1, "img2");
-    for (int k = 0; k < 3; ++k) {
-        const float x = 0.02f + 0.33f * float(k);
-        ui::Layout l = ui::Layout::stretch({x, 0.2f}, {x + 0.34f, 0.62f - 0.08f * float(k % 2)});
-        deco(*far, "Peak" + std::to_string(k + 1), l, sp.arrow(engine::ArrowDirection::Up),
-             {0.33f, 0.38f, 0.5f, 1});
-    }
+    deco(*far, "Mountains", ui::Layout::stretch({0, 0.12f}, {1, 0.78f}), mountainArt(), Vec4(1));
 
     GameObject* near = layer(2, "img3");
-    for (int k = 0; k < 3; ++k) {
-        const float x = -0.06f + 0.36f * float(k);
-        ui::Layout l = ui::Layout::stretch({x, 0.1f}, {x + 0.42f, 0.38f});
-        deco(*near, "Hill" + std::to_string(k + 1), l, sp.arrow(engine::ArrowDirection::Up),
-             {0.22f, 0.45f, 0.2f, 1});
-    }
-    deco(*near, "Ground", ui::Layout::stretch({0, 0}, {1, 0.16f}), {}, {0.3f, 0.5f, 0.22f, 1});
-    deco(*near, "Road", ui::Layout::stretch({0, 0.04f}, {1, 0.11f}), {}, {0.45f, 0.36f, 0.26f, 1});
+    deco(*near, "Valley", ui::Layout::stretch({0, 0}, {1, 0.42f}), valleyArt(), Vec4(1));
 
     GameObject* bus = layer(3, "img4");
     engine::Image& body = deco(*bus, "BusBody", ui::Layout::stretch({0.06f, 0.08f}, {0.36f, 0.27f}),

@@ -9,6 +9,16 @@ namespace game {
 void SkyFog::LateUpdate() {
     auto& rs = scene().service<engine::RenderWorld>().settings;
     if (!rs.skybox) return;
+    // A tinted day sky is a copy of the shared one, so other scenes keep theirs.
+    if (rs.skybox->sky == engine::Material::Sky::Day && dayTint != engine::Vec4(1) &&
+        rs.skybox != tintedDay_) {
+        if (!tintedDay_) {
+            tintedDay_ =
+                engine::Material::make("day tinted", dayTint, engine::Material::Shading::Sky);
+            tintedDay_->sky = engine::Material::Sky::Day;
+        }
+        rs.skybox = tintedDay_;
+    }
     switch (rs.skybox->sky) {
         case engine::Material::Sky::Day:
             rs.fogColor = dayFog;

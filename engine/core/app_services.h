@@ -30,6 +30,9 @@ public:
 
     /// Opens an accepted link; returns false when it could not be started.
     std::function<bool(const std::string& url)> opener;
+    /// True for the one frame after the app came back from the background (a hidden browser
+    /// page), set by the platform layer: a level in play pauses.
+    bool backFromBackground = false;
     /// Links accepted so far, in order.
     const std::vector<std::string>& openedLinks() const { return opened_; }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/gl_program.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -8,7 +10,16 @@ namespace engine {
 
 namespace {
 
-GLuint compile(const char* name, GLenum kind, const char* src) {
+// Shaders are written for GL 3.3 core: their version line becomes the dialect this GL speaks.
+std::string inDialect(const char* src) {
+    const size_t n = std::strlen(gl_api::kWrittenHeader);
+    if (std::strncmp(src, gl_api::kWrittenHeader, n) != 0) return src;
+    return std::string(gl_api::kShaderHeader) + (src + n);
+}
+
+GLuint compile(const char* name, GLenum kind, const char* written) {
+    const std::string source = inDialect(written);
+    const char* src = source.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

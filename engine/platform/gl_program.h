@@ -1,10 +1,10 @@
 #pragma once
 // A compiled and linked GL program with its uniform locations looked up once by name.
 
-#include <epoxy/gl.h>
-
 #include <string>
 #include <unordered_map>
+
+#include "engine/platform/gl_api.h"
 
 namespace engine {
 

@@ -116,7 +116,7 @@ GlRenderer::GlRenderer()
     // processor composes it; with many cores its own threads win.
     const int cores = usableCores();
     const bool fewCoresSoftware =
-        cores <= 8 && glName &&
+        gl_api::kDesktop && cores <= 8 && glName &&
         (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
     stretchOnCpu_ = fewCoresSoftware;
     cpuThreads_ = std::clamp(cores, 1, 4);
@@ -342,7 +342,8 @@ void GlRenderer::ensureTargets() {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_,
                                    0);
-            glDrawBuffer(GL_NONE);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
         }
     }
@@ -512,21 +513,30 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& t) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // A coverage mask is held as one channel and read as white with that alpha.
-    const bool mask = t->format == Texture::Format::Alpha8;
+    // Without swizzles (WebGL) it goes up as white pixels with the coverage as their alpha.
+    const bool mask = gl_api::kDesktop && t->format == Texture::Format::Alpha8;
+    std::vector<uint8_t> whiteMask;
+    if (!gl_api::kDesktop && t->format == Texture::Format::Alpha8) {
+        whiteMask.assign(t->rgba.size() * 4, 255);
+        for (size_t i = 0; i < t->rgba.size(); ++i) whiteMask[i * 4 + 3] = t->rgba[i];
+    }
+    const std::vector<uint8_t>& pixels = whiteMask.empty() ? t->rgba : whiteMask;
     const GLint inner = mask ? GL_R8 : GL_RGBA8;
     const GLenum layout = mask ? GL_RED : GL_RGBA;
-    const int bpp = t->bytesPerPixel();
-    const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN,
-                              mask ? GL_ONE : GL_BLUE, mask ? GL_RED : GL_ALPHA};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    const int bpp = whiteMask.empty() ? t->bytesPerPixel() : 4;
+    if constexpr (gl_api::kDesktop) {
+        const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN,
+                                  mask ? GL_ONE : GL_BLUE, mask ? GL_RED : GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
     // Rows go up as they are stored: texture coordinate v = 0 is the first (top) row.
     glTexImage2D(GL_TEXTURE_2D, 0, inner, t->width, t->height, 0, layout, GL_UNSIGNED_BYTE,
-                 t->rgba.data());
+                 pixels.data());
     const bool mips = t->filter == Texture::Filter::Mipmapped;
     if (mips) {
         // Box-filtered levels made here: the driver's own mipmap path may first have to
         // compile a blit program, a stall we do not want while a scene loads.
-        std::vector<uint8_t> prev(t->rgba), next;
+        std::vector<uint8_t> prev(pixels), next;
         int w = t->width, h = t->height;
         for (int level = 1; w > 1 || h > 1; ++level) {
             const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);

@@ -5,8 +5,6 @@
 // textures are uploaded as their renderers register, and again when their version changes.
 // Needs a current GL context for its whole life.
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -14,6 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/renderer.h"
+#include "engine/platform/gl_api.h"
 #include "engine/platform/gl_program.h"
 #include "engine/platform/thread_spread.h"
 #include "engine/render/mesh.h"

@@ -3,6 +3,7 @@
 // (a screenshot of the last one). Both load nothing: the engine has its first scene already,
 // and both stop by the same rule as a headless run (engine/core/run_loop.h).
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ struct RunConfig {
     std::string screenshot;  ///< off-screen runs: PNG of the last frame; empty: none
     /// Frames per second the windowed loop never exceeds (a still menu stays on one core).
     double maxFps = 60.0;
+    /// What the program does once the run has ended, given its exit code; returns the final
+    /// code. Called by a run whose frames outlive the call that started them (a browser's
+    /// frame callback); a run that returns leaves it to its caller.
+    std::function<int(int rc)> finish;
 };
 
 /// Opens a window and runs until quit or a limit; returns the exit code (1 when no window

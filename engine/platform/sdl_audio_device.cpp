@@ -8,8 +8,6 @@
 
 namespace engine {
 
-SdlAudioDevice::SdlAudioDevice(int sampleRate) : renderer_(sampleRate) {}
-
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(const Settings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logWarn("audio", std::string("no audio: ") + SDL_GetError());
@@ -46,30 +44,6 @@ SdlAudioDevice::~SdlAudioDevice() {
         SDL_CloseAudioDevice(device_);  // waits for the callback to return
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-}
-
-void SdlAudioDevice::submit(const MixSnapshot& snapshot) {
-    exchange_.back() = snapshot;
-    exchange_.publish();
-}
-
-void SdlAudioDevice::collectEnded(std::vector<uint32_t>& out) {
-    uint32_t id = 0;
-    while (ended_.pop(id)) out.push_back(id);
-}
-
-void SdlAudioDevice::callback(void* self, uint8_t* stream, int bytes) {
-    static_cast<SdlAudioDevice*>(self)->pull(reinterpret_cast<float*>(stream),
-                                             bytes / int(2 * sizeof(float)));
-}
-
-void SdlAudioDevice::pull(float* out, int frames) {
-    if (const MixSnapshot* s = exchange_.acquire()) renderer_.adopt(*s);
-    renderer_.render(out, frames);
-    for (int i = 0; i < renderer_.endedCount(); ++i)
-        if (!ended_.push(renderer_.ended()[i]))
-            endsDropped_.fetch_add(1, std::memory_order_relaxed);
-    framesMixed_.fetch_add(frames, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// The sound card through SDL: the default output at 48 kHz, float stereo, mixed on SDL's
-// audio thread. Voices arrive through a lock-free exchange and finished voices go back through
-// a lock-free ring, so the audio thread never waits on the game and never allocates.
+// The sound card through SDL (in a browser, through Web Audio): the default output at 48 kHz,
+// float stereo, mixed on the output's own thread. Voices arrive through a lock-free exchange
+// and finished voices go back through a lock-free ring, so the audio thread never waits on the
+// game and never allocates.
 
 #include <atomic>
 #include <cstdint>
@@ -36,10 +37,11 @@ public:
     long long framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
     /// Ends the ring could not hold (the game stopped collecting them); 0 in a healthy run.
     long long endsDropped() const { return endsDropped_.load(std::memory_order_relaxed); }
+    /// The output's callback: fills `bytes` of `stream` (float stereo) with the next mix.
+    static void callback(void* self, uint8_t* stream, int bytes);
 
 private:
     explicit SdlAudioDevice(int sampleRate);
-    static void callback(void* self, uint8_t* stream, int bytes);
     void pull(float* out, int frames);
 
     uint32_t device_ = 0;  ///< SDL's device id

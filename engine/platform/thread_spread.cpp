@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,27 @@ long numberAfter(const std::string& name, const std::string& prefix) {
                                           [](unsigned char c) { return std::isdigit(c) != 0; }))
         return -1;
     return std::atol(digits.c_str());
+}
+
+// A browser page runs on one thread and has no say over where: it holds no core.
+int getAffinity(cpu_set_t& set) {
+#ifdef __EMSCRIPTEN__
+    (void)set;
+    errno = ENOSYS;
+    return -1;
+#else
+    return sched_getaffinity(0, sizeof set, &set);
+#endif
+}
+
+int setAffinity(pid_t thread, const cpu_set_t& set) {
+#ifdef __EMSCRIPTEN__
+    (void)thread, (void)set;
+    errno = ENOSYS;
+    return -1;
+#else
+    return sched_setaffinity(thread, sizeof set, &set);
+#endif
 }
 
 cpu_set_t setOf(const std::vector<int>& cores) {
@@ -62,7 +84,7 @@ std::vector<int> allowedCores() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     std::vector<int> cores;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
+    if (getAffinity(allowed) != 0) return cores;
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &allowed)) cores.push_back(c);
     return cores;
@@ -75,7 +97,7 @@ int spreadThreadsOverCores(const std::string& prefix) {
     int held = 0;
     for (size_t i = 0; i < threads.size(); ++i) {
         const cpu_set_t one = setOf({cores[i]});
-        if (sched_setaffinity(threads[i], sizeof one, &one) == 0) ++held;
+        if (setAffinity(threads[i], one) == 0) ++held;
     }
     return held;
 }
@@ -86,7 +108,7 @@ int releaseThreads(const std::string& prefix) {
     const cpu_set_t all = setOf(cores);
     int released = 0;
     for (pid_t t : threadsNamed(prefix))
-        if (sched_setaffinity(t, sizeof all, &all) == 0) ++released;
+        if (setAffinity(t, all) == 0) ++released;
     return released;
 }
 double busyMs(const std::string& procStat, const std::vector<int>& cores, long ticksPerSecond) {

@@ -27,6 +27,66 @@ void addQuad(Mesh& m, Vec3 c, Vec3 n, Vec3 u, float halfV, Vec2 uvScale = Vec2(1
 
 namespace mesh_kit {
 
+MeshPtr roundedBox(Vec3 size, float radius, int cornerSegments) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "rounded box";
+    const Vec3 h = size * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min(h.x, h.z));
+    const int seg = std::max(1, cornerSegments);
+    // The outline seen from above, anticlockwise from +X towards +Z, with its outward normals.
+    std::vector<Vec3> rim, out;
+    const Vec2 centres[4] = {
+        {h.x - r, h.z - r}, {-(h.x - r), h.z - r}, {-(h.x - r), -(h.z - r)}, {h.x - r, -(h.z - r)}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= seg; ++i) {
+            const float a = (float(c) + float(i) / float(seg)) * kPi * 0.5f;
+            const Vec3 n{std::cos(a), 0, std::sin(a)};
+            rim.push_back({centres[c].x + n.x * r, 0, centres[c].y + n.z * r});
+            out.push_back(n);
+        }
+    const size_t n = rim.size();
+    float perimeter = 0;
+    for (size_t i = 0; i < n; ++i) perimeter += glm::length(rim[(i + 1) % n] - rim[i]);
+    // Sides: a strip round the outline, smooth across the rounded corners.
+    float run = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const float len = glm::length(rim[j] - rim[i]);
+        if (len < 1e-6f) continue;
+        const uint32_t b = uint32_t(m->positions.size());
+        const float u0 = run / perimeter, u1 = (run + len) / perimeter;
+        run += len;
+        const Vec3 p[4] = {rim[i] - Vec3(0, h.y, 0), rim[i] + Vec3(0, h.y, 0),
+                           rim[j] + Vec3(0, h.y, 0), rim[j] - Vec3(0, h.y, 0)};
+        const Vec3 nn[4] = {out[i], out[i], out[j], out[j]};
+        const Vec2 t[4] = {{u0, 0}, {u0, 1}, {u1, 1}, {u1, 0}};
+        for (int k = 0; k < 4; ++k) {
+            m->positions.push_back(p[k]);
+            m->normals.push_back(nn[k]);
+            m->uvs.push_back(t[k]);
+        }
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m->indices.push_back(b + k);
+    }
+    // Top and bottom: fans round their middles.
+    for (float side : {1.0f, -1.0f}) {
+        const uint32_t b = uint32_t(m->positions.size());
+        const Vec3 up{0, side, 0};
+        m->positions.push_back(up * h.y);
+        m->normals.push_back(up);
+        m->uvs.push_back({0.5f, 0.5f});
+        for (const Vec3& p : rim) {
+            m->positions.push_back(p + up * h.y);
+            m->normals.push_back(up);
+            m->uvs.push_back({p.x / size.x + 0.5f, p.z / size.z + 0.5f});
+        }
+        for (uint32_t i = 0; i < uint32_t(n); ++i) {
+            const uint32_t a = b + 1 + i, c = b + 1 + (i + 1) % uint32_t(n);
+            m->indices.insert(m->indices.end(), {b, side > 0 ? c : a, side > 0 ? a : c});
+        }
+    }
+    return m;
+}
+
 MeshPtr box(Vec3 size) {
     auto m = std::make_shared<Mesh>();
     m->name = "box";

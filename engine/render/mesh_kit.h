@@ -45,6 +45,9 @@ namespace mesh_kit {
 MeshPtr box(Vec3 size = Vec3(1));
 /// Upright cylinder (along Y) centred on the origin, with caps.
 MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 16);
+/// Box centred on the origin whose four upright edges are rounded to `radius` (at most half
+/// the shorter side) with `cornerSegments` facets each; top and bottom stay flat.
+MeshPtr roundedBox(Vec3 size, float radius, int cornerSegments = 3);
 MeshPtr sphere(float radius = 0.5f, int segments = 16, int rings = 10);
 /// Flat rectangle in the XZ plane facing up, centred on the origin; `uvRepeat` tiles.
 MeshPtr plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 1,

@@ -62,6 +62,16 @@ GameObject& part(Scene& s, std::string name, const MeshPtr& mesh, const Material
     return g;
 }
 
+// Boxes given by centre and size, merged into one mesh: parts that never move apart are drawn
+// as one.
+MeshPtr mergedBoxes(const std::vector<std::pair<Vec3, Vec3>>& boxes, const char* name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    for (const auto& [centre, size] : boxes)
+        m->append(*unitBox(), glm::scale(glm::translate(Mat4(1), centre), size));
+    return m;
+}
+
 GameObject& empty(Scene& s, std::string name, Transform* parent, Vec3 pos) {
     GameObject& g = s.CreateGameObject(std::move(name), parent);
     g.transform().setLocalPosition(pos);
@@ -83,43 +93,94 @@ GameObject& meshObject(Scene& s, std::string name, MeshPtr mesh, MaterialPtr mat
     return g;
 }
 
-GameObject& bus(Scene& s, Vec4 bodyColor) {
+GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
     GameObject& root = s.CreateGameObject("Bus");
     Transform* r = &root.transform();
     auto body = Material::make("bus body", bodyColor);
     body->smoothness = 0.6f;
+    auto stripe = Material::make("bus stripe", stripeColor);
+    stripe->smoothness = 0.5f;
+    auto roof = Material::make("bus roof", roofColor);
     auto glass = shared("bus glass", {0.15f, 0.2f, 0.25f, 1});
     glass->smoothness = 0.9f;
     auto trim = shared("bus trim", {0.12f, 0.12f, 0.13f, 1});
     auto tyre = shared("tyre", {0.06f, 0.06f, 0.06f, 1});
     auto rim = shared("rim", {0.7f, 0.7f, 0.72f, 1});
+    auto tail = shared("tail lamp", {0.45f, 0.03f, 0.03f, 1});
+    tail->smoothness = 0.8f;
 
     const float w = 2.5f, len = 12.0f, floorY = 0.4f, h = 2.8f;
-    part(s, "Body", unitBox(), body, r, {0, floorY + h * 0.5f, 0}, {w, h, len});
-    part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.05f},
-         {w + 0.05f, 0.4f, 0.2f});
-    part(s, "Roof", unitBox(), trim, r, {0, floorY + h + 0.1f, -0.5f},
-         {w - 0.4f, 0.2f, len * 0.6f});
+    // The shell: a box with rounded upright corners, a roof cap and a dark skirt.
+    static const MeshPtr shell = mesh_kit::roundedBox({w, h, len}, 0.32f, 3);
+    static const MeshPtr roofCap = mesh_kit::roundedBox({w - 0.2f, 0.16f, len - 0.3f}, 0.25f, 3);
+    part(s, "Body", shell, body, r, {0, floorY + h * 0.5f, 0}, Vec3(1));
+    part(s, "Roof", roofCap, roof, r, {0, floorY + h + 0.08f, 0}, Vec3(1));
+    part(s, "Bumper", unitBox(), trim, r, {0, floorY + 0.25f, len * 0.5f + 0.08f},
+         {w - 0.1f, 0.4f, 0.22f});
+    // The dark trim that never moves: the skirt, the rear bumper, an arch over each wheel and
+    // the door mirrors on their stalks off both front corners, all one mesh.
+    static const MeshPtr trimMesh = [&] {
+        std::vector<std::pair<Vec3, Vec3>> b = {
+            {{0, floorY + 0.12f, 0}, {w + 0.02f, 0.24f, len - 0.7f}},
+            {{0, floorY + 0.25f, -len * 0.5f - 0.08f}, {w - 0.1f, 0.4f, 0.22f}}};
+        for (float x : {-1.0f, 1.0f}) {
+            for (float z : {-1.0f, 1.0f})
+                b.push_back({{x * (w * 0.5f + 0.01f), floorY + 0.35f, z * (len * 0.5f - 2.2f)},
+                             {0.03f, 0.16f, 1.35f}});
+            const Vec3 mirror{x * (w * 0.5f + 0.22f), floorY + h * 0.72f, len * 0.5f - 0.2f};
+            b.push_back({mirror + Vec3(-x * 0.12f, 0.25f, 0), {0.26f, 0.05f, 0.05f}});
+            b.push_back({mirror, {0.1f, 0.42f, 0.2f}});
+        }
+        return mergedBoxes(b, "bus trim");
+    }();
+    part(s, "Trim", trimMesh, trim, r, Vec3(0), Vec3(1));
+    // The livery: a band along both sides under the windows and across the front.
+    static const MeshPtr stripeMesh = mergedBoxes(
+        {{{-(w * 0.5f + 0.005f), floorY + h * 0.42f, -0.3f}, {0.02f, 0.28f, len - 1.4f}},
+         {{w * 0.5f + 0.005f, floorY + h * 0.42f, -0.3f}, {0.02f, 0.28f, len - 1.4f}},
+         {{0, floorY + h * 0.3f, len * 0.5f + 0.005f}, {w - 0.7f, 0.2f, 0.02f}}},
+        "bus stripe");
+    part(s, "Stripe", stripeMesh, stripe, r, Vec3(0), Vec3(1));
+    // Destination sign over the windscreen.
+    part(s, "Sign", unitBox(), lamp("indicator lamp", {1, 0.6f, 0.05f, 1}), r,
+         {0, floorY + h * 0.93f, len * 0.5f + 0.015f}, {w - 0.9f, 0.22f, 0.02f});
 
     GameObject& windows = empty(s, "Windows", r, Vec3(0));
     Transform* wt = &windows.transform();
-    part(s, "Windscreen", unitBox(), glass, wt, {0, floorY + h * 0.62f, len * 0.5f + 0.01f},
-         {w - 0.3f, h * 0.5f, 0.05f});
+    part(s, "Windscreen", unitBox(), glass, wt, {0, floorY + h * 0.64f, len * 0.5f + 0.01f},
+         {w - 0.45f, h * 0.44f, 0.05f});
     part(s, "Rear window", unitBox(), glass, wt, {0, floorY + h * 0.7f, -len * 0.5f - 0.01f},
-         {w - 0.5f, h * 0.35f, 0.05f});
-    for (int side = -1; side <= 1; side += 2)
-        part(s, side < 0 ? "Left windows" : "Right windows", unitBox(), glass, wt,
-             {float(side) * (w * 0.5f + 0.01f), floorY + h * 0.68f, -0.6f},
-             {0.05f, h * 0.38f, len * 0.72f});
+         {w - 0.7f, h * 0.32f, 0.05f});
+    // A row of side windows with the body's pillars between, none over a door.
+    const float doorZ[2] = {len * 0.5f - 1.4f, -1.0f};
+    const float pane = 1.2f, pillar = 0.16f;
+    auto paneRow = [&](int side) {
+        std::vector<std::pair<Vec3, Vec3>> panes;
+        for (float z = -len * 0.5f + 0.55f + pane * 0.5f; z + pane * 0.5f < len * 0.5f - 0.55f;
+             z += pane + pillar) {
+            bool overDoor = false;
+            for (float d : doorZ)
+                overDoor = overDoor || (side > 0 && std::fabs(z - d) < 0.6f + pane * 0.5f);
+            if (!overDoor)
+                panes.push_back({{float(side) * (w * 0.5f + 0.01f), floorY + h * 0.7f, z},
+                                 {0.04f, h * 0.34f, pane}});
+        }
+        return mergedBoxes(panes, side < 0 ? "bus panes left" : "bus panes right");
+    };
+    static const MeshPtr leftPanes = paneRow(-1), rightPanes = paneRow(1);
+    part(s, "Left windows", leftPanes, glass, wt, Vec3(0), Vec3(1));
+    part(s, "Right windows", rightPanes, glass, wt, Vec3(0), Vec3(1));
 
-    // Doors hinge at their front edge on the right (+X) side.
+    // Doors hinge at their front edge on the right (+X) side: two glass leaves in a dark frame.
     auto door = [&](const char* name, float z) {
         GameObject& pivot = empty(s, name, r, {w * 0.5f + 0.03f, floorY, z + 0.6f});
-        part(s, "Leaf", unitBox(), glass, &pivot.transform(), {0, h * 0.45f, -0.6f},
-             {0.06f, h * 0.9f, 1.2f});
+        GameObject& leaf = part(s, "Leaf", unitBox(), glass, &pivot.transform(),
+                                {0, h * 0.45f, -0.6f}, {0.06f, h * 0.9f, 1.2f});
+        part(s, "Frame", unitBox(), trim, &leaf.transform(), {0.2f, 0, 0}, {0.5f, 1.0f, 0.06f});
+        part(s, "Frame", unitBox(), trim, &leaf.transform(), {0.2f, -0.1f, 0}, {0.5f, 0.04f, 1.0f});
     };
-    door("FrontDoor", len * 0.5f - 1.4f);
-    door("BackDoor", -1.0f);
+    door("FrontDoor", doorZ[0]);
+    door("BackDoor", doorZ[1]);
 
     const float wheelR = 0.5f;
     const struct {
@@ -128,19 +189,20 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
     } wheels[] = {
         {"Wheel FL", -1, 1}, {"Wheel FR", 1, 1}, {"Wheel RL", -1, -1}, {"Wheel RR", 1, -1}};
     for (const auto& wh : wheels) {
-        GameObject& hub =
-            empty(s, wh.name, r, {wh.x * (w * 0.5f - 0.15f), wheelR, wh.z * (len * 0.5f - 2.2f)});
+        const Vec3 at{wh.x * (w * 0.5f - 0.15f), wheelR, wh.z * (len * 0.5f - 2.2f)};
+        GameObject& hub = empty(s, wh.name, r, at);
         part(s, "Tyre", unitCylinder(), tyre, &hub.transform(), Vec3(0),
              {2 * wheelR, 0.35f, 2 * wheelR}, {0, 0, 90});
         part(s, "Rim", unitCylinder(), rim, &hub.transform(), {wh.x * 0.1f, 0, 0},
-             {0.55f, 0.2f, 0.55f}, {0, 0, 90});
+             {0.62f, 0.2f, 0.62f}, {0, 0, 90});
+        part(s, "Hub", unitCylinder(), tyre, &hub.transform(), {wh.x * 0.18f, 0, 0},
+             {0.22f, 0.06f, 0.22f}, {0, 0, 90});
     }
-
-    GameObject& head = empty(s, "Headlight", r, {0, floorY + 0.55f, len * 0.5f + 0.06f});
+    GameObject& head = empty(s, "Headlight", r, {0, floorY + 0.62f, len * 0.5f + 0.06f});
     for (int side = -1; side <= 1; side += 2) {
         GameObject& l =
             part(s, "Lamp", unitBox(), lamp("headlamp", {1, 0.97f, 0.85f, 1}), &head.transform(),
-                 {float(side) * (w * 0.5f - 0.35f), 0, 0}, {0.4f, 0.22f, 0.05f});
+                 {float(side) * (w * 0.5f - 0.4f), 0, 0}, {0.45f, 0.26f, 0.05f});
         Light& spot = l.AddComponent<Light>();
         spot.type = Light::Type::Spot;
         spot.color = {1, 0.95f, 0.8f, 1};
@@ -149,18 +211,30 @@ GameObject& bus(Scene& s, Vec4 bodyColor) {
         spot.spotAngleDeg = 50.0f;
         l.transform().setLocalEulerAngles({8, 0, 0});
     }
-    GameObject& brake = empty(s, "BrakeLights", r, {0, floorY + 0.6f, -len * 0.5f - 0.06f});
+    // Tail lamps always show dark red; the brake lights glow over them.
+    static const MeshPtr tailMesh = mergedBoxes(
+        {{{-(w * 0.5f - 0.3f), floorY + 0.75f, -len * 0.5f - 0.03f}, {0.32f, 0.5f, 0.05f}},
+         {{w * 0.5f - 0.3f, floorY + 0.75f, -len * 0.5f - 0.03f}, {0.32f, 0.5f, 0.05f}}},
+        "bus tail lamps");
+    part(s, "Tail lamps", tailMesh, tail, r, Vec3(0), Vec3(1));
+    GameObject& brake = empty(s, "BrakeLights", r, {0, floorY + 0.75f, -len * 0.5f - 0.06f});
     for (int side = -1; side <= 1; side += 2)
         part(s, "Lamp", unitBox(), lamp("brake lamp", {1, 0.08f, 0.05f, 1}), &brake.transform(),
-             {float(side) * (w * 0.5f - 0.3f), 0, 0}, {0.3f, 0.25f, 0.05f});
+             {float(side) * (w * 0.5f - 0.3f), 0, 0}, {0.32f, 0.5f, 0.05f});
+    // Indicators at the front and rear corners and high at the back, and a repeater on each
+    // side, large enough to read from the chase camera.
     auto indicator = [&](const char* name, float side) {
         GameObject& ind = empty(s, name, r, Vec3(0));
         const MaterialPtr amber = lamp("indicator lamp", {1, 0.6f, 0.05f, 1});
         part(s, "Front", unitBox(), amber, &ind.transform(),
-             {side * (w * 0.5f - 0.12f), floorY + 0.55f, len * 0.5f + 0.07f}, {0.2f, 0.15f, 0.05f});
+             {side * (w * 0.5f - 0.14f), floorY + 0.62f, len * 0.5f + 0.07f}, {0.24f, 0.2f, 0.05f});
         part(s, "Rear", unitBox(), amber, &ind.transform(),
-             {side * (w * 0.5f - 0.12f), floorY + 0.95f, -len * 0.5f - 0.07f},
-             {0.2f, 0.15f, 0.05f});
+             {side * (w * 0.5f - 0.3f), floorY + 1.2f, -len * 0.5f - 0.07f}, {0.32f, 0.3f, 0.05f});
+        part(s, "High", unitBox(), amber, &ind.transform(),
+             {side * (w * 0.5f - 0.2f), floorY + h - 0.15f, -len * 0.5f - 0.07f},
+             {0.3f, 0.2f, 0.05f});
+        part(s, "Side", unitBox(), amber, &ind.transform(),
+             {side * (w * 0.5f + 0.03f), floorY + 0.62f, len * 0.5f - 1.0f}, {0.05f, 0.14f, 0.3f});
     };
     indicator("Left-Ind", -1);
     indicator("right-ind", 1);
@@ -249,19 +323,36 @@ GameObject& person(Scene& s, Vec4 shirt) {
     GameObject& root = s.CreateGameObject("Person");
     Transform* r = &root.transform();
     auto shirtMat = Material::make("shirt", shirt);
+    // Trousers and hair follow from the shirt, so a crowd in varied shirts is varied
+    // throughout, and the same shirt always comes with the same clothes. Few kinds of each:
+    // every kind is a batch of its own to draw.
+    const uint32_t pick = uint32_t(shirt.x * 97.0f) * 31u + uint32_t(shirt.y * 89.0f) * 7u +
+                          uint32_t(shirt.z * 83.0f);
+    static const char* const kTrouserNames[] = {"trousers", "jeans", "khaki"};
+    static const Vec4 kTrousers[] = {
+        {0.2f, 0.2f, 0.28f, 1}, {0.18f, 0.28f, 0.5f, 1}, {0.55f, 0.48f, 0.32f, 1}};
+    static const char* const kHairNames[] = {"hair dark", "hair fair"};
+    static const Vec4 kHair[] = {{0.12f, 0.08f, 0.06f, 1}, {0.7f, 0.55f, 0.32f, 1}};
+    auto trousers = shared(kTrouserNames[pick % 3], kTrousers[pick % 3]);
+    auto hair = shared(kHairNames[(pick / 3) % 2], kHair[(pick / 3) % 2]);
     auto skin = shared("skin", {0.9f, 0.72f, 0.58f, 1});
-    auto trousers = shared("trousers", {0.2f, 0.2f, 0.28f, 1});
+    auto shoes = shared("shoes", {0.1f, 0.08f, 0.07f, 1});
     part(s, "Body", unitBox(), shirtMat, r, {0, 1.2f, 0}, {0.45f, 0.6f, 0.25f});
-    part(s, "Head", unitSphere(), skin, r, {0, 1.62f, 0}, Vec3(0.25f));
+    part(s, "Hips", unitBox(), trousers, r, {0, 0.88f, 0}, {0.42f, 0.14f, 0.24f});
+    GameObject& head = part(s, "Head", unitSphere(), skin, r, {0, 1.64f, 0}, Vec3(0.24f));
+    part(s, "Hair", unitSphere(), hair, &head.transform(), {0, 0.12f, -0.06f}, {1.05f, 0.8f, 1.0f});
     for (int side = -1; side <= 1; side += 2) {
         GameObject& arm =
             empty(s, side < 0 ? "LeftArm" : "RightArm", r, {float(side) * 0.3f, 1.48f, 0});
-        part(s, "Sleeve", unitBox(), shirtMat, &arm.transform(), {0, -0.3f, 0},
-             {0.13f, 0.6f, 0.13f});
+        part(s, "Sleeve", unitBox(), shirtMat, &arm.transform(), {0, -0.26f, 0},
+             {0.13f, 0.52f, 0.13f});
+        part(s, "Hand", unitSphere(), skin, &arm.transform(), {0, -0.58f, 0}, Vec3(0.12f));
         GameObject& leg =
             empty(s, side < 0 ? "LeftLeg" : "RightLeg", r, {float(side) * 0.12f, 0.9f, 0});
-        part(s, "Trouser", unitBox(), trousers, &leg.transform(), {0, -0.45f, 0},
-             {0.17f, 0.9f, 0.17f});
+        part(s, "Trouser", unitBox(), trousers, &leg.transform(), {0, -0.42f, 0},
+             {0.17f, 0.84f, 0.17f});
+        part(s, "Shoe", unitBox(), shoes, &leg.transform(), {0, -0.85f, 0.05f},
+             {0.16f, 0.1f, 0.28f});
     }
     return root;
 }

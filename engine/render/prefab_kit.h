@@ -25,7 +25,12 @@ GameObject& meshObject(Scene& scene, std::string name, MeshPtr mesh, MaterialPtr
 /// on the right side; see setDoorOpen), "Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"
 /// (radius 0.5 m), "Headlight" (lamps and two spot lights), "BrakeLights", "Left-Ind" and
 /// "right-ind" (amber lamps).
-GameObject& bus(Scene& scene, Vec4 bodyColor = Vec4(0.85f, 0.18f, 0.12f, 1));
+/// The livery: `bodyColor` the paint, `stripeColor` the band along the sides and across the
+/// front, `roofColor` the roof. Also a skirt, bumpers, a row of side windows, door mirrors,
+/// tail lamps and indicators at the front, rear and on each side.
+GameObject& bus(Scene& scene, Vec4 bodyColor = Vec4(0.85f, 0.18f, 0.12f, 1),
+                Vec4 stripeColor = Vec4(0.95f, 0.95f, 0.95f, 1),
+                Vec4 roofColor = Vec4(0.92f, 0.92f, 0.9f, 1));
 /// Swings a door open: 0 closed, 1 fully open (100 degrees outwards).
 void setDoorOpen(GameObject& doorPivot, float openness);
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -51,6 +53,7 @@ bool writeAll(StoreFileSystem& fs, int fd, std::string_view text) {
 // The double that prints as the shortest decimal of `f` and still reads back as `f`, so the
 // file says 0.1 rather than 0.10000000149011612.
 double shortestDouble(float f) {
+#if defined(__cpp_lib_to_chars)
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     if (ec == std::errc()) {
@@ -59,6 +62,18 @@ double shortestDouble(float f) {
         if (ec2 == std::errc() && p == end && float(d) == f && std::signbit(d) == std::signbit(f))
             return d;
     }
+#else
+    // A standard library without the floating-point conversions: the fewest significant
+    // digits that read back as `f` are the same decimal.
+    if (std::isfinite(f)) {
+        char buf[32];
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+            const double d = std::strtod(buf, nullptr);
+            if (float(d) == f && std::signbit(d) == std::signbit(f)) return d;
+        }
+    }
+#endif
     return double(f);
 }
 

@@ -44,8 +44,10 @@ int StoreFileSystem::rename(const char* from, const char* to) {
 }
 
 int StoreFileSystem::renameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     // A file system without the flag: a second name for a file cannot replace anything.
     if (::link(from, to) == 0) return ::unlink(from);
     if (errno == EEXIST) return -1;

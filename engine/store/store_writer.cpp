@@ -1,6 +1,7 @@
 #include "engine/store/store_writer.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -16,8 +17,16 @@ StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSe
       tick_(tick),
       clock_(clock),
       fs_(fileSystem ? *fileSystem : StoreFileSystem::posix()),
-      maxFileBytes_(maxFileBytes),
-      thread_([this] { run(); }) {
+      maxFileBytes_(maxFileBytes) {
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        // A program without threads (a browser page) writes each snapshot as it is handed
+        // over; its autosave clock is the caller's, through requestSave().
+        inline_ = true;
+        logInfo("store", std::string("no writer thread (") + e.what() +
+                             "): snapshots are written as they are handed over");
+    }
     if (clock_) clockSubscription_ = clock_->subscribe(periodSeconds_, [this] { clockTicked(); });
 }
 
@@ -39,7 +48,12 @@ StoreWriter::~StoreWriter() {
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    } else if (unsaved_ && unsaved_->generation > lastAttempted_) {
+        std::unique_lock lock(mutex_);
+        attempt(lock);
+    }
 }
 
 void StoreWriter::submit(StoreEntries values) {
@@ -51,11 +65,19 @@ void StoreWriter::submit(StoreEntries values) {
         unsaved_ = std::move(snapshot);
     }
     changed_.notify_all();
+    if (inline_) {
+        std::unique_lock lock(mutex_);
+        attempt(lock);
+    }
 }
 
 bool StoreWriter::flush(double timeoutSeconds) {
     std::unique_lock lock(mutex_);
     if (!unsaved_) return true;
+    if (inline_) {
+        attempt(lock);
+        return !unsaved_;
+    }
     const uint64_t target = unsaved_->generation;
     const uint64_t attemptsBefore = attemptsFinished_;
     // Already tried and failed: try again now rather than at the next tick.

@@ -78,6 +78,7 @@ private:
     bool writing_ = false;
     bool retryNow_ = false;
     bool stop_ = false;
+    bool inline_ = false;        ///< no thread could be started: the caller's thread writes
     bool clockTick_ = false;     ///< the manual clock ticked since the writer last looked
     bool failing_ = false;       ///< the last attempt failed; writer thread only
     bool saidDropped_ = false;   ///< values left out to keep within the limits were logged

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 // The rect packer goes first: the glyph packer uses it when it is there.
 #define STBRP_STATIC
@@ -57,7 +58,7 @@ FontAtlas::~FontAtlas() {
 void FontAtlas::bakeAhead() {
     if (tried_) return;
     tried_ = true;
-    baking_ = std::async(std::launch::async, [this] { return bake(); });
+    baking_ = std::async(asidePolicy(), [this] { return bake(); });
 }
 
 bool FontAtlas::ready() {

@@ -12,15 +12,17 @@ std::optional<app::Options> parse(std::vector<std::string> args, std::string* er
 }
 
 TEST(Options, EveryFlagIsRead) {
-    auto o = parse({"--scene",    "Gameplay",     "--level",   "3",          "--bus",
-                    "5",          "--mode",       "free",      "--data-dir", "d",
-                    "--headless", "--autoplay",   "--seconds", "12.5",       "--frames",
-                    "600",        "--screenshot", "s.png",     "--width",    "800",
-                    "--height",   "600",          "--quality", "0",          "--log-events"});
+    auto o =
+        parse({"--scene",      "Gameplay",      "--level",    "3",   "--bus",        "5",
+               "--mode",       "free",          "--data-dir", "d",   "--headless",   "--autoplay",
+               "--seconds",    "12.5",          "--frames",   "600", "--screenshot", "s.png",
+               "--width",      "800",           "--height",   "600", "--quality",    "0",
+               "--log-events", "--environment", "3"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->scene, "Gameplay");
     EXPECT_EQ(o->level, 3);
     EXPECT_EQ(o->bus, 5);
+    EXPECT_EQ(o->environment, 3);
     EXPECT_EQ(o->mode, "free");
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_TRUE(o->headless && o->autoplay && o->logEvents);
@@ -44,6 +46,8 @@ TEST(Options, BadFlagsAndValuesAreRefusedWithOneLine) {
         {{"--level", "11"}, "--level"},
         {{"--level", "3x"}, "3x"},
         {{"--bus", "6"}, "--bus"},
+        {{"--environment", "0"}, "--environment"},
+        {{"--environment", "4"}, "--environment"},
         {{"--mode", "arcade"}, "arcade"},
         {{"--seconds", "-1"}, "--seconds"},
         {{"--seconds", "nan"}, "--seconds"},

@@ -213,6 +213,25 @@ TEST_F(LevelLoop, EscapeAndPadStartOpenAndCloseThePause) {
     }
 }
 
+TEST_F(LevelLoop, ComingBackFromTheBackgroundPausesALevelInPlayAndNeverResumesIt) {
+    auto& services = eng().service<engine::AppServices>();
+    auto comeBack = [&] {
+        services.backFromBackground = true;
+        step();
+        services.backFromBackground = false;
+        step();
+    };
+    start(2);
+    comeBack();
+    EXPECT_FALSE(runState().isGamePaused) << "under the objective dialog";
+    ok();
+    comeBack();
+    EXPECT_TRUE(runState().isGamePaused);
+    EXPECT_TRUE(d.pauseDialog->activeSelf());
+    comeBack();
+    EXPECT_TRUE(runState().isGamePaused) << "a second return leaves it paused";
+}
+
 TEST_F(LevelLoop, PauseDoesNothingBeforeOkOrOnceTheLevelIsEnding) {
     start(2);
     d.pauseButton->press();

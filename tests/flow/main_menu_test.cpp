@@ -224,6 +224,7 @@ TEST_F(MainMenuFlow, ModeBackHidesTheModeChoiceAndQuickLevelGoesThroughTheEnviro
     EXPECT_EQ(sceneName(), "Environment Selection");
     ASSERT_TRUE(tap("Environment3"));
     EXPECT_EQ(game::GameConstants::enviormentNo(), 3);
+    EXPECT_EQ(stored(game::keys::kEnvironment), 3) << "kept for the next runs";
     EXPECT_EQ(sceneName(), "BusSelection");
 
     open("Environment Selection");

@@ -133,11 +133,13 @@ TEST_P(WeatherPictures, ShowTheSkyLightAndWeatherOfTheSetting) {
     const float blue = 0.5f * (skyL.b - skyL.r + skyR.b - skyR.r);
     const float ground = 0.5f * (groundL.luminance() + groundR.luminance());
     const bool night = s.daynight == 2;
-    // Falling rain and snow are looked for over the ground, and by night over the dark sky
-    // as well, where they stand out most; clear air is judged on the ground (stars are no rain).
+    // Falling rain and snow are looked for over the ground, and by night or in snow over the sky
+    // as well: flakes stand out most on the dark night sky, and are white on white over
+    // snowed-over ground. Clear air is judged on the ground (stars are no rain).
     const float groundSpecks = 0.5f * (groundL.speckShare + groundR.speckShare);
-    const float specks =
-        night ? 0.5f * (groundSpecks + 0.5f * (skyL.speckShare + skyR.speckShare)) : groundSpecks;
+    const float skySpecks = 0.5f * (skyL.speckShare + skyR.speckShare);
+    RecordProperty("sky specks", std::to_string(skySpecks));
+    const float specks = night || s.weather == 2 ? 0.5f * (groundSpecks + skySpecks) : groundSpecks;
     const float streaks = 0.5f * (groundL.streakShare + groundR.streakShare);
     RecordProperty("sky", std::to_string(sky) + " blue " + std::to_string(blue));
     RecordProperty("ground", std::to_string(ground));

@@ -61,6 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
              },
              true},
         Case{"cylinder", [] { return kit::cylinder(0.5f, 2.0f, 12); }, true},
+        Case{"roundedBox",
+             [] {
+                 return kit::roundedBox({2.5f, 2.8f, 12}, 0.4f, 3);
+             },
+             true},
+        // A radius past half the narrow side is held to it: round ends, still closed.
+        Case{"roundedBoxAllRound",
+             [] {
+                 return kit::roundedBox({1, 1, 3}, 2.0f, 4);
+             },
+             true},
         Case{"sphere", [] { return kit::sphere(1.0f, 12, 8); }, true},
         Case{"plane", [] { return kit::plane(4, 6, 3, 2); }, false},
         Case{"terrain", [] { return kit::terrain(hills()); }, false},
@@ -76,6 +87,10 @@ TEST(MeshKitSizes, PrimitivesSpanTheirSize) {
     EXPECT_NEAR(b.max.x - b.min.x, 2, 1e-5);
     EXPECT_NEAR(b.max.y - b.min.y, 1, 1e-5);
     EXPECT_NEAR(b.max.z - b.min.z, 3, 1e-5);
+    const auto rb = kit::roundedBox({2.5f, 2.8f, 12}, 0.4f)->bounds();
+    EXPECT_NEAR(rb.max.x - rb.min.x, 2.5f, 1e-5);
+    EXPECT_NEAR(rb.max.y - rb.min.y, 2.8f, 1e-5);
+    EXPECT_NEAR(rb.max.z - rb.min.z, 12, 1e-5);
     const auto r = kit::ribbon({{0, 0, 0}, {0, 0, 10}}, 4, 0.1f, 0.5f)->bounds();
     EXPECT_NEAR(r.max.x - r.min.x, 4, 1e-5);
     EXPECT_NEAR(r.min.y, 0.5f, 1e-5);

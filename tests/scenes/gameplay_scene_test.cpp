@@ -1,6 +1,6 @@
 // The Gameplay scene as the program builds it: the chosen level and bus, the HUD, and the
 // built-in driver taking level 1 to its route's end through the player's controls, and level 10
-// in snow.
+// in snow; the stored environment's look, and the weather laid over it on the ground.
 
 #include "scenes/gameplay_scene.h"
 
@@ -32,6 +32,7 @@
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/centre_of_mass.h"
+#include "world/setting_script.h"
 
 namespace {
 
@@ -279,6 +280,64 @@ TEST_F(GameplayScene, AutopilotServesEveryStopOfTheSteepestLevelInSnow) {
     ASSERT_NE(end, nullptr);
     EXPECT_EQ((*end)["stars"], 3);
     EXPECT_EQ(count("stop_parked"), 5) << "four stops and the final stop";
+}
+
+// Mean colour of a texture's pixels.
+engine::Vec3 meanColour(const engine::Texture& t) {
+    const std::vector<uint8_t>& px = t.pixels();
+    engine::Vec3 sum(0);
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        sum += engine::Vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
+    return sum / float(px.size() / 4);
+}
+
+float luminance(engine::Vec3 c) {
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
+
+TEST_F(GameplayScene, TheStoredEnvironmentIsDrawnAndTheWeatherLiesOnItsGroundAndTrees) {
+    store().setInt(game::keys::kEnvironment, 3);
+    store().setInt(game::keys::kWeather, game::codes::kWeatherSnow);
+    start(1, 1, false);
+    step(2);
+    game::LevelWorld* world = nullptr;
+    for (game::LevelWorld* w : scene().FindObjectsOfType<game::LevelWorld>())
+        if (w->built()) world = w;
+    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(world->groundMaterial());
+    const game::EnvironmentLook& look = world->look;
+    EXPECT_EQ(look.title, "DRY CANYON");
+    engine::Material& ground = *world->groundMaterial();
+    ASSERT_EQ(world->leafMaterials().size(), 2u);
+    const engine::Material& leaves = *world->leafMaterials()[1];
+
+    // Snow: a white cover, the road a track darker than it, frosted crowns.
+    const engine::Vec3 snowCover = meanColour(*ground.getTexture("_MainTex"));
+    const engine::Vec3 track = meanColour(*ground.getTexture("_Tex2"));
+    EXPECT_GT(luminance(snowCover), 0.85f);
+    EXPECT_LT(luminance(track), luminance(snowCover) - 0.1f) << "the road shows through the snow";
+    EXPECT_GT(luminance(engine::Vec3(leaves.color())),
+              luminance(engine::Vec3(look.leavesLight)) + 0.3f);
+
+    // Sun: the canyon's own red earth, and the crowns' own colour back exactly.
+    scene().FindObjectOfType<game::SettingScript>()->Sunnyclick();
+    step();
+    const engine::Vec3 earth = meanColour(*ground.getTexture("_MainTex"));
+    EXPECT_GT(earth.x, earth.y);
+    EXPECT_GT(earth.y, earth.z);
+    EXPECT_GE(luminance(earth), luminance(engine::Vec3(look.grassDark)) - 0.01f);
+    EXPECT_LE(luminance(earth), luminance(engine::Vec3(look.grassLight)) + 0.01f);
+    EXPECT_EQ(leaves.color(), look.leavesLight);
+    EXPECT_EQ(ground.color(), engine::Vec4(1));
+
+    // Rain: the same ground, darker and shining.
+    const float drySmoothness = ground.smoothness;
+    scene().FindObjectOfType<game::SettingScript>()->Rainclick();
+    step();
+    EXPECT_EQ(meanColour(*ground.getTexture("_MainTex")), earth);
+    EXPECT_LT(ground.color().x, 0.8f);
+    EXPECT_GT(ground.smoothness, drySmoothness + 0.2f);
+    EXPECT_LT(luminance(engine::Vec3(leaves.color())), luminance(engine::Vec3(look.leavesLight)));
 }
 
 TEST_F(GameplayScene, TimeOutFailsAndRestartPlaysTheSameLevelAgain) {

@@ -1,0 +1,406 @@
+"""The browser build played in headless Chromium as on a landscape phone (touch, pixel ratio 3).
+
+Run by CTest with SWITCHBACK_WEB_SITE naming the built site and SWITCHBACK_PROGRAM the native
+program; `test_web.py NAME` runs one group.
+"""
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import browser  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+SITE = Path(os.environ.get("SWITCHBACK_WEB_SITE", ROOT / "build-web" / "site"))
+PROGRAM = os.environ.get("SWITCHBACK_PROGRAM", str(ROOT / "build" / "switchback"))
+STORE = "/data/switchback/progress.json"
+
+
+def png_pixels(data):
+    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (depth, colour)
+            bpp = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def follow(events, want):
+    """How many of `want` (dicts of fields) are found in `events` in that order."""
+    k = 0
+    for e in events:
+        if k == len(want):
+            break
+        if all(e.get(field) == v for field, v in want[k].items()):
+            k += 1
+    return k
+
+
+class WebCase(unittest.TestCase):
+    """A served site and a browser of its own for each group."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not (SITE / "switchback.wasm").exists():
+            message = f"no browser build at {SITE} (tools/web/build.sh)"
+            if "SWITCHBACK_WEB_SITE" in os.environ:  # asked for by the test run: a failure
+                raise RuntimeError(message)
+            raise unittest.SkipTest(message)
+        cls.server = browser.Server(str(SITE))
+        cls.browser = browser.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def open(self, query="", emulate=browser.PHONE, fresh=True):
+        page = self.browser.page(emulate)
+        self.addCleanup(page.close)
+        if fresh:  # each test starts with nothing kept from the one before
+            page.send("Storage.clearDataForOrigin", {"origin": self.server.url.rstrip("/"),
+                                                     "storageTypes": "all"})
+        page.goto(self.server.url + query)
+        return page
+
+    def started(self, page, timeout=180):
+        page.wait_for("window.switchbackFirstFrameMs", timeout, "the first frame")
+        self.assertEqual(page.errors, [])
+
+    def stored(self, page):
+        """The progress file as the page's program sees it, or None."""
+        return page.eval(f"(() => {{ try {{ return FS.readFile('{STORE}', {{encoding: 'utf8'}});"
+                         " } catch (e) { return null; } })()")
+
+    def values(self, page):
+        text = self.stored(page)
+        self.assertIsNotNone(text, "no progress file")
+        return json.loads(text)["ints"]
+
+    def headless_run(self, page):
+        """Waits for a headless run in the page to end; its events."""
+        page.wait_for("window.switchbackExitCode !== undefined", 120, "the run's end")
+        return page.game_events()
+
+
+class FirstFrame(WebCase):
+    def test_level_one_draws_the_scene_and_the_hud_at_the_phone_s_pixel_ratio(self):
+        page = self.open("?level=1&log-events")
+        self.started(page)
+        self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"),
+                         [844 * 3, 390 * 3])
+        # The HUD's buttons are laid out on the canvas, inside the phone's screen.
+        for name in ("PauseButton", "OkButton"):
+            at = page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name)
+            self.assertTrue(0 <= at[0] <= 844 and 0 <= at[1] <= 390, (name, at))
+        time.sleep(1)
+        width, height, rows = png_pixels(page.screenshot())
+        self.assertEqual((width, height), (844 * 3, 390 * 3))
+        colours = {rows[y][x] for y in range(0, height, 23) for x in range(0, width, 29)}
+        self.assertGreater(len(colours), 200, "a blank or flat picture")
+        # The objective dialog's green OK button is drawn where the game says it is.
+        ok = page.eval("window.switchbackLocate('OkButton')")
+        r, g, b = rows[int(ok[1] * 3)][int(ok[0] * 3) - 60]
+        self.assertTrue(g > 120 and g > r + 40 and g > b + 40, (r, g, b))
+
+
+class Replay(WebCase):
+    def test_the_career_replay_played_by_touch_buys_a_bus_and_completes_level_one(self):
+        rich = (ROOT / "tests/replays/rich_player/progress.json").read_text()
+        page = self.open("?headless&frames=1")
+        self.headless_run(page)
+        page.eval(f"FS.writeFile('{STORE}', {json.dumps(rich)}); Module.persistStore()")
+        page.goto(self.server.url + "?log-events&autoplay")
+        self.started(page)
+        start = time.monotonic()
+        taps = [json.loads(line) for line in (ROOT / "tests/replays/career.jsonl").read_text()
+                .splitlines() if line.strip()]
+        for step in taps:
+            if any(e["event"] == "level_complete" for e in page.game_events()):
+                break
+            # Each tap no sooner than the replay has it, and once its button is shown: a slow
+            # machine draws fewer frames, not a different game. One never shown is skipped.
+            time.sleep(max(0.0, step["at"] - (time.monotonic() - start)))
+            try:
+                at = page.wait_for(f"window.switchbackLocate({json.dumps(step['tap'])})", 45)
+            except TimeoutError:
+                continue
+            time.sleep(0.3)
+            page.tap(*at)
+        page.wait_event(lambda e: e["event"] == "level_complete", 600, "level 1's completion")
+        want = [
+            {"event": "scene_loaded", "scene": "MainMenu"},
+            {"event": "scene_loaded", "scene": "BusSelection"},
+            {"event": "purchase", "bus": 2, "price": 3000},
+            {"event": "scene_loaded", "scene": "LevelSelection"},
+            {"event": "scene_loaded", "scene": "Gameplay"},
+            {"event": "level_started", "level": 1, "bus": 2, "mode": "career"},
+            {"event": "level_complete", "level": 1},
+        ]
+        events = page.game_events()
+        self.assertEqual(follow(events, want), len(want), json.dumps(events, indent=0))
+
+
+class Driving(WebCase):
+    def drive(self, page, fingers, seconds=3.0, beta=None):
+        """Holds `fingers` (object names) down together, the phone turned by `beta` degrees
+        about its own x axis if given; the bus's pose before and after."""
+        page.wait_for("window.switchbackPose('Player')", 120, "the bus")
+        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
+        page.tap(*ok)
+        # START takes a tap once the dialog has gone; then the engine turns over.
+        page.wait_for("window.switchbackLocate('StartEngineButton')", 90, "START")
+        deadline = time.monotonic() + 90
+        while (start := page.locate("StartEngineButton")) and time.monotonic() < deadline:
+            time.sleep(1.0)
+            page.tap(*start)
+        self.assertIsNone(page.locate("StartEngineButton"), "the engine did not start")
+        if beta is not None:
+            # A phone reports its orientation as it changes: the game hears this one now.
+            for b in (beta + 1, beta):
+                page.send("DeviceOrientation.setDeviceOrientationOverride",
+                          {"alpha": 0, "beta": b, "gamma": 0})
+                time.sleep(0.2)
+        time.sleep(2.0)
+        before = page.eval("window.switchbackPose('Player')")
+        points = [(i, *page.locate(name)) for i, name in enumerate(fingers)]
+        page.touch("touchStart", points)
+        # Held for `seconds`, and on a slow machine (fewer frames, less game time) until the
+        # bus has gone a few metres, within a minute.
+        start = time.monotonic()
+        while time.monotonic() - start < 60:  # held fingers keep reporting where they are
+            time.sleep(0.2)
+            page.touch("touchMove", points)
+            moved = math.dist(before["position"],
+                              page.eval("window.switchbackPose('Player')")["position"])
+            if time.monotonic() - start >= seconds and moved >= 4.0:
+                break
+        page.touch("touchEnd", [])
+        return before, page.eval("window.switchbackPose('Player')")
+
+    @staticmethod
+    def heading(pose):
+        return math.degrees(math.atan2(pose["forward"][0], pose["forward"][2]))
+
+    def turned(self, before, after):
+        return (self.heading(after) - self.heading(before) + 540) % 360 - 180
+
+    def store_controls(self, page, scheme):
+        """Stores a control scheme (1 buttons, 3 tilt) as the settings screen would."""
+        page.goto(self.server.url + "?headless&frames=1")
+        self.headless_run(page)
+        page.eval(f"FS.writeFile('{STORE}', JSON.stringify({{version: 1, ints: "
+                  f"{{Controls: {scheme}, tiltEnabled: {int(scheme == 3)}}}, floats: {{}}}}));"
+                  " Module.persistStore()")
+
+    def test_two_thumbs_hold_the_throttle_and_steer_at_once(self):
+        page = self.open()
+        self.store_controls(page, 1)
+        page.goto(self.server.url + "?level=1")
+        self.started(page)
+        before, after = self.drive(page, ["AcceleratorPedal", "SteerRight"])
+        moved = math.dist(before["position"], after["position"])
+        self.assertGreater(moved, 1.0, "the throttle did not move the bus")
+        self.assertGreater(abs(self.turned(before, after)), 3.0, "the bus did not turn")
+
+    def test_a_level_in_play_is_paused_when_the_page_comes_back_from_hiding(self):
+        page = self.open("?level=1")
+        self.started(page)
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
+        time.sleep(1.0)
+        self.assertFalse(any("PauseButtonClicked" in line for line in page.console))
+        # The page is hidden (the player switched apps) and shown again.
+        for hidden in ("true", "false"):
+            page.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: () =>"
+                      f" {hidden}}}); document.dispatchEvent(new Event('visibilitychange')); 1")
+            time.sleep(0.5)
+        page.wait_for("window.switchbackLocate('ResumeButton')", 90, "the pause dialog")
+        self.assertTrue(any("PauseButtonClicked" in line for line in page.console))
+
+    def test_escape_on_a_keyboard_opens_and_closes_the_pause_dialog(self):
+        page = self.open("?level=1", emulate=None)
+        self.started(page)
+        page.tap(*page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective"))
+        page.wait_for("window.switchbackLocate('PauseButton')", 90, "the HUD")
+        time.sleep(1.0)
+        for shown in (True, False):
+            for kind in ("keyDown", "keyUp"):
+                page.send("Input.dispatchKeyEvent", {"type": kind, "code": "Escape",
+                                                     "key": "Escape", "windowsVirtualKeyCode": 27})
+                time.sleep(0.2)
+            page.wait_for(f"!!window.switchbackLocate('ResumeButton') === {json.dumps(shown)}",
+                          30, "the pause dialog " + ("shown" if shown else "gone"))
+            time.sleep(1.0)
+
+    def test_tilting_the_phone_steers_when_the_tilt_scheme_is_stored(self):
+        page = self.open()
+        self.store_controls(page, 3)
+        turns = []
+        # In landscape, lowering the screen's right side turns the phone about its own x axis.
+        for beta in (0, 25):
+            page.goto(self.server.url + "?level=1")
+            self.started(page)
+            before, after = self.drive(page, ["AcceleratorPedal"], beta=beta)
+            self.assertGreater(math.dist(before["position"], after["position"]), 1.0)
+            turns.append(self.turned(before, after))
+        self.assertLess(abs(turns[0]), 2.0, "held level, the bus should go straight")
+        self.assertGreater(abs(turns[1]), 3.0, "tilted, the bus should turn")
+
+
+class Progress(WebCase):
+    def test_a_completed_level_is_still_there_after_a_reload(self):
+        page = self.open("?level=1&autoplay&log-events&headless")
+        events = self.headless_run(page)
+        self.assertEqual(follow(events, [{"event": "level_complete", "level": 1}]), 1)
+        cash = events[-1]["cash"]
+        self.assertGreater(cash, 0)
+        # The tab opened again on the title screen: the cash, the stars and the unlocked level
+        # come back from the browser's storage.
+        page.goto(self.server.url + "?headless&frames=2&log-events")
+        self.assertEqual(self.headless_run(page)[-1]["cash"], cash)
+        stored = self.values(page)
+        self.assertEqual((stored["UserCash"], stored["level1stars"], stored["totalLevels"]),
+                         (cash, 3, 2), stored)
+
+    def test_a_damaged_progress_file_is_set_aside_and_the_backup_used(self):
+        page = self.open("?level=1&autoplay&headless")
+        self.headless_run(page)
+        page.eval(f"FS.writeFile('{STORE}', '{{\"version\": 1, \"ints\": {{'); "
+                  "Module.persistStore()")
+        page.goto(self.server.url + "?headless&frames=2&log-events")
+        events = self.headless_run(page)
+        self.assertTrue(any("damaged" in line or "backup" in line for line in page.console),
+                        "\n".join(page.console))
+        self.assertGreater(events[-1]["cash"], 0, "the backup's progress was not used")
+        names = page.eval("FS.readdir('/data/switchback')")
+        self.assertTrue(any(n.startswith("progress.json") and n not in
+                            ("progress.json", "progress.json.bak", "progress.json.lock")
+                            for n in names), names)
+
+    def test_a_second_tab_plays_without_saving_and_says_so(self):
+        first = self.open("?level=1")
+        self.started(first)
+        second = self.open("?level=1", fresh=False)
+        self.started(second)
+        second.wait_for("document.getElementById('notice').style.display === 'block'", 30,
+                        "the notice")
+        self.assertIn("without saving", second.eval("document.getElementById('notice').textContent"))
+        self.assertFalse(second.eval("Module.persistStore()"))
+        self.assertEqual(first.eval("getComputedStyle(document.getElementById('notice')).display"),
+                         "none")
+
+
+class Page(WebCase):
+    def test_exit_saves_and_goes_back_to_the_title_screen_as_a_tab_cannot_close(self):
+        page = self.open("?log-events")
+        self.started(page)
+        for name in ("TapToStart", "ExitButton", "YesButton"):
+            page.tap(*page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name))
+            time.sleep(0.8)
+        page.wait_for("location.search === '' && window.switchbackFirstFrameMs", 60,
+                      "the title screen again")
+        page.wait_for("window.switchbackLocate('TapToStart')", 90, "the title overlay")
+
+    def test_a_replay_served_beside_the_page_is_played_from_the_address(self):
+        page = self.open("?headless&log-events&seconds=12&input=replays/free_drive.jsonl")
+        events = self.headless_run(page)
+        want = [{"event": "scene_loaded", "scene": "MainMenu"},
+                {"event": "scene_loaded", "scene": "BusSelection"},
+                {"event": "scene_loaded", "scene": "FreeMode"},
+                {"event": "level_started", "bus": 1, "mode": "free"}]
+        self.assertEqual(follow(events, want), len(want), json.dumps(events, indent=0))
+
+
+class Offline(WebCase):
+    def test_after_one_visit_the_game_starts_with_the_server_gone(self):
+        page = self.open("?level=1")
+        self.started(page)
+        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 120, "the worker")
+        page.wait_for("navigator.serviceWorker.controller !== null || (location.reload(), false)",
+                      60, "the page under the worker")
+        self.started(page)
+        self.server.close()
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                       "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.reload()
+        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
+        self.started(page)
+
+
+class Autoplay(WebCase):
+    """The same level under the built-in driver, natively and in WebAssembly."""
+
+    def native(self, level):
+        data = tempfile.mkdtemp()
+        try:
+            out = subprocess.run([PROGRAM, "--headless", "--autoplay", "--log-events", "--level",
+                                  str(level), "--data-dir", data], capture_output=True,
+                                 text=True, timeout=300, check=True).stdout
+        finally:
+            shutil.rmtree(data)
+        return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+
+    def outcome(self, events):
+        return [(e["event"], e.get("level"), e.get("stars"), e.get("stop"))
+                for e in events if e["event"] in
+                ("level_started", "stop_parked", "level_complete", "level_failed")]
+
+    def test_levels_end_as_they_do_natively_under_node_and_in_the_browser(self):
+        if not Path(PROGRAM).exists():
+            self.skipTest(f"no native program at {PROGRAM}")
+        for level in (1, 4, 10):
+            with self.subTest(level=level):
+                native = self.native(level)
+                out = subprocess.run(["node", str(SITE / "switchback.js"), "--headless",
+                                      "--autoplay", "--log-events", "--level", str(level)],
+                                     capture_output=True, text=True, timeout=300, check=True)
+                wasm = [json.loads(line) for line in out.stdout.splitlines()
+                        if line.startswith("{")]
+                self.assertEqual(self.outcome(wasm), self.outcome(native))
+                self.assertEqual(wasm[-1]["event"], "summary")
+        page = self.open("?headless&autoplay&log-events&level=1", emulate=None)
+        self.assertEqual(self.outcome(self.headless_run(page)), self.outcome(self.native(1)))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[1:]])
