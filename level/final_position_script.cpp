@@ -63,7 +63,8 @@ void FinalPositionScript::Update() {
 
 void FinalPositionScript::ActivateParking() {
     steps::setDoors(busanim, true, false);
-    if (parkingImage) parkingImage->setFillAmount(0);
+    // The gauge stays full while the bus is held: the stop is done, the passengers get off.
+    steps::gaugeDone(parkingImage, "DOORS");
     isReadyTostartParking = true;
     steps::snapAndFreeze(transform(), Buses);
     steps::setActive(MainCamera, false);
@@ -99,6 +100,9 @@ void FinalPositionScript::DriveBusAgain() {
     isPassengerIsInTheBus = true;
     steps::release(Buses);
     steps::showFace(smilys, 4);
+    inside_.clear();
+    isInParkingPosition = false;
+    steps::hideGauge(parkingImage);
     engine().emit("bus_released", {{"stop", gameObject().name()}});
     AddCash(100);
     steps::setActive(PlusPoint, true);

@@ -40,9 +40,14 @@ float angleTo(vec2 ahead, vec2 to) {
 
 }  // namespace
 
+double HumanDriver::now() const {
+    return time().unscaledTime;
+}
+
 HumanDriver::Seen HumanDriver::look() {
     Seen s;
-    s.at = time().time;
+    s.at = now();
+    s.offerShown = offerDialog && offerDialog->activeInHierarchy();
     const RunState& run = runState();
     s.running = levelRunning(run);
     s.dialog = !run.isGameStarted && scene().FindObjectOfType<ObjectiveDialogScript>() != nullptr;
@@ -199,12 +204,12 @@ bool HumanDriver::tap(Key k) {
     if (tapped_ != Key::Unknown) return false;  // one finger for taps: the last one is down
     engine().input().setKey(k, true);
     tapped_ = k;
-    lastTapAt_ = time().time;
+    lastTapAt_ = now();
     return true;
 }
 
 void HumanDriver::act(const Seen& s) {
-    const double now = time().time;
+    const double now = this->now();
     if (stage_ == 0) {
         if (s.dialog && now - lastTapAt_ > 1.0) tap(Key::Space);
         if (s.running) stage_ = 1, stageAt_ = now;
@@ -216,6 +221,12 @@ void HumanDriver::act(const Seen& s) {
     }
     if (stage_ == 2) {
         if (now - stageAt_ > 0.8 && tap(Key::F)) stage_ = 3, stageAt_ = now;
+        return;
+    }
+    if (s.offerShown) {
+        // Asked whether to go back: no, it drives on from here.
+        for (Key k : {Key::W, Key::S, Key::A, Key::D}) hold(k, false);
+        if (now - lastTapAt_ > 1.0) tap(Key::Return);
         return;
     }
     if (!s.running) {
@@ -333,7 +344,7 @@ void HumanDriver::Update() {
         tapped_ = Key::Unknown;
     }
     seen_.push_back(look());
-    const double now = time().time;
+    const double now = this->now();
     // Act on the newest sight that is at least a reaction time old.
     while (seen_.size() > 1 && seen_[1].at <= now - reactionS) seen_.pop_front();
     if (seen_.front().at <= now - reactionS) act(seen_.front());

@@ -11,7 +11,9 @@
 // near a stop it leaves the road's middle for the arrow, creeps into the bay, stands still
 // while the gauge fills, opens the doors (G) once the door button shows and waits for the
 // arrow to move on. Pulling without moving for a few seconds, it reverses (R) a little and
-// tries again (F); lying on its side, it presses the reset key.
+// tries again (F); lying on its side, it presses the reset key. Asked "STUCK?" it lets go of
+// the pedals and answers with Enter, which takes the offer's first pick, NO. Its eyes and
+// hands keep real time, so a dialog that stops the game's clock is still seen and answered.
 
 #include <deque>
 #include <memory>
@@ -35,6 +37,7 @@ public:
     std::shared_ptr<const TerrainData> terrain;  ///< the ground seen out of the windows
     engine::GameObject* gauge = nullptr;         ///< the stop gauge, shown while in a bay
     engine::GameObject* doorButton = nullptr;    ///< shown while the bus is parked at a stop
+    engine::GameObject* offerDialog = nullptr;   ///< "STUCK?": back to the last checkpoint?
 
     float reactionS = 0.25f;        ///< seconds from seeing to pressing
     float cruiseSpeed = 9.0f;       ///< m/s on a straight road
@@ -66,6 +69,7 @@ private:
         float distanceM = 0;   ///< under the arrow
         bool gaugeShown = false;
         bool doorButtonShown = false;
+        bool offerShown = false;
         bool roadSeen = false;   ///< the road ahead could be followed at all
         float roadAimDeg = 0;    ///< where the road ahead is, degrees right of the bus's nose
         float roadOffsetM = 0;   ///< how far the bus stands right of the road's middle
@@ -73,6 +77,7 @@ private:
         float yawRateDegS = 0;   ///< how fast the view turns
     };
     Seen look();
+    double now() const;  ///< real seconds: the clock its sight and its taps keep
     void act(const Seen& s);
     void hold(engine::Key k, bool on);
     bool tap(engine::Key k);    ///< false while the last tap is still down

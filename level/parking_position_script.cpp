@@ -82,7 +82,8 @@ ParkingPositionScript* ParkingPositionScript::awaitingDoors(engine::Scene& scene
 }
 
 void ParkingPositionScript::ActivateParking() {
-    if (parkingImage) parkingImage->setFillAmount(0);
+    // The gauge stays full while the bus is held: the stop is done, the doors are next.
+    steps::gaugeDone(parkingImage, "DOORS");
     isReadyTostartParking = true;
     steps::snapAndFreeze(transform(), Buses);
     steps::setActive(MainCamera, false);
@@ -122,6 +123,7 @@ void ParkingPositionScript::openDoors(bool firstGroup) {
                 a->SetBool("walk", true);
     }
     steps::setActive(OpenGateButton, false);
+    steps::gaugeDone(parkingImage, "BOARDING");
 }
 
 void ParkingPositionScript::closegateanim() {
@@ -136,6 +138,11 @@ void ParkingPositionScript::DriveBusAgain() {
     steps::release(Buses);
     steps::showFace(smilys, 4);
     released_ = true;
+    // Let go: the gauge goes, though the bus still stands in the area (the stop never fills
+    // again, and removing itself later finds no gauge to hide).
+    inside_.clear();
+    isInParkingPosition = false;
+    steps::hideGauge(parkingImage);
     engine().emit("bus_released", {{"stop", gameObject().name()}});
     AddCash(100);
     steps::setActive(PlusPoint, true);

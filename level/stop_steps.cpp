@@ -6,6 +6,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace game::stop_steps {
 
@@ -66,9 +67,23 @@ void setActive(engine::GameObject* g, bool active) {
     if (g) g->SetActive(active);
 }
 
+namespace {
+void setCaption(engine::Image& gauge, const char* caption) {
+    if (engine::Transform* c = gauge.transform().Find("Caption"))
+        if (auto* text = c->gameObject().GetComponent<engine::Text>()) text->text = caption;
+}
+}  // namespace
+
+void gaugeDone(engine::Image* gauge, const char* caption) {
+    if (!gauge) return;
+    gauge->setFillAmount(1);
+    setCaption(*gauge, caption);
+}
+
 void hideGauge(engine::Image* gauge) {
     if (!gauge) return;
     gauge->setFillAmount(0);
+    setCaption(*gauge, kGaugeHoldCaption);
     gauge->gameObject().SetActive(false);
 }
 

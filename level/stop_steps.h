@@ -27,7 +27,12 @@ void setDoors(const std::vector<engine::GameObject*>& busanim, bool open, bool c
 /// Hides every face, then shows element `shown` (if there is one).
 void showFace(const std::vector<engine::GameObject*>& smilys, int shown);
 void setActive(engine::GameObject* g, bool active);
-/// The parking gauge emptied and hidden (if there is one).
+/// The parking gauge's caption while it fills.
+inline constexpr const char* kGaugeHoldCaption = "HOLD STILL";
+/// The parking gauge read as done: full, its caption saying what the stop waits for now
+/// ("DOORS", "BOARDING"). It stays so until the bus is let go.
+void gaugeDone(engine::Image* gauge, const char* caption);
+/// The parking gauge emptied, its caption back to holding still, and hidden (if there is one).
 void hideGauge(engine::Image* gauge);
 
 }  // namespace game::stop_steps

@@ -278,6 +278,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
         if (engine::Transform* g = hudRoot.Find("ParkingGauge")) driver.gauge = &g->gameObject();
         if (engine::Transform* b = hudRoot.Find("OpenGateButton"))
             driver.doorButton = &b->gameObject();
+        driver.offerDialog = dialogs.offerDialog;
     } else if (launch.autoplay) {
         auto& pilot = mgrObj.AddComponent<Autopilot>();
         pilot.controls = &input;

@@ -446,7 +446,12 @@ void buildMainMenuScene(engine::Scene& s) {
          {0.85f, 0.18f, 0.12f, 1});
     menu::label(titleBox, "Title", ui::Layout::centered({0, -60}, {680, 100}), "SWITCHBACK", 84,
                 menu::kAccent);
-    menu::label(titleBox, "Hint", ui::Layout::centered({0, -200}, {600, 50}), "TAP TO START", 36);
+    // On a phone the title waits for a tap; at a desktop a click or Enter does the same.
+    const engine::Platform platform = s.engine().input().platform();
+    const bool touch =
+        platform == engine::Platform::Android || platform == engine::Platform::IPhone;
+    menu::label(titleBox, "Hint", ui::Layout::centered({0, -200}, {600, 50}),
+                touch ? "TAP TO START" : "CLICK OR PRESS ENTER", 36);
     engine::Button& tap =
         ui::makeButton(top, "TapToStart", ui::Layout::fill(), "", {}, {1, 1, 1, 0});
     tap.onClick.addListener(title, "Tap");

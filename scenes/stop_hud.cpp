@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
+#include "level/stop_steps.h"
 #include "scenes/hud_kit.h"
 
 namespace game {
@@ -124,7 +125,8 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
     picture(gauge, "Track", ui::Layout::fill(0), sprites.ring(256, 26), {1, 1, 1, 0.22f});
     picture(gauge, "Backing", ui::Layout::fill(14), sprites.circle(256), kPanel);
     label(gauge, "Label", ui::Layout::centered({0, 7}, {80, 26}), "STOP", 22, kAccent);
-    label(gauge, "Caption", ui::Layout::centered({0, -17}, {80, 18}), "HOLD STILL", 12);
+    label(gauge, "Caption", ui::Layout::centered({0, -17}, {80, 18}), stop_steps::kGaugeHoldCaption,
+          12);
     gauge.gameObject().SetActive(false);
     hud.parkingGauge = &gauge;
 

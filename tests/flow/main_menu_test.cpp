@@ -2,6 +2,7 @@
 // buttons with the clock flag, the settings pages, the title overlay and the pictures.
 
 #include "engine/core/app_services.h"
+#include "engine/ui/text.h"
 #include "flow/bg_script.h"
 #include "flow/main_menu_script_new.h"
 #include "flow/run_state.h"
@@ -168,6 +169,31 @@ TEST_F(MainMenuFlow, TitleOverlayWaitsForATapUntilThePlayerHasComeHome) {
     EXPECT_EQ(sceneName(), "MainMenu");
     EXPECT_FALSE(shown("BG"));
     EXPECT_TRUE(shown("PlayButton"));
+}
+
+// The title's hint says what starts the game where it runs, and on a desktop Enter does it.
+TEST_F(MainMenuFlow, TitleHintFitsThePlatform) {
+    const struct {
+        engine::Platform platform;
+        const char* hint;
+    } cases[] = {
+        {engine::Platform::Desktop, "CLICK OR PRESS ENTER"},
+        {engine::Platform::Android, "TAP TO START"},
+        {engine::Platform::IPhone, "TAP TO START"},
+    };
+    store().setInt(kAlreadyRated, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        input().setPlatform(c.platform);
+        open("MainMenu");
+        engine::GameObject* hint = scene().Find("Hint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->GetComponent<engine::Text>()->text, c.hint);
+        if (c.platform != engine::Platform::Desktop) continue;
+        advance(0.4);
+        key(engine::Key::Return);
+        EXPECT_FALSE(shown("BG")) << "Enter starts, as the hint says";
+    }
 }
 
 TEST_F(MainMenuFlow, BackgroundPicturesComeInEverySixSecondsAndStay) {

@@ -69,7 +69,13 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     EXPECT_EQ(find("Main Camera"), nullptr) << "the driving camera is off";
     EXPECT_TRUE(a.transform().Find("ParkingCamera")->gameObject().activeSelf());
     EXPECT_FALSE(a.transform().GetChild(0)->gameObject().activeSelf()) << "marker hidden";
-    EXPECT_EQ(gauge().fillAmount, 0.0f);
+    // The gauge reads done while the bus is held, not empty again as if nothing were done.
+    auto caption = [&] {
+        return gauge().transform().Find("Caption")->gameObject().GetComponent<engine::Text>()->text;
+    };
+    EXPECT_TRUE(gauge().gameObject().activeSelf());
+    EXPECT_EQ(gauge().fillAmount, 1.0f);
+    EXPECT_EQ(caption(), "DOORS");
     GameObject* door = &hud("OpenGateButton");
     EXPECT_TRUE(door->activeSelf());
     EXPECT_EQ(count("stop_parked"), 1);
@@ -88,6 +94,8 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     step();
     EXPECT_FALSE(door->activeSelf());
     EXPECT_TRUE(runState().passngr);
+    EXPECT_EQ(gauge().fillAmount, 1.0f);
+    EXPECT_EQ(caption(), "BOARDING");
     auto* front = buses_[0].frontDoor->GetComponent<engine::Animator>();
     EXPECT_TRUE(front->GetBool("open"));
     ASSERT_TRUE(runUntil([&] { return runState().PassengerCount == 3; }, 20));
@@ -103,8 +111,15 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     // Released 3 s after the third: free again, +100, the message, the next stop switched on.
     advance(2.9);
     EXPECT_TRUE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    EXPECT_TRUE(gauge().gameObject().activeSelf());
     advance(0.15);
     EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    // Let go while still in the area: the gauge goes, ready to fill at the next stop.
+    EXPECT_FALSE(gauge().gameObject().activeSelf());
+    EXPECT_EQ(gauge().fillAmount, 0.0f);
+    EXPECT_EQ(caption(), "HOLD STILL");
+    advance(0.5);
+    EXPECT_FALSE(gauge().gameObject().activeSelf()) << "the let-go stop never fills again";
     EXPECT_EQ(store().getInt(keys::kUserCash, 0), 140);
     EXPECT_EQ(cash_->text, "140");
     EXPECT_TRUE(hud("PlusPoint").activeSelf());
@@ -212,6 +227,8 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     advance(2.1);
     ASSERT_TRUE(script.parked());
     EXPECT_TRUE(buses_[0].frontDoor->GetComponent<engine::Animator>()->GetBool("open"));
+    EXPECT_TRUE(gauge().gameObject().activeSelf());
+    EXPECT_EQ(gauge().fillAmount, 1.0f) << "done while the passengers get off";
     GameObject& group = terminus.transform().Find("Characters")->gameObject();
     EXPECT_FALSE(group.activeSelf());
 
@@ -231,6 +248,7 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
     ASSERT_TRUE(runUntil([&] { return runState().finalPassengerCount >= 2; }, 30));
     EXPECT_TRUE(script.released());
     EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
+    EXPECT_FALSE(gauge().gameObject().activeSelf());
     EXPECT_EQ(store().getInt(keys::kUserCash, 0), 100);
     EXPECT_TRUE(stop("warehouse").activeSelf());
     EXPECT_EQ(find("Main Camera"), nullptr) << "the stop's view stays until it goes";

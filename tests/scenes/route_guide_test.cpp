@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/event_log.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/run_state.h"
@@ -241,6 +242,32 @@ TEST_P(HumanDriverScene, FinishesTheLevelWithAtLeastOneStar) {
     ASSERT_NE(end, nullptr) << "not finished within 400 s";
     EXPECT_GE((*end)["stars"].get<int>(), 1);
     EXPECT_EQ(count("bus_released"), 2) << "its stop and its final stop";
+}
+
+// Rolled into a zone that stops the game and asks "STUCK?", it answers as a person at the keys
+// would, NO by Enter, though the game's clock stands still meanwhile, and drives on.
+TEST_F(RouteGuideScene, HumanDriverAnswersTheCheckpointOfferAndDrivesOn) {
+    start(7, 1, true);
+    for (int i = 0; i < 60 * 8; ++i) step();
+    engine::GameObject* offer = nullptr;
+    for (int i = 0; i < 16 && !offer; ++i)
+        if (auto* z = scene().Find("FailZone" + std::to_string(i)); z && z->tag() == "FailOffer")
+            offer = z;
+    ASSERT_NE(offer, nullptr) << "level 7 offers a way back at one cliff edge";
+    engine::GameObject* bus = scene().FindWithTag("Bus");
+    auto* body = bus->GetComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    bus->transform().setPosition(offer->transform().position() + Vec3(0, 0.5f, 0));
+    step(3);
+    ASSERT_NE(scene().Find("OfferDialog"), nullptr);
+    ASSERT_FLOAT_EQ(eng().time().timeScale, 0.0f);
+    body->setKinematic(false);
+    for (int i = 0; i < 60 * 5 && scene().Find("OfferDialog"); ++i) step();
+    EXPECT_EQ(scene().Find("OfferDialog"), nullptr) << "left waiting at the offer";
+    EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
+    for (auto& e : eng().events().recorded())
+        EXPECT_FALSE(e["event"] == "reset" && e["reason"] == "offer") << "it said NO";
+    EXPECT_EQ(firstEvent("level_failed"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, HumanDriverScene,
