@@ -233,6 +233,26 @@ class Page:
         time.sleep(0.08)
         self.touch("touchEnd", [])
 
+    def frames(self, count=3):
+        """Waits until the page has drawn `count` more frames (at most 2 s)."""
+        self.eval("new Promise(done => { let n = 0; setTimeout(done, 2000);"
+                  f" const f = () => (++n >= {count} ? done(n) : requestAnimationFrame(f));"
+                  " requestAnimationFrame(f); })")
+
+    def settled(self, name, timeout=45):
+        """Where the object `name` is shown once it stands still over a few frames (a dialog
+        coming up moves its buttons as it grows); None when it is not shown within `timeout`."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < deadline:
+            at = self.locate(name)
+            if at and last and abs(at[0] - last[0]) < 0.5 and abs(at[1] - last[1]) < 0.5:
+                return at
+            last = at
+            self.frames()
+            time.sleep(0.1)
+        return None
+
     def locate(self, name):
         """Where the game shows the object `name`, in CSS pixels; None when not shown."""
         return self.eval(f"window.switchbackLocate ? window.switchbackLocate({json.dumps(name)})"

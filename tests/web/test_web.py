@@ -159,11 +159,11 @@ class Replay(WebCase):
             # Each tap no sooner than the replay has it, and once its button is shown: a slow
             # machine draws fewer frames, not a different game. One never shown is skipped.
             time.sleep(max(0.0, step["at"] - (time.monotonic() - start)))
-            try:
-                at = page.wait_for(f"window.switchbackLocate({json.dumps(step['tap'])})", 45)
-            except TimeoutError:
+            # Tapped where it stands still: a dialog coming up moves its buttons as it grows,
+            # and on a slow frame a tap at where it was a frame ago misses.
+            at = page.settled(step["tap"], 45)
+            if at is None:
                 continue
-            time.sleep(0.3)
             page.tap(*at)
         page.wait_event(lambda e: e["event"] == "level_complete", 600, "level 1's completion")
         want = [
@@ -355,7 +355,9 @@ class Page(WebCase):
         page = self.open("?log-events")
         self.started(page)
         for name in ("TapToStart", "ExitButton", "YesButton"):
-            page.tap(*page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name))
+            at = page.settled(name, 90)
+            self.assertIsNotNone(at, name + " never shown")
+            page.tap(*at)
             time.sleep(0.8)
         page.wait_for("location.search === '' && window.switchbackFirstFrameMs", 60,
                       "the title screen again")
