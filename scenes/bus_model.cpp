@@ -9,11 +9,6 @@ namespace {
 using namespace engine::content;
 using engine::Vec3;
 
-void readVec3(const Json& obj, const std::string& path, const char* key, Vec3& out,
-              bool required = false) {
-    if (const Json* v = member(obj, path, key, required)) out = toVec3(*v, join(path, key));
-}
-
 BusViewPoint readView(const Json& j, const std::string& path) {
     expectObject(j, path, {"name", "position", "eulerDeg"});
     BusViewPoint v;
@@ -52,9 +47,7 @@ BusCamera readCamera(const Json& root) {
 /// The rig's fields, named alike in a bus file and a rig file.
 void readRig(const Json& root, engine::BusRigTuning& t) {
     readPositive(root, "", "massKg", t.mass);
-    readVec3(root, "", "bodySizeM", t.bodySize);
-    for (int i = 0; i < 3; ++i)
-        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
     readPositive(root, "", "wheelBaseM", t.wheelBase);

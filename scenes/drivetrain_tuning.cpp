@@ -8,10 +8,6 @@ namespace {
 
 using namespace engine::content;
 
-void readVec3(const Json& obj, const std::string& path, const char* key, engine::Vec3& out) {
-    if (const Json* v = member(obj, path, key, false)) out = toVec3(*v, join(path, key));
-}
-
 /// A list of numbers of `least`..`most` entries, each within `limit` either way.
 void readNumbers(const Json& obj, const char* key, std::vector<float>& out, size_t least,
                  size_t most, float limit) {
@@ -77,9 +73,7 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
                 refuse(indexed("color", size_t(i)), "must be from 0 to 1");
     }
     readPositive(root, "", "massKg", t.mass);
-    readVec3(root, "", "bodySizeM", t.bodySize);
-    for (int i = 0; i < 3; ++i)
-        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "clearanceM", t.clearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
     readPositive(root, "", "trackM", t.track);
@@ -136,9 +130,7 @@ DrivetrainTrailerTuning readTrailer(const Json& root) {
     std::string about;
     readString(root, "", "about", about);
     readPositive(root, "", "massKg", t.mass);
-    readVec3(root, "", "bodySizeM", t.bodySize);
-    for (int i = 0; i < 3; ++i)
-        if (!(t.bodySize[i] > 0)) refuse("bodySizeM", "every side must be greater than 0");
+    readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "clearanceM", t.clearance);
     readVec3(root, "", "centerOfMassM", t.centerOfMass);
     readPositive(root, "", "drawbarM", t.drawbar);

@@ -162,6 +162,16 @@ void readNonNegative(const Json& obj, const std::string& path, const char* key, 
     if (out < 0) refuse(join(path, key), "must not be negative");
 }
 
+void readVec3(const Json& obj, const std::string& path, const char* key, Vec3& out, bool required) {
+    if (const Json* v = member(obj, path, key, required)) out = toVec3(*v, join(path, key));
+}
+
+void readBoxSize(const Json& obj, const std::string& path, const char* key, Vec3& out) {
+    readVec3(obj, path, key, out);
+    for (int i = 0; i < 3; ++i)
+        if (!(out[i] > 0)) refuse(join(path, key), "every side must be greater than 0");
+}
+
 long long toInteger(const Json& j, const std::string& path) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<unsigned long long>();

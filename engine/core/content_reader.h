@@ -86,6 +86,10 @@ void readNumber(const Json& obj, const std::string& path, const char* key, float
 void readPositive(const Json& obj, const std::string& path, const char* key, float& out,
                   bool required = false);
 void readNonNegative(const Json& obj, const std::string& path, const char* key, float& out);
+void readVec3(const Json& obj, const std::string& path, const char* key, Vec3& out,
+              bool required = false);
+/// Three sides of a box, each greater than 0.
+void readBoxSize(const Json& obj, const std::string& path, const char* key, Vec3& out);
 void readInt(const Json& obj, const std::string& path, const char* key, int& out, long long lo,
              long long hi, bool required = false);
 void readString(const Json& obj, const std::string& path, const char* key, std::string& out,
