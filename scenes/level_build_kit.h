@@ -9,7 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/terrain.h"
 
 namespace game::level_build {

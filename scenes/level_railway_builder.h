@@ -3,7 +3,7 @@
 // train that waits down the line until the bus sets it off.
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/level_palette.h"
 #include "world/terrain.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/mesh.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/environment_look.h"
 #include "scenes/level_palette.h"
 #include "world/terrain.h"

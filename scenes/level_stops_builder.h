@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/level_palette.h"
 #include "world/terrain.h"
 

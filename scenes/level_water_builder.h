@@ -3,7 +3,7 @@
 // the road over it.
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/level_build_kit.h"
 #include "scenes/level_palette.h"
 #include "world/terrain.h"

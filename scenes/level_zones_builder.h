@@ -4,7 +4,7 @@
 // Their behaviour is added once the bus is known (attachLevelZones, scenes/level_zones.h).
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/level_palette.h"
 #include "world/terrain.h"
 
