@@ -19,6 +19,7 @@
 #include "flow/run_state.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/hud_kit.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
@@ -45,17 +46,16 @@ constexpr float kPauseButton = 80;           ///< square, beside reset and camer
 constexpr float kPauseInset = 24 + 2 * (80 + 20);
 constexpr int kDialogSort = 10;  ///< over the HUD
 
-constexpr Vec4 kBackdrop{0, 0, 0, 0.55f};
-constexpr Vec4 kPanel{0.08f, 0.09f, 0.12f, 0.96f};
-constexpr Vec4 kButtonFace{0.2f, 0.23f, 0.27f, 1};
-constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
-constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
-constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
-constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
-constexpr Vec4 kArmed{0.95f, 0.15f, 0.1f, 1};
-
-using hud_kit::kAccent;
-using hud_kit::kIcon;
+using hud_palette::kAccent;
+using hud_palette::kArmed;
+using hud_palette::kFailRed;
+using hud_palette::kFocus;
+using hud_palette::kIcon;
+using hud_palette::kStarDim;
+constexpr Vec4 kBackdrop = hud_palette::kDialogBackdrop;
+constexpr Vec4 kPanel = hud_palette::kDialogPanel;
+constexpr Vec4 kButtonFace = hud_palette::kDialogButtonFace;
+constexpr Vec4 kGo = hud_palette::kDialogGo;
 
 // The HUD's lettering, but a dialog's words may run onto a second line.
 Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
