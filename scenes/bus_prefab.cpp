@@ -271,7 +271,6 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     {
         auto& damage = root.AddComponent<engine::VehicleDamage>();
         damage.repairByKey = true;
-        damage.repairKey = engine::Key::Home;
         for (const char* p : {"Body", "Bumper", "Roof"})
             if (Transform* part = bt.Find(p)) damage.parts.push_back(part);
         parts.damage = &damage;

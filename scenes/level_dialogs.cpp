@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_complete_script.h"
 #include "flow/game_fail_script.h"
@@ -26,8 +27,6 @@ namespace game {
 using engine::Button;
 using engine::GameObject;
 using engine::Image;
-using engine::Key;
-using engine::PadButton;
 using engine::Text;
 using engine::Vec2;
 using engine::Vec4;
@@ -207,14 +206,11 @@ void DialogKeys::Update() {
         if (p.down) disarm();
     // A key the dialog takes is its own: the drive controls leave it alone in this frame.
     auto take = [this] { runState().dialogKeyFrame = time().frameCount; };
-    if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
-        in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
+    if (engine::actionPressed(in, engine::Action::DialogNext))
         focus = (focus + 1) % n, disarm(), show(), take();
-    if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
-        in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
+    if (engine::actionPressed(in, engine::Action::DialogPrevious))
         focus = (focus + n - 1) % n, disarm(), show(), take();
-    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
-        in.padButtonDown(PadButton::South)) {
+    if (engine::actionPressed(in, engine::Action::DialogPress)) {
         take();
         Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
         if (!b || !b->gameObject().activeInHierarchy()) return;
