@@ -4,7 +4,7 @@
 #include "cockpit/siron_script.h"
 #include "engine/core/engine.h"
 #include "engine/input/bindings.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/bindings.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

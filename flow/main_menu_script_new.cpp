@@ -8,9 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/input/bindings.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

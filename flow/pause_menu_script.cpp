@@ -5,10 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/bindings.h"
-#include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/input/bindings.h"
 #include "engine/ui/button.h"
-#include "flow/run_state.h"
 #include "level/parking_position_script.h"
+#include "rules/run_state.h"
 #include "world/setting_script.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/render/particle_presets.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
 #include "scenes/environment_look.h"
