@@ -64,7 +64,14 @@ struct Page {
     uint64_t writesPersisted = 0;
     int width = 0, height = 0;
     bool hidden = false;
+    bool awake = false;  // the page asked to keep the screen on
 };
+
+// A bus being driven: the player's object in a scene whose clock runs (the pause dialog and a
+// level's end stop it). The menus have no player.
+bool driving(Engine& engine) {
+    return engine.time().timeScale > 0 && engine.scene().FindWithTag("Player") != nullptr;
+}
 
 // Canvas pixels: its size on the page at the device's pixel ratio.
 void canvasPixels(int& w, int& h) {
@@ -128,6 +135,15 @@ void frame(void* arg) {
         engine.store().requestSave();
     }
     persist(p, false);
+    const bool awake = driving(engine) && !p.loop->finished();
+    if (awake != p.awake) {
+        p.awake = awake;
+        EM_ASM(
+            {
+                if (Module.keepScreenAwake) Module.keepScreenAwake($0);
+            },
+            awake ? 1 : 0);
+    }
 
     if (!p.loop->finished()) return;
     // A page cannot be closed by the game: leaving goes back to the title screen, saved.
