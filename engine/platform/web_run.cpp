@@ -82,6 +82,23 @@ void canvasPixels(int& w, int& h) {
     h = std::max(1, int(std::lround(cssH * ratio)));
 }
 
+// The canvas's edges a notch or rounded corners hide, in canvas pixels (left, top, right,
+// bottom).
+Vec4 safeInsets(int w, int h) {
+    double css[4] = {0, 0, 0, 0};
+    EM_ASM(
+        {
+            if (!Module.safeInsets) return;
+            const s = Module.safeInsets();
+            for (let i = 0; i < 4; ++i) HEAPF64[($0 >> 3) + i] = s[i];
+        },
+        css);
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double sx = cssW > 0 ? w / cssW : 1, sy = cssH > 0 ? h / cssH : 1;
+    return Vec4(float(css[0] * sx), float(css[1] * sy), float(css[2] * sx), float(css[3] * sy));
+}
+
 // Saves now and has the page script copy the progress folder into the browser's storage.
 void persist(Page& p, bool flush) {
     if (flush) p.engine->store().flush();
@@ -110,6 +127,7 @@ void frame(void* arg) {
         engine.input().setScreenSize(Vec2(float(w), float(h)));
         p.input.setCanvasPixels(Vec2(float(w), float(h)));
     }
+    engine.input().setSafeInsets(safeInsets(w, h));
     p.input.pump(engine.input(), float(dt));
     // Hidden, the page gets no frames: this is the first one since it was shown again.
     const bool back = p.input.takeHidden();

@@ -217,6 +217,35 @@ class FirstFrame(WebCase):
         self.assertTrue(g > 120 and g > r + 40 and g > b + 40, (r, g, b))
 
 
+    def test_under_a_notch_the_world_fills_the_screen_and_the_hud_keeps_clear_of_it(self):
+        page = self.open("?level=1")
+        self.started(page)
+        self.confirm_objective(page)
+        names = ("AcceleratorPedal", "PauseButton", "SpeedDial")
+        for name in names:
+            page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name)
+        before = {name: page.locate(name) for name in names}
+        # A phone in landscape: the notch on the left, a rounded corner's share on the right.
+        page.eval("const r = document.documentElement.style; r.setProperty('--safe-left', '48px');"
+                  " r.setProperty('--safe-right', '32px'); 1")
+        page.frames(5)
+        time.sleep(0.5)
+        after = {name: page.locate(name) for name in names}
+        for name, dx in (("AcceleratorPedal", -32), ("PauseButton", -32), ("SpeedDial", 8)):
+            self.assertAlmostEqual(after[name][0] - before[name][0], dx, delta=1.0, msg=name)
+            self.assertAlmostEqual(after[name][1], before[name][1], delta=1.0, msg=name)
+        # The canvas still covers the whole screen, the strip under the notch too.
+        self.assertEqual(page.eval("(() => { const b = Module.canvas.getBoundingClientRect();"
+                                   " return [b.left, b.top, b.width, b.height]; })()"),
+                         [0, 0, 844, 390])
+        self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"),
+                         [844 * 3, 390 * 3])
+        width, height, rows = png_pixels(page.screenshot())
+        strip = {rows[y][x] for y in range(0, height, 13) for x in range(0, 48 * 3, 7)}
+        self.assertGreater(len(strip), 40, "the strip under the notch is not drawn")
+        self.assertLess(sum(1 for c in strip if max(c) < 8), len(strip) // 4, "a black strip")
+
+
 class Replay(WebCase):
     def test_the_career_replay_played_by_touch_buys_a_bus_and_completes_level_one(self):
         rich = (ROOT / "tests/replays/rich_player/progress.json").read_text()

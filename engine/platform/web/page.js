@@ -36,6 +36,15 @@ var Module = {
   },
 };
 
+// The canvas's edges hidden by a notch or rounded corners, in CSS pixels: left, top, right,
+// bottom.
+Module.safeInsets = function () {
+  const safe = document.getElementById('safe').getBoundingClientRect();
+  const box = Module.canvas.getBoundingClientRect();
+  return [Math.max(0, safe.left - box.left), Math.max(0, safe.top - box.top),
+    Math.max(0, box.right - safe.right), Math.max(0, box.bottom - safe.bottom)];
+};
+
 // Where the game shows the object `name`, in the page's CSS pixels; null when not shown.
 window.switchbackLocate = function (name) {
   if (!Module._switchback_locate) return null;
