@@ -35,7 +35,7 @@ struct BusParts {
     engine::AudioSource* startEngineSound = nullptr;  ///< switched off at start; on = it plays
     engine::AudioSource* engineSound = nullptr;       ///< engine loop, run by engineSoundDriver
     BusEngineSound* engineSoundDriver = nullptr;
-    engine::GameObject* frontDoor = nullptr;  ///< hinge pivot (prefab_kit::setDoorOpen)
+    engine::GameObject* frontDoor = nullptr;  ///< hinge pivot (prefabs::setDoorOpen)
     engine::GameObject* backDoor = nullptr;
     engine::GameObject* headlights = nullptr;       ///< "Headlight"
     engine::GameObject* leftIndicator = nullptr;    ///< "Left-Ind"

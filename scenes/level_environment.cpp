@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -23,6 +22,7 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/ground_weather.h"
+#include "scenes/sound_recipes.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
@@ -249,7 +249,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
                                        engine::VehicleCameraRig& rig, const GameplayHud& hud,
                                        const EnvironmentLook& look) {
     engine::Resources& res = s.engine().resources();
-    if (!res.load<engine::AudioClip>(engine::synth::kRain)) engine::registerSynthClips(res);
+    if (!res.load<engine::AudioClip>(game::sounds::kRain)) game::registerSounds(res);
     LevelEnvironment env;
     GameObject& root = s.CreateGameObject("Environment");
 
@@ -321,10 +321,10 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     // Sounds the environment plays by name, and lightning with the thunder. They share one
     // object, so the end of the level silences them all at once.
     env.sounds = &s.CreateGameObject("LevelSounds", &root.transform());
-    ambience(s, *env.sounds, "Night", engine::synth::kNightAmbience, true);
-    ambience(s, *env.sounds, "Rain", engine::synth::kRain, true);
+    ambience(s, *env.sounds, "Night", game::sounds::kNightAmbience, true);
+    ambience(s, *env.sounds, "Rain", game::sounds::kRain, true);
     engine::AudioSource& thunder =
-        ambience(s, *env.sounds, "Thunder", engine::synth::kThunder, false);
+        ambience(s, *env.sounds, "Thunder", game::sounds::kThunder, false);
     {
         auto& flash = thunder.gameObject().AddComponent<ThunderFlash>();
         flash.thunder = &thunder;

@@ -15,7 +15,6 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
@@ -36,8 +35,10 @@
 #include "level/passenger_end_position_final_position.h"
 #include "rules/rigidscript.h"
 #include "rules/scriptcrash.h"
+#include "scenes/game_prefabs.h"
 #include "scenes/ground_weather.h"
 #include "scenes/road_markers.h"
+#include "scenes/sound_recipes.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
@@ -209,7 +210,7 @@ GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
     marker.transform().setLocalPosition({0, 0.04f, 0});
     marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
-    GameObject& shelter = kit::busStopShelter(s);
+    GameObject& shelter = game::prefabs::busStopShelter(s);
     shelter.transform().SetParent(&root.transform());
     placeAt(shelter, t.groundPoint(stop.shelter.position), stop.shelter.headingDeg);
 
@@ -714,7 +715,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         // Barrier 1 stands before the track on the right, barrier 2 after it on the left; each
         // arm lowers across its own half of the road (+X of the barrier points over the road).
         const Vec2 p = c - tan * (sgn * ahead) + right * (sgn * aside);
-        GameObject& b = kit::crossingBarrier(s, armLength);
+        GameObject& b = game::prefabs::crossingBarrier(s, armLength);
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
         placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
@@ -758,7 +759,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     }
     // Facing the crossing, so a run towards it goes forwards.
     const Vec2 facing = before ? parkDir : -parkDir;
-    GameObject& train = kit::train(s, 2);
+    GameObject& train = game::prefabs::train(s, 2);
     train.transform().SetParent(&root.transform());
     placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0),
             glm::degrees(std::atan2(facing.x, facing.y)));
@@ -787,9 +788,9 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     GameObject& soundObj = s.CreateGameObject("TrainSound", &train.transform());
     soundObj.SetActive(false);
     auto& sound = soundObj.AddComponent<engine::AudioSource>();
-    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain))
-        engine::registerSynthClips(s.engine().resources());
-    sound.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain);
+    if (!s.engine().resources().load<engine::AudioClip>(game::sounds::kTrain))
+        game::registerSounds(s.engine().resources());
+    sound.clip = s.engine().resources().load<engine::AudioClip>(game::sounds::kTrain);
     sound.loop = true;
     sound.spatialBlend = 1.0f;
     sound.minDistance = 25.0f;

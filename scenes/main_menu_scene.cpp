@@ -9,7 +9,6 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -27,6 +26,7 @@
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/music_object.h"
+#include "scenes/sound_recipes.h"
 #include "world/music.h"
 
 namespace game {

@@ -36,4 +36,7 @@ private:
     bool opened_ = false;
 };
 
+/// Poses a crossing barrier's "Arm": 0 raised (arm up), 1 lowered (arm across the road).
+void setBarrier(engine::GameObject& barrier, float lowered);
+
 }  // namespace game
