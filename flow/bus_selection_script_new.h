@@ -1,9 +1,9 @@
 #pragma once
-// The garage: the five buses one at a time behind left and right buttons, the money, the price
-// of a bus not yet owned, buying it after a confirmation (or being told the money is short),
-// and Select, which goes on to the level list in career or straight into free drive. The
-// camera glides to each bus's viewpoint. Reads and writes "UserCash", "Bus<N>Status",
-// "SelectedBus"; reads "SelectedMode".
+// The garage: one bus on show at a time, left and right buttons to move along the five, the
+// player's money, the price of a bus still to buy and buying it once confirmed (or a note that
+// the money does not reach), and Select: on to the level list in career, into free drive
+// otherwise. The camera moves across to each bus's viewpoint. Reads and writes "UserCash",
+// "Bus<N>Status", "SelectedBus"; reads "SelectedMode".
 
 #include <array>
 #include <vector>

@@ -1,9 +1,10 @@
 #pragma once
-// The menu's settings panel: control scheme, weather, graphics quality, day or night, sound.
-// Every choice is stored at once and shown by its check mark; the graphics quality also takes
-// effect at once. When the panel first shows in a scene it re-applies what is stored, so
-// stored values outside the codes fall to the last choice of their group. Writes "Controls"
-// with "tiltEnabled", "weather", "graphic", "daynight", "sound" with "sound2".
+// The settings panel of the menus: controls, weather, graphics quality, day or night and sound.
+// A choice is saved the moment it is made and marked with a tick; a new graphics quality is
+// applied on the spot too. Each time the panel first appears in a scene it applies the saved
+// values again, so a saved value that is not one of the codes ends up as its group's last
+// choice. Saves "Controls" with "tiltEnabled", "weather", "graphic", "daynight", and "sound"
+// with "sound2".
 
 #include <string_view>
 

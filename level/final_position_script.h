@@ -1,10 +1,9 @@
 #pragma once
-// The last stop of a level, on its root object with the stop area's trigger. The bus parks
-// as at an intermediate stop; 1.5 s later the doors open, the seats of "Sitting2" and
-// "Sitting1" empty and three figures walk away from the bus. When two have reached the end of
-// their path the bus is released with 100 cash and `warehouse` is switched on; a second later
-// the driving camera returns and the stop removes itself. It does not end the level: the finish
-// zone does.
+// A level's last stop, on its root with the trigger of its parking area. Parking works as at the
+// stops on the way; after 1.5 s the doors open, the "Sitting2" and "Sitting1" seats clear and
+// three passengers get off and walk away. Two of them at the ends of their paths let the bus go
+// with 100 cash and bring up `warehouse`; a second on, the driving camera is back and the stop
+// is gone. The level is won at the finish zone, not here.
 
 #include <set>
 #include <vector>

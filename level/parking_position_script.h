@@ -1,10 +1,10 @@
 #pragma once
-// An intermediate bus stop, on the stop's root object with the stop area's trigger. Holding the
-// bus in the area for 2 s fills the gauge and parks it: every bus is snapped onto the stop and
-// frozen, the stop camera and the door button come up. The door operation sends three waiting
-// passengers to the bus door; when the third is seated the doors close, and 3 s later the bus
-// is released with 100 cash, the next stop for the chosen bus is switched on and this stop
-// removes itself. Reads and writes the shared boarding counters of the run state.
+// A bus stop on the way, on the stop's root with the trigger of its parking area. Two seconds
+// held in the area fill the gauge and park the bus: each bus is set onto the stop and held
+// still, and the stop's camera and the door button take over. Opening the doors walks three
+// waiting passengers to the door; once the third sits down the doors shut, and after 3 s the
+// bus drives on with 100 cash earned, the chosen bus's next stop comes up and this one goes.
+// The boarding counters it keeps live in the run state.
 
 #include <set>
 #include <vector>

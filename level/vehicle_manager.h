@@ -1,9 +1,9 @@
 #pragma once
-// Sets up a driving level on its first frame: reads the stored level and bus, shows that
-// level's layout and the chosen bus's content in it, puts the bus at the level's spawn pose,
-// hands it to the drive controls and the camera rig, and writes the level label. Afterwards
-// PageUp/PageDown/Tab move the controls between the buses that are out in the scene (in a
-// career level there is only the one) and the camera button cycles views.
+// Starts a driving level on its first frame: from the stored level and bus it picks the one
+// level layout to show and the bus to drive, sets the bus at that level's start, gives it to
+// the drive controls and the camera rig and fills in the level label. From then on PageUp,
+// PageDown and Tab pass the controls from bus to bus among those in the scene (a career level
+// has one) and the camera button steps through the views.
 
 #include <vector>
 

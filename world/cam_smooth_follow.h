@@ -1,7 +1,8 @@
 #pragma once
-// A chase camera: picks the bus chosen in the garage and follows it from behind, turning with
-// its direction of travel rather than with its nose, and looking at its centre of mass. A frame
-// of no game time (pause, a finished level) leaves the camera where it is.
+// A chase camera: at start it takes the bus the garage picked, then sits behind and above it
+// and swings round as the bus's path bends (the way it moves, not the way its nose points),
+// aimed at its centre of mass. When game time stands still (paused, or the level over) the
+// camera does not move.
 
 #include <array>
 

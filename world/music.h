@@ -1,7 +1,7 @@
 #pragma once
-// The background music: plays while the stored music switch "sound" is 1, stops while it is
-// 2, and survives scene loads. When a scene brings its own copy while another survives from
-// an earlier scene, the newcomer removes itself and the music plays on uninterrupted.
+// The background music (the menu tune). It follows the stored switch "sound" (1 plays,
+// 2 is silent) and lives on across scene loads: the first copy stays, and a later scene's own
+// copy, finding it, removes itself, so the music never restarts on a scene change.
 
 #include "engine/core/component.h"
 
