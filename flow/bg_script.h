@@ -1,7 +1,7 @@
 #pragma once
-// The title overlay that covers the main menu when the app has just started. A tap takes it
-// away; once the player has come home from another scene (BGG) it never shows again in this
-// run of the app.
+// The title picture over the main menu when the app opens. A tap clears it; and once the player
+// has been into another scene and come back (BGG), the menu opens without it for the rest of
+// the app's run.
 
 #include "engine/core/component.h"
 

@@ -1,11 +1,12 @@
 #pragma once
-// The level controller: opens the objective dialog, counts the level's time down in career
-// play and shows it, and runs the one end of the level (time-out or a fail zone: the failure
-// sequence; the finish zone: the completion sequence with its reward, unlock and rating
-// prompt). It also shows and hides the driving controls for the stored control scheme.
-// Reads "CurrentLevel", "Controls", "totalLevels", "AlreadyRated", "Already<n>Showed";
-// writes "totalLevels", "UserCash", "AlreadyRated", "Already<n>Showed", all for the level the
-// scene plays (the stored "CurrentLevel" held to the career's levels).
+// Runs a level from start to end. It puts up the objective dialog, runs the clock down in
+// career play and shows it, and ends the level exactly once: out of time or into a fail zone
+// it plays the failure; at the finish it plays the completion with the reward, the next
+// level's unlock and, when due, the rating prompt. It also shows and hides the driving
+// controls, those of the saved control scheme. Reads "CurrentLevel", "Controls",
+// "totalLevels", "AlreadyRated", "Already<n>Showed"; writes "totalLevels", "UserCash",
+// "AlreadyRated", "Already<n>Showed", all for the level the scene plays (the saved
+// "CurrentLevel" held to the career's levels).
 
 #include <string>
 #include <string_view>

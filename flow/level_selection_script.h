@@ -1,8 +1,8 @@
 #pragma once
-// The career's level list: ten level buttons, a lock on each level not yet unlocked and the
-// best stars of each unlocked one. A level button selects that level; Play, shown only for a
-// level that may be played, goes to the level scene. Reads "totalLevels" and "level<N>stars";
-// writes "CurrentLevel".
+// The career's level list: a button per level (ten), a padlock on the levels still locked and
+// the best stars on the others. Pressing a level picks it; Play, there only when the picked
+// level is open, loads the level scene. Reads "totalLevels" and "level<N>stars"; writes
+// "CurrentLevel".
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Brings the main menu's four background pictures in one after another, one every 6 s. They
-// are only ever switched on, so from the fourth call on all four show.
+// The main menu's four background pictures come in one at a time, 6 s apart. Nothing hides
+// them again, so after the fourth call all four stay up.
 
 #include "engine/core/component.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// The main menu's buttons and its two dialogs (rate, exit): records the chosen mode, opens the
-// settings panel in the right page, and restores the music switch from the player's sound
-// preference each time the menu starts. Reads and writes "ShowRateDialog", "AlreadyRated",
-// "sound", "sound2" and "SelectedMode"; sets the run's timeMode.
+// What the main menu's buttons do, with its rate and exit dialogs: the mode picked is saved,
+// the settings panel opens on the page that fits, and at every start of the menu the music
+// switch is set again from the player's own sound choice. Reads and writes "ShowRateDialog",
+// "AlreadyRated", "sound", "sound2" and "SelectedMode"; sets the run's timeMode.
 
 #include <string>
 

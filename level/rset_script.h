@@ -1,8 +1,8 @@
 #pragma once
-// On each bus's root: puts the bus back at the last checkpoint of the level being played (at
-// the level's spawn pose before any), while a reset is asked for, and runs the offer dialog
-// that asks for it. A reset never leaves the bus inside something solid: a pose that is not
-// clear is raised and moved back along the route until it is.
+// On each bus's root. While a reset is wanted it sets the bus back at the level's last
+// checkpoint (or where the level starts, before the first one), and it drives the dialog that
+// offers the reset. The bus never comes back inside a solid: a pose that is not clear is
+// lifted and stepped back along the route until it is.
 
 #include <string>
 #include <vector>

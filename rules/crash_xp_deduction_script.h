@@ -1,10 +1,10 @@
 #pragma once
-// Careless driving costs money. On the bus (an object tagged "Player"): hitting anything
-// tagged "crash" charges a penalty by the bus's speed at the impact, braking hard enough to
-// fill the brake meter charges 50; each shows the warning box with the amount, switches the
-// mood faces and plays its cue. It also answers the power and camera zones as the bus's own
-// zone component does: more pull on steep climbs, the follow camera moved towards the zone's
-// view.
+// Careless driving costs money. On the bus (an object tagged "Player"): a hit on anything
+// tagged "crash" costs a penalty that grows with the bus's speed at the impact, and a stop hard
+// enough to fill the brake meter costs 50; either one brings up the warning box with the
+// amount, changes the mood faces and plays its sound. It also takes the power and camera
+// zones the way the bus's own zone component does: more pull on steep climbs, the follow
+// camera eased towards the zone's view.
 
 #include <set>
 #include <string>

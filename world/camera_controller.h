@@ -1,6 +1,7 @@
 #pragma once
-// Switches between four fixed view cameras by name: "camShed", "camTools", "camBridge",
-// "camFences". Any other name changes nothing. The shed view is on when the scene starts.
+// Four fixed view cameras, "camShed", "camTools", "camBridge" and "camFences", one on at a
+// time, picked by name; an unknown name leaves things as they are. The scene opens on the
+// shed.
 
 #include <string>
 
