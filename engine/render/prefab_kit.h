@@ -15,7 +15,8 @@
 
 namespace engine {
 class ParticleSystem;
-}
+struct ParticlePreset;
+}  // namespace engine
 
 namespace engine::prefab_kit {
 
@@ -59,13 +60,19 @@ GameObject& person(Scene& scene, Vec4 shirtColor = Vec4(0.2f, 0.4f, 0.8f, 1));
 /// `amplitudeDeg` degrees.
 void swingLimbs(GameObject& person, float phase, float amplitudeDeg = 30.0f);
 
-// Particle effects, each a new object (under `parent` when given) with its ParticleSystem.
-/// Rain falling through a box of `area` metres centred 10 m above the object.
+// Particle effects, each a new object (under `parent` when given) with its ParticleSystem,
+// looking as the engine's installed presets say (ParticleLooks, assets/particles).
+/// An emitter named `name` placed and set as `preset` says.
+ParticleSystem& particles(Scene& scene, const char* name, const ParticlePreset& preset,
+                          Transform* parent = nullptr);
+/// Rain falling through a box of `area` metres round the preset's place above the object.
 ParticleSystem& rain(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
 /// Slow drifting snow through a box of `area` metres.
 ParticleSystem& snow(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
 /// Grey exhaust smoke that grows and fades, blown out along the object's forward.
 ParticleSystem& exhaustSmoke(Scene& scene, Transform* parent = nullptr);
+/// A bus's exhaust smoke, thinner than a car's and pointing down and back.
+ParticleSystem& busExhaustSmoke(Scene& scene, Transform* parent = nullptr);
 /// Brown dust kicked up behind a wheel.
 ParticleSystem& dust(Scene& scene, Transform* parent = nullptr);
 /// Short bright sparks (a scrape), falling fast.
