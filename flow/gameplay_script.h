@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "flow/store_links.h"
 
 namespace engine {
@@ -25,19 +26,21 @@ class GameplayScript final : public engine::Component {
 public:
     /// The driving controls: 0 and 1 the steer buttons (button scheme only), 2 the steering
     /// wheel (wheel scheme only), the rest shown with every scheme.
-    std::vector<engine::GameObject*> GameButtons;
+    std::vector<engine::Handle<engine::GameObject>> GameButtons;
     /// Seconds allowed per level; element k belongs to level k+1.
     std::vector<int> levelsTime;
-    std::vector<engine::GameObject*> failanim;  ///< level-failed dialog parts, each animated
-    std::vector<engine::GameObject*> companim;  ///< level-complete dialog parts, each animated
-    engine::Text* RewardCashText = nullptr;     ///< "<reward> xp" in the complete dialog
-    engine::Text* TimeText = nullptr;           ///< the HUD clock
-    engine::Text* xptext = nullptr;             ///< the HUD cash, refreshed by the reward
-    engine::GameObject* ssound = nullptr;       ///< the level's sound, off once completed
-    engine::GameObject* plzwait = nullptr;      ///< please-wait picture
-    engine::GameObject* GameCompleteDialog = nullptr;
-    engine::GameObject* GameFailDialog = nullptr;
-    engine::GameObject* RateUsDialog = nullptr;  ///< like / later
+    std::vector<engine::Handle<engine::GameObject>>
+        failanim;  ///< level-failed dialog parts, each animated
+    std::vector<engine::Handle<engine::GameObject>>
+        companim;                                 ///< level-complete dialog parts, each animated
+    engine::Handle<engine::Text> RewardCashText;  ///< "<reward> xp" in the complete dialog
+    engine::Handle<engine::Text> TimeText;        ///< the HUD clock
+    engine::Handle<engine::Text> xptext;          ///< the HUD cash, refreshed by the reward
+    engine::Handle<engine::GameObject> ssound;    ///< the level's sound, off once completed
+    engine::Handle<engine::GameObject> plzwait;   ///< please-wait picture
+    engine::Handle<engine::GameObject> GameCompleteDialog;
+    engine::Handle<engine::GameObject> GameFailDialog;
+    engine::Handle<engine::GameObject> RateUsDialog;  ///< like / later
     /// The game's store identifier, for the rating link: the one the main menu's rate button
     /// uses too.
     std::string storeId{store_links::kStoreId};
@@ -85,7 +88,7 @@ private:
     void startEnd(const char* bannerName, const char* lastStep);
     void setBanner(const char* objectName, bool on);
     void play(const char* objectName);
-    void setShow(const std::vector<engine::GameObject*>& parts, bool show);
+    void setShow(const std::vector<engine::Handle<engine::GameObject>>& parts, bool show);
 
     int level_ = 1;
     bool ended_ = false;

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class LevelSelectionScript final : public engine::Component {
 public:
     /// Element k belongs to level k + 1; each holds at least ten.
-    std::vector<engine::GameObject*> locks;
-    std::vector<engine::GameObject*> Stars;    ///< first three children are the star images
-    std::vector<engine::GameObject*> LVL;      ///< display of the selected level
-    std::vector<engine::GameObject*> BButton;  ///< highlight of the selected level's button
-    engine::GameObject* playbtn = nullptr;
+    std::vector<engine::Handle<engine::GameObject>> locks;
+    std::vector<engine::Handle<engine::GameObject>>
+        Stars;  ///< first three children are the star images
+    std::vector<engine::Handle<engine::GameObject>> LVL;  ///< display of the selected level
+    std::vector<engine::Handle<engine::GameObject>>
+        BButton;  ///< highlight of the selected level's button
+    engine::Handle<engine::GameObject> playbtn;
     int lvl = 0;  ///< index of the selected level, 0..9
 
     static void Describe(engine::TypeInfo& t);

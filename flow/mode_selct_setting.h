@@ -8,24 +8,25 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class ModeSelctSetting final : public engine::Component {
 public:
-    engine::GameObject* buttonschecked = nullptr;
-    engine::GameObject* steeringchecked = nullptr;
-    engine::GameObject* tiltchecked = nullptr;
-    engine::GameObject* chkrain = nullptr;
-    engine::GameObject* chksunny = nullptr;  ///< snow has no mark of its own
-    engine::GameObject* chklow = nullptr;
-    engine::GameObject* chkMedium = nullptr;
-    engine::GameObject* chkHigh = nullptr;
-    engine::GameObject* chkday = nullptr;
-    engine::GameObject* chknight = nullptr;
-    engine::GameObject* soundON = nullptr;
-    engine::GameObject* soundOFF = nullptr;
-    engine::GameObject* setting = nullptr;  ///< hidden by the plain OK
+    engine::Handle<engine::GameObject> buttonschecked;
+    engine::Handle<engine::GameObject> steeringchecked;
+    engine::Handle<engine::GameObject> tiltchecked;
+    engine::Handle<engine::GameObject> chkrain;
+    engine::Handle<engine::GameObject> chksunny;  ///< snow has no mark of its own
+    engine::Handle<engine::GameObject> chklow;
+    engine::Handle<engine::GameObject> chkMedium;
+    engine::Handle<engine::GameObject> chkHigh;
+    engine::Handle<engine::GameObject> chkday;
+    engine::Handle<engine::GameObject> chknight;
+    engine::Handle<engine::GameObject> soundON;
+    engine::Handle<engine::GameObject> soundOFF;
+    engine::Handle<engine::GameObject> setting;  ///< hidden by the plain OK
 
     static void Describe(engine::TypeInfo& t);
     void Start() override;

@@ -6,6 +6,7 @@
 // button. Also lends the shortcut its way to the stops.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class SettingScript;
 
 class DoorButtonKeys final : public engine::Component {
 public:
-    engine::Button* doorButton = nullptr;  ///< the HUD's "OpenGateButton"
+    engine::Handle<engine::Button> doorButton;  ///< the HUD's "OpenGateButton"
     engine::Key key = engine::Key::G;
     engine::PadButton padButton = engine::PadButton::South;
 
@@ -26,7 +27,7 @@ public:
     void Update() override;
 
 private:
-    SettingScript* shortcut_ = nullptr;
+    engine::Handle<SettingScript> shortcut_;
 };
 
 }  // namespace game

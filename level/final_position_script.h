@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
@@ -22,17 +23,17 @@ namespace game {
 
 class FinalPositionScript final : public engine::Component {
 public:
-    engine::Image* parkingImage = nullptr;        ///< the gauge, fill 0..1
-    engine::GameObject* MainCamera = nullptr;     ///< the driving camera
-    engine::GameObject* ParkingCamera = nullptr;  ///< this stop's camera
-    std::vector<engine::GameObject*> Buses;       ///< every bus of the level
-    engine::GameObject* warehouse = nullptr;      ///< switched on when the bus is released
-    engine::GameObject* PlusPoint = nullptr;      ///< the reward message panel
-    engine::Text* pluspointText = nullptr;
-    engine::Text* xpText = nullptr;            ///< the HUD cash counter
-    engine::GameObject* Characters = nullptr;  ///< the alighting group, on when the doors open
-    std::vector<engine::GameObject*> busanim;  ///< door animators ("open", "close")
-    std::vector<engine::GameObject*> smilys;   ///< the five mood faces
+    engine::Handle<engine::Image> parkingImage;             ///< the gauge, fill 0..1
+    engine::Handle<engine::GameObject> MainCamera;          ///< the driving camera
+    engine::Handle<engine::GameObject> ParkingCamera;       ///< this stop's camera
+    std::vector<engine::Handle<engine::GameObject>> Buses;  ///< every bus of the level
+    engine::Handle<engine::GameObject> warehouse;  ///< switched on when the bus is released
+    engine::Handle<engine::GameObject> PlusPoint;  ///< the reward message panel
+    engine::Handle<engine::Text> pluspointText;
+    engine::Handle<engine::Text> xpText;            ///< the HUD cash counter
+    engine::Handle<engine::GameObject> Characters;  ///< the alighting group, on when the doors open
+    std::vector<engine::Handle<engine::GameObject>> busanim;  ///< door animators ("open", "close")
+    std::vector<engine::Handle<engine::GameObject>> smilys;   ///< the five mood faces
 
     void OnEnable() override;
     void OnDisable() override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 
@@ -31,19 +32,19 @@ public:
         engine::Quat rotation{1, 0, 0, 0};
     };
 
-    int Scenemode = 0;                                 ///< 0 behaves like BuildMode
-    int TestingLevelNo = 1;                            ///< stored as "CurrentLevel" in TestMode
-    int TestingCarNo = 1;                              ///< stored as "SelectedBus" in TestMode
-    std::vector<engine::GameObject*> levels;           ///< element k is level k+1
-    std::vector<SpawnPose> spawnP;                     ///< element k is level k+1
-    std::vector<engine::VehicleController*> vehicles;  ///< element k is bus k+1
-    engine::Text* LevelText = nullptr;
-    engine::GameObject* activeCar = nullptr;
+    int Scenemode = 0;       ///< 0 behaves like BuildMode
+    int TestingLevelNo = 1;  ///< stored as "CurrentLevel" in TestMode
+    int TestingCarNo = 1;    ///< stored as "SelectedBus" in TestMode
+    std::vector<engine::Handle<engine::GameObject>> levels;           ///< element k is level k+1
+    std::vector<SpawnPose> spawnP;                                    ///< element k is level k+1
+    std::vector<engine::Handle<engine::VehicleController>> vehicles;  ///< element k is bus k+1
+    engine::Handle<engine::Text> LevelText;
+    engine::Handle<engine::GameObject> activeCar;
     int defaultVehicle = 0;
     engine::Key previousVehicleKey = engine::Key::PageUp;
     engine::Key nextVehicleKey = engine::Key::PageDown;
     engine::Key alternateNextVehicleKey = engine::Key::Tab;
-    engine::VehicleCameraRig* cameraController = nullptr;
+    engine::Handle<engine::VehicleCameraRig> cameraController;
     bool overrideVehicleComponents = true;
     /// In a level, the bus keys act only while the bus is being driven (under a dialog Tab
     /// moves the dialog's pick instead).
@@ -74,9 +75,9 @@ private:
     int nextOutInScene(int step) const;
     int currentLevel = 0;
     int m_currentVehicleIdx = -1;
-    engine::VehicleController* m_currentVehicle = nullptr;
-    VehicleStandardInput* m_commonInput = nullptr;
-    engine::VehicleTelemetry* m_commonTelemetry = nullptr;
+    engine::Handle<engine::VehicleController> m_currentVehicle;
+    engine::Handle<VehicleStandardInput> m_commonInput;
+    engine::Handle<engine::VehicleTelemetry> m_commonTelemetry;
     bool started_ = false;
 };
 

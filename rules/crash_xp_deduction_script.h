@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -37,18 +38,18 @@ CrashPenalty crashPenaltyFor(float busSpeed);
 
 class crashXpDeductionScript final : public engine::Component {
 public:
-    int xp = 0;                               ///< the last penalty, 0 or negative
-    engine::Text* crashtext = nullptr;        ///< warning text
-    engine::Text* xptext = nullptr;           ///< the cash counter
-    engine::Slider* brakeslider = nullptr;    ///< "SliderBrake", found at the start
-    bool brake = true;                        ///< the hard-brake penalty is armed
-    engine::GameObject* crashbox = nullptr;   ///< the warning box
-    std::vector<engine::GameObject*> smilys;  ///< mood faces, 0 mildest .. 3 worst
-    engine::VehicleCameraRig* cam = nullptr;  ///< the follow camera
-    bool cameraUp = false;                    ///< inside a camera zone
-    bool cameraDown = false;                  ///< inside a power zone
+    int xp = 0;                                              ///< the last penalty, 0 or negative
+    engine::Handle<engine::Text> crashtext;                  ///< warning text
+    engine::Handle<engine::Text> xptext;                     ///< the cash counter
+    engine::Handle<engine::Slider> brakeslider;              ///< "SliderBrake", found at the start
+    bool brake = true;                                       ///< the hard-brake penalty is armed
+    engine::Handle<engine::GameObject> crashbox;             ///< the warning box
+    std::vector<engine::Handle<engine::GameObject>> smilys;  ///< mood faces, 0 mildest .. 3 worst
+    engine::Handle<engine::VehicleCameraRig> cam;            ///< the follow camera
+    bool cameraUp = false;                                   ///< inside a camera zone
+    bool cameraDown = false;                                 ///< inside a power zone
     /// The cue played with the hard-brake warning; none: silent.
-    engine::AudioSource* brakeCue = nullptr;
+    engine::Handle<engine::AudioSource> brakeCue;
     /// Metres per second at which the follow camera moves towards a zone's view.
     float cameraRateMps = 1.0f;
 

@@ -183,7 +183,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     gears.raycastTarget = false;
     const float gearInset = (kGearPanelSize.x - kGearButton) * 0.5f;
     auto gearButton = [&](const char* name, const char* lit, Vec2 anchor, const char* letter,
-                          Vec4 litColor, const char* op, Image*& highlight) {
+                          Vec4 litColor, const char* op, engine::Handle<Image>& highlight) {
         engine::Button& b = ui::makeButton(
             gears, name, fromCorner(anchor, {0, gearInset}, {kGearButton, kGearButton}), "",
             smallPanel, kButton);

@@ -194,7 +194,8 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 }  // namespace
 
 std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
-    return [band](Vec2 screen) {
+    // Kept by the camera for the whole level: the band may go before it.
+    return [band = engine::Handle<engine::RectTransform>(band)](Vec2 screen) {
         engine::UiNode node;
         if (!band || screen.y <= 0 || !band->computeNode(screen, node)) return 0.0f;
         return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
@@ -203,7 +204,7 @@ std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
 
 std::function<float(Vec2)> hudCoveredBottom(engine::Image* dial) {
     auto* rect = dial ? dial->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    return [rect](Vec2 screen) {
+    return [rect = engine::Handle<engine::RectTransform>(rect)](Vec2 screen) {
         engine::UiNode node;
         if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
         const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
@@ -268,7 +269,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     GameObject* camera = s.Find("Main Camera");
     engine::Transform* camT = camera ? &camera->transform() : nullptr;
     auto& reach = env.spotliht->AddComponent<LampReach>();
-    reach.lamps = lamps;
+    reach.lamps = engine::handlesTo(lamps);
     reach.camera = camT;
     const std::vector<WeatherFollow::Cover> covers = busCovers(buses);
     const TerrainData* terrain = &t;

@@ -819,7 +819,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     guard.crossing = t.groundPoint(c);
     guard.trackDirection = Vec3(facing.x, 0, facing.y);
     guard.trainLengthM = kTrainLengthM;
-    guard.barriers = barriers;
+    guard.barriers = engine::handlesTo(barriers);
     guard.gates = &gates;
 }
 

@@ -134,7 +134,7 @@ engine::FocusNavigator& addFocus(engine::Scene& scene,
                                  std::vector<engine::GameObject*> backButtons) {
     engine::GameObject& g = scene.CreateGameObject("MenuFocus");
     auto& f = g.AddComponent<engine::FocusNavigator>();
-    f.backButtons = std::move(backButtons);
+    f.backButtons = engine::handlesTo(backButtons);
     return f;
 }
 

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class CameraController final : public engine::Component {
 public:
-    engine::GameObject* CameraShed = nullptr;
-    engine::GameObject* CameraFences = nullptr;
-    engine::GameObject* CameraBridge = nullptr;
-    engine::GameObject* CameraTools = nullptr;
+    engine::Handle<engine::GameObject> CameraShed;
+    engine::Handle<engine::GameObject> CameraFences;
+    engine::Handle<engine::GameObject> CameraBridge;
+    engine::Handle<engine::GameObject> CameraTools;
 
     void Start() override;
     static void Describe(engine::TypeInfo& t);

@@ -4,13 +4,14 @@
 // an earlier scene, the newcomer removes itself and the music plays on uninterrupted.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class Music final : public engine::Component {
 public:
-    int soundOnOff = 0;                   ///< last value read from the store
-    engine::GameObject* music = nullptr;  ///< the object whose audio source plays the music
+    int soundOnOff = 0;                        ///< last value read from the store
+    engine::Handle<engine::GameObject> music;  ///< the object whose audio source plays the music
 
     void Update() override;
     void OnDestroy() override;

@@ -99,7 +99,7 @@ protected:
             penalty->crashtext = warning;
             penalty->xptext = cash;
             penalty->crashbox = box;
-            penalty->smilys = faces;
+            penalty->smilys = engine::handlesTo(faces);
 
             wall = &s.CreateGameObject("Wall");
             wall->setTag("crash");
