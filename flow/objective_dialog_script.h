@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "rules/level_controls.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +13,7 @@ class GameObject;
 
 namespace game {
 
-class ObjectiveDialogScript final : public engine::Component {
+class ObjectiveDialogScript final : public LevelObjective {
 public:
     engine::Handle<engine::GameObject> ObjectiveDialog;
     std::vector<engine::Handle<engine::GameObject>> Objanim;  ///< parts that animate in and out
@@ -26,7 +26,7 @@ public:
 
     void ShowObjectiveDialog();
     void HideObjectiveDialog();
-    void OkButtonClicked();
+    void OkButtonClicked() override;
 };
 
 /// Plays the audio source of the scene's "buttonclick" object, if there is one.

@@ -7,7 +7,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/input/input.h"
 
 namespace engine {
 class Button;
@@ -20,8 +19,6 @@ class SettingScript;
 class DoorButtonKeys final : public engine::Component {
 public:
     engine::Handle<engine::Button> doorButton;  ///< the HUD's "OpenGateButton"
-    engine::Key key = engine::Key::G;
-    engine::PadButton padButton = engine::PadButton::South;
 
     void Start() override;
     void Update() override;

@@ -10,7 +10,6 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/input/input.h"
 
 namespace engine {
 class Text;
@@ -41,9 +40,6 @@ public:
     engine::Handle<engine::Text> LevelText;
     engine::Handle<engine::GameObject> activeCar;
     int defaultVehicle = 0;
-    engine::Key previousVehicleKey = engine::Key::PageUp;
-    engine::Key nextVehicleKey = engine::Key::PageDown;
-    engine::Key alternateNextVehicleKey = engine::Key::Tab;
     engine::Handle<engine::VehicleCameraRig> cameraController;
     bool overrideVehicleComponents = true;
     /// In a level, the bus keys act only while the bus is being driven (under a dialog Tab

@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "level/level_layout.h"  // kBusCount
+#include "rules/level_layout.h"  // kBusCount
 #include "scenes/bus_model.h"
 
 namespace engine {
