@@ -16,16 +16,25 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/light.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "flow/gameplay_script.h"
+#include "level/route_guide.h"
+#include "level/rset_script.h"
+#include "level/vehicle_manager.h"
 #include "rules/crash_xp_deduction_script.h"
 #include "rules/scriptcrash.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/path_mover.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
+#include "world/cam_smooth_follow.h"
+#include "world/crossing_guard.h"
+#include "world/lamp_reach.h"
+#include "world/open_barrier.h"
 
 namespace {
 
@@ -81,6 +90,30 @@ const std::vector<Wiring> kToObjects = {
          c.backButtons = {&t};
          return [&c] { return c.backButtons[0].get(); };
      }},
+    {"GameplayScript::GameCompleteDialog",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::GameplayScript>(h);
+         c.GameCompleteDialog = &t;
+         return [&c] { return c.GameCompleteDialog.get(); };
+     }},
+    {"RsetScript::dia",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::RsetScript>(h);
+         c.dia = &t;
+         return [&c] { return c.dia.get(); };
+     }},
+    {"VehicleManager::levels[0]",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::VehicleManager>(h);
+         c.levels = {&t};
+         return [&c] { return c.levels[0].get(); };
+     }},
+    {"CrossingGuard::barriers[0]",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::CrossingGuard>(h);
+         c.barriers = {&t};
+         return [&c] { return c.barriers[0].get(); };
+     }},
 };
 
 const std::vector<Wiring> kToTransforms = {
@@ -113,6 +146,24 @@ const std::vector<Wiring> kToTransforms = {
          auto& c = add<game::scriptcrash>(h);
          c.childs = {&t.transform()};
          return [&c] { return c.childs[0].get(); };
+     }},
+    {"CamSmoothFollow::targets[0]",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::CamSmoothFollow>(h);
+         c.targets[0] = &t.transform();
+         return [&c] { return c.targets[0].get(); };
+     }},
+    {"RouteGuide::arrow",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::RouteGuide>(h);
+         c.arrow = &t.transform();
+         return [&c] { return c.arrow.get(); };
+     }},
+    {"LampReach::camera",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::LampReach>(h);
+         c.camera = &t.transform();
+         return [&c] { return c.camera.get(); };
      }},
 };
 
@@ -158,6 +209,30 @@ const std::vector<Wiring> kToComponents = {
          auto& c = add<engine::Joint>(h);
          c.connectedBody = &t.AddComponent<engine::RigidBody>();
          return [&c] { return c.connectedBody.get(); };
+     }},
+    {"GameplayScript::TimeText",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::GameplayScript>(h);
+         c.TimeText = &t.AddComponent<engine::Text>();
+         return [&c] { return c.TimeText.get(); };
+     }},
+    {"VehicleManager::vehicles[0]",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::VehicleManager>(h);
+         c.vehicles = {&t.AddComponent<engine::VehicleController>()};
+         return [&c] { return c.vehicles[0].get(); };
+     }},
+    {"CrossingGuard::gates",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::CrossingGuard>(h);
+         c.gates = &t.AddComponent<game::OpenBarrier>();
+         return [&c] { return c.gates.get(); };
+     }},
+    {"LampReach::lamps[0]",
+     [](GameObject& h, GameObject& t) -> Read {
+         auto& c = add<game::LampReach>(h);
+         c.lamps = {&t.AddComponent<engine::Light>()};
+         return [&c] { return c.lamps[0].get(); };
      }},
 };
 
