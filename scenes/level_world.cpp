@@ -381,6 +381,20 @@ struct WorldKit {
         for (const MeshPtr& m : rocks) drawnOnly(m);
     }
 
+    // The second texture coordinate of a crown's layer (its vertices from `from` on) says how
+    // much snow lies there (crownSnowTexture): all on faces turned up, none on those turned
+    // down, and up a straight side, more the higher it goes, as on the upper branches.
+    static void catchSnow(engine::Mesh& m, size_t from) {
+        float lo = 1e9f, hi = -1e9f;
+        for (size_t i = from; i < m.positions.size(); ++i)
+            lo = std::min(lo, m.positions[i].y), hi = std::max(hi, m.positions[i].y);
+        for (size_t i = from; i < m.positions.size(); ++i) {
+            const float up = glm::normalize(m.normals[i]).y;
+            const float height = (m.positions[i].y - lo) / std::max(hi - lo, 1e-6f);
+            m.uvs[i].y = std::fabs(up) < 0.1f ? 0.6f * height : std::max(up, 0.0f);
+        }
+    }
+
     // The crown of a tree (over a trunk to 0.4 of its height, in a unit of its height) and a
     // cheaper one for far away, in the environment's shape.
     void buildCrowns(TreeKind kind) {
@@ -390,9 +404,12 @@ struct WorldKit {
         farLeaves->name = "tree leaves far";
         auto stack = [](engine::Mesh& into, const MeshPtr& unit,
                         std::initializer_list<std::tuple<float, float, float>> layers) {
-            for (auto [y, w, h] : layers)
+            for (auto [y, w, h] : layers) {
+                const size_t from = into.positions.size();
                 into.append(*unit,
                             glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+                catchSnow(into, from);
+            }
         };
         switch (kind) {
             case TreeKind::Pine: {
