@@ -334,6 +334,9 @@ struct WorldKit {
     MaterialPtr flagB = engine::Material::make("flag yellow", {0.95f, 0.8f, 0.1f, 1});
 
     MeshPtr trunk, leaves, farLeaves, fenceSection;
+    // The crowns of the environment's other trees, and the share of the trees they make.
+    MeshPtr otherLeaves, otherFarLeaves;
+    float otherTreeShare = 0;
     std::vector<MeshPtr> rocks;
     std::map<std::string, MeshPtr> boxes;
 
@@ -351,7 +354,10 @@ struct WorldKit {
 
         trunk = mk::cylinder(0.5f, 1.0f, 6);
         trunk->name = "tree trunk";
-        buildCrowns(look.trees);
+        buildCrowns(look.trees, leaves, farLeaves);
+        otherLeaves = leaves, otherFarLeaves = farLeaves;
+        otherTreeShare = look.otherTrees == look.trees ? 0.0f : look.otherTreeShare;
+        if (otherTreeShare > 0) buildCrowns(look.otherTrees, otherLeaves, otherFarLeaves);
 
         fenceSection = std::make_shared<engine::Mesh>();
         fenceSection->name = "fence section";
@@ -377,6 +383,8 @@ struct WorldKit {
             rocks.push_back(m);
         }
         for (const MeshPtr& m : {trunk, leaves, farLeaves, fenceSection}) drawnOnly(m);
+        if (otherLeaves != leaves)
+            for (const MeshPtr& m : {otherLeaves, otherFarLeaves}) drawnOnly(m);
         for (const MeshPtr& m : rocks) drawnOnly(m);
     }
 
@@ -396,11 +404,14 @@ struct WorldKit {
 
     // The crown of a tree (over a trunk to 0.4 of its height, in a unit of its height) and a
     // cheaper one for far away, in the environment's shape.
-    void buildCrowns(TreeKind kind) {
+    static void buildCrowns(TreeKind kind, MeshPtr& leaves, MeshPtr& farLeaves) {
+        const std::string of = kind == TreeKind::Pine        ? "pine"
+                               : kind == TreeKind::Broadleaf ? "broadleaf"
+                                                             : "scrub";
         leaves = std::make_shared<engine::Mesh>();
-        leaves->name = "tree leaves";
+        leaves->name = of + " leaves";
         farLeaves = std::make_shared<engine::Mesh>();
-        farLeaves->name = "tree leaves far";
+        farLeaves->name = of + " leaves far";
         auto stack = [](engine::Mesh& into, const MeshPtr& unit,
                         std::initializer_list<std::tuple<float, float, float>> layers) {
             for (auto [y, w, h] : layers) {
@@ -860,12 +871,15 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         ++n;
         if (i.type == "tree") {
             const float h = 6.0f * i.scale;
-            GameObject& tree = kit::meshObject(
-                s, "Tree", k.leaves, (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
+            // Which trees are of the other kind, spread evenly by a hash of their number.
+            const bool other = float((n * 2654435761u) >> 16) / 65536.0f < k.otherTreeShare;
+            GameObject& tree =
+                kit::meshObject(s, "Tree", other ? k.otherLeaves : k.leaves,
+                                (n & 1) ? k.leavesDark : k.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
             auto& crown = *tree.GetComponent<engine::MeshRenderer>();
-            crown.lods.push_back({k.farLeaves, kTreeCrownFarM});
+            crown.lods.push_back({other ? k.otherFarLeaves : k.farLeaves, kTreeCrownFarM});
             crown.drawDistanceM = kTreeDrawM;
             GameObject& trunk =
                 kit::meshObject(s, "Trunk", k.trunk, k.bark, &tree.transform(), {0, 0.2f, 0});
