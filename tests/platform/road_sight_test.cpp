@@ -73,7 +73,7 @@ std::string text(const Vec3& c) {
 /// The pixels of the road and of the verge beside it, `from` to `to` metres ahead of the bus.
 struct Ground {
     Mean road, verge;
-    int skyPixels = 0;    ///< of all ground pixels sampled, those that look like a clear sky
+    int skyPixels = 0;    ///< sampled points whose pixel just under the ground shows a clear sky
     std::string skySeen;  ///< the first of them
 };
 
