@@ -32,10 +32,10 @@ void readPair(const Json& obj, const char* key, Vec4& dark, Vec4& light) {
 }
 
 EnvironmentLook readLook(const Json& root) {
-    expectObject(
-        root, "",
-        {"environment", "title", "about", "grassColors", "rockColors", "roadColors", "rockSlope",
-         "trees", "leafColors", "barkColor", "stoneColor", "skyTint", "dayFogColor"});
+    expectObject(root, "",
+                 {"environment", "title", "about", "grassColors", "rockColors", "roadColors",
+                  "rockSlope", "trees", "otherTrees", "otherTreeShare", "leafColors", "barkColor",
+                  "stoneColor", "skyTint", "dayFogColor"});
     EnvironmentLook e;
     readInt(root, "", "environment", e.number, 1, kEnvironmentCount, true);
     readString(root, "", "title", e.title, true);
@@ -47,9 +47,14 @@ EnvironmentLook readLook(const Json& root) {
     readPair(root, "roadColors", e.roadDark, e.roadLight);
     readNumber(root, "", "rockSlope", e.rockSlope);
     if (!(e.rockSlope > 0 && e.rockSlope < 1)) refuse("rockSlope", "must be between 0 and 1");
-    readEnum(
-        root, "", "trees", e.trees,
-        {{"pine", TreeKind::Pine}, {"broadleaf", TreeKind::Broadleaf}, {"scrub", TreeKind::Scrub}});
+    for (auto [key, kind] : {std::pair{"trees", &e.trees}, std::pair{"otherTrees", &e.otherTrees}})
+        readEnum(root, "", key, *kind,
+                 {{"pine", TreeKind::Pine},
+                  {"broadleaf", TreeKind::Broadleaf},
+                  {"scrub", TreeKind::Scrub}});
+    readNumber(root, "", "otherTreeShare", e.otherTreeShare);
+    if (!(e.otherTreeShare >= 0 && e.otherTreeShare <= 1))
+        refuse("otherTreeShare", "must be between 0 and 1");
     readPair(root, "leafColors", e.leavesDark, e.leavesLight);
     readColour(root, "", "barkColor", e.bark);
     readColour(root, "", "stoneColor", e.stone);

@@ -28,6 +28,10 @@ struct EnvironmentLook {
     engine::Vec4 roadDark{0.30f, 0.22f, 0.14f, 1}, roadLight{0.52f, 0.41f, 0.28f, 1};
     float rockSlope = 0.22f;  ///< slope (1 - n.y) from which the ground shows rock
     TreeKind trees = TreeKind::Pine;
+    /// A second kind of tree standing among the first, and the share of the trees it makes
+    /// (0: none).
+    TreeKind otherTrees = TreeKind::Broadleaf;
+    float otherTreeShare = 0.0f;
     engine::Vec4 leavesDark{0.13f, 0.33f, 0.11f, 1}, leavesLight{0.2f, 0.42f, 0.12f, 1};
     engine::Vec4 bark{0.35f, 0.24f, 0.14f, 1};
     engine::Vec4 stone{0.75f, 0.73f, 0.7f, 1};    ///< the scattered rocks' tint

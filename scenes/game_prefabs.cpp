@@ -154,10 +154,11 @@ GameObject& bus(Scene& s, Vec4 bodyColor, Vec4 stripeColor, Vec4 roofColor) {
         Light& spot = l.AddComponent<Light>();
         spot.type = Light::Type::Spot;
         spot.color = {1, 0.95f, 0.8f, 1};
-        spot.intensity = 2.0f;
-        spot.range = 40.0f;
+        // Dipped beams that light the road, its edges and the marker posts some 60 m on.
+        spot.intensity = 1.6f;
+        spot.range = 80.0f;
         spot.spotAngleDeg = 50.0f;
-        l.transform().setLocalEulerAngles({8, 0, 0});
+        l.transform().setLocalEulerAngles({4, 0, 0});
     }
     // Tail lamps always show dark red; the brake lights glow over them.
     static const MeshPtr tailMesh = mergedBoxes(

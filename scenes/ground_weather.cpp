@@ -1,5 +1,7 @@
 #include "scenes/ground_weather.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -56,6 +58,24 @@ GroundTextures snowTextures(const EnvironmentLook& e) {
     return t;
 }
 
+tx::TexturePtr crownSnowTexture(Vec4 leaves, Vec4 snow) {
+    constexpr int kW = 2, kH = 32;
+    auto t = engine::Texture::make(kW, kH);
+    t->wrap = engine::Texture::Wrap::Clamp;
+    t->filter = engine::Texture::Filter::Linear;
+    // Row 0 is at the coordinate 0: the bare leaves under the crown.
+    for (int y = 0; y < kH; ++y) {
+        const float v = (float(y) + 0.5f) / float(kH);
+        const float k = glm::smoothstep(0.25f, 0.5f, v);
+        const Vec4 c = mix(leaves, snow, k);
+        for (int x = 0; x < kW; ++x)
+            for (int i = 0; i < 4; ++i)
+                t->rgba[size_t((y * kW + x) * 4 + i)] =
+                    uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    return t;
+}
+
 void GroundWeather::Start() {
     // Headless, no ground is ever drawn: nothing to lay the weather on.
     if (engine().headless()) setEnabled(false);
@@ -70,8 +90,12 @@ void GroundWeather::LateUpdate() {
         if (!world_) return;
         applied_ = false;
         leafColours_.clear();
-        for (const engine::MaterialPtr& m : world_->leafMaterials())
+        leafTextures_.clear();
+        snowyLeaves_.clear();
+        for (const engine::MaterialPtr& m : world_->leafMaterials()) {
             leafColours_.push_back(m->color());
+            leafTextures_.push_back(m->mainTexture());
+        }
     }
     const Cover now = anyActive(snow) ? Cover::Snow : anyActive(rain) ? Cover::Wet : Cover::Dry;
     const auto& rs = scene().service<engine::RenderWorld>().settings;
@@ -98,12 +122,20 @@ void GroundWeather::apply(LevelWorld& world, Cover c, bool night) {
                                            : 1.0f;
     ground.setColor({shade, shade, shade, 1});
     ground.smoothness = c == Cover::Wet ? wetSmoothness : c == Cover::Snow ? 0.2f : 0.1f;
+    // Snow lies on the crowns' upturned faces and upper branches; underneath they stay green.
     const std::vector<engine::MaterialPtr>& leaves = world.leafMaterials();
     for (size_t i = 0; i < leaves.size() && i < leafColours_.size(); ++i) {
         const Vec4 dry = leafColours_[i];
-        leaves[i]->setColor(c == Cover::Snow  ? mix(dry, {0.92f, 0.94f, 0.97f, 1}, frost)
-                            : c == Cover::Wet ? Vec4(Vec3(dry) * 0.8f, dry.w)
-                                              : dry);
+        if (c == Cover::Snow) {
+            if (snowyLeaves_.size() <= i)
+                snowyLeaves_.push_back(
+                    crownSnowTexture(dry, mix(dry, {0.92f, 0.94f, 0.97f, 1}, frost)));
+            leaves[i]->setColor({1, 1, 1, dry.w});
+            leaves[i]->setMainTexture(snowyLeaves_[i]);
+        } else {
+            leaves[i]->setColor(c == Cover::Wet ? Vec4(Vec3(dry) * 0.8f, dry.w) : dry);
+            leaves[i]->setMainTexture(leafTextures_[i]);
+        }
     }
 }
 

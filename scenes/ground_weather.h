@@ -1,7 +1,7 @@
 #pragma once
 // The weather as it lies on the ground: under snow the ground's cover and rock turn white, the
-// road stays a trodden track of slush and the tree crowns are frosted; in rain the ground and
-// the crowns darken and the ground takes a wet shine. It watches the level's rain and snow
+// road stays a trodden track of slush and snow lies on the tops of the tree crowns; in rain the
+// ground and the crowns darken and the road takes a wet shine. It watches the level's rain and snow
 // objects (switched by the environment component and its buttons) and lays the weather over
 // the active level's ground and trees whenever it changes.
 
@@ -26,6 +26,9 @@ struct GroundTextures {
 GroundTextures groundTextures(const EnvironmentLook& look);
 /// The same ground under snow: white cover, rock with snow in its hollows, a trodden track.
 GroundTextures snowTextures(const EnvironmentLook& look);
+/// A snowed-over crown's texture: `leaves` low down its second texture coordinate, `snow` from
+/// half way up (where the crowns' meshes put their upturned faces).
+engine::textures::TexturePtr crownSnowTexture(engine::Vec4 leaves, engine::Vec4 snow);
 
 class GroundWeather final : public engine::Component {
 public:
@@ -37,8 +40,8 @@ public:
         snow;                     ///< while any is active, the ground is snowed over
     EnvironmentLook look;         ///< the level's environment, for its snow textures
     float wetShade = 0.62f;       ///< the wet ground's brightness against the dry
-    float wetSmoothness = 0.45f;  ///< the wet ground's shine
-    float frost = 0.7f;           ///< share of white in snowed-over crowns
+    float wetSmoothness = 0.45f;  ///< the wet road's shine (grass and rock stay matt)
+    float frost = 0.9f;           ///< share of white where snow lies on a crown
     /// Snow gives back more light than the dry ground under the same overcast sky; by night it
     /// stays as dim as the rest of the ground.
     float snowShade = 1.3f;
@@ -56,6 +59,7 @@ private:
     bool applied_ = false;
     bool night_ = false;
     std::vector<engine::Vec4> leafColours_;
+    std::vector<engine::textures::TexturePtr> leafTextures_, snowyLeaves_;
     GroundTextures dry_, snowy_;
 };
 

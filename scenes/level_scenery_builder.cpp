@@ -37,12 +37,29 @@ struct PlacedScenery {
     float distance;
 };
 
+// The second texture coordinate of a crown's layer (its vertices from `from` on) says how
+// much snow lies there (crownSnowTexture): all on faces turned up, none on those turned down,
+// and up a straight side, more the higher it goes, as on the upper branches.
+void catchSnow(engine::Mesh& m, size_t from) {
+    float lo = 1e9f, hi = -1e9f;
+    for (size_t i = from; i < m.positions.size(); ++i)
+        lo = std::min(lo, m.positions[i].y), hi = std::max(hi, m.positions[i].y);
+    for (size_t i = from; i < m.positions.size(); ++i) {
+        const float up = glm::normalize(m.normals[i]).y;
+        const float height = (m.positions[i].y - lo) / std::max(hi - lo, 1e-6f);
+        m.uvs[i].y = std::fabs(up) < 0.1f ? 0.6f * height : std::max(up, 0.0f);
+    }
+}
+
 }  // namespace
 
-SceneryMeshes::SceneryMeshes(TreeKind trees) {
+SceneryMeshes::SceneryMeshes(TreeKind trees, TreeKind otherTrees, float otherShare) {
     trunk = mk::cylinder(0.5f, 1.0f, 6);
     trunk->name = "tree trunk";
-    buildCrowns(trees);
+    buildCrowns(trees, leaves, farLeaves);
+    otherLeaves = leaves, otherFarLeaves = farLeaves;
+    otherTreeShare = otherTrees == trees ? 0.0f : otherShare;
+    if (otherTreeShare > 0) buildCrowns(otherTrees, otherLeaves, otherFarLeaves);
 
     fenceSection = std::make_shared<engine::Mesh>();
     fenceSection->name = "fence section";
@@ -68,18 +85,26 @@ SceneryMeshes::SceneryMeshes(TreeKind trees) {
         rocks.push_back(m);
     }
     for (const MeshPtr& m : {trunk, leaves, farLeaves, fenceSection}) drawnOnly(m);
+    if (otherLeaves != leaves)
+        for (const MeshPtr& m : {otherLeaves, otherFarLeaves}) drawnOnly(m);
     for (const MeshPtr& m : rocks) drawnOnly(m);
 }
 
-void SceneryMeshes::buildCrowns(TreeKind kind) {
+void SceneryMeshes::buildCrowns(TreeKind kind, MeshPtr& leaves, MeshPtr& farLeaves) {
+    const std::string of = kind == TreeKind::Pine        ? "pine"
+                           : kind == TreeKind::Broadleaf ? "broadleaf"
+                                                         : "scrub";
     leaves = std::make_shared<engine::Mesh>();
-    leaves->name = "tree leaves";
+    leaves->name = of + " leaves";
     farLeaves = std::make_shared<engine::Mesh>();
-    farLeaves->name = "tree leaves far";
+    farLeaves->name = of + " leaves far";
     auto stack = [](engine::Mesh& into, const MeshPtr& unit,
                     std::initializer_list<std::tuple<float, float, float>> layers) {
-        for (auto [y, w, h] : layers)
+        for (auto [y, w, h] : layers) {
+            const size_t from = into.positions.size();
             into.append(*unit, glm::scale(glm::translate(engine::Mat4(1), {0, y, 0}), {w, h, w}));
+            catchSnow(into, from);
+        }
     };
     switch (kind) {
         case TreeKind::Pine: {
@@ -126,13 +151,16 @@ void buildScenery(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         ++n;
         if (i.type == "tree") {
             const float h = 6.0f * i.scale;
+            // Which trees are of the other kind, spread evenly by a hash of their number.
+            const bool other = float((n * 2654435761u) >> 16) / 65536.0f < meshes.otherTreeShare;
             GameObject& tree =
-                kit::meshObject(s, "Tree", meshes.leaves,
+                kit::meshObject(s, "Tree", other ? meshes.otherLeaves : meshes.leaves,
                                 (n & 1) ? paint.leavesDark : paint.leavesLight, &root.transform());
             placeAt(tree, i.position, i.headingDeg);
             tree.transform().setLocalScale({h * 0.5f, h, h * 0.5f});
             auto& crown = *tree.GetComponent<engine::MeshRenderer>();
-            crown.lods.push_back({meshes.farLeaves, kTreeCrownFarM});
+            crown.lods.push_back(
+                {other ? meshes.otherFarLeaves : meshes.farLeaves, kTreeCrownFarM});
             crown.drawDistanceM = kTreeDrawM;
             GameObject& trunk = kit::meshObject(s, "Trunk", meshes.trunk, paint.bark,
                                                 &tree.transform(), {0, 0.2f, 0});

@@ -18,13 +18,18 @@ struct SceneryMeshes {
     /// A tree's crown (over a trunk to 0.4 of its height, in a unit of its height) and a
     /// cheaper one for far away, in the environment's shape.
     engine::MeshPtr trunk, leaves, farLeaves;
+    /// The same for the environment's other trees, and the share of the trees they make.
+    engine::MeshPtr otherLeaves, otherFarLeaves;
+    float otherTreeShare = 0;
     engine::MeshPtr fenceSection;
     std::vector<engine::MeshPtr> rocks;  ///< a few shapes, taken in turn
 
-    explicit SceneryMeshes(TreeKind trees);
+    /// Crowns of the kind `trees`, and of `otherTrees` for `otherShare` of the trees.
+    explicit SceneryMeshes(TreeKind trees, TreeKind otherTrees = TreeKind::Pine,
+                           float otherShare = 0);
 
 private:
-    void buildCrowns(TreeKind kind);
+    static void buildCrowns(TreeKind kind, engine::MeshPtr& leaves, engine::MeshPtr& farLeaves);
 };
 
 /// "Scenery" under `world`: the level's scattered trees, fences and rocks, the nearest to the

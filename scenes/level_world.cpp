@@ -38,7 +38,7 @@ void LevelWorld::build() {
     const TerrainData& t = *terrain_;
     const lb::WorldPalette paint(look);
     lb::BoxMeshes boxes;
-    const lb::SceneryMeshes sceneryMeshes(look.trees);
+    const lb::SceneryMeshes sceneryMeshes(look.trees, look.otherTrees, look.otherTreeShare);
     ground_ = lb::buildTerrain(s, world, terrain_, layout_.features.railway,
                                {chunkCells, terrainFarStep, terrainLodFromM}, look);
     leaves_ = {paint.leavesDark, paint.leavesLight};

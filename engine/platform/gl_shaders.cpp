@@ -19,14 +19,23 @@ vec3 lampLight(vec3 p, vec3 n, bool twoSided) {
         vec3 d = uLampPos[i].xyz - p;
         float dist = length(d);
         vec3 l = d / max(dist, 1e-4);
-        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-        att *= att;
+        float nl = dot(n, l);
+        nl = twoSided ? abs(nl) : nl;
+        float att;
         if (uLampColor[i].w > -1.5) {
+            // A spot (the bus's headlamps) keeps its strength far down its beam and fades only
+            // near its range, and a surface it grazes, the road ahead, still catches some of it.
+            float r = dist / uLampPos[i].w;
+            att = clamp(1.0 - r * r, 0.0, 1.0);
+            att *= att;
             float c = dot(-l, uLampDir[i]);
             att *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.3), c);
+            nl = (nl + 0.25) / 1.25;
+        } else {
+            att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+            att *= att;
         }
-        float nl = dot(n, l);
-        sum += uLampColor[i].rgb * (twoSided ? abs(nl) : max(nl, 0.0)) * att;
+        sum += uLampColor[i].rgb * max(nl, 0.0) * att;
     }
     return sum;
 }
@@ -145,9 +154,13 @@ float shadowAt() {
 void main() {
 #if MODE == 2
     vec3 w = vColor.rgb / max(vColor.r + vColor.g + vColor.b, 1e-4);
-    vec4 base = (texture(uTex0, vUv) * w.r + texture(uTex1, vUv) * w.g + texture(uTex2, vWorldUv) * w.b) * uColor;
+    vec4 road = texture(uTex2, vWorldUv);
+    vec4 base = (texture(uTex0, vUv) * w.r + texture(uTex1, vUv) * w.g + road * w.b) * uColor;
+    // Only the road's packed surface holds a shine: grass and rock stay matt in any weather.
+    float shine = uSmoothness * w.b;
 #else
     vec4 base = uColor * texture(uTex0, vUv);
+    float shine = uSmoothness;
 #endif
 #if MODE == 1
     vec3 rgb = base.rgb + uEmission;
@@ -161,9 +174,10 @@ void main() {
 #endif
     float nl = max(dot(n, uSunDir), 0.0);
     vec3 light = uAmbient + uSunColor * nl * sh;
-    if (uSmoothness > 0.0) {
-        vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
-        light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * uSmoothness * sh);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    if (shine > 0.0) {
+        vec3 h = normalize(uSunDir + toEye);
+        light += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uSmoothness)) * shine * sh);
     }
 #if LAMPS == 2
     light += vLampLight;
@@ -171,6 +185,17 @@ void main() {
     light += lampLight(vWorld, n, false);
 #endif
     vec3 rgb = base.rgb * light + uEmission;
+#if MODE == 2
+    // A road smoother than dry dirt (past 0.25) is wet: its water mirrors the sky, little
+    // under the bus and most where it is seen at a glance further on, pooled in its hollows
+    // (the darker grains of its texture).
+    float wet = clamp((uSmoothness - 0.25) * 5.0, 0.0, 1.0) * w.b;
+    if (wet > 0.0) {
+        float glance = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+        float pool = clamp(1.6 - 2.2 * dot(road.rgb, vec3(0.33)), 0.3, 1.0);
+        rgb = mix(rgb, uFogColor * (0.75 + 0.35 * sh), wet * pool * (0.1 + 0.75 * glance));
+    }
+#endif
 #endif
 #if PROJECTOR
     vec3 p = vProj.xyz / vProj.w;

@@ -55,6 +55,8 @@ TEST(EnvironmentFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
          "expected 2 colours"},
         {"a sky too bright even for a tint", "/skyTint/2", 2.5, "skyTint[2]", "from 0 to 2"},
         {"a tree nobody draws", "/trees", "palm", "trees", "not one of pine, broadleaf, scrub"},
+        {"another tree nobody draws", "/otherTrees", "palm", "otherTrees", "not one of pine"},
+        {"more than all the trees", "/otherTreeShare", 1.5, "otherTreeShare", "between 0 and 1"},
         {"rock on the flat", "/rockSlope", 0, "rockSlope", "between 0 and 1"},
     };
     for (const Case& c : cases) {

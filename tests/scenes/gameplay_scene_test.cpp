@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -311,13 +312,36 @@ TEST_F(GameplayScene, TheStoredEnvironmentIsDrawnAndTheWeatherLiesOnItsGroundAnd
     ASSERT_EQ(world->leafMaterials().size(), 2u);
     const engine::Material& leaves = *world->leafMaterials()[1];
 
-    // Snow: a white cover, the road a track darker than it, frosted crowns.
+    // Snow: a white cover, the road a track darker than it, snow on the crowns' tops only:
+    // where a crown's faces turn up its texture is white, where they turn down the leaves show.
     const engine::Vec3 snowCover = meanColour(*ground.getTexture("_MainTex"));
     const engine::Vec3 track = meanColour(*ground.getTexture("_Tex2"));
     EXPECT_GT(luminance(snowCover), 0.85f);
     EXPECT_LT(luminance(track), luminance(snowCover) - 0.1f) << "the road shows through the snow";
-    EXPECT_GT(luminance(engine::Vec3(leaves.color())),
-              luminance(engine::Vec3(look.leavesLight)) + 0.3f);
+    ASSERT_TRUE(leaves.mainTexture());
+    const engine::Texture& crown = *leaves.mainTexture();
+    auto crownAt = [&](float v) {
+        const int y = std::clamp(int(v * float(crown.height)), 0, crown.height - 1);
+        const uint8_t* p = &crown.pixels()[size_t(y * crown.width) * 4];
+        return luminance(engine::Vec3(p[0], p[1], p[2]) / 255.0f * engine::Vec3(leaves.color()));
+    };
+    engine::GameObject* tree = scene().Find("Tree");
+    ASSERT_NE(tree, nullptr);
+    const engine::Mesh& mesh = *tree->GetComponent<engine::MeshRenderer>()->mesh;
+    int up = 0, down = 0;
+    for (size_t i = 0; i < mesh.normals.size(); ++i) {
+        const float v = mesh.uvs[i].y;
+        if (mesh.normals[i].y > 0.7f) {
+            ++up;
+            EXPECT_GT(crownAt(v), 0.75f) << "snow on an upturned face";
+        } else if (mesh.normals[i].y < -0.7f) {
+            ++down;
+            EXPECT_NEAR(crownAt(v), luminance(engine::Vec3(look.leavesLight)), 0.03f)
+                << "bare leaves under the crown";
+        }
+    }
+    EXPECT_GT(up, 0);
+    EXPECT_GT(down, 0);
 
     // Sun: the canyon's own red earth, and the crowns' own colour back exactly.
     scene().FindObjectOfType<game::SettingScript>()->Sunnyclick();
@@ -328,6 +352,7 @@ TEST_F(GameplayScene, TheStoredEnvironmentIsDrawnAndTheWeatherLiesOnItsGroundAnd
     EXPECT_GE(luminance(earth), luminance(engine::Vec3(look.grassDark)) - 0.01f);
     EXPECT_LE(luminance(earth), luminance(engine::Vec3(look.grassLight)) + 0.01f);
     EXPECT_EQ(leaves.color(), look.leavesLight);
+    EXPECT_FALSE(leaves.mainTexture());
     EXPECT_EQ(ground.color(), engine::Vec4(1));
 
     // Rain: the same ground, darker and shining.

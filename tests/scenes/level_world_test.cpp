@@ -421,6 +421,39 @@ TEST_F(LevelWorldTest, SceneryKeepsTheNearestWithinTheCapAndSharesMeshes) {
     }
 }
 
+TEST_F(LevelWorldTest, AnEnvironmentsOtherTreesStandAmongItsOwnAtTheirShare) {
+    const float shares[] = {0.0f, 0.3f, 1.0f};
+    for (float share : shares) {
+        SCOPED_TRACE(share);
+        game::EnvironmentLook look;
+        look.trees = game::TreeKind::Pine;
+        look.otherTrees = game::TreeKind::Broadleaf;
+        look.otherTreeShare = share;
+        GameObject& level = buildLevelRoot(scene(), layout_, terrain_, look);
+        level.SetActive(true);
+        GameObject& scenery = *named(level, "World/Scenery");
+        int trees = 0, broadleaf = 0;
+        std::set<const engine::Mesh*> crowns;
+        for (int i = 0; i < scenery.transform().childCount(); ++i) {
+            GameObject& g = at(scenery, i);
+            if (g.name() != "Tree") continue;
+            const auto* crown = g.GetComponent<engine::MeshRenderer>();
+            ++trees;
+            crowns.insert(crown->mesh.get());
+            if (crown->mesh->name == "broadleaf leaves") {
+                ++broadleaf;
+                EXPECT_EQ(crown->lods.at(0).mesh->name, "broadleaf leaves far");
+            } else {
+                EXPECT_EQ(crown->mesh->name, "pine leaves");
+            }
+        }
+        ASSERT_GT(trees, 40);
+        EXPECT_NEAR(float(broadleaf) / float(trees), share, 0.1f);
+        EXPECT_LE(crowns.size(), 2u) << "each kind of tree shares one crown";
+        level.SetActive(false);
+    }
+}
+
 TEST_F(LevelWorldTest, BusStartsOnTheRoadAtRoadHeightFacingAlongTheRoute) {
     const SpawnPose pose = levelSpawnPose(layout_, *terrain_);
     EXPECT_NEAR(pose.position.x, layout_.spawn.position.x, 1e-4f);
