@@ -37,6 +37,7 @@
 #include "rules/rigidscript.h"
 #include "rules/scriptcrash.h"
 #include "scenes/ground_weather.h"
+#include "scenes/guard_rails.h"
 #include "scenes/road_markers.h"
 #include "vehicle/path_mover.h"
 #include "world/crossing_guard.h"
@@ -1045,6 +1046,7 @@ void LevelWorld::build() {
     buildDetails(s, world, layout_, t, k);
     buildRoadMarkers(s, world, layout_, t);
     buildHazardBoards(s, world, layout_, t);
+    buildGuardRails(s, world, layout_, t);
 }
 
 GameObject& buildLevelOutline(Scene& s, int levelNumber) {
