@@ -4,10 +4,11 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "flow/game_constants.h"
+#include "engine/input/bindings.h"
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void PauseMenuScript::Update() {
         return;
     }
     const engine::Input& in = engine().input();
-    if (!in.GetKeyDown(engine::Key::Escape) && !in.padButtonDown(engine::PadButton::Start)) return;
+    if (!engine::actionPressed(in, engine::Action::Pause)) return;
     if (otherDialogUp()) return;
     if (runState().isGamePaused)
         ResumeButtonClicked();

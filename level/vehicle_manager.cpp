@@ -8,10 +8,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/text.h"
-#include "flow/game_constants.h"
-#include "flow/level_numbers.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/level_numbers.h"
+#include "rules/run_state.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
@@ -86,9 +87,8 @@ void VehicleManager::Update() {
     if (!started_) return;
     if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) return;
     const engine::Input& in = engine().input();
-    if (in.GetKeyDown(previousVehicleKey)) SelectPreviousVehicle();
-    if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey))
-        SelectNextVehicle();
+    if (engine::actionKeyPressed(in, engine::Action::PreviousBus)) SelectPreviousVehicle();
+    if (engine::actionKeyPressed(in, engine::Action::NextBus)) SelectNextVehicle();
 }
 
 void VehicleManager::SelectVehicle(int vehicleIdx) {

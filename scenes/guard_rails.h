@@ -4,7 +4,7 @@
 // the edge and the bus brushes past them.
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/terrain.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 
@@ -63,6 +63,15 @@ const engine::QualitySettings::Presets& shippedQualityPresets() {
 
 void useShippedQualityPresets() {
     engine::QualitySettings::setPresets(shippedQualityPresets());
+}
+
+const engine::ParticlePresets& shippedParticles() {
+    return shipped<engine::ParticlePresets>(assetsDir() + "/particles",
+                                            engine::loadParticlePresets);
+}
+
+void useShippedParticles(engine::Engine& eng) {
+    eng.service<engine::ParticleLooks>().presets = shippedParticles();
 }
 
 bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
