@@ -311,9 +311,10 @@ std::vector<CameraZone> readCameraZones(const json& root, const char* key, float
 void readTerrain(const json& root, TerrainParams& t) {
     const json& j = *member(root, "", "terrain", true);
     const std::string p = "terrain";
-    expectObject(j, p,
-                 {"seed", "spacingM", "marginM", "hillHeightM", "hillWavelengthM", "octaves",
-                  "baseHeightM"});
+    expectObject(
+        j, p,
+        {"seed", "spacingM", "marginM", "hillHeightM", "hillWavelengthM", "octaves", "baseHeightM",
+         "sideRiseM", "sideDropM", "sideRunM", "dropBankM", "downhillSides"});
     readSeed(j, p, "seed", t.seed);
     readPositive(j, p, "spacingM", t.spacingM);
     if (t.spacingM < 0.5f) refuse(join(p, "spacingM"), "must be at least 0.5");
@@ -329,6 +330,31 @@ void readTerrain(const json& root, TerrainParams& t) {
     readNumber(j, p, "baseHeightM", t.baseHeightM);
     if (std::fabs(t.baseHeightM) > 5000)
         refuse(join(p, "baseHeightM"), "must be between -5000 and 5000");
+    readNonNegative(j, p, "sideRiseM", t.sideRiseM);
+    atMost(p, "sideRiseM", t.sideRiseM, 1000);
+    readNonNegative(j, p, "sideDropM", t.sideDropM);
+    atMost(p, "sideDropM", t.sideDropM, 1000);
+    readPositive(j, p, "sideRunM", t.sideRunM);
+    if (t.sideRunM < 20) refuse(join(p, "sideRunM"), "must be at least 20");
+    atMost(p, "sideRunM", t.sideRunM, 2000);
+    readPositive(j, p, "dropBankM", t.dropBankM);
+    atMost(p, "dropBankM", t.dropBankM, 500);
+    if (const json* sides = member(j, p, "downhillSides", false)) {
+        const std::string sp = join(p, "downhillSides");
+        expectArrayOfAtMost(*sides, sp, kMaxZones);
+        for (size_t i = 0; i < sides->size(); ++i) {
+            const std::string ip = indexed(sp, i);
+            expectObject((*sides)[i], ip, {"fromM", "side"});
+            TerrainParams::DownhillSide d;
+            readNumber((*sides)[i], ip, "fromM", d.fromM, true);
+            if (d.fromM < 0) refuse(join(ip, "fromM"), "must be at least 0");
+            atMost(ip, "fromM", d.fromM, kMaxPolylineM);
+            readInt((*sides)[i], ip, "side", d.side, -1, 1, true);
+            if (!t.downhillSides.empty() && d.fromM <= t.downhillSides.back().fromM)
+                refuse(join(ip, "fromM"), "must be greater than the one before");
+            t.downhillSides.push_back(d);
+        }
+    }
 }
 
 void readRoad(const json& root, RoadParams& r) {

@@ -173,6 +173,20 @@ struct TerrainParams {
     float hillWavelengthM = 300;  ///< size of the largest hills, metres
     int octaves = 4;              ///< noise layers, each half the size and height of the last
     float baseHeightM = 0;        ///< mean ground height, metres
+    // Relief beyond the road corridor: the ground climbs away from the road on its uphill
+    // side (both sides where no downhill side is set: a valley) and falls away on its downhill
+    // side, reaching full height `sideRunM` from the route's centre line. The road's own
+    // profile comes from the hills alone, so the relief never changes how the road climbs.
+    float sideRiseM = 0;   ///< metres the ground climbs on the uphill side
+    float sideDropM = 0;   ///< metres the ground falls on the downhill side
+    float sideRunM = 120;  ///< metres from the route's centre line to the full rise or drop
+    float dropBankM = 8;   ///< width over which the road's edge falls to the ground below, metres
+    struct DownhillSide {
+        float fromM = 0;  ///< along the route, metres
+        int side = 0;     ///< 1 right, -1 left, 0 none (a valley)
+    };
+    /// The downhill side from each `fromM` on, in increasing order; none before the first.
+    std::vector<DownhillSide> downhillSides;
 };
 
 /// The road carved along the route.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/physics/terrain_collider.h"
+#include "scenes/guard_rails.h"
 #include "scenes/level_build_kit.h"
 #include "scenes/level_palette.h"
 #include "scenes/level_props_builder.h"
@@ -50,6 +51,7 @@ void LevelWorld::build() {
     lb::buildDetails(s, world, layout_, t, paint, boxes);
     buildRoadMarkers(s, world, layout_, t);
     buildHazardBoards(s, world, layout_, t);
+    buildGuardRails(s, world, layout_, t);
 }
 
 GameObject& buildLevelOutline(Scene& s, int levelNumber) {

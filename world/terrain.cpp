@@ -48,8 +48,10 @@ float valueNoise(float x, float z, std::uint32_t seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
 }
 
-constexpr float kCliffDropM = 9.0f;  ///< depth of the pit under a fail zone guarding a cliff
-constexpr float kCliffWallM = 2.5f;  ///< metres over which its walls fall, outside the zone
+constexpr float kStopLevelMarginM = 6.0f;  ///< level road past each end of a stop's area
+constexpr float kGradeEaseM = 15.0f;       ///< metres over which the road's grade changes
+constexpr float kCliffDropM = 9.0f;        ///< depth of the pit under a fail zone guarding a cliff
+constexpr float kCliffWallM = 2.5f;        ///< metres over which its walls fall, outside the zone
 
 float smoothstep01(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -288,6 +290,165 @@ void fillNaturalHeights(const TerrainParams& p, const Grid& g, std::vector<float
     for (float& h : heights) h = p.baseHeightM + p.hillHeightM * h / norm;
 }
 
+/// The relief beyond the road corridor, per sample of `g`: metres added to the hills, and how
+/// much of the downhill side's steep edge applies there (0..1).
+struct Relief {
+    std::vector<float> heightM;     ///< added to the hills
+    std::vector<float> dropWeight;  ///< 0..1, how far the downhill side applies
+    std::vector<float> floorM;      ///< the downhill side's ground lies at most this high
+};
+
+constexpr float kSideBlendM = 60;  ///< metres over which the downhill side changes sides
+constexpr float kReliefCellM = 8;  ///< the relief is worked out on a grid this coarse
+constexpr float kClearRunM = 40;   ///< metres over which it fades in beside stops and water
+constexpr float kStopClearM = 22;  ///< level ground kept around a stop's centre, metres
+
+/// -1..1: the downhill side `s` metres along the route, 0 where there is none.
+float downhillSideAt(const TerrainParams& p, float s) {
+    float side = 0;
+    for (size_t i = 0; i < p.downhillSides.size(); ++i) {
+        const auto& d = p.downhillSides[i];
+        const float before = i == 0 ? 0.0f : static_cast<float>(p.downhillSides[i - 1].side);
+        // The first entry starts from none; each later one blends from the side before it.
+        const float t =
+            i == 0 && d.fromM <= 0 ? 1.0f : smoothstep01((s - d.fromM) / kSideBlendM + 0.5f);
+        if (t <= 0) break;
+        side = before + (static_cast<float>(d.side) - before) * t;
+    }
+    return side;
+}
+
+Relief reliefField(const LevelLayout& L, const TerrainData& T, const Grid& fine) {
+    const TerrainParams& tp = L.terrain;
+    Relief out;
+    if ((tp.sideRiseM <= 0 && tp.sideDropM <= 0) || L.route.size() < 2) return out;
+    Grid g;
+    g.spacing = std::max(fine.spacing, kReliefCellM);
+    g.origin = fine.origin;
+    g.nx = static_cast<int>(std::ceil((fine.nx - 1) * fine.spacing / g.spacing)) + 1;
+    g.nz = static_cast<int>(std::ceil((fine.nz - 1) * fine.spacing / g.spacing)) + 1;
+    const size_t count = static_cast<size_t>(g.nx) * g.nz;
+
+    // Which side of the route each sample lies on and how far; beyond the reach, a sample takes
+    // the nearest filled neighbour's place on the route (the relief is full there anyway).
+    const float reach = tp.sideRunM + 3 * g.spacing;
+    Nearest near = nearestWithin(g, L.route, reach);
+    std::vector<float> side(count, 0.0f);
+    for (size_t k = 0; k < count; ++k) {
+        if (!std::isfinite(near.distance[k])) continue;
+        const Vec2 p = g.at(int(k % size_t(g.nx)), int(k / size_t(g.nx)));
+        const Vec2 t = L.tangentAtDistance(near.along[k]);
+        side[k] = glm::dot(p - L.pointAtDistance(near.along[k]), Vec2(t.y, -t.x)) >= 0 ? 1 : -1;
+    }
+    auto fillFrom = [&](size_t k, size_t from) {
+        if (std::isfinite(near.distance[k]) || !std::isfinite(near.distance[from])) return;
+        near.distance[k] = near.distance[from] + g.spacing;
+        near.along[k] = near.along[from];
+        side[k] = side[from];
+    };
+    for (int iz = 0; iz < g.nz; ++iz)
+        for (int ix = 0; ix < g.nx; ++ix) {
+            if (ix > 0) fillFrom(g.index(ix, iz), g.index(ix - 1, iz));
+            if (iz > 0) fillFrom(g.index(ix, iz), g.index(ix, iz - 1));
+        }
+    for (int iz = g.nz - 1; iz >= 0; --iz)
+        for (int ix = g.nx - 1; ix >= 0; --ix) {
+            if (ix + 1 < g.nx) fillFrom(g.index(ix, iz), g.index(ix + 1, iz));
+            if (iz + 1 < g.nz) fillFrom(g.index(ix, iz), g.index(ix, iz + 1));
+        }
+
+    // Stops, rivers and railways keep the hills as they are: level ground to stand on, and
+    // water that stays in its channel.
+    std::vector<float> fade(count, 1.0f);
+    auto clearAround = [&](const std::vector<Vec2>& line, float keepM) {
+        if (line.size() < 2) return;
+        const Nearest n = nearestWithin(g, line, keepM + kClearRunM);
+        for (size_t k = 0; k < count; ++k)
+            if (std::isfinite(n.distance[k]))
+                fade[k] = std::min(fade[k], smoothstep01((n.distance[k] - keepM) / kClearRunM));
+    };
+    const RiverLayout& river = L.features.river;
+    clearAround(river.points, river.widthM * 0.5f + river.bankM);
+    clearAround(L.features.railway.points, L.features.railway.bedWidthM * 0.5f + 12);
+    for (const BusContent& bus : L.buses) {
+        std::vector<const StopLayout*> stops;
+        for (const StopLayout& st : bus.stops) stops.push_back(&st);
+        stops.push_back(&bus.finalStop);
+        for (const StopLayout* st : stops) {
+            const Vec2 c = st->area.centre;
+            // A stop is a point: a segment of no length.
+            clearAround({c, c + Vec2(0.01f, 0)}, kStopClearM);
+        }
+    }
+
+    std::vector<float> height(count, 0.0f), drop(count, 0.0f), floor(count, 0.0f);
+    const float start = L.road.widthM * 0.5f + L.road.shoulderM;
+    for (size_t k = 0; k < count; ++k) {
+        const Vec2 p = g.at(int(k % size_t(g.nx)), int(k / size_t(g.nx)));
+        const float u = std::clamp((near.distance[k] - start) / (tp.sideRunM - start), 0.0f, 1.0f);
+        // Ridges and spurs: the rise varies along the range, the drop a little less.
+        const float ridge = valueNoise(p.x / 70, p.y / 70, tp.seed ^ 0xB1D6Eu);
+        const float rise = tp.sideRiseM * smoothstep01(u) * (1 + 0.35f * ridge);
+        // The downhill side falls steeply at first and levels out towards the valley floor.
+        const float fall = tp.sideDropM * (1 - (1 - u) * (1 - u) * (1 - u)) * (1 + 0.2f * ridge);
+        const float sigma = downhillSideAt(tp, near.along[k]);
+        const bool downhill = sigma * side[k] > 0;
+        const float a = std::fabs(sigma);
+        // The downhill side falls from the road itself, whatever the hills there would be.
+        height[k] = fade[k] * (downhill ? (1 - a) * rise : rise);
+        drop[k] = downhill ? fade[k] * a : 0.0f;
+        floor[k] = T.roadHeightAtDistance(near.along[k]) - fall;
+    }
+    // A 3 x 3 average softens the seams where two stretches of road meet.
+    auto soften = [&](std::vector<float>& v) {
+        for (int pass = 0; pass < 1; ++pass) {
+            std::vector<float> w = v;
+            for (int iz = 0; iz < g.nz; ++iz)
+                for (int ix = 0; ix < g.nx; ++ix) {
+                    float sum = 0;
+                    int n = 0;
+                    for (int dz = -1; dz <= 1; ++dz)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int x = ix + dx, z = iz + dz;
+                            if (x < 0 || z < 0 || x >= g.nx || z >= g.nz) continue;
+                            sum += w[g.index(x, z)];
+                            ++n;
+                        }
+                    v[g.index(ix, iz)] = sum / static_cast<float>(n);
+                }
+        }
+    };
+    soften(height);
+    soften(drop);
+    soften(floor);
+
+    // Bilinear onto the fine grid.
+    out.heightM.resize(static_cast<size_t>(fine.nx) * fine.nz);
+    out.dropWeight.resize(out.heightM.size());
+    out.floorM.resize(out.heightM.size());
+    for (int iz = 0; iz < fine.nz; ++iz) {
+        const float fz = std::min(iz * fine.spacing / g.spacing, static_cast<float>(g.nz - 1));
+        const int z0 = std::min(static_cast<int>(fz), g.nz - 2 < 0 ? 0 : g.nz - 2);
+        const float tz = g.nz > 1 ? fz - static_cast<float>(z0) : 0.0f;
+        for (int ix = 0; ix < fine.nx; ++ix) {
+            const float fx = std::min(ix * fine.spacing / g.spacing, static_cast<float>(g.nx - 1));
+            const int x0 = std::min(static_cast<int>(fx), g.nx - 2 < 0 ? 0 : g.nx - 2);
+            const float tx = g.nx > 1 ? fx - static_cast<float>(x0) : 0.0f;
+            const int x1 = std::min(x0 + 1, g.nx - 1), z1 = std::min(z0 + 1, g.nz - 1);
+            auto lerp2 = [&](const std::vector<float>& v) {
+                const float a = v[g.index(x0, z0)], b = v[g.index(x1, z0)];
+                const float c = v[g.index(x0, z1)], d = v[g.index(x1, z1)];
+                return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+            };
+            const size_t k = fine.index(ix, iz);
+            out.heightM[k] = lerp2(height);
+            out.dropWeight[k] = lerp2(drop);
+            out.floorM[k] = lerp2(floor);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TerrainData generateLevelTerrain(const LevelLayout& L) {
@@ -395,7 +556,66 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
         spans.push_back({railCross->first - reach, railCross->first + reach,
                          profileAt(target, T.profileStepM, railCross->first)});
     }
+    const size_t crossingSpans = spans.size();
+    // Stops are level along the road, so a bus parks without rolling: each is pinned at the
+    // height the graded road would have there, from a little before to a little after.
+    {
+        const std::vector<float> graded = gradeProfile(target, T.profileStepM, grade, spans);
+        const size_t crossings = spans.size();
+        auto clearOfCrossings = [&](float from, float to) {
+            for (size_t i = 0; i < crossings; ++i)
+                if (from < spans[i].toM + 20 && to > spans[i].fromM - 20) return false;
+            return true;
+        };
+        for (const BusContent& bus : L.buses) {
+            std::vector<const GroundBox*> areas;
+            for (const StopLayout& st : bus.stops) areas.push_back(&st.area);
+            areas.push_back(&bus.finalStop.area);
+            for (const GroundBox* a : areas) {
+                const float at = L.closestPoint(a->centre).distanceM;
+                const float half = a->size.z * 0.5f + kStopLevelMarginM;
+                bool known = false;
+                for (size_t i = crossings; i < spans.size(); ++i)
+                    known = known || std::fabs(0.5f * (spans[i].fromM + spans[i].toM) - at) < 1;
+                if (known || !clearOfCrossings(at - half, at + half)) continue;
+                spans.push_back({at - half, at + half, profileAt(graded, T.profileStepM, at)});
+            }
+        }
+    }
     T.roadProfileM = gradeProfile(std::move(target), T.profileStepM, grade, spans);
+    // The grade eases in and out of the level stretches instead of turning at a metre's step,
+    // which tilted the road across its width where it bends there. An average keeps the grade
+    // limit; the crossings keep their heights and the ramps into them, and the road away from
+    // the stops is left as it was graded.
+    if (spans.size() > crossingSpans) {
+        const std::vector<float> eased =
+            boxSmooth(T.roadProfileM, static_cast<int>(kGradeEaseM / T.profileStepM) | 1);
+        for (size_t i = 0; i < eased.size(); ++i) {
+            const float d = static_cast<float>(i) * T.profileStepM;
+            // 1 near a span and its ramps, fading to 0 further out.
+            auto near = [&](const FixedSpan& span) {
+                const float gap = std::max({span.fromM - d, d - span.toM, 0.0f});
+                return 1 - smoothstep01((gap - kGradeEaseM) / (2 * kGradeEaseM));
+            };
+            float keep = 0, ease = 0;  // the crossings' own ramps stay; the stops' are eased
+            for (size_t c = 0; c < spans.size(); ++c)
+                (c < crossingSpans ? keep : ease) =
+                    std::max(c < crossingSpans ? keep : ease, near(spans[c]));
+            T.roadProfileM[i] += (eased[i] - T.roadProfileM[i]) * ease * (1 - keep);
+        }
+        // The blend between the two may steepen a metre a little: the limit once more.
+        T.roadProfileM = gradeProfile(
+            std::move(T.roadProfileM), T.profileStepM, grade,
+            std::vector<FixedSpan>(spans.begin(), spans.begin() + long(crossingSpans)));
+    }
+
+    // The relief beyond the corridor, now that the road's heights are known.
+    const Relief relief = reliefField(L, T, g);
+    for (size_t k = 0; k < relief.heightM.size(); ++k) {
+        heights[k] += relief.heightM[k];
+        const float low = std::min(heights[k], relief.floorM[k]);
+        heights[k] += (low - heights[k]) * relief.dropWeight[k];
+    }
 
     if (bridgeFrom >= 0) {
         const Vec2 a = L.pointAtDistance(bridgeFrom), b = L.pointAtDistance(bridgeTo);
@@ -444,7 +664,16 @@ TerrainData generateLevelTerrain(const LevelLayout& L) {
             const bool underBridge = s > bridgeFrom + abutment && s < bridgeTo - abutment;
             if (underBridge) continue;
             const float road = T.roadHeightAtDistance(s);
-            const float w = d <= flat ? 1.0f : 1 - smoothstep01((d - flat) / rp.bankM);
+            // On the downhill side the road's edge falls to the ground below over a short
+            // bank: the road is cut into the slope, not carried on a wide embankment.
+            // It starts one sample out, so the samples either side of the shoulder's edge both
+            // hold the road's height and the road stays flat between them.
+            float bank = rp.bankM, level = flat;
+            if (!relief.dropWeight.empty() && heights[k] < road) {
+                bank += (std::min(tp.dropBankM, rp.bankM) - rp.bankM) * relief.dropWeight[k];
+                level += spacing * relief.dropWeight[k];
+            }
+            const float w = d <= level ? 1.0f : 1 - smoothstep01((d - level) / bank);
             heights[k] += (road - heights[k]) * w;
             float mask =
                 d <= half ? 1.0f : (rp.shoulderM > 0 ? 1 - (d - half) / rp.shoulderM : 0.0f);

@@ -340,6 +340,13 @@ protected:
         L.road.maxGradePct = 14;
         return L;
     }
+    // The level's own ground levels the road at every stop; ground made without the stops
+    // keeps the bays on the slope, as hand-made ground may.
+    game::TerrainData makeTerrain(const LevelLayout& L) override {
+        LevelLayout withoutStops = L;
+        withoutStops.buses.clear();
+        return game::generateLevelTerrain(withoutStops);
+    }
     float heightAboveRoad() {
         auto& physics = scene().service<engine::PhysicsWorld>();
         engine::RaycastHit hit;

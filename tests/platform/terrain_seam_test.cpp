@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -49,15 +50,31 @@ TEST(TerrainSeams, NoBackgroundShowsBetweenChunksAtAnyLevelOfDetailOrQuality) {
         engine::GameObject& level = game::buildLevelRoot(s, layout, terrain);
         level.SetActive(true);
         // Straight down from 120 m over a chunk's middle: it, its side neighbours and its corner
-        // neighbours lie about 120, 150 and 180 m from the camera.
+        // neighbours lie about 120, 150 and 180 m from the camera. The chunk is the one whose
+        // block of three by three is most even, so the mountainsides around it do not carry
+        // its neighbours out of sight.
         const engine::HeightGrid& g = terrain->grid;
         const int cells = level.transform()
                               .GetChild(0)
                               ->gameObject()
                               .GetComponent<game::LevelWorld>()
                               ->chunkCells;
-        const float x = g.origin.x + float(3 * cells + cells / 2) * g.cellSize;
-        const float z = g.origin.z + float(16 * cells + cells / 2) * g.cellSize;
+        const int chunksX = (g.columns - 2) / cells + 1, chunksZ = (g.rows - 2) / cells + 1;
+        int bestX = 1, bestZ = 1;
+        float bestRange = 1e9f;
+        for (int cz = 1; cz + 1 < chunksZ; ++cz)
+            for (int cx = 1; cx + 1 < chunksX; ++cx) {
+                float lo = 1e9f, hi = -1e9f;
+                for (int iz = (cz - 1) * cells; iz <= (cz + 2) * cells && iz < g.rows; iz += 4)
+                    for (int ix = (cx - 1) * cells; ix <= (cx + 2) * cells && ix < g.columns;
+                         ix += 4) {
+                        const float h = g.heights[size_t(iz) * size_t(g.columns) + size_t(ix)];
+                        lo = std::min(lo, h), hi = std::max(hi, h);
+                    }
+                if (hi - lo < bestRange) bestRange = hi - lo, bestX = cx, bestZ = cz;
+            }
+        const float x = g.origin.x + float(bestX * cells + cells / 2) * g.cellSize;
+        const float z = g.origin.z + float(bestZ * cells + cells / 2) * g.cellSize;
         auto& cam = s.CreateGameObject("Main Camera");
         cam.setTag("MainCamera");
         cam.transform().setPosition({x, terrain->heightAt(x, z) + 120.0f, z});

@@ -57,7 +57,7 @@ LevelLayout flatLayout() {
 void Stops::SetUp() {
     store().setInt(keys::kSelectedBus, 1);
     layout_ = makeLayout();
-    terrain_ = std::make_shared<TerrainData>(generateLevelTerrain(layout_));
+    terrain_ = std::make_shared<TerrainData>(makeTerrain(layout_));
     loadScene("Stops", [this](engine::Scene& s) {
         addTerrainCollider(s.CreateGameObject("Terrain"), *terrain_);
         GameObject& cam = s.CreateGameObject("Main Camera");

@@ -29,6 +29,9 @@ protected:
 
     /// The level the scene is built from: flatLayout() unless a test says otherwise.
     virtual game::LevelLayout makeLayout() { return flatLayout(); }
+    virtual game::TerrainData makeTerrain(const game::LevelLayout& L) {
+        return game::generateLevelTerrain(L);
+    }
     engine::GameObject& bus() { return *buses_[0].root; }
     engine::GameObject* find(const std::string& path) { return scene().Find(path); }
     /// A stop of bus 1 by its name.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "world/scenery_scatter.h"
 
@@ -42,6 +44,9 @@ const std::vector<Level>& shipped() {
 Vec2 rightOf(Vec2 t) {
     return {t.y, -t.x};
 }
+
+// Share of the steepest climb of its length on the level a power zone's own climb reaches.
+constexpr float kPowerShareOfSteepest = 0.6f;
 
 TEST(LevelTerrain, FitsWhatPhysicsTakesAndCoversTheRoute) {
     ASSERT_EQ(shipped().size(), 10u);
@@ -161,6 +166,134 @@ TEST(LevelTerrain, StopAreasAreDryRoadAndPowerZonesSitOnClimbs) {
     }
 }
 
+// Height of the ground (or deck) under a box's corners and edge middles, and the slopes
+// between them along and across the box.
+struct BoxSlopes {
+    float along = 0, across = 0;  ///< rise over run, worst pair
+};
+
+BoxSlopes slopesUnder(const TerrainData& T, const GroundBox& box) {
+    const float h = glm::radians(box.headingDeg);
+    const Vec2 fwd{std::sin(h), std::cos(h)}, right = rightOf(fwd);
+    const float halfW = box.size.x * 0.5f, halfL = box.size.z * 0.5f;
+    auto at = [&](float u, float v) {
+        const Vec2 p = box.centre + right * (u * halfW) + fwd * (v * halfL);
+        return T.surfaceHeightAt(p.x, p.y);
+    };
+    BoxSlopes s;
+    for (float u : {-1.0f, 0.0f, 1.0f})
+        s.along = std::max(s.along, std::fabs(at(u, 1) - at(u, -1)) / (2 * halfL));
+    for (float v : {-1.0f, 0.0f, 1.0f})
+        s.across = std::max(s.across, std::fabs(at(1, v) - at(-1, v)) / (2 * halfW));
+    return s;
+}
+
+TEST(LevelTerrain, EveryStopStandsOnGroundLevelEnoughToPark) {
+    // A bus left standing here with its brake off does not roll away; steeper reads as a slope.
+    constexpr float kMostAlong = 0.03f, kMostAcross = 0.03f;
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        for (const BusContent& bus : lv.layout.buses) {
+            std::vector<const StopLayout*> stops;
+            for (const StopLayout& s : bus.stops) stops.push_back(&s);
+            stops.push_back(&bus.finalStop);
+            for (const StopLayout* s : stops) {
+                const BoxSlopes slope = slopesUnder(lv.terrain, s->area);
+                EXPECT_LE(slope.along, kMostAlong) << s->name;
+                EXPECT_LE(slope.across, kMostAcross) << s->name;
+            }
+        }
+    }
+}
+
+TEST(LevelTerrain, EveryPowerZoneCoversOneOfTheSteepestClimbs) {
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        for (const CameraZone& z : L.powerZones) {
+            const float len = z.area.size.z;
+            const float mid = L.closestPoint(z.area.centre).distanceM;
+            const float climb =
+                (T.roadHeightAtDistance(mid + len / 2) - T.roadHeightAtDistance(mid - len / 2)) /
+                len;
+            // The steepest climb of the same length anywhere on the level's road.
+            float steepest = 0, steepestAt = 0;
+            for (float d = len / 2; d + len / 2 <= L.routeLength(); d += 1) {
+                const float c =
+                    (T.roadHeightAtDistance(d + len / 2) - T.roadHeightAtDistance(d - len / 2)) /
+                    len;
+                if (c > steepest) steepest = c, steepestAt = d;
+            }
+            EXPECT_GE(climb, kPowerShareOfSteepest * steepest)
+                << "power zone at " << mid << " m climbs " << climb << ", the road climbs "
+                << steepest << " at " << steepestAt << " m";
+        }
+    }
+}
+
+TEST(LevelTerrain, ReliefGrowsFromAValleyToHighPassesWithDropsBesideTheRoad) {
+    // How far the ground lies above (+) or below (-) the road 70 m to each side, as the median
+    // over the route away from stops and water: the shape a driver sees.
+    constexpr float kSideM = 70;
+    struct Sides {
+        float right, left;
+    };
+    auto medianSides = [](const Level& lv) {
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        std::vector<float> right, left;
+        for (float d = 20; d + 20 < L.routeLength(); d += 10) {
+            const Vec2 c = L.pointAtDistance(d), r = rightOf(L.tangentAtDistance(d));
+            const float road = T.roadHeightAtDistance(d);
+            const Vec2 pr = c + r * kSideM, pl = c - r * kSideM;
+            right.push_back(T.heightAt(pr.x, pr.y) - road);
+            left.push_back(T.heightAt(pl.x, pl.y) - road);
+        }
+        auto median = [](std::vector<float> v) {
+            std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return Sides{median(right), median(left)};
+    };
+    for (const Level& lv : shipped()) {
+        SCOPED_TRACE(lv.layout.file);
+        const Sides s = medianSides(lv);
+        if (lv.layout.level == 1) {
+            EXPECT_GT(s.right, 8.0f) << "the valley's sides rise either side";
+            EXPECT_GT(s.left, 8.0f) << "the valley's sides rise either side";
+        }
+        if (lv.layout.level >= 8) {
+            // Uphill on one side, a drop on the other, whichever side that is along the way.
+            EXPECT_GT(std::max(s.right, s.left), 30.0f) << s.right << " " << s.left;
+        }
+    }
+    // The high passes: where the layout puts the downhill side, the ground 70 m out lies far
+    // below the road and the other side climbs.
+    for (const Level& lv : shipped()) {
+        if (lv.layout.level < 8) continue;
+        SCOPED_TRACE(lv.layout.file);
+        const LevelLayout& L = lv.layout;
+        const TerrainData& T = lv.terrain;
+        int below = 0, above = 0, samples = 0;
+        for (float d = 20; d + 20 < L.routeLength(); d += 10) {
+            int side = 0;
+            for (const auto& ds : L.terrain.downhillSides)
+                if (ds.fromM + 60 <= d) side = ds.side;
+            if (side == 0) continue;
+            const Vec2 c = L.pointAtDistance(d), r = rightOf(L.tangentAtDistance(d));
+            const float road = T.roadHeightAtDistance(d);
+            const Vec2 down = c + r * (kSideM * float(side)), up = c - r * (kSideM * float(side));
+            ++samples;
+            if (T.heightAt(down.x, down.y) < road - 15) ++below;
+            if (T.heightAt(up.x, up.y) > road + 15) ++above;
+        }
+        ASSERT_GT(samples, 0);
+        EXPECT_GE(below * 2, samples) << "drops on the downhill side";
+        EXPECT_GE(above * 2, samples) << "slopes climbing on the uphill side";
+    }
+}
+
 TEST(LevelTerrain, RiversRailwaysAndMudAreWhereTheLayoutPutsThem) {
     int fords = 0, bridges = 0, crossings = 0;
     for (const Level& lv : shipped()) {
@@ -231,9 +364,9 @@ TEST(LevelTerrain, SameLayoutSameGroundAndTheSeedChangesIt) {
     // Pinned across builds for every level: change only with a stated reason (new noise, new
     // carving), never as a side effect of making the ground faster to build.
     const std::uint64_t pinned[] = {
-        0x5e379218882a85f9ull, 0x750c1cddd6a63589ull, 0x4094ecf34035db19ull, 0x1b4ca6b1ae03987dull,
-        0x35268180067a688cull, 0xf7b127b3d5e67d7bull, 0x2b1a8028aa97c14bull, 0xecd7f74ba3d4a454ull,
-        0xc5b54b74a88cace8ull, 0xebc2e621d86a7c76ull};
+        0x248e9f50ea4221e5ull, 0xd4fb937798cb4a79ull, 0x9b976feea538cbf9ull, 0xa6ab0b1843b90da5ull,
+        0xa8d862d8440adf32ull, 0xa3fa5bd7c37f2e97ull, 0xe5846dd171e9c007ull, 0x21fda22045663596ull,
+        0x152671e118a30fbull,  0xc7bf4a40bf9d6165ull};
     ASSERT_EQ(shipped().size(), std::size(pinned));
     for (size_t i = 0; i < shipped().size(); ++i)
         EXPECT_EQ(shipped()[i].terrain.hash(), pinned[i])
