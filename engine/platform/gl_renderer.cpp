@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/core/freed_memory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl_shaders.h"
 #include "engine/render/camera.h"
-#include "engine/render/freed_memory.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"

@@ -12,6 +12,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/renderer.h"
+#include "engine/core/texture.h"
+#include "engine/core/ui_draw_list.h"
 #include "engine/platform/gl_api.h"
 #include "engine/platform/gl_program.h"
 #include "engine/platform/thread_spread.h"
@@ -19,8 +21,6 @@
 #include "engine/render/render_scale.h"
 #include "engine/render/still_frame.h"
 #include "engine/render/stretch_compose.h"
-#include "engine/render/texture.h"
-#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_tiles.h"
 
 namespace engine {
