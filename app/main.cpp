@@ -12,13 +12,12 @@
 
 #include "app/options.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_replay.h"
 #include "engine/core/log.h"
 #include "engine/core/process_start.h"
 #include "engine/core/quit_signals.h"
 #include "engine/core/run_loop.h"
-#include "engine/input/input_replay.h"
 #include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/quality_settings.h"
@@ -29,6 +28,7 @@
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
     content.launch.humanDriver = o.humanDriver;
-    engine::registerSynthClips(engine.resources());
+    game::registerSounds(engine.resources());
     game::registerScenes(engine, content);
 
     if (!o.input.empty()) {

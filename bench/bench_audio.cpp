@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/audio/voice_renderer.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void synth_all_clips_ms(benchmark::State& state) {
     size_t samples = 0;
     for (auto _ : state) {
         samples = 0;
-        for (const engine::synth::ClipRecipe& r : engine::synth::recipes()) {
+        for (const engine::synth::ClipRecipe& r : game::sounds::recipes()) {
             auto clip = r.make();
             samples += clip->samples().size();
             benchmark::DoNotOptimize(clip->samples().data());
@@ -32,7 +32,7 @@ BENCHMARK(synth_all_clips_ms)->Unit(benchmark::kMillisecond);
 // mono and stereo, one new snapshot a block as the game sends once a frame.
 void audio_mix_32_voices_us(benchmark::State& state) {
     std::vector<std::shared_ptr<const engine::AudioClip>> clips;
-    for (const engine::synth::ClipRecipe& r : engine::synth::recipes())
+    for (const engine::synth::ClipRecipe& r : game::sounds::recipes())
         if (r.loop) clips.push_back(r.make());
     engine::MixSnapshot snapshot;
     snapshot.count = 32;

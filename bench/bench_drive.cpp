@@ -52,7 +52,6 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
@@ -63,6 +62,7 @@
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 extern char** environ;
 
@@ -153,7 +153,7 @@ Run drive(game::GameContent& content, const Drive& d) {
     eng.setHeadless(!d.render);  // as the program's headless run
     content.launch = {d.level, d.bus, true};
     game::runState().timeMode = true;
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
         // A finished level freezes the game clock, so its end counts as arriving too.

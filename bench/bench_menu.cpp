@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
@@ -32,6 +31,7 @@
 #include "rules/game_constants.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 extern char** environ;
 
@@ -88,7 +88,7 @@ bool idleCpu() {
     eng.input().setScreenSize({1280, 720});
     engine::GlRenderer* gl = r.get();
     eng.setRenderer(std::move(r));
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.loadFirstScene(game::scenes::kMainMenu);
     gl->prepare(eng.scene());

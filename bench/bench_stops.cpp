@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
@@ -19,6 +18,7 @@
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ Result run(game::GameContent& content, int level, int bus) {
     content.launch = {level, bus, true};
     game::resetRunState();
     game::runState().timeMode = true;
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
         if (e["event"] == "level_complete" || e["event"] == "route_end") r.arrived = true;

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
@@ -24,6 +23,7 @@
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::vector<double> drive(game::GameContent& content, Setting s) {
     content.launch = {4, 1, true};
     game::resetRunState();
     game::runState().timeMode = true;
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.loadFirstScene(game::scenes::kGameplay);
     gl->prepare(eng.scene());

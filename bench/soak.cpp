@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
@@ -33,6 +32,7 @@
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     double endAt = -1;
     content.launch = {level, bus, true};
     game::runState().timeMode = true;
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {
         const auto& name = e["event"];

@@ -4,6 +4,7 @@
 // controls once the level setup has placed it; a button whose lamp is missing does nothing.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -22,16 +23,16 @@ public:
     int emergencyindicatorstate = 1;  ///< 1 hazard lights off, 2 on
     int headlightstate = 1;           ///< 1 headlights off, 2 on
 
-    engine::GameObject* LeftIndicator = nullptr;   ///< "Left-Ind"
-    engine::GameObject* rightIndicator = nullptr;  ///< "right-ind"
-    engine::GameObject* headlights = nullptr;      ///< "Headlight"
-    engine::AudioSource* horn = nullptr;           ///< loops while switched on
-    engine::AudioSource* indicator = nullptr;      ///< ticking, loops while switched on
-    engine::Image* headlightonoff = nullptr;       ///< the headlight button's picture
+    engine::Handle<engine::GameObject> LeftIndicator;   ///< "Left-Ind"
+    engine::Handle<engine::GameObject> rightIndicator;  ///< "right-ind"
+    engine::Handle<engine::GameObject> headlights;      ///< "Headlight"
+    engine::Handle<engine::AudioSource> horn;           ///< loops while switched on
+    engine::Handle<engine::AudioSource> indicator;      ///< ticking, loops while switched on
+    engine::Handle<engine::Image> headlightonoff;       ///< the headlight button's picture
 
     /// The drive controls: the bus they drive carries the lamps (and its own horn and ticking
     /// sound, "Horn" and "IndicatorSound", which take over from the fields above).
-    VehicleStandardInput* controls = nullptr;
+    engine::Handle<VehicleStandardInput> controls;
 
     void Start() override;
     static void Describe(engine::TypeInfo& t);
@@ -49,7 +50,7 @@ private:
     void findLamps();
     void click();
     void ticking(bool on);
-    engine::GameObject* bus_ = nullptr;
+    engine::Handle<engine::GameObject> bus_;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 //   H, pad left shoulder   horn (held)     N, pad left stick     siren on / off
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ class SironScript;
 
 class CockpitKeys final : public engine::Component {
 public:
-    BusComponentsScript* buttons = nullptr;
-    SironScript* siren = nullptr;
+    engine::Handle<BusComponentsScript> buttons;
+    engine::Handle<SironScript> siren;
 
     void Update() override;
 

@@ -14,6 +14,7 @@
 // triggers are pedals of their own and are followed as they move.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -26,11 +27,11 @@ class VehicleStandardInput;
 
 class DesktopControls final : public engine::Component {
 public:
-    VehicleStandardInput* controls = nullptr;
+    engine::Handle<VehicleStandardInput> controls;
     /// The object whose "cameraClicked" the camera key presses, as the camera button does.
-    engine::GameObject* vehicleManager = nullptr;
+    engine::Handle<engine::GameObject> vehicleManager;
     /// The on-screen wheel: while it is shown the steer keys turn it, as a hand would.
-    SteeringWheel* wheel = nullptr;
+    engine::Handle<SteeringWheel> wheel;
     float steerRampS = 0.45f;        ///< seconds for a held steer key to reach full lock
     float steerReturnS = 0.12f;      ///< seconds from full lock back to centre once let go
     float throttleRampS = 0.5f;      ///< seconds for a held accelerator key to reach full throttle

@@ -6,16 +6,17 @@
 // controls). Reads the input's platform and pointers; shows and hides `hint`.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class KeyHint final : public engine::Component {
 public:
-    engine::GameObject* hint = nullptr;      ///< the strip naming the keys
-    engine::GameObject* controls = nullptr;  ///< shown while the player drives (a pedal)
+    engine::Handle<engine::GameObject> hint;      ///< the strip naming the keys
+    engine::Handle<engine::GameObject> controls;  ///< shown while the player drives (a pedal)
     /// The same keys inside the pause dialog, shown with the hint when the dialog asks for
     /// them (the hint itself is under the dialog until the game runs again); may be null.
-    engine::GameObject* pauseKeys = nullptr;
+    engine::Handle<engine::GameObject> pauseKeys;
     int level = 1;  ///< the level being played
     /// Levels from 1 up to this one show the hint on their own; later ones only on request.
     int firstLevels = 3;

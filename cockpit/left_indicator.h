@@ -4,12 +4,13 @@
 // a freshly switched indicator never opens on its dark half.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class LeftIndicator final : public engine::Component {
 public:
-    engine::GameObject* leftIndicator = nullptr;  ///< the lamp to blink
+    engine::Handle<engine::GameObject> leftIndicator;  ///< the lamp to blink
     /// Seconds each half of the blink lasts.
     static constexpr float kHalfPeriodS = 0.35f;
 

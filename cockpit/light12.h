@@ -2,13 +2,14 @@
 // Lights two lamps in turn, half a second each (the siren's red and blue).
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class light12 final : public engine::Component {
 public:
-    engine::GameObject* l1 = nullptr;
-    engine::GameObject* l2 = nullptr;
+    engine::Handle<engine::GameObject> l1;
+    engine::Handle<engine::GameObject> l2;
     /// Seconds each lamp stays lit.
     static constexpr float kHalfPeriodS = 0.5f;
 

@@ -3,13 +3,14 @@
 // wins when both are). Both flags start cleared; nothing in the game sets them yet.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class LightsHandler final : public engine::Component {
 public:
-    engine::GameObject* rightLight = nullptr;
-    engine::GameObject* leftLight = nullptr;
+    engine::Handle<engine::GameObject> rightLight;
+    engine::Handle<engine::GameObject> leftLight;
     bool isbreak = false;
     bool isRace = false;
 

@@ -3,6 +3,7 @@
 // siren (its lamps and its wail), the off button the reverse.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
@@ -10,11 +11,11 @@ class VehicleStandardInput;
 
 class SironScript final : public engine::Component {
 public:
-    engine::GameObject* siren1 = nullptr;  ///< the siren-on button
-    engine::GameObject* siren2 = nullptr;  ///< the siren-off button
-    engine::GameObject* siren = nullptr;   ///< lamps and sound
+    engine::Handle<engine::GameObject> siren1;  ///< the siren-on button
+    engine::Handle<engine::GameObject> siren2;  ///< the siren-off button
+    engine::Handle<engine::GameObject> siren;   ///< lamps and sound
     /// When set, the siren is the "Siren" of the bus these controls drive.
-    VehicleStandardInput* controls = nullptr;
+    engine::Handle<VehicleStandardInput> controls;
 
     static void Describe(engine::TypeInfo& t);
     void Sirenbtn1();

@@ -4,6 +4,7 @@
 // speed the penalties and the brake meter judge by, and shows it as a whole number.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Text;
@@ -13,7 +14,7 @@ namespace game {
 
 class SpeedMeter final : public engine::Component {
 public:
-    engine::Text* busSpeedText = nullptr;  ///< the digits shown
+    engine::Handle<engine::Text> busSpeedText;  ///< the digits shown
     void Update() override;
 };
 

@@ -4,6 +4,7 @@
 // controls' object.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -15,11 +16,11 @@ namespace game {
 
 class SteeringWheel final : public engine::Component {
 public:
-    engine::GameObject* UI_Element = nullptr;       ///< the wheel image's object
-    float maximumSteeringAngle = 200.0f;            ///< degrees of wheel rotation at full lock
-    float wheelReleasedSpeed = 200.0f;              ///< degrees per second back to centre
-    float wheelAngle = 0.0f;                        ///< degrees, positive clockwise (right)
-    engine::GameObject* InputController = nullptr;  ///< receives "SetSteerInput"
+    engine::Handle<engine::GameObject> UI_Element;       ///< the wheel image's object
+    float maximumSteeringAngle = 200.0f;                 ///< degrees of wheel rotation at full lock
+    float wheelReleasedSpeed = 200.0f;                   ///< degrees per second back to centre
+    float wheelAngle = 0.0f;                             ///< degrees, positive clockwise (right)
+    engine::Handle<engine::GameObject> InputController;  ///< receives "SetSteerInput"
 
     void Start() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -19,8 +20,8 @@ namespace game {
 
 class VehicleStandardInput final : public engine::Component {
 public:
-    engine::VehicleController* target = nullptr;  ///< the bus being driven
-    engine::GameObject* mirror = nullptr;         ///< shown while reverse is selected
+    engine::Handle<engine::VehicleController> target;  ///< the bus being driven
+    engine::Handle<engine::GameObject> mirror;         ///< shown while reverse is selected
     bool continuousForwardAndReverse = true;
     std::string steerAxis = "Horizontal";
     std::string throttleAndBrakeAxis = "Vertical";
@@ -28,9 +29,9 @@ public:
     /// In a level, the reset key acts only while the bus is being driven (under a dialog
     /// Return presses the dialog's button instead).
     bool gateOnLevel = false;
-    std::vector<engine::GameObject*> brakelight;
-    engine::AudioSource* StartEngineSound = nullptr;
-    engine::GameObject* StartEngineButton = nullptr;
+    std::vector<engine::Handle<engine::GameObject>> brakelight;
+    engine::Handle<engine::AudioSource> StartEngineSound;
+    engine::Handle<engine::GameObject> StartEngineButton;
     /// Read the named axes directly instead of the on-screen controls (a developer setting:
     /// the keyboard and pad normally press the on-screen controls' operations).
     bool editorAxes = false;
@@ -41,7 +42,7 @@ public:
     float MyHandbrakeInput = 0;  ///< brake pedal, 0..1
     bool brake1 = false;         ///< the brake went down while the bus was moving
     bool isdriving = true;       ///< drive (true) or reverse (false) selected
-    engine::Slider* brakeSlider = nullptr;
+    engine::Handle<engine::Slider> brakeSlider;
 
     void OnEnable() override;
     void Start() override;

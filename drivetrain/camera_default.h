@@ -3,6 +3,7 @@
 // turned by dragging with the left mouse button, smoothed so it glides rather than jumps.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -17,13 +18,13 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 class CameraDefault final : public engine::Component {
 public:
-    engine::Transform* TargetLookAt = nullptr;      ///< circled and looked at; the driven vehicle
-    float Distance = 6.0f;                          ///< metres to the target now
-    float DistanceMin = 3.0f, DistanceMax = 10.0f;  ///< metres
-    float mouseX = 0.0f;                            ///< degrees about world up, never wrapped
-    float mouseY = 0.0f;                            ///< degrees of pitch, 10 after start
-    float startingDistance = 0.0f;                  ///< metres, restored by Reset
-    float desiredDistance = 0.0f;                   ///< metres the distance moves towards
+    engine::Handle<engine::Transform> TargetLookAt;  ///< circled and looked at; the driven vehicle
+    float Distance = 6.0f;                           ///< metres to the target now
+    float DistanceMin = 3.0f, DistanceMax = 10.0f;   ///< metres
+    float mouseX = 0.0f;                             ///< degrees about world up, never wrapped
+    float mouseY = 0.0f;                             ///< degrees of pitch, 10 after start
+    float startingDistance = 0.0f;                   ///< metres, restored by Reset
+    float desiredDistance = 0.0f;                    ///< metres the distance moves towards
     float X_MouseSensitivity = 5.0f, Y_MouseSensitivity = 5.0f;  ///< degrees per unit
     float MouseWheelSensitivity = 5.0f;                          ///< metres per unit of scroll
     float Y_MinLimit = -40.0f, Y_MaxLimit = 80.0f;               ///< degrees

@@ -17,6 +17,7 @@
 #include "drivetrain/transmission.h"
 #include "drivetrain/wheel_info.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class RigidBody;
@@ -84,7 +85,7 @@ public:
     engine::RigidBody* body();
 
 private:
-    engine::RigidBody* body_ = nullptr;
+    engine::Handle<engine::RigidBody> body_;
 };
 
 }  // namespace game::drivetrain

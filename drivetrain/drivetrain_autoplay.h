@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace game::drivetrain {
@@ -47,7 +48,7 @@ private:
     void tapE();
     float steerToLane(const CarController& c) const;
 
-    CameraDefault* orbit_ = nullptr;
+    engine::Handle<CameraDefault> orbit_;
     Phase phase_ = Phase::Settle;
     float inPhase_ = 0.0f;
     float doneFor_ = 0.0f;

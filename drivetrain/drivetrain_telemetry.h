@@ -4,6 +4,7 @@
 // largest forward slip ratio of its wheels).
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game::drivetrain {
 
@@ -20,7 +21,7 @@ public:
     static float largestSlip(const CarController& car);
 
 private:
-    CameraDefault* orbit_ = nullptr;
+    engine::Handle<CameraDefault> orbit_;
     float since_ = 0.0f;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drivetrain/turbine.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -17,12 +18,12 @@ class CarController;
 
 class Engine {
 public:
-    float maxRpm = 4200.0f;                ///< engine speed limit, rpm
-    float currentRpm = 0.0f;               ///< engine speed after the last step, rpm
-    float minRpm = 700.0f;                 ///< idle speed, rpm
-    float load = 0.0f;                     ///< throttle load 0..1 of the last step
-    bool hasTurbine = false;               ///< a turbo is fitted
-    engine::AudioSource* sound = nullptr;  ///< the engine's note; may be absent
+    float maxRpm = 4200.0f;                     ///< engine speed limit, rpm
+    float currentRpm = 0.0f;                    ///< engine speed after the last step, rpm
+    float minRpm = 700.0f;                      ///< idle speed, rpm
+    float load = 0.0f;                          ///< throttle load 0..1 of the last step
+    bool hasTurbine = false;                    ///< a turbo is fitted
+    engine::Handle<engine::AudioSource> sound;  ///< the engine's note; may be absent
     Turbine turbine;
     /// Kilowatts at 0, 1000, 2000, ... rpm (entry k at k × 1000 rpm).
     std::vector<float> powerArray{0, 30, 60, 80, 95, 105, 100};

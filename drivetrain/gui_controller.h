@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -26,27 +27,27 @@ public:
     /// Makes one axle button (a button with a child text) under `parent`.
     using ButtonTemplate = std::function<engine::GameObject&(engine::GameObject& parent)>;
 
-    engine::Transform* vehicle = nullptr;     ///< the vehicle shown: the camera's target
-    engine::Transform* oldVehicle = nullptr;  ///< vehicle of the frame before
-    engine::GameObject* rpmNeedle = nullptr;  ///< turned about its z axis
-    engine::Text* unitUI = nullptr;
-    engine::Text* speedUI = nullptr;
-    engine::Text* gearUI = nullptr;
-    engine::Text* switchesUI = nullptr;  ///< vehicle name, ABS and 4WD states; may be absent
-    float maxRpm = 10000.0f;             ///< rpm at the end of the needle's sweep
-    float maxRpmAngle = 315.0f;          ///< degrees about z at maxRpm
-    float zeroRpmAngle = 225.0f;         ///< degrees about z at 0 rpm
-    bool isMetric = true;                ///< "km/h", else "mph"
-    int speed = 0;                       ///< speed shown
-    int gear = 0;                        ///< gear index shown
-    std::string gearText;                ///< label of gear
-    float rpm = 0.0f;                    ///< smoothed rpm driving the needle
-    float targetRpm = 0.0f;              ///< rpm read this frame
+    engine::Handle<engine::Transform> vehicle;     ///< the vehicle shown: the camera's target
+    engine::Handle<engine::Transform> oldVehicle;  ///< vehicle of the frame before
+    engine::Handle<engine::GameObject> rpmNeedle;  ///< turned about its z axis
+    engine::Handle<engine::Text> unitUI;
+    engine::Handle<engine::Text> speedUI;
+    engine::Handle<engine::Text> gearUI;
+    engine::Handle<engine::Text> switchesUI;  ///< vehicle name, ABS and 4WD states; may be absent
+    float maxRpm = 10000.0f;                  ///< rpm at the end of the needle's sweep
+    float maxRpmAngle = 315.0f;               ///< degrees about z at maxRpm
+    float zeroRpmAngle = 225.0f;              ///< degrees about z at 0 rpm
+    bool isMetric = true;                     ///< "km/h", else "mph"
+    int speed = 0;                            ///< speed shown
+    int gear = 0;                             ///< gear index shown
+    std::string gearText;                     ///< label of gear
+    float rpm = 0.0f;                         ///< smoothed rpm driving the needle
+    float targetRpm = 0.0f;                   ///< rpm read this frame
     ButtonTemplate transaxleButtonTemplate;
-    engine::GameObject* canvas = nullptr;  ///< parent of the axle buttons
-    std::vector<engine::GameObject*> transaxleButtons;
+    engine::Handle<engine::GameObject> canvas;  ///< parent of the axle buttons
+    std::vector<engine::Handle<engine::GameObject>> transaxleButtons;
     std::array<std::string, 22> gears = makeGearLabels();
-    CameraDefault* orbit = nullptr;  ///< found on "Main Camera" when not set
+    engine::Handle<CameraDefault> orbit;  ///< found on "Main Camera" when not set
 
     void Start() override;
     void Update() override;

@@ -1,6 +1,8 @@
 #pragma once
 // The exhaust of a drivetrain vehicle: faster, darker and thicker smoke with the revs.
 
+#include "engine/core/handle.h"
+
 namespace engine {
 class ParticleSystem;
 }
@@ -11,7 +13,7 @@ class CarController;
 
 class Smoke {
 public:
-    engine::ParticleSystem* exhaust = nullptr;  ///< may be absent
+    engine::Handle<engine::ParticleSystem> exhaust;  ///< may be absent
 
     void Main(CarController& controller);
 };

@@ -6,6 +6,7 @@
 
 #include "drivetrain/wheel_info.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -23,10 +24,10 @@ struct TrailerAxleInfo {
 class TrailerController final : public engine::Component {
 public:
     std::vector<TrailerAxleInfo> trailerAxleInfos;
-    float trailerBrakeTorque = 100000.0f;   ///< N·m over all the trailer's wheels
-    float axleNo = 0.0f;                    ///< wheels: 2 × axles, set on the first frame
-    engine::Joint* joint = nullptr;         ///< the coupling, set on the first frame
-    engine::GameObject* tractor = nullptr;  ///< owner of the body the joint holds on to
+    float trailerBrakeTorque = 100000.0f;        ///< N·m over all the trailer's wheels
+    float axleNo = 0.0f;                         ///< wheels: 2 × axles, set on the first frame
+    engine::Handle<engine::Joint> joint;         ///< the coupling, set on the first frame
+    engine::Handle<engine::GameObject> tractor;  ///< owner of the body the joint holds on to
     /// Drive torque each wheel keeps while not braking, N·m.
     static constexpr float kRollTorque = 5.0f;
 

@@ -36,7 +36,8 @@ void VehicleChanger::Start() {
 void VehicleChanger::Update() {
     CameraDefault* cam = camera();
     const engine::Transform* target = cam ? cam->TargetLookAt : nullptr;
-    vehicles = scene().FindGameObjectsWithTag("Vehicle");
+    const std::vector<engine::GameObject*> tagged = scene().FindGameObjectsWithTag("Vehicle");
+    vehicles.assign(tagged.begin(), tagged.end());
     for (engine::GameObject* v : vehicles) {
         auto* car = v->GetComponent<CarController>();
         const bool driven = &v->transform() == target;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -19,9 +20,10 @@ class CameraDefault;
 
 class VehicleChanger final : public engine::Component {
 public:
-    std::vector<engine::GameObject*> vehicles;  ///< objects tagged "Vehicle", every frame
-    CameraDefault* orbit = nullptr;             ///< found on "Main Camera" when not set
-    bool picked = false;                        ///< the last pick ray hit something
+    std::vector<engine::Handle<engine::GameObject>>
+        vehicles;                         ///< objects tagged "Vehicle", every frame
+    engine::Handle<CameraDefault> orbit;  ///< found on "Main Camera" when not set
+    bool picked = false;                  ///< the last pick ray hit something
 
     void Start() override;
     void Update() override;

@@ -2,6 +2,8 @@
 // One wheel and one axle of a drivetrain vehicle: plain data the scene author fills in and the
 // car controller rewrites every physics step.
 
+#include "engine/core/handle.h"
+
 namespace engine {
 class Transform;
 class WheelCollider;
@@ -10,11 +12,11 @@ class WheelCollider;
 namespace game::drivetrain {
 
 struct WheelInfo {
-    engine::WheelCollider* collider = nullptr;  ///< the physics wheel
-    engine::Transform* visual = nullptr;        ///< the visible wheel, put on the collider's pose
-    float torque = 0.0f;                        ///< N·m of drive for this wheel this step
-    float brakeTorque = 0.0f;                   ///< N·m of brake for this wheel this step
-    bool slip = false;                          ///< the wheel spun this step
+    engine::Handle<engine::WheelCollider> collider;  ///< the physics wheel
+    engine::Handle<engine::Transform> visual;  ///< the visible wheel, put on the collider's pose
+    float torque = 0.0f;                       ///< N·m of drive for this wheel this step
+    float brakeTorque = 0.0f;                  ///< N·m of brake for this wheel this step
+    bool slip = false;                         ///< the wheel spun this step
 };
 
 struct AxleInfo {

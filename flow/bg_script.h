@@ -1,18 +1,19 @@
 #pragma once
-// The title overlay that covers the main menu when the app has just started. A tap takes it
-// away; once the player has come home from another scene (BGG) it never shows again in this
-// run of the app.
+// The title picture over the main menu when the app opens. A tap clears it; and once the player
+// has been into another scene and come back (BGG), the menu opens without it for the rest of
+// the app's run.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class BGScript final : public engine::Component {
 public:
-    engine::GameObject* BG = nullptr;      ///< the title picture
-    engine::GameObject* btn = nullptr;     ///< the tap button over it, bound to Tap
-    engine::GameObject* sound0 = nullptr;  ///< active while the overlay is up
-    engine::GameObject* sound1 = nullptr;  ///< active once it is gone
+    engine::Handle<engine::GameObject> BG;      ///< the title picture
+    engine::Handle<engine::GameObject> btn;     ///< the tap button over it, bound to Tap
+    engine::Handle<engine::GameObject> sound0;  ///< active while the overlay is up
+    engine::Handle<engine::GameObject> sound1;  ///< active once it is gone
 
     /// True once the player has come home during this run (lives in the run state).
     static bool& BGG();

@@ -118,8 +118,8 @@ void BusSelectionScriptNew::BusStatus(int n) {
     }
 }
 
-void BusSelectionScriptNew::openDialog(engine::GameObject* dialog,
-                                       const std::vector<engine::GameObject*>& parts) {
+void BusSelectionScriptNew::openDialog(
+    engine::GameObject* dialog, const std::vector<engine::Handle<engine::GameObject>>& parts) {
     // A dialog closed less than a second ago still has its deactivation pending; it must not
     // take this one away (and the garage's buttons with it).
     CancelInvoke("cashNotEnough");
@@ -128,7 +128,8 @@ void BusSelectionScriptNew::openDialog(engine::GameObject* dialog,
     dialogOpen_ = true;
 }
 
-void BusSelectionScriptNew::closeDialog(const std::vector<engine::GameObject*>& parts) {
+void BusSelectionScriptNew::closeDialog(
+    const std::vector<engine::Handle<engine::GameObject>>& parts) {
     for (engine::GameObject* p : parts) animateDialogPart(p, false);
     dialogOpen_ = false;
     Invoke("cashNotEnough", 1.0f);

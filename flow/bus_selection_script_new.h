@@ -1,14 +1,15 @@
 #pragma once
-// The garage: the five buses one at a time behind left and right buttons, the money, the price
-// of a bus not yet owned, buying it after a confirmation (or being told the money is short),
-// and Select, which goes on to the level list in career or straight into free drive. The
-// camera glides to each bus's viewpoint. Reads and writes "UserCash", "Bus<N>Status",
-// "SelectedBus"; reads "SelectedMode".
+// The garage: one bus on show at a time, left and right buttons to move along the five, the
+// player's money, the price of a bus still to buy and buying it once confirmed (or a note that
+// the money does not reach), and Select: on to the level list in career, into free drive
+// otherwise. The camera moves across to each bus's viewpoint. Reads and writes "UserCash",
+// "Bus<N>Status", "SelectedBus"; reads "SelectedMode".
 
 #include <array>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Text;
@@ -19,27 +20,27 @@ namespace game {
 
 class BusSelectionScriptNew final : public engine::Component {
 public:
-    engine::Text* cashText = nullptr;
+    engine::Handle<engine::Text> cashText;
     /// Element k is the price of bus k + 2, in XP; bus 1 is always owned.
     std::vector<int> busPrices;
-    engine::GameObject* BuyButton = nullptr;
-    engine::GameObject* Locked = nullptr;  ///< lock marker over a bus not yet owned
-    engine::Text* BusPriceText = nullptr;
-    engine::GameObject* BuyDialog = nullptr;            ///< Yes / No
-    std::vector<engine::GameObject*> Exitanim;          ///< its animated parts
-    engine::GameObject* NotEnoughCashDialog = nullptr;  ///< OK
-    std::vector<engine::GameObject*> Cashanim;          ///< its animated parts
-    engine::GameObject* mainMenu = nullptr;             ///< the garage's own buttons
-    engine::GameObject* leftButton = nullptr;
-    engine::GameObject* rightButton = nullptr;
-    std::array<engine::GameObject*, 5> Bus{};        ///< Bus1 .. Bus5
-    std::array<engine::GameObject*, 5> d{};          ///< d1 .. d5, detail panels
-    engine::GameObject* cmra = nullptr;              ///< the garage camera
-    std::array<engine::Transform*, 5> cmraPoints{};  ///< cmra1 .. cmra5
+    engine::Handle<engine::GameObject> BuyButton;
+    engine::Handle<engine::GameObject> Locked;  ///< lock marker over a bus not yet owned
+    engine::Handle<engine::Text> BusPriceText;
+    engine::Handle<engine::GameObject> BuyDialog;              ///< Yes / No
+    std::vector<engine::Handle<engine::GameObject>> Exitanim;  ///< its animated parts
+    engine::Handle<engine::GameObject> NotEnoughCashDialog;    ///< OK
+    std::vector<engine::Handle<engine::GameObject>> Cashanim;  ///< its animated parts
+    engine::Handle<engine::GameObject> mainMenu;               ///< the garage's own buttons
+    engine::Handle<engine::GameObject> leftButton;
+    engine::Handle<engine::GameObject> rightButton;
+    std::array<engine::Handle<engine::GameObject>, 5> Bus{};        ///< Bus1 .. Bus5
+    std::array<engine::Handle<engine::GameObject>, 5> d{};          ///< d1 .. d5, detail panels
+    engine::Handle<engine::GameObject> cmra;                        ///< the garage camera
+    std::array<engine::Handle<engine::Transform>, 5> cmraPoints{};  ///< cmra1 .. cmra5
     /// Camera glide: share of the way to the viewpoint covered per second (1000: at once).
     float speedFactor = 1000.0f;
-    engine::GameObject* music = nullptr;  ///< the object tagged "Music", found when created
-    int currentBus = 1;                   ///< the bus on show, 1..5
+    engine::Handle<engine::GameObject> music;  ///< the object tagged "Music", found when created
+    int currentBus = 1;                        ///< the bus on show, 1..5
 
     static void Describe(engine::TypeInfo& t);
     void Awake() override;
@@ -70,8 +71,9 @@ public:
 
 private:
     int priceOf(int bus) const;
-    void openDialog(engine::GameObject* dialog, const std::vector<engine::GameObject*>& parts);
-    void closeDialog(const std::vector<engine::GameObject*>& parts);
+    void openDialog(engine::GameObject* dialog,
+                    const std::vector<engine::Handle<engine::GameObject>>& parts);
+    void closeDialog(const std::vector<engine::Handle<engine::GameObject>>& parts);
     void purchaseStart();
 
     bool dialogOpen_ = false;

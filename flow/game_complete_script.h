@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ namespace game {
 
 class GameCompleteScript final : public engine::Component {
 public:
-    std::vector<engine::GameObject*> stars;  ///< the three star images
+    std::vector<engine::Handle<engine::GameObject>> stars;  ///< the three star images
 
     void Start() override;
     static void Describe(engine::TypeInfo& t);

@@ -120,7 +120,8 @@ void GameplayScript::play(const char* objectName) {
         if (auto* src = g->GetComponent<engine::AudioSource>()) src->Play();
 }
 
-void GameplayScript::setShow(const std::vector<engine::GameObject*>& parts, bool show) {
+void GameplayScript::setShow(const std::vector<engine::Handle<engine::GameObject>>& parts,
+                             bool show) {
     for (engine::GameObject* g : parts)
         if (g)
             if (auto* a = g->GetComponent<engine::Animator>()) a->SetBool("Show", show);

@@ -1,16 +1,18 @@
 #pragma once
-// The level controller: opens the objective dialog, counts the level's time down in career
-// play and shows it, and runs the one end of the level (time-out or a fail zone: the failure
-// sequence; the finish zone: the completion sequence with its reward, unlock and rating
-// prompt). It also shows and hides the driving controls for the stored control scheme.
-// Reads "CurrentLevel", "Controls", "totalLevels", "AlreadyRated", "Already<n>Showed";
-// writes "totalLevels", "UserCash", "AlreadyRated", "Already<n>Showed", all for the level the
-// scene plays (the stored "CurrentLevel" held to the career's levels).
+// Runs a level from start to end. It puts up the objective dialog, runs the clock down in
+// career play and shows it, and ends the level exactly once: out of time or into a fail zone
+// it plays the failure; at the finish it plays the completion with the reward, the next
+// level's unlock and, when due, the rating prompt. It also shows and hides the driving
+// controls, those of the saved control scheme. Reads "CurrentLevel", "Controls",
+// "totalLevels", "AlreadyRated", "Already<n>Showed"; writes "totalLevels", "UserCash",
+// "AlreadyRated", "Already<n>Showed", all for the level the scene plays (the saved
+// "CurrentLevel" held to the career's levels).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "flow/store_links.h"
 #include "rules/level_controls.h"
 
@@ -25,19 +27,21 @@ class GameplayScript final : public LevelController {
 public:
     /// The driving controls: 0 and 1 the steer buttons (button scheme only), 2 the steering
     /// wheel (wheel scheme only), the rest shown with every scheme.
-    std::vector<engine::GameObject*> GameButtons;
+    std::vector<engine::Handle<engine::GameObject>> GameButtons;
     /// Seconds allowed per level; element k belongs to level k+1.
     std::vector<int> levelsTime;
-    std::vector<engine::GameObject*> failanim;  ///< level-failed dialog parts, each animated
-    std::vector<engine::GameObject*> companim;  ///< level-complete dialog parts, each animated
-    engine::Text* RewardCashText = nullptr;     ///< "<reward> xp" in the complete dialog
-    engine::Text* TimeText = nullptr;           ///< the HUD clock
-    engine::Text* xptext = nullptr;             ///< the HUD cash, refreshed by the reward
-    engine::GameObject* ssound = nullptr;       ///< the level's sound, off once completed
-    engine::GameObject* plzwait = nullptr;      ///< please-wait picture
-    engine::GameObject* GameCompleteDialog = nullptr;
-    engine::GameObject* GameFailDialog = nullptr;
-    engine::GameObject* RateUsDialog = nullptr;  ///< like / later
+    std::vector<engine::Handle<engine::GameObject>>
+        failanim;  ///< level-failed dialog parts, each animated
+    std::vector<engine::Handle<engine::GameObject>>
+        companim;                                 ///< level-complete dialog parts, each animated
+    engine::Handle<engine::Text> RewardCashText;  ///< "<reward> xp" in the complete dialog
+    engine::Handle<engine::Text> TimeText;        ///< the HUD clock
+    engine::Handle<engine::Text> xptext;          ///< the HUD cash, refreshed by the reward
+    engine::Handle<engine::GameObject> ssound;    ///< the level's sound, off once completed
+    engine::Handle<engine::GameObject> plzwait;   ///< please-wait picture
+    engine::Handle<engine::GameObject> GameCompleteDialog;
+    engine::Handle<engine::GameObject> GameFailDialog;
+    engine::Handle<engine::GameObject> RateUsDialog;  ///< like / later
     /// The game's store identifier, for the rating link: the one the main menu's rate button
     /// uses too.
     std::string storeId{store_links::kStoreId};
@@ -85,7 +89,7 @@ private:
     void startEnd(const char* bannerName, const char* lastStep);
     void setBanner(const char* objectName, bool on);
     void play(const char* objectName);
-    void setShow(const std::vector<engine::GameObject*>& parts, bool show);
+    void setShow(const std::vector<engine::Handle<engine::GameObject>>& parts, bool show);
 
     int level_ = 1;
     bool ended_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Transform;
@@ -19,9 +20,9 @@ class BusSelectionScriptNew;
 
 class GarageFloorDecal final : public engine::Component {
 public:
-    BusSelectionScriptNew* garage = nullptr;
+    engine::Handle<BusSelectionScriptNew> garage;
     /// Where the mark stands over each bus's turntable, bus 1 first: it casts straight down.
-    std::vector<engine::Transform*> spots;
+    std::vector<engine::Handle<engine::Transform>> spots;
 
     void Update() override;
 

@@ -13,7 +13,7 @@ namespace {
 void setActive(engine::GameObject* g, bool on) {
     if (g) g->SetActive(on);
 }
-engine::GameObject* at(const std::vector<engine::GameObject*>& v, int i) {
+engine::GameObject* at(const std::vector<engine::Handle<engine::GameObject>>& v, int i) {
     return i >= 0 && i < int(v.size()) ? v[size_t(i)] : nullptr;
 }
 }  // namespace

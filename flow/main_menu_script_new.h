@@ -1,12 +1,13 @@
 #pragma once
-// The main menu's buttons and its two dialogs (rate, exit): records the chosen mode, opens the
-// settings panel in the right page, and restores the music switch from the player's sound
-// preference each time the menu starts. Reads and writes "ShowRateDialog", "AlreadyRated",
-// "sound", "sound2" and "SelectedMode"; sets the run's timeMode.
+// What the main menu's buttons do, with its rate and exit dialogs: the mode picked is saved,
+// the settings panel opens on the page that fits, and at every start of the menu the music
+// switch is set again from the player's own sound choice. Reads and writes "ShowRateDialog",
+// "AlreadyRated", "sound", "sound2" and "SelectedMode"; sets the run's timeMode.
 
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Animator;
@@ -16,15 +17,15 @@ namespace game {
 
 class MainMenuScriptNew final : public engine::Component {
 public:
-    engine::GameObject* MainMenuButtons = nullptr;  ///< hidden while a dialog is up
-    engine::GameObject* RateUsDialog = nullptr;
-    engine::GameObject* ExitDialog = nullptr;
-    engine::Animator* Objanim = nullptr;          ///< rate dialog, "Show" / "Close"
-    engine::Animator* Exitanim = nullptr;         ///< exit dialog, "Show" / "Close"
-    engine::GameObject* SettingMode = nullptr;    ///< the settings panel
-    engine::GameObject* panellMain = nullptr;     ///< its page opened by Settings
-    engine::GameObject* panellMode = nullptr;     ///< its page after a mode choice
-    engine::GameObject* ModeSelection = nullptr;  ///< career / free-drive buttons
+    engine::Handle<engine::GameObject> MainMenuButtons;  ///< hidden while a dialog is up
+    engine::Handle<engine::GameObject> RateUsDialog;
+    engine::Handle<engine::GameObject> ExitDialog;
+    engine::Handle<engine::Animator> Objanim;          ///< rate dialog, "Show" / "Close"
+    engine::Handle<engine::Animator> Exitanim;         ///< exit dialog, "Show" / "Close"
+    engine::Handle<engine::GameObject> SettingMode;    ///< the settings panel
+    engine::Handle<engine::GameObject> panellMain;     ///< its page opened by Settings
+    engine::Handle<engine::GameObject> panellMode;     ///< its page after a mode choice
+    engine::Handle<engine::GameObject> ModeSelection;  ///< career / free-drive buttons
 
     /// The game's own store page is "market://details?id=" + storeId.
     std::string storeId;

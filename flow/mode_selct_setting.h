@@ -1,31 +1,33 @@
 #pragma once
-// The menu's settings panel: control scheme, weather, graphics quality, day or night, sound.
-// Every choice is stored at once and shown by its check mark; the graphics quality also takes
-// effect at once. When the panel first shows in a scene it re-applies what is stored, so
-// stored values outside the codes fall to the last choice of their group. Writes "Controls"
-// with "tiltEnabled", "weather", "graphic", "daynight", "sound" with "sound2".
+// The settings panel of the menus: controls, weather, graphics quality, day or night and sound.
+// A choice is saved the moment it is made and marked with a tick; a new graphics quality is
+// applied on the spot too. Each time the panel first appears in a scene it applies the saved
+// values again, so a saved value that is not one of the codes ends up as its group's last
+// choice. Saves "Controls" with "tiltEnabled", "weather", "graphic", "daynight", and "sound"
+// with "sound2".
 
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class ModeSelctSetting final : public engine::Component {
 public:
-    engine::GameObject* buttonschecked = nullptr;
-    engine::GameObject* steeringchecked = nullptr;
-    engine::GameObject* tiltchecked = nullptr;
-    engine::GameObject* chkrain = nullptr;
-    engine::GameObject* chksunny = nullptr;  ///< snow has no mark of its own
-    engine::GameObject* chklow = nullptr;
-    engine::GameObject* chkMedium = nullptr;
-    engine::GameObject* chkHigh = nullptr;
-    engine::GameObject* chkday = nullptr;
-    engine::GameObject* chknight = nullptr;
-    engine::GameObject* soundON = nullptr;
-    engine::GameObject* soundOFF = nullptr;
-    engine::GameObject* setting = nullptr;  ///< hidden by the plain OK
+    engine::Handle<engine::GameObject> buttonschecked;
+    engine::Handle<engine::GameObject> steeringchecked;
+    engine::Handle<engine::GameObject> tiltchecked;
+    engine::Handle<engine::GameObject> chkrain;
+    engine::Handle<engine::GameObject> chksunny;  ///< snow has no mark of its own
+    engine::Handle<engine::GameObject> chklow;
+    engine::Handle<engine::GameObject> chkMedium;
+    engine::Handle<engine::GameObject> chkHigh;
+    engine::Handle<engine::GameObject> chkday;
+    engine::Handle<engine::GameObject> chknight;
+    engine::Handle<engine::GameObject> soundON;
+    engine::Handle<engine::GameObject> soundOFF;
+    engine::Handle<engine::GameObject> setting;  ///< hidden by the plain OK
 
     static void Describe(engine::TypeInfo& t);
     void Start() override;

@@ -18,7 +18,8 @@ void playButtonClick(engine::Component& from) {
         if (auto* src = g->GetComponent<engine::AudioSource>()) src->Play();
 }
 
-void setDialogParts(const std::vector<engine::GameObject*>& parts, const char* name, bool value) {
+void setDialogParts(const std::vector<engine::Handle<engine::GameObject>>& parts, const char* name,
+                    bool value) {
     for (engine::GameObject* g : parts)
         if (g)
             if (auto* a = g->GetComponent<engine::Animator>()) a->SetBool(name, value);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "rules/level_controls.h"
 
 namespace engine {
@@ -14,11 +15,11 @@ namespace game {
 
 class ObjectiveDialogScript final : public LevelObjective {
 public:
-    engine::GameObject* ObjectiveDialog = nullptr;
-    std::vector<engine::GameObject*> Objanim;  ///< parts that animate in and out
-    engine::GameObject* Steering = nullptr;    ///< the steering wheel
-    engine::GameObject* LeftButton = nullptr;
-    engine::GameObject* RightButton = nullptr;
+    engine::Handle<engine::GameObject> ObjectiveDialog;
+    std::vector<engine::Handle<engine::GameObject>> Objanim;  ///< parts that animate in and out
+    engine::Handle<engine::GameObject> Steering;              ///< the steering wheel
+    engine::Handle<engine::GameObject> LeftButton;
+    engine::Handle<engine::GameObject> RightButton;
 
     void Start() override;
     static void Describe(engine::TypeInfo& t);
@@ -32,6 +33,7 @@ public:
 void playButtonClick(engine::Component& from);
 
 /// Sets the animator parameter `name` to `value` on each part that has an animator.
-void setDialogParts(const std::vector<engine::GameObject*>& parts, const char* name, bool value);
+void setDialogParts(const std::vector<engine::Handle<engine::GameObject>>& parts, const char* name,
+                    bool value);
 
 }  // namespace game

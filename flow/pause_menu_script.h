@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -15,12 +16,12 @@ namespace game {
 
 class PauseMenuScript final : public engine::Component {
 public:
-    engine::GameObject* PauseDialog = nullptr;
-    std::vector<engine::GameObject*> pauseanim;  ///< parts that animate in and out
-    engine::GameObject* startEngin = nullptr;    ///< the engine-start button
+    engine::Handle<engine::GameObject> PauseDialog;
+    std::vector<engine::Handle<engine::GameObject>> pauseanim;  ///< parts that animate in and out
+    engine::Handle<engine::GameObject> startEngin;              ///< the engine-start button
     /// The level's other dialogs: while one of them is up, pausing does nothing (and Escape
     /// neither opens nor closes anything under it).
-    std::vector<engine::GameObject*> otherDialogs;
+    std::vector<engine::Handle<engine::GameObject>> otherDialogs;
 
     void Update() override;
     static void Describe(engine::TypeInfo& t);

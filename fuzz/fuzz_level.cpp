@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/run_loop.h"
@@ -17,6 +16,7 @@
 #include "scenes/bus_model.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ double playedWallSeconds(const game::LevelLayout& layout) {
         content.setBuses(*buses.value);
         content.launch = {1, 1, true};
         engine::Engine eng;
-        engine::registerSynthClips(eng.resources());
+        game::registerSounds(eng.resources());
         game::registerScenes(eng, content);
         eng.setHeadless(true);
         FUZZ_CHECK(eng.loadFirstScene("Gameplay"));

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/input_replay.h"
 #include "engine/input/input.h"
-#include "engine/input/input_replay.h"
 #include "fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

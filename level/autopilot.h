@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -29,13 +30,13 @@ class VehicleStandardInput;
 class Autopilot final : public engine::Component {
 public:
     std::vector<engine::Vec3> route;  ///< the level's route, spawn to finish
-    VehicleStandardInput* controls = nullptr;
-    VehicleManager* manager = nullptr;
+    engine::Handle<VehicleStandardInput> controls;
+    engine::Handle<VehicleManager> manager;
     /// The on-screen wheel: while it is shown the driver steers by turning it.
-    SteeringWheel* wheel = nullptr;
+    engine::Handle<SteeringWheel> wheel;
     /// The checkpoint offer's "no": the driver is on its route, so it declines the offer (as a
     /// tap would) and drives on rather than leave the level frozen behind the dialog.
-    engine::Button* offerNo = nullptr;
+    engine::Handle<engine::Button> offerNo;
     float cruiseSpeed = 11.0f;     ///< m/s on straight, level road
     float lateralAccel = 2.2f;     ///< m/s^2 allowed in bends (a bus, with standing passengers)
     float arriveRadius = 6.0f;     ///< metres from the last point that count as arrived
@@ -59,9 +60,9 @@ public:
 private:
     /// The stop the bus is heading for: the first one switched on that has not released it.
     struct StopTarget {
-        engine::Component* stop = nullptr;
-        ParkingPositionScript* intermediate = nullptr;
-        FinalPositionScript* final = nullptr;
+        engine::Handle<engine::Component> stop;
+        engine::Handle<ParkingPositionScript> intermediate;
+        engine::Handle<FinalPositionScript> final;
         float distanceM = 0;  ///< along the route
         float lateralM = 0;   ///< + right of the route
         bool inside() const;

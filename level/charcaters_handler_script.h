@@ -3,6 +3,7 @@
 // collider leaving it schedules an idle step that does nothing).
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
@@ -13,7 +14,7 @@ namespace game {
 
 class CharcatersHandlerScript final : public engine::Component {
 public:
-    engine::GameObject* businessmancharacter = nullptr;  ///< set by the scene, not used
+    engine::Handle<engine::GameObject> businessmancharacter;  ///< set by the scene, not used
 
     void OnTriggerExit(engine::Collider& other) override;
     static void Describe(engine::TypeInfo& t);

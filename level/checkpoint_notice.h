@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -15,9 +16,10 @@ namespace game {
 
 class CheckpointNotice final : public engine::Component {
 public:
-    std::vector<engine::GameObject*> gates;  ///< each checkpoint's marker, hidden once passed
-    engine::GameObject* notice = nullptr;    ///< the HUD message, hidden until a gate is passed
-    float showForS = 2.5f;                   ///< seconds the message stays up
+    std::vector<engine::Handle<engine::GameObject>>
+        gates;                                  ///< each checkpoint's marker, hidden once passed
+    engine::Handle<engine::GameObject> notice;  ///< the HUD message, hidden until a gate is passed
+    float showForS = 2.5f;                      ///< seconds the message stays up
 
     void Start() override;
     void Update() override;

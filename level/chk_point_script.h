@@ -3,6 +3,7 @@
 // level being played.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -12,7 +13,7 @@ namespace game {
 
 class ChkPointScript final : public engine::Component {
 public:
-    engine::GameObject* chkp = nullptr;  ///< hidden once the checkpoint is passed
+    engine::Handle<engine::GameObject> chkp;  ///< hidden once the checkpoint is passed
 
     void OnTriggerEnter(engine::Collider& other) override;
 };

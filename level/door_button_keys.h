@@ -6,6 +6,7 @@
 // button. Also lends the shortcut its way to the stops.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Button;
@@ -17,13 +18,13 @@ class SettingScript;
 
 class DoorButtonKeys final : public engine::Component {
 public:
-    engine::Button* doorButton = nullptr;  ///< the HUD's "OpenGateButton"
+    engine::Handle<engine::Button> doorButton;  ///< the HUD's "OpenGateButton"
 
     void Start() override;
     void Update() override;
 
 private:
-    SettingScript* shortcut_ = nullptr;
+    engine::Handle<SettingScript> shortcut_;
 };
 
 }  // namespace game

@@ -1,15 +1,15 @@
 #pragma once
-// The last stop of a level, on its root object with the stop area's trigger. The bus parks
-// as at an intermediate stop; 1.5 s later the doors open, the seats of "Sitting2" and
-// "Sitting1" empty and three figures walk away from the bus. When two have reached the end of
-// their path the bus is released with 100 cash and `warehouse` is switched on; a second later
-// the driving camera returns and the stop removes itself. It does not end the level: the finish
-// zone does.
+// A level's last stop, on its root with the trigger of its parking area. Parking works as at the
+// stops on the way; after 1.5 s the doors open, the "Sitting2" and "Sitting1" seats clear and
+// three passengers get off and walk away. Two of them at the ends of their paths let the bus go
+// with 100 cash and bring up `warehouse`; a second on, the driving camera is back and the stop
+// is gone. The level is won at the finish zone, not here.
 
 #include <set>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
@@ -22,17 +22,17 @@ namespace game {
 
 class FinalPositionScript final : public engine::Component {
 public:
-    engine::Image* parkingImage = nullptr;        ///< the gauge, fill 0..1
-    engine::GameObject* MainCamera = nullptr;     ///< the driving camera
-    engine::GameObject* ParkingCamera = nullptr;  ///< this stop's camera
-    std::vector<engine::GameObject*> Buses;       ///< every bus of the level
-    engine::GameObject* warehouse = nullptr;      ///< switched on when the bus is released
-    engine::GameObject* PlusPoint = nullptr;      ///< the reward message panel
-    engine::Text* pluspointText = nullptr;
-    engine::Text* xpText = nullptr;            ///< the HUD cash counter
-    engine::GameObject* Characters = nullptr;  ///< the alighting group, on when the doors open
-    std::vector<engine::GameObject*> busanim;  ///< door animators ("open", "close")
-    std::vector<engine::GameObject*> smilys;   ///< the five mood faces
+    engine::Handle<engine::Image> parkingImage;             ///< the gauge, fill 0..1
+    engine::Handle<engine::GameObject> MainCamera;          ///< the driving camera
+    engine::Handle<engine::GameObject> ParkingCamera;       ///< this stop's camera
+    std::vector<engine::Handle<engine::GameObject>> Buses;  ///< every bus of the level
+    engine::Handle<engine::GameObject> warehouse;  ///< switched on when the bus is released
+    engine::Handle<engine::GameObject> PlusPoint;  ///< the reward message panel
+    engine::Handle<engine::Text> pluspointText;
+    engine::Handle<engine::Text> xpText;            ///< the HUD cash counter
+    engine::Handle<engine::GameObject> Characters;  ///< the alighting group, on when the doors open
+    std::vector<engine::Handle<engine::GameObject>> busanim;  ///< door animators ("open", "close")
+    std::vector<engine::Handle<engine::GameObject>> smilys;   ///< the five mood faces
 
     void OnEnable() override;
     void OnDisable() override;

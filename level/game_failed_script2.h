@@ -3,6 +3,7 @@
 // last checkpoint.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -12,7 +13,7 @@ namespace game {
 
 class GameFailedScript2 final : public engine::Component {
 public:
-    engine::GameObject* dia = nullptr;  ///< the offer dialog
+    engine::Handle<engine::GameObject> dia;  ///< the offer dialog
 
     void OnTriggerEnter(engine::Collider& other) override;
 };

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 
@@ -33,11 +34,11 @@ struct TerrainData;
 
 class HumanDriver final : public engine::Component {
 public:
-    RouteGuide* guide = nullptr;                 ///< the HUD's arrow
-    std::shared_ptr<const TerrainData> terrain;  ///< the ground seen out of the windows
-    engine::GameObject* gauge = nullptr;         ///< the stop gauge, shown while in a bay
-    engine::GameObject* doorButton = nullptr;    ///< shown while the bus is parked at a stop
-    engine::GameObject* offerDialog = nullptr;   ///< "STUCK?": back to the last checkpoint?
+    engine::Handle<RouteGuide> guide;                ///< the HUD's arrow
+    std::shared_ptr<const TerrainData> terrain;      ///< the ground seen out of the windows
+    engine::Handle<engine::GameObject> gauge;        ///< the stop gauge, shown while in a bay
+    engine::Handle<engine::GameObject> doorButton;   ///< shown while the bus is parked at a stop
+    engine::Handle<engine::GameObject> offerDialog;  ///< "STUCK?": back to the last checkpoint?
 
     float reactionS = 0.25f;        ///< seconds from seeing to pressing
     float cruiseSpeed = 9.0f;       ///< m/s on a straight road

@@ -1,15 +1,16 @@
 #pragma once
-// An intermediate bus stop, on the stop's root object with the stop area's trigger. Holding the
-// bus in the area for 2 s fills the gauge and parks it: every bus is snapped onto the stop and
-// frozen, the stop camera and the door button come up. The door operation sends three waiting
-// passengers to the bus door; when the third is seated the doors close, and 3 s later the bus
-// is released with 100 cash, the next stop for the chosen bus is switched on and this stop
-// removes itself. Reads and writes the shared boarding counters of the run state.
+// A bus stop on the way, on the stop's root with the trigger of its parking area. Two seconds
+// held in the area fill the gauge and park the bus: each bus is set onto the stop and held
+// still, and the stop's camera and the door button take over. Opening the doors walks three
+// waiting passengers to the door; once the third sits down the doors shut, and after 3 s the
+// bus drives on with 100 cash earned, the chosen bus's next stop comes up and this one goes.
+// The boarding counters it keeps live in the run state.
 
 #include <set>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
@@ -23,22 +24,24 @@ namespace game {
 
 class ParkingPositionScript final : public engine::Component {
 public:
-    engine::Image* parkingImage = nullptr;         ///< the gauge, fill 0..1, shown while inside
-    engine::GameObject* MainCamera = nullptr;      ///< the driving camera
-    engine::GameObject* ParkingCamera = nullptr;   ///< this stop's camera, on while parked
-    std::vector<engine::GameObject*> Buses;        ///< every bus of the level, each with a body
-    engine::GameObject* OpenGateButton = nullptr;  ///< the door button, shown while parked
+    engine::Handle<engine::Image> parkingImage;        ///< the gauge, fill 0..1, shown while inside
+    engine::Handle<engine::GameObject> MainCamera;     ///< the driving camera
+    engine::Handle<engine::GameObject> ParkingCamera;  ///< this stop's camera, on while parked
+    std::vector<engine::Handle<engine::GameObject>>
+        Buses;  ///< every bus of the level, each with a body
+    engine::Handle<engine::GameObject> OpenGateButton;  ///< the door button, shown while parked
     /// Switched on after this stop for stored bus choice 1..5: that bus's next stop.
-    engine::GameObject* bus1FinalPosition = nullptr;
-    engine::GameObject* bus2FinalPosition = nullptr;
-    engine::GameObject* bus3FinalPosition = nullptr;
-    engine::GameObject* bus4FinalPosition = nullptr;
-    engine::GameObject* bus5FinalPosition = nullptr;
-    engine::GameObject* PlusPoint = nullptr;   ///< the reward message panel
-    engine::Text* pluspointText = nullptr;     ///< the reward message
-    engine::Text* xpText = nullptr;            ///< the HUD cash counter
-    std::vector<engine::GameObject*> busanim;  ///< door animators ("open", "close")
-    std::vector<engine::GameObject*> smilys;   ///< the five mood faces; 4 is shown after a stop
+    engine::Handle<engine::GameObject> bus1FinalPosition;
+    engine::Handle<engine::GameObject> bus2FinalPosition;
+    engine::Handle<engine::GameObject> bus3FinalPosition;
+    engine::Handle<engine::GameObject> bus4FinalPosition;
+    engine::Handle<engine::GameObject> bus5FinalPosition;
+    engine::Handle<engine::GameObject> PlusPoint;             ///< the reward message panel
+    engine::Handle<engine::Text> pluspointText;               ///< the reward message
+    engine::Handle<engine::Text> xpText;                      ///< the HUD cash counter
+    std::vector<engine::Handle<engine::GameObject>> busanim;  ///< door animators ("open", "close")
+    std::vector<engine::Handle<engine::GameObject>>
+        smilys;  ///< the five mood faces; 4 is shown after a stop
 
     void OnEnable() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 // the bus ("Sitting1" for the door button's group, "Sitting2" for the shortcut's).
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
@@ -17,8 +18,9 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
-    engine::GameObject* CharacterParent1 = nullptr;  ///< "Sitting1", looked up on every arrival
-    engine::GameObject* CharacterParent2 = nullptr;  ///< "Sitting2"
+    engine::Handle<engine::GameObject>
+        CharacterParent1;  ///< "Sitting1", looked up on every arrival
+    engine::Handle<engine::GameObject> CharacterParent2;  ///< "Sitting2"
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // and up; elsewhere it drifts back to its rest distance and height.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class VehicleCameraRig;
@@ -14,7 +15,7 @@ namespace game {
 
 class powerCameraReset final : public engine::Component {
 public:
-    engine::VehicleCameraRig* cam = nullptr;
+    engine::Handle<engine::VehicleCameraRig> cam;
     /// The bus's pull relative to the reference bus; inside a power zone its drive force is
     /// kPowerForce times this, outside kRestForce times this.
     float driveForceScale = 1.0f;

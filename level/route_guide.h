@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -27,16 +28,16 @@ public:
     enum class Kind { None, Stop, FinalStop, Finish };
 
     /// Whose bus it guides: the one these controls drive.
-    VehicleStandardInput* controls = nullptr;
-    engine::GameObject* finish = nullptr;  ///< the finish zone, last of all
-    engine::Transform* arrow = nullptr;    ///< HUD arrow, turned about its centre
-    engine::Text* distanceText = nullptr;  ///< "123 m"
-    engine::GameObject* beacon = nullptr;  ///< stood over the objective; hidden with none
+    engine::Handle<VehicleStandardInput> controls;
+    engine::Handle<engine::GameObject> finish;  ///< the finish zone, last of all
+    engine::Handle<engine::Transform> arrow;    ///< HUD arrow, turned about its centre
+    engine::Handle<engine::Text> distanceText;  ///< "123 m"
+    engine::Handle<engine::GameObject> beacon;  ///< stood over the objective; hidden with none
     /// Nearer than this the objective itself is in plain sight, and the beacon would only
     /// stand through the bus parked on it: it goes until the bus is farther again.
     static constexpr float kBeaconHiddenWithinM = 20;
-    engine::GameObject* panel = nullptr;  ///< shown while there is an objective
-    int searchEveryFrames = 15;           ///< how often a waiting stop is looked for anew
+    engine::Handle<engine::GameObject> panel;  ///< shown while there is an objective
+    int searchEveryFrames = 15;                ///< how often a waiting stop is looked for anew
 
     void Update() override;
 
@@ -52,7 +53,7 @@ public:
 
 private:
     void choose(const engine::Vec3& busPos);
-    engine::Component* stop_ = nullptr;  ///< the stop chosen, while it waits
+    engine::Handle<engine::Component> stop_;  ///< the stop chosen, while it waits
     Kind kind_ = Kind::None;
     engine::Vec3 target_{0};
     std::string name_;

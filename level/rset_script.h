@@ -1,13 +1,14 @@
 #pragma once
-// On each bus's root: puts the bus back at the last checkpoint of the level being played (at
-// the level's spawn pose before any), while a reset is asked for, and runs the offer dialog
-// that asks for it. A reset never leaves the bus inside something solid: a pose that is not
-// clear is raised and moved back along the route until it is.
+// On each bus's root. While a reset is wanted it sets the bus back at the level's last
+// checkpoint (or where the level starts, before the first one), and it drives the dialog that
+// offers the reset. The bus never comes back inside a solid: a pose that is not clear is
+// lifted and stepped back along the route until it is.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -18,10 +19,10 @@ namespace game {
 
 class RsetScript final : public engine::Component {
 public:
-    engine::GameObject* Busses = nullptr;   ///< the bus's body, hidden while it is moved
-    engine::GameObject* dia = nullptr;      ///< the offer dialog
-    engine::GameObject* collide = nullptr;  ///< hidden when the offer is declined
-    engine::Vec3 spawnPosition{0, 0, 0};    ///< the level's spawn pose, before any checkpoint
+    engine::Handle<engine::GameObject> Busses;   ///< the bus's body, hidden while it is moved
+    engine::Handle<engine::GameObject> dia;      ///< the offer dialog
+    engine::Handle<engine::GameObject> collide;  ///< hidden when the offer is declined
+    engine::Vec3 spawnPosition{0, 0, 0};         ///< the level's spawn pose, before any checkpoint
     engine::Quat spawnRotation{1, 0, 0, 0};
     std::vector<engine::Vec3> route;  ///< the level's route, spawn to finish, for backing off
     float clearanceM = 0.6f;          ///< air left under the bus after a reset, metres

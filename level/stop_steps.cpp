@@ -14,7 +14,8 @@ std::string rewardMessage(int amount) {
     return "You Done Nice Job  " + std::to_string(amount);
 }
 
-void snapAndFreeze(const engine::Transform& stop, const std::vector<engine::GameObject*>& buses) {
+void snapAndFreeze(const engine::Transform& stop,
+                   const std::vector<engine::Handle<engine::GameObject>>& buses) {
     const engine::Vec3 at = stop.position();
     for (engine::GameObject* bus : buses) {
         if (!bus) continue;
@@ -36,13 +37,14 @@ void snapAndFreeze(const engine::Transform& stop, const std::vector<engine::Game
     }
 }
 
-void release(const std::vector<engine::GameObject*>& buses) {
+void release(const std::vector<engine::Handle<engine::GameObject>>& buses) {
     for (engine::GameObject* bus : buses)
         if (bus)
             if (auto* rb = bus->GetComponent<engine::RigidBody>()) rb->setKinematic(false);
 }
 
-void setDoors(const std::vector<engine::GameObject*>& busanim, bool open, bool closeFirst) {
+void setDoors(const std::vector<engine::Handle<engine::GameObject>>& busanim, bool open,
+              bool closeFirst) {
     for (engine::GameObject* g : busanim) {
         auto* a = g ? g->GetComponent<engine::Animator>() : nullptr;
         if (!a) continue;
@@ -56,7 +58,7 @@ void setDoors(const std::vector<engine::GameObject*>& busanim, bool open, bool c
     }
 }
 
-void showFace(const std::vector<engine::GameObject*>& smilys, int shown) {
+void showFace(const std::vector<engine::Handle<engine::GameObject>>& smilys, int shown) {
     for (engine::GameObject* g : smilys)
         if (g) g->SetActive(false);
     if (shown >= 0 && size_t(shown) < smilys.size() && smilys[size_t(shown)])

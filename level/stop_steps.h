@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
+
 namespace engine {
 class GameObject;
 class Image;
@@ -19,13 +21,15 @@ std::string rewardMessage(int amount);
 
 /// Every bus to the stop's x and z at its own height above the road, turned to the stop's
 /// rotation, its rigid body held in place (kinematic).
-void snapAndFreeze(const engine::Transform& stop, const std::vector<engine::GameObject*>& buses);
+void snapAndFreeze(const engine::Transform& stop,
+                   const std::vector<engine::Handle<engine::GameObject>>& buses);
 /// Every bus's rigid body back under physics.
-void release(const std::vector<engine::GameObject*>& buses);
+void release(const std::vector<engine::Handle<engine::GameObject>>& buses);
 /// Sets "open" then "close" on every door animator (the order the stop gives).
-void setDoors(const std::vector<engine::GameObject*>& busanim, bool open, bool closeFirst);
+void setDoors(const std::vector<engine::Handle<engine::GameObject>>& busanim, bool open,
+              bool closeFirst);
 /// Hides every face, then shows element `shown` (if there is one).
-void showFace(const std::vector<engine::GameObject*>& smilys, int shown);
+void showFace(const std::vector<engine::Handle<engine::GameObject>>& smilys, int shown);
 void setActive(engine::GameObject* g, bool active);
 /// The parking gauge's caption while it fills.
 inline constexpr const char* kGaugeHoldCaption = "HOLD STILL";

@@ -211,8 +211,8 @@ void VehicleManager::SetupVehicleComponents(engine::VehicleController* vehicle, 
             shared->target = enabled ? vehicle : nullptr;
         }
     };
-    apply(ownInput, m_commonInput);
-    apply(ownTelemetry, m_commonTelemetry);
+    apply(ownInput, m_commonInput.get());
+    apply(ownTelemetry, m_commonTelemetry.get());
 
     if (auto* damage = bus.GetComponent<engine::VehicleDamage>()) damage->repairByKey = enabled;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Sets up a driving level on its first frame: reads the stored level and bus, shows that
-// level's layout and the chosen bus's content in it, puts the bus at the level's spawn pose,
-// hands it to the drive controls and the camera rig, and writes the level label. Afterwards
-// PageUp/PageDown/Tab move the controls between the buses that are out in the scene (in a
-// career level there is only the one) and the camera button cycles views.
+// Starts a driving level on its first frame: from the stored level and bus it picks the one
+// level layout to show and the bus to drive, sets the bus at that level's start, gives it to
+// the drive controls and the camera rig and fills in the level label. From then on PageUp,
+// PageDown and Tab pass the controls from bus to bus among those in the scene (a career level
+// has one) and the camera button steps through the views.
 
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -30,16 +31,16 @@ public:
         engine::Quat rotation{1, 0, 0, 0};
     };
 
-    int Scenemode = 0;                                 ///< 0 behaves like BuildMode
-    int TestingLevelNo = 1;                            ///< stored as "CurrentLevel" in TestMode
-    int TestingCarNo = 1;                              ///< stored as "SelectedBus" in TestMode
-    std::vector<engine::GameObject*> levels;           ///< element k is level k+1
-    std::vector<SpawnPose> spawnP;                     ///< element k is level k+1
-    std::vector<engine::VehicleController*> vehicles;  ///< element k is bus k+1
-    engine::Text* LevelText = nullptr;
-    engine::GameObject* activeCar = nullptr;
+    int Scenemode = 0;       ///< 0 behaves like BuildMode
+    int TestingLevelNo = 1;  ///< stored as "CurrentLevel" in TestMode
+    int TestingCarNo = 1;    ///< stored as "SelectedBus" in TestMode
+    std::vector<engine::Handle<engine::GameObject>> levels;           ///< element k is level k+1
+    std::vector<SpawnPose> spawnP;                                    ///< element k is level k+1
+    std::vector<engine::Handle<engine::VehicleController>> vehicles;  ///< element k is bus k+1
+    engine::Handle<engine::Text> LevelText;
+    engine::Handle<engine::GameObject> activeCar;
     int defaultVehicle = 0;
-    engine::VehicleCameraRig* cameraController = nullptr;
+    engine::Handle<engine::VehicleCameraRig> cameraController;
     bool overrideVehicleComponents = true;
     /// In a level, the bus keys act only while the bus is being driven (under a dialog Tab
     /// moves the dialog's pick instead).
@@ -70,9 +71,9 @@ private:
     int nextOutInScene(int step) const;
     int currentLevel = 0;
     int m_currentVehicleIdx = -1;
-    engine::VehicleController* m_currentVehicle = nullptr;
-    VehicleStandardInput* m_commonInput = nullptr;
-    engine::VehicleTelemetry* m_commonTelemetry = nullptr;
+    engine::Handle<engine::VehicleController> m_currentVehicle;
+    engine::Handle<VehicleStandardInput> m_commonInput;
+    engine::Handle<engine::VehicleTelemetry> m_commonTelemetry;
     bool started_ = false;
 };
 

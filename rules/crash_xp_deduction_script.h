@@ -1,16 +1,17 @@
 #pragma once
-// Careless driving costs money. On the bus (an object tagged "Player"): hitting anything
-// tagged "crash" charges a penalty by the bus's speed at the impact, braking hard enough to
-// fill the brake meter charges 50; each shows the warning box with the amount, switches the
-// mood faces and plays its cue. It also answers the power and camera zones as the bus's own
-// zone component does: more pull on steep climbs, the follow camera moved towards the zone's
-// view.
+// Careless driving costs money. On the bus (an object tagged "Player"): a hit on anything
+// tagged "crash" costs a penalty that grows with the bus's speed at the impact, and a stop hard
+// enough to fill the brake meter costs 50; either one brings up the warning box with the
+// amount, changes the mood faces and plays its sound. It also takes the power and camera
+// zones the way the bus's own zone component does: more pull on steep climbs, the follow
+// camera eased towards the zone's view.
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -37,18 +38,18 @@ CrashPenalty crashPenaltyFor(float busSpeed);
 
 class crashXpDeductionScript final : public engine::Component {
 public:
-    int xp = 0;                               ///< the last penalty, 0 or negative
-    engine::Text* crashtext = nullptr;        ///< warning text
-    engine::Text* xptext = nullptr;           ///< the cash counter
-    engine::Slider* brakeslider = nullptr;    ///< "SliderBrake", found at the start
-    bool brake = true;                        ///< the hard-brake penalty is armed
-    engine::GameObject* crashbox = nullptr;   ///< the warning box
-    std::vector<engine::GameObject*> smilys;  ///< mood faces, 0 mildest .. 3 worst
-    engine::VehicleCameraRig* cam = nullptr;  ///< the follow camera
-    bool cameraUp = false;                    ///< inside a camera zone
-    bool cameraDown = false;                  ///< inside a power zone
+    int xp = 0;                                              ///< the last penalty, 0 or negative
+    engine::Handle<engine::Text> crashtext;                  ///< warning text
+    engine::Handle<engine::Text> xptext;                     ///< the cash counter
+    engine::Handle<engine::Slider> brakeslider;              ///< "SliderBrake", found at the start
+    bool brake = true;                                       ///< the hard-brake penalty is armed
+    engine::Handle<engine::GameObject> crashbox;             ///< the warning box
+    std::vector<engine::Handle<engine::GameObject>> smilys;  ///< mood faces, 0 mildest .. 3 worst
+    engine::Handle<engine::VehicleCameraRig> cam;            ///< the follow camera
+    bool cameraUp = false;                                   ///< inside a camera zone
+    bool cameraDown = false;                                 ///< inside a power zone
     /// The cue played with the hard-brake warning; none: silent.
-    engine::AudioSource* brakeCue = nullptr;
+    engine::Handle<engine::AudioSource> brakeCue;
     /// Metres per second at which the follow camera moves towards a zone's view.
     float cameraRateMps = 1.0f;
 

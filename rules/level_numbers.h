@@ -1,8 +1,8 @@
 #pragma once
-// The one rule by which every part of a level scene reads the stored level and bus, so world,
-// label, clock, bus, mirror and lights always belong together. "CurrentLevel" holds 11 after
-// Next on the last level: that, and anything above, plays the last level; anything below 1
-// plays the first. A bus number outside 1..5 drives bus 1.
+// How a level scene turns the saved level and bus into the ones it plays. Every part of the
+// scene (world, label, clock, bus, mirror, lights) goes through here, so they never disagree.
+// Next on the last level leaves 11 in "CurrentLevel": 11 or more plays the last level, less
+// than 1 the first. A bus number other than 1..5 means bus 1.
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
-// Values that last for the run of the app and carry state between scenes without being
-// stored. They start afresh at each app start; tests reset them with resetRunState().
-// The class-wide fields of the game's components live here, named as those components name
-// them, so a scene load never loses them and a test can start from a clean run.
+// What the game remembers between scenes without storing it: gone when the app closes, fresh
+// at each start, and reset by tests with resetRunState(). Fields that the game's components
+// share class-wide sit here under the names those components use, so loading a scene keeps
+// them and every test begins from a clean run.
 
 #include "engine/core/math.h"
 
@@ -11,34 +11,35 @@ namespace game {
 class Music;
 
 struct RunState {
-    /// Only when true does the level clock run (career); the main menu sets it.
+    /// Career play: the level clock counts down only then. Set by the main menu's mode choice.
     bool timeMode = false;
-    /// Once true, the main menu skips its title overlay; it never returns to false.
+    /// The player has been home from another scene: the title overlay is not shown again.
+    /// Never cleared.
     bool BGG = false;
-    /// Index of the last environment button pressed.
+    /// Which environment button was pressed last.
     int enviormentNo = 1;
     /// Level picked on the main menu's quick list, 1..10, until the level list has shown it
     /// picked; 0 when none is waiting.
     int quickLevel = 0;
 
-    /// The engine has been started in this level (read by the pause dialog on resume).
+    /// The bus's engine is running in this level; the pause dialog looks at it on resume.
     bool ok = false;
-    /// Set once the engine is started in a level; each level clears it when its input starts.
+    /// Raised when the engine starts in a level, lowered again as each level's input starts.
     bool isneutral = false;
     /// Bus speed in display units (m/s x 3), never negative; the penalties and the brake
     /// meter judge by it. Keeps its last value between scenes.
     float BusSpeed = 0.0f;
 
     // Level controller (GameplayScript): the level's clock and its end.
-    /// The objective is confirmed; the clock may run.
+    /// The player has confirmed the objective; from now on the clock may count.
     bool isGameStarted = false;
-    /// The level has ended; no further time-out.
+    /// The level is over; running out of time no longer fails it.
     bool isGameComplete = false;
     /// Time left in the level, seconds.
     float currentTime = 0.0f;
 
     // Pause dialog (PauseMenuScript).
-    /// The pause dialog is up; the level clock stands still.
+    /// Paused: the dialog is up and the clock does not count.
     bool isGamePaused = false;
 
     // The level's dialogs (their key handling).
@@ -51,23 +52,23 @@ struct RunState {
     int PassengerCount = 0;
     /// Which passenger group was sent last: true for "Characters", false for "Characters1".
     bool passngr = false;
-    /// Passengers that have reached the end of their path at the final stop.
+    /// Passengers off the bus at the final stop who have walked all the way.
     int finalPassengerCount = 0;
 
     // Zones and checkpoints (ColliderForGameOver, RsetScript).
-    /// A delayed fail zone has been touched; cleared at every level start.
+    /// The bus touched a fail zone that fails after a delay; each level starts with it clear.
     bool fail = false;
     /// Position of the last checkpoint passed, world coordinates, metres.
     engine::Vec3 chkPointP{0, 0, 0};
     /// Rotation of that checkpoint.
     engine::Quat chkPointR{1, 0, 0, 0};
-    /// A checkpoint has been passed in the level being played.
+    /// The bus went through a checkpoint in this level.
     bool hasCheckpoint = false;
-    /// A reset to the checkpoint is requested; false when a level starts.
+    /// The bus is to be put back at the checkpoint; each level starts with no request.
     bool video = false;
 
     // Crash slow motion (scriptcrash).
-    /// Slow motion is on.
+    /// The crash's slow motion is running.
     bool slowTimeMode = false;
 
     // Background music (Music).

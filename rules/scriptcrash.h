@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class GameObject;
@@ -18,12 +19,12 @@ namespace game {
 
 class scriptcrash final : public engine::Component {
 public:
-    std::vector<engine::Transform*> childs;    ///< parts that fly apart
-    engine::GameObject* particles = nullptr;   ///< shown on the crash
-    engine::GameObject* particles1 = nullptr;  ///< shown on the crash
-    engine::GameObject* PCamera = nullptr;     ///< shown on the crash
-    engine::GameObject* MCamera = nullptr;     ///< hidden on the crash
-    float partMassKg = 15.0f;                  ///< mass each loose part gets
+    std::vector<engine::Handle<engine::Transform>> childs;  ///< parts that fly apart
+    engine::Handle<engine::GameObject> particles;           ///< shown on the crash
+    engine::Handle<engine::GameObject> particles1;          ///< shown on the crash
+    engine::Handle<engine::GameObject> PCamera;             ///< shown on the crash
+    engine::Handle<engine::GameObject> MCamera;             ///< hidden on the crash
+    float partMassKg = 15.0f;                               ///< mass each loose part gets
 
     /// The time scale of the slow motion.
     static constexpr float kSlowScale = 0.3f;

@@ -3,6 +3,7 @@
 // engine loop plays with its pitch rising with the driven wheels' speed and the throttle.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -13,9 +14,9 @@ namespace game {
 
 class BusEngineSound final : public engine::Component {
 public:
-    engine::VehicleController* vehicle = nullptr;     ///< whose wheels and throttle are heard
-    engine::AudioSource* startEngineSound = nullptr;  ///< switched on when the engine starts
-    engine::AudioSource* engineSound = nullptr;       ///< the loop; switched on once running
+    engine::Handle<engine::VehicleController> vehicle;     ///< whose wheels and throttle are heard
+    engine::Handle<engine::AudioSource> startEngineSound;  ///< switched on when the engine starts
+    engine::Handle<engine::AudioSource> engineSound;       ///< the loop; switched on once running
     float catchDelay = 0.8f;      ///< seconds after the starter until the engine loop is heard
     float idlePitch = 0.8f;       ///< pitch at rest
     float maxPitch = 2.2f;        ///< pitch with the wheels at the bus's top speed

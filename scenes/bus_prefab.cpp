@@ -8,7 +8,6 @@
 #include "cockpit/lights_handler.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -21,6 +20,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/prefab_kit.h"
 #include "scenes/bus_engine_sound.h"
+#include "scenes/game_prefabs.h"
+#include "scenes/sound_recipes.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_damage.h"
 #include "vehicle/vehicle_view_config.h"
@@ -42,7 +43,7 @@ constexpr float kModelWheelRadius = 0.5f;
 
 std::shared_ptr<const engine::AudioClip> clip(engine::Scene& scene, const char* name) {
     auto& res = scene.engine().resources();
-    if (!res.load<engine::AudioClip>(engine::synth::kClick)) engine::registerSynthClips(res);
+    if (!res.load<engine::AudioClip>(game::sounds::kClick)) game::registerSounds(res);
     return res.load<engine::AudioClip>(name);
 }
 
@@ -88,7 +89,8 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     for (const auto& w : parts.vehicle->wheels) w.collider->gameObject().setTag("Player");
 
     // The visual body, stretched so its shell matches the collider box.
-    GameObject& body = kit::bus(scene, model.bodyColor, model.stripeColor, model.roofColor);
+    GameObject& body =
+        game::prefabs::bus(scene, model.bodyColor, model.stripeColor, model.roofColor);
     body.setName("Model");
     const Vec3 scale{t.bodySize.x / kModelWidth, t.bodySize.y / kModelHeight,
                      t.bodySize.z / kModelLength};
@@ -196,12 +198,12 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     // Sounds: the starter plays once when switched on; the rest loop while switched on.
     const Vec3 enginePos{0, floorY + 0.5f, -halfLen + 1.0f};
     parts.startEngineSound =
-        &sound(scene, rt, "StartEngineSound", engine::synth::kStartEngine, false, enginePos, false);
+        &sound(scene, rt, "StartEngineSound", game::sounds::kStartEngine, false, enginePos, false);
     parts.engineSound =
-        &sound(scene, rt, "EngineSound", engine::synth::kEngineLoop, true, enginePos, false);
+        &sound(scene, rt, "EngineSound", game::sounds::kEngineLoop, true, enginePos, false);
     parts.horn =
-        &sound(scene, rt, "Horn", engine::synth::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
-    parts.indicatorSound = &sound(scene, rt, "IndicatorSound", engine::synth::kIndicator, true,
+        &sound(scene, rt, "Horn", game::sounds::kHorn, true, {0, floorY + 0.5f, halfLen}, false);
+    parts.indicatorSound = &sound(scene, rt, "IndicatorSound", game::sounds::kIndicator, true,
                                   {driverX, floorY + 1.2f, halfLen - 1}, false);
     // Starting the engine and its idle are the first things a bus sounds.
     auto& mixer = scene.engine().service<engine::AudioMixer>();
@@ -237,7 +239,7 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
             light.intensity = 1.5f;
             light.range = 12.0f;
         }
-        parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", engine::synth::kSiren,
+        parts.sirenSound = &sound(scene, siren.transform(), "SirenSound", game::sounds::kSiren,
                                   true, Vec3(0), true);
         // Red and blue take turns while the siren is on.
         auto& turns = siren.AddComponent<light12>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "rules/level_layout.h"  // kBusCount
 #include "scenes/bus_model.h"
@@ -26,27 +27,27 @@ namespace game {
 class BusEngineSound;
 
 struct BusParts {
-    engine::GameObject* root = nullptr;  ///< "Bus<N>", tagged "Bus", rigid body here
-    engine::VehicleController* vehicle = nullptr;
-    engine::GameObject* model = nullptr;              ///< the visual body, "Model"
-    engine::GameObject* mirror = nullptr;             ///< rear-view mirror, hidden at start
-    engine::GameObject* driver = nullptr;             ///< the figure at the wheel
-    std::vector<engine::GameObject*> brakeLights;     ///< hidden at start
-    engine::AudioSource* startEngineSound = nullptr;  ///< switched off at start; on = it plays
-    engine::AudioSource* engineSound = nullptr;       ///< engine loop, run by engineSoundDriver
-    BusEngineSound* engineSoundDriver = nullptr;
-    engine::GameObject* frontDoor = nullptr;  ///< hinge pivot (prefab_kit::setDoorOpen)
-    engine::GameObject* backDoor = nullptr;
-    engine::GameObject* headlights = nullptr;       ///< "Headlight"
-    engine::GameObject* leftIndicator = nullptr;    ///< "Left-Ind"
-    engine::GameObject* rightIndicator = nullptr;   ///< "right-ind"
-    engine::AudioSource* horn = nullptr;            ///< loops while switched on
-    engine::AudioSource* indicatorSound = nullptr;  ///< ticking, loops while switched on
-    engine::GameObject* siren = nullptr;            ///< lamps and sound, hidden at start
-    engine::AudioSource* sirenSound = nullptr;
-    engine::ParticleSystem* exhaust = nullptr;
-    engine::VehicleViewConfig* viewConfig = nullptr;
-    engine::VehicleDamage* damage = nullptr;
+    engine::Handle<engine::GameObject> root;  ///< "Bus<N>", tagged "Bus", rigid body here
+    engine::Handle<engine::VehicleController> vehicle;
+    engine::Handle<engine::GameObject> model;   ///< the visual body, "Model"
+    engine::Handle<engine::GameObject> mirror;  ///< rear-view mirror, hidden at start
+    engine::Handle<engine::GameObject> driver;  ///< the figure at the wheel
+    std::vector<engine::Handle<engine::GameObject>> brakeLights;  ///< hidden at start
+    engine::Handle<engine::AudioSource> startEngineSound;  ///< switched off at start; on = it plays
+    engine::Handle<engine::AudioSource> engineSound;  ///< engine loop, run by engineSoundDriver
+    engine::Handle<BusEngineSound> engineSoundDriver;
+    engine::Handle<engine::GameObject> frontDoor;  ///< hinge pivot (prefabs::setDoorOpen)
+    engine::Handle<engine::GameObject> backDoor;
+    engine::Handle<engine::GameObject> headlights;       ///< "Headlight"
+    engine::Handle<engine::GameObject> leftIndicator;    ///< "Left-Ind"
+    engine::Handle<engine::GameObject> rightIndicator;   ///< "right-ind"
+    engine::Handle<engine::AudioSource> horn;            ///< loops while switched on
+    engine::Handle<engine::AudioSource> indicatorSound;  ///< ticking, loops while switched on
+    engine::Handle<engine::GameObject> siren;            ///< lamps and sound, hidden at start
+    engine::Handle<engine::AudioSource> sirenSound;
+    engine::Handle<engine::ParticleSystem> exhaust;
+    engine::Handle<engine::VehicleViewConfig> viewConfig;
+    engine::Handle<engine::VehicleDamage> damage;
 };
 
 /// Builds the bus of `model` at the origin facing +Z, its wheels on the ground.

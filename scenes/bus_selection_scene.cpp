@@ -9,6 +9,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/texture.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
@@ -69,8 +70,8 @@ public:
 // Names the bus on show and its price in the purchase dialog's message while it is up.
 class BuyDialogWording final : public engine::Component {
 public:
-    BusSelectionScriptNew* garage = nullptr;
-    engine::Text* message = nullptr;
+    engine::Handle<BusSelectionScriptNew> garage;
+    engine::Handle<engine::Text> message;
     std::vector<std::string> titles;  ///< of buses 1..5
     void LateUpdate() override {
         if (!garage || !message) return;

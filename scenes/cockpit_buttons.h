@@ -3,6 +3,7 @@
 // indicator, horn and siren, with their keyboard and gamepad keys. The lamps they switch are
 // the ones on the bus that has the controls.
 
+#include "engine/core/handle.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -18,16 +19,16 @@ class SironScript;
 struct GameplayHud;
 
 struct CockpitButtons {
-    BusComponentsScript* lights = nullptr;  ///< on "BusComponents"
-    SironScript* siren = nullptr;           ///< on "SirenButtons"
-    engine::Button* headlight = nullptr;    ///< "HeadlightButton"
-    engine::Image* headlightPicture = nullptr;
-    engine::Button* leftIndicator = nullptr;   ///< "LeftIndicatorButton"
-    engine::Button* hazard = nullptr;          ///< "HazardButton"
-    engine::Button* rightIndicator = nullptr;  ///< "RightIndicatorButton"
-    engine::Image* horn = nullptr;             ///< "HornButton", held
-    engine::Button* sirenOn = nullptr;         ///< "SirenOnButton"
-    engine::Button* sirenOff = nullptr;        ///< "SirenOffButton", hidden until the siren is on
+    engine::Handle<BusComponentsScript> lights;  ///< on "BusComponents"
+    engine::Handle<SironScript> siren;           ///< on "SirenButtons"
+    engine::Handle<engine::Button> headlight;    ///< "HeadlightButton"
+    engine::Handle<engine::Image> headlightPicture;
+    engine::Handle<engine::Button> leftIndicator;   ///< "LeftIndicatorButton"
+    engine::Handle<engine::Button> hazard;          ///< "HazardButton"
+    engine::Handle<engine::Button> rightIndicator;  ///< "RightIndicatorButton"
+    engine::Handle<engine::Image> horn;             ///< "HornButton", held
+    engine::Handle<engine::Button> sirenOn;         ///< "SirenOnButton"
+    engine::Handle<engine::Button> sirenOff;  ///< "SirenOffButton", hidden until the siren is on
 };
 
 /// Adds the sprites "light-on" and "light-of" to the built-in resources (once).

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -15,6 +14,9 @@
 #include "engine/render/textures.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/daylight.h"
+#include "scenes/game_prefabs.h"
+#include "scenes/sound_recipes.h"
+#include "world/crossing_guard.h"
 
 namespace game {
 
@@ -92,16 +94,17 @@ void buildDemoScene(engine::Scene& s) {
 
     // The bus at the stop, its front door open; the shelter on the verge.
     const float busZ = 10;
-    auto& bus = kit::bus(s);
+    auto& bus = game::prefabs::bus(s);
     bus.transform().setPosition({roadX(busZ) + 1.8f, 0, busZ});
     bus.transform().setEulerAngles(
         {0, glm::degrees(std::atan(8.0f * 0.02f * std::cos(busZ * 0.02f))), 0});
-    if (auto* door = bus.transform().Find("FrontDoor")) kit::setDoorOpen(door->gameObject(), 1.0f);
+    if (auto* door = bus.transform().Find("FrontDoor"))
+        game::prefabs::setDoorOpen(door->gameObject(), 1.0f);
     auto& smoke = kit::exhaustSmoke(s, &bus.transform());
     smoke.transform().setLocalPosition({-0.9f, 0.35f, -6.1f});
     smoke.transform().setLocalEulerAngles({-160, 0, 0});
 
-    auto& shelter = kit::busStopShelter(s);
+    auto& shelter = game::prefabs::busStopShelter(s);
     shelter.transform().setPosition({roadX(busZ + 4) + 8.0f, 0, busZ + 4});
     shelter.transform().setEulerAngles({0, -90, 0});
     auto& walker = kit::person(s, {0.8f, 0.3f, 0.2f, 1});
@@ -117,11 +120,11 @@ void buildDemoScene(engine::Scene& s) {
         for (Vec3& p : r) p.z += off;
         kit::meshObject(s, "Rail", engine::mesh_kit::ribbon(r, 0.12f, 1.0f, 0.08f), steel);
     }
-    auto& barrier = kit::crossingBarrier(s, 5.0f);
+    auto& barrier = game::prefabs::crossingBarrier(s, 5.0f);
     barrier.transform().setPosition({roadX(crossZ) + 5.0f, 0, crossZ - 4});
     barrier.transform().setEulerAngles({0, 180, 0});
-    kit::setBarrier(barrier, 0.0f);
-    auto& train = kit::train(s, 2);
+    game::setBarrier(barrier, 0.0f);
+    auto& train = game::prefabs::train(s, 2);
     train.transform().setPosition({roadX(crossZ) + 45, 0, crossZ});
     train.transform().setEulerAngles({0, -90, 0});
 
@@ -144,15 +147,15 @@ void buildDemoScene(engine::Scene& s) {
     }
 
     // A HUD button that clicks: the horn of the parked bus.
-    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kClick))
-        engine::registerSynthClips(s.engine().resources());
+    if (!s.engine().resources().load<engine::AudioClip>(game::sounds::kClick))
+        game::registerSounds(s.engine().resources());
     auto& click = s.CreateGameObject("buttonclick");
     auto& clickSource = click.AddComponent<engine::AudioSource>();
     clickSource.playOnAwake = false;
-    clickSource.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kClick);
+    clickSource.clip = s.engine().resources().load<engine::AudioClip>(game::sounds::kClick);
     auto& horn = bus.AddComponent<engine::AudioSource>();
     horn.playOnAwake = false;
-    horn.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kHorn);
+    horn.clip = s.engine().resources().load<engine::AudioClip>(game::sounds::kHorn);
     auto& canvas = engine::ui::makeCanvas(s, "HUD");
     engine::ui::makeText(canvas, "Title",
                          engine::ui::Layout::at(engine::ui::kTopLeft, {24, -20}, {520, 48}),

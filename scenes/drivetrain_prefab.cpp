@@ -5,7 +5,6 @@
 #include "drivetrain/car_controller.h"
 #include "drivetrain/trailer_controller.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
@@ -16,6 +15,7 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/prefab_kit.h"
+#include "scenes/sound_recipes.h"
 
 namespace game {
 
@@ -183,9 +183,9 @@ engine::GameObject& buildDrivetrainVehicle(engine::Scene& s, const DrivetrainVeh
     car.smoke.exhaust = &smoke;
 
     engine::Resources& res = s.engine().resources();
-    if (!res.load<engine::AudioClip>(engine::synth::kEngineLoop)) engine::registerSynthClips(res);
+    if (!res.load<engine::AudioClip>(game::sounds::kEngineLoop)) game::registerSounds(res);
     auto& note = root.AddComponent<engine::AudioSource>();
-    note.clip = res.load<engine::AudioClip>(engine::synth::kEngineLoop);
+    note.clip = res.load<engine::AudioClip>(game::sounds::kEngineLoop);
     note.loop = true;
     note.volume = 0.3f;
     note.spatialBlend = 0.8f;

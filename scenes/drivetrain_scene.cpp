@@ -12,6 +12,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/input/bindings.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/camera.h"
@@ -39,7 +40,7 @@ namespace dt = drivetrain;
 // The way out of the sandbox by keys and pad: Escape, the pad's Back or B press Home.
 class SandboxHomeKeys final : public engine::Component {
 public:
-    engine::Button* home = nullptr;
+    engine::Handle<engine::Button> home;
     void Update() override {
         const engine::Input& in = engine().input();
         if (home && engine::actionPressed(in, engine::Action::MenuBack)) home->press();

@@ -6,13 +6,13 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/cockpit_buttons.h"
 #include "scenes/hud_kit.h"
 #include "scenes/hud_palette.h"
+#include "scenes/sound_recipes.h"
 
 namespace game {
 
@@ -89,8 +89,8 @@ void bindHold(Image& control, engine::Component& target, const char* op, float d
 }
 
 std::shared_ptr<const engine::AudioClip> clip(engine::Engine& eng, const char* name) {
-    if (!eng.resources().load<engine::AudioClip>(engine::synth::kClick))
-        engine::registerSynthClips(eng.resources());
+    if (!eng.resources().load<engine::AudioClip>(game::sounds::kClick))
+        game::registerSounds(eng.resources());
     return eng.resources().load<engine::AudioClip>(name);
 }
 
@@ -178,7 +178,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     gears.raycastTarget = false;
     const float gearInset = (kGearPanelSize.x - kGearButton) * 0.5f;
     auto gearButton = [&](const char* name, const char* lit, Vec2 anchor, const char* letter,
-                          Vec4 litColor, const char* op, Image*& highlight) {
+                          Vec4 litColor, const char* op, engine::Handle<Image>& highlight) {
         engine::Button& b = ui::makeButton(
             gears, name, fromCorner(anchor, {0, gearInset}, {kGearButton, kGearButton}), "",
             smallPanel, kButtonFace);
@@ -285,12 +285,11 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
 
     // Sounds the drive controls and the camera button play.
     hud.buttonClick =
-        &sound(canvas.gameObject(), "buttonclick", clip(eng, engine::synth::kClick), false);
+        &sound(canvas.gameObject(), "buttonclick", clip(eng, game::sounds::kClick), false);
     hud.reverseBeeper =
-        &sound(canvas.gameObject(), "BackSound", clip(eng, engine::synth::kReverseBeeper), true);
+        &sound(canvas.gameObject(), "BackSound", clip(eng, game::sounds::kReverseBeeper), true);
     // The cue a checkpoint gives as the bus passes it: the click, higher.
-    sound(canvas.gameObject(), "buttonclick1", clip(eng, engine::synth::kClick), false).pitch =
-        1.6f;
+    sound(canvas.gameObject(), "buttonclick1", clip(eng, game::sounds::kClick), false).pitch = 1.6f;
 
     hud.gameButtons = {&hud.steerLeft->gameObject(),     &hud.steerRight->gameObject(),
                        &hud.steeringWheel->gameObject(), &hud.acceleratorPedal->gameObject(),

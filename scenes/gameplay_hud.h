@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -25,57 +26,57 @@ class Text;
 namespace game {
 
 struct GameplayHud {
-    engine::Canvas* canvas = nullptr;  ///< "HUD", 1280x720 reference, match 0.5
+    engine::Handle<engine::Canvas> canvas;  ///< "HUD", 1280x720 reference, match 0.5
 
     // Speedometer.
-    engine::Image* speedDial = nullptr;
-    engine::Text* speedText = nullptr;      ///< "SpeedText": the digits alone
-    engine::Text* speedCaption = nullptr;   ///< the small caption under the digits
-    engine::Slider* brakeSlider = nullptr;  ///< "SliderBrake": gauge 0..1, not interactable
+    engine::Handle<engine::Image> speedDial;
+    engine::Handle<engine::Text> speedText;      ///< "SpeedText": the digits alone
+    engine::Handle<engine::Text> speedCaption;   ///< the small caption under the digits
+    engine::Handle<engine::Slider> brakeSlider;  ///< "SliderBrake": gauge 0..1, not interactable
 
     // Driving controls.
-    engine::Button* startEngineButton = nullptr;  ///< "StartEngineButton"
-    engine::Button* driveButton = nullptr;        ///< "DriveButton"
-    engine::Button* reverseButton = nullptr;      ///< "ReverseButton"
-    engine::Image* driveHighlight = nullptr;      ///< "Drive5": lit while drive is selected
-    engine::Image* reverseHighlight = nullptr;    ///< "Reverse5": lit while reverse is selected
-    engine::Image* reverseIndicator = nullptr;    ///< "lightBack", in the speedometer
-    engine::Animator* reverseIndicatorBlink = nullptr;  ///< on "lightBack"
-    engine::Image* acceleratorPedal = nullptr;          ///< "AcceleratorPedal"
-    engine::Image* brakePedal = nullptr;                ///< "BrakePedal"
-    engine::Image* steerLeft = nullptr;                 ///< "SteerLeft"
-    engine::Image* steerRight = nullptr;                ///< "SteerRight"
-    engine::Image* steeringWheel = nullptr;             ///< "SteeringWheel", turns about its centre
-    engine::Button* resetButton = nullptr;              ///< "ResetButton"
-    engine::Button* cameraButton = nullptr;             ///< "CameraButton"
+    engine::Handle<engine::Button> startEngineButton;  ///< "StartEngineButton"
+    engine::Handle<engine::Button> driveButton;        ///< "DriveButton"
+    engine::Handle<engine::Button> reverseButton;      ///< "ReverseButton"
+    engine::Handle<engine::Image> driveHighlight;      ///< "Drive5": lit while drive is selected
+    engine::Handle<engine::Image> reverseHighlight;  ///< "Reverse5": lit while reverse is selected
+    engine::Handle<engine::Image> reverseIndicator;  ///< "lightBack", in the speedometer
+    engine::Handle<engine::Animator> reverseIndicatorBlink;  ///< on "lightBack"
+    engine::Handle<engine::Image> acceleratorPedal;          ///< "AcceleratorPedal"
+    engine::Handle<engine::Image> brakePedal;                ///< "BrakePedal"
+    engine::Handle<engine::Image> steerLeft;                 ///< "SteerLeft"
+    engine::Handle<engine::Image> steerRight;                ///< "SteerRight"
+    engine::Handle<engine::Image> steeringWheel;  ///< "SteeringWheel", turns about its centre
+    engine::Handle<engine::Button> resetButton;   ///< "ResetButton"
+    engine::Handle<engine::Button> cameraButton;  ///< "CameraButton"
 
     // Labels.
-    engine::Text* levelText = nullptr;  ///< "LevelText"
-    engine::Text* timeText = nullptr;   ///< "TimeText", "--:--" until the clock runs
-    engine::Text* cashText = nullptr;   ///< "XPText"
+    engine::Handle<engine::Text> levelText;  ///< "LevelText"
+    engine::Handle<engine::Text> timeText;   ///< "TimeText", "--:--" until the clock runs
+    engine::Handle<engine::Text> cashText;   ///< "XPText"
 
     // Sounds the drive controls find by name.
-    engine::AudioSource* buttonClick = nullptr;    ///< "buttonclick"
-    engine::AudioSource* reverseBeeper = nullptr;  ///< "BackSound", loops
+    engine::Handle<engine::AudioSource> buttonClick;    ///< "buttonclick"
+    engine::Handle<engine::AudioSource> reverseBeeper;  ///< "BackSound", loops
 
     /// The strip along the top, over the whole width, that the driving cameras keep the bus
     /// out of: the labels and buttons of the top row, the parking gauge beside the clock, room
     /// under the clock, and the messages (reward, warnings, the key hint) under that.
-    engine::RectTransform* messageBand = nullptr;
+    engine::Handle<engine::RectTransform> messageBand;
 
     /// "KeyHint": the desktop's keys for engine, driving, doors, reset, camera and pause, in
     /// the message slot; hidden until the key hint shows it.
-    engine::GameObject* keyHint = nullptr;
+    engine::Handle<engine::GameObject> keyHint;
 
     /// Space kept free for the lamp, indicator, horn and siren buttons: an empty row above
     /// the steering controls, laid out like the rest of the HUD.
-    engine::RectTransform* cockpitButtons = nullptr;
+    engine::Handle<engine::RectTransform> cockpitButtons;
 
     /// The controls the level controller shows and hides: left steer, right steer, steering
     /// wheel, then the accelerator, brake, D, R, reset, camera and the engine-start group
     /// (the group holds "StartEngineButton", so showing the controls again after a pause
     /// does not bring back a start button the engine start has hidden).
-    std::vector<engine::GameObject*> gameButtons;
+    std::vector<engine::Handle<engine::GameObject>> gameButtons;
 };
 
 /// Builds the HUD canvas in `scene`. `controls` receives the pedal, steering, gear, engine

@@ -9,6 +9,7 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
+#include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -23,6 +24,7 @@
 #include "level/autopilot.h"
 #include "level/human_driver.h"
 #include "level/reset_on_road.h"
+#include "level/route_guide.h"
 #include "level/vehicle_manager.h"
 #include "rules/game_constants.h"
 #include "rules/level_numbers.h"
@@ -76,7 +78,7 @@ GameObject& buildCamera(engine::Scene& s, engine::VehicleCameraRig*& rigOut) {
 // drive controls appear, and the driving camera takes over.
 class OpeningViews final : public engine::Component {
 public:
-    GameObject* controls = nullptr;  ///< shown when the objective is confirmed
+    engine::Handle<GameObject> controls;  ///< shown when the objective is confirmed
     void Update() override {
         if (controls && controls->activeInHierarchy()) gameObject().SetActive(false);
     }
@@ -258,7 +260,7 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
                                      : VehicleManager::BuildMode;
     manager.TestingLevelNo = levelNo;
     manager.TestingCarNo = busNo;
-    manager.levels = levelRoots;
+    manager.levels = engine::handlesTo(levelRoots);
     manager.LevelText = hud.levelText;
     manager.cameraController = rig;
 

@@ -14,7 +14,7 @@ using engine::Vec3;
 using engine::Vec4;
 namespace tx = engine::textures;
 
-bool anyActive(const std::vector<engine::GameObject*>& objects) {
+bool anyActive(const std::vector<engine::Handle<engine::GameObject>>& objects) {
     for (const engine::GameObject* g : objects)
         if (g && g->activeInHierarchy()) return true;
     return false;

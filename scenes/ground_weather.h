@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/render/material.h"
 #include "engine/render/textures.h"
 #include "scenes/environment_look.h"
@@ -30,12 +31,14 @@ class GroundWeather final : public engine::Component {
 public:
     enum class Cover { Dry, Wet, Snow };
 
-    std::vector<engine::GameObject*> rain;  ///< while any is active, the ground is wet
-    std::vector<engine::GameObject*> snow;  ///< while any is active, the ground is snowed over
-    EnvironmentLook look;                   ///< the level's environment, for its snow textures
-    float wetShade = 0.62f;                 ///< the wet ground's brightness against the dry
-    float wetSmoothness = 0.45f;            ///< the wet ground's shine
-    float frost = 0.7f;                     ///< share of white in snowed-over crowns
+    std::vector<engine::Handle<engine::GameObject>>
+        rain;  ///< while any is active, the ground is wet
+    std::vector<engine::Handle<engine::GameObject>>
+        snow;                     ///< while any is active, the ground is snowed over
+    EnvironmentLook look;         ///< the level's environment, for its snow textures
+    float wetShade = 0.62f;       ///< the wet ground's brightness against the dry
+    float wetSmoothness = 0.45f;  ///< the wet ground's shine
+    float frost = 0.7f;           ///< share of white in snowed-over crowns
     /// Snow gives back more light than the dry ground under the same overcast sky; by night it
     /// stays as dim as the rest of the ground.
     float snowShade = 1.3f;
@@ -48,7 +51,7 @@ public:
 
 private:
     void apply(LevelWorld& world, Cover c, bool night);
-    LevelWorld* world_ = nullptr;
+    engine::Handle<LevelWorld> world_;
     Cover cover_ = Cover::Dry;
     bool applied_ = false;
     bool night_ = false;

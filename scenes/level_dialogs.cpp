@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/input/bindings.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_complete_script.h"
@@ -68,8 +69,8 @@ Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::
 // image component, and its words must go with it.
 class FollowImage final : public engine::Component {
 public:
-    Image* image = nullptr;
-    Text* text = nullptr;
+    engine::Handle<Image> image;
+    engine::Handle<Text> text;
     void LateUpdate() override {
         if (image && text) text->setEnabled(image->enabled());
     }
@@ -281,7 +282,7 @@ LevelDialogs buildLevelDialogs(engine::Scene& s, const GameplayHud& hud,
     d.pauseButton->onClick.addListener(*d.pause, "PauseButtonClicked");
 
     GameObject* panel = nullptr;
-    auto openDialogs = std::make_shared<std::vector<DialogKeys*>>();
+    auto openDialogs = std::make_shared<std::vector<engine::Handle<DialogKeys>>>();
     auto keysOn = [&](GameObject& g) -> DialogKeys& {
         DialogKeys& keys = g.AddComponent<DialogKeys>();
         keys.open = openDialogs;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class AudioSource;
@@ -38,15 +39,15 @@ struct GameplayHud;
 class DialogKeys final : public engine::Component {
 public:
     /// The dialogs of one scene that are up, in the order they opened.
-    using OpenDialogs = std::shared_ptr<std::vector<DialogKeys*>>;
+    using OpenDialogs = std::shared_ptr<std::vector<engine::Handle<DialogKeys>>>;
     OpenDialogs open;
-    std::vector<engine::Button*> buttons;    ///< in reading order
-    std::vector<engine::GameObject*> rings;  ///< the highlight of each button
-    int focus = 0;                           ///< the picked button
-    int firstFocus = 0;                      ///< picked each time the dialog comes up: the safe one
+    std::vector<engine::Handle<engine::Button>> buttons;    ///< in reading order
+    std::vector<engine::Handle<engine::GameObject>> rings;  ///< the highlight of each button
+    int focus = 0;                                          ///< the picked button
+    int firstFocus = 0;  ///< picked each time the dialog comes up: the safe one
     /// Buttons that leave the level: the first press key only arms one (its highlight turns red
     /// and its label asks again), a second one while it is still picked presses it.
-    std::vector<engine::Button*> confirm;
+    std::vector<engine::Handle<engine::Button>> confirm;
 
     /// The button armed by a first press key; null when none is.
     engine::Button* armed() const { return armed_; }
@@ -58,47 +59,49 @@ public:
 private:
     void show();
     void disarm();
-    engine::Button* armed_ = nullptr;
+    engine::Handle<engine::Button> armed_;
     std::string armedLabel_;
 };
 
 struct LevelDialogs {
-    engine::Canvas* canvas = nullptr;  ///< "LevelDialogs", over the HUD
-    GameplayScript* level = nullptr;   ///< on "GameplayScript"
-    ObjectiveDialogScript* objective = nullptr;
-    PauseMenuScript* pause = nullptr;
-    GameCompleteScript* complete = nullptr;
-    GameFailScript* fail = nullptr;
+    engine::Handle<engine::Canvas> canvas;  ///< "LevelDialogs", over the HUD
+    engine::Handle<GameplayScript> level;   ///< on "GameplayScript"
+    engine::Handle<ObjectiveDialogScript> objective;
+    engine::Handle<PauseMenuScript> pause;
+    engine::Handle<GameCompleteScript> complete;
+    engine::Handle<GameFailScript> fail;
 
-    engine::Button* pauseButton = nullptr;  ///< "PauseButton", top right
-    engine::GameObject* objectiveDialog = nullptr;
-    engine::Button* okButton = nullptr;
-    engine::GameObject* pauseDialog = nullptr;
-    engine::Button* resumeButton = nullptr;
-    engine::Button* restartButton = nullptr;  ///< in the pause dialog
-    engine::Button* pauseHomeButton = nullptr;
-    engine::Button* keysButton = nullptr;     ///< "KeysButton": shows the desktop's keys again
-    engine::GameObject* pauseKeys = nullptr;  ///< "PauseKeys": those keys in the pause dialog
-    engine::GameObject* completeDialog = nullptr;
-    std::vector<engine::GameObject*> stars;  ///< "Star1".."Star3", hidden until earned
-    engine::Text* rewardText = nullptr;      ///< "RewardCashText"
-    engine::Button* nextButton = nullptr;
-    engine::Button* completeHomeButton = nullptr;
-    engine::Button* completeRestartButton = nullptr;  ///< a free drive's, in place of Next
-    engine::GameObject* failDialog = nullptr;
-    engine::Button* failRestartButton = nullptr;
-    engine::Button* failHomeButton = nullptr;
-    engine::GameObject* rateDialog = nullptr;  ///< "RateUsDialog"
-    engine::Button* likeButton = nullptr;
-    engine::Button* laterButton = nullptr;
-    engine::GameObject* offerDialog = nullptr;  ///< "OfferDialog": back to the last checkpoint?
-    engine::Button* offerYesButton = nullptr;
-    engine::Button* offerNoButton = nullptr;
-    engine::Image* failBanner = nullptr;           ///< on "failImg", switched off
-    engine::Image* completeBanner = nullptr;       ///< on "completeImg", switched off
-    engine::GameObject* pleaseWait = nullptr;      ///< "plzwait"
-    engine::AudioSource* failSound = nullptr;      ///< "LevelFailSound"
-    engine::AudioSource* completeSound = nullptr;  ///< "LevelCompleteSound"
+    engine::Handle<engine::Button> pauseButton;  ///< "PauseButton", top right
+    engine::Handle<engine::GameObject> objectiveDialog;
+    engine::Handle<engine::Button> okButton;
+    engine::Handle<engine::GameObject> pauseDialog;
+    engine::Handle<engine::Button> resumeButton;
+    engine::Handle<engine::Button> restartButton;  ///< in the pause dialog
+    engine::Handle<engine::Button> pauseHomeButton;
+    engine::Handle<engine::Button> keysButton;     ///< "KeysButton": shows the desktop's keys again
+    engine::Handle<engine::GameObject> pauseKeys;  ///< "PauseKeys": those keys in the pause dialog
+    engine::Handle<engine::GameObject> completeDialog;
+    std::vector<engine::Handle<engine::GameObject>>
+        stars;                                ///< "Star1".."Star3", hidden until earned
+    engine::Handle<engine::Text> rewardText;  ///< "RewardCashText"
+    engine::Handle<engine::Button> nextButton;
+    engine::Handle<engine::Button> completeHomeButton;
+    engine::Handle<engine::Button> completeRestartButton;  ///< a free drive's, in place of Next
+    engine::Handle<engine::GameObject> failDialog;
+    engine::Handle<engine::Button> failRestartButton;
+    engine::Handle<engine::Button> failHomeButton;
+    engine::Handle<engine::GameObject> rateDialog;  ///< "RateUsDialog"
+    engine::Handle<engine::Button> likeButton;
+    engine::Handle<engine::Button> laterButton;
+    engine::Handle<engine::GameObject>
+        offerDialog;  ///< "OfferDialog": back to the last checkpoint?
+    engine::Handle<engine::Button> offerYesButton;
+    engine::Handle<engine::Button> offerNoButton;
+    engine::Handle<engine::Image> failBanner;           ///< on "failImg", switched off
+    engine::Handle<engine::Image> completeBanner;       ///< on "completeImg", switched off
+    engine::Handle<engine::GameObject> pleaseWait;      ///< "plzwait"
+    engine::Handle<engine::AudioSource> failSound;      ///< "LevelFailSound"
+    engine::Handle<engine::AudioSource> completeSound;  ///< "LevelCompleteSound"
 };
 
 /// Builds the dialogs over `hud` and the level controller driving them. `levelsTime` holds

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -23,6 +22,7 @@
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/ground_weather.h"
+#include "scenes/sound_recipes.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "world/lamp_reach.h"
 #include "world/setting_script.h"
@@ -194,7 +194,8 @@ const engine::RigidBody* followedBody(const engine::VehicleCameraRig& rig) {
 }  // namespace
 
 std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
-    return [band](Vec2 screen) {
+    // Kept by the camera for the whole level: the band may go before it.
+    return [band = engine::Handle<engine::RectTransform>(band)](Vec2 screen) {
         engine::UiNode node;
         if (!band || screen.y <= 0 || !band->computeNode(screen, node)) return 0.0f;
         return std::clamp(node.screenPoint(node.min).y / screen.y, 0.0f, 1.0f);
@@ -203,7 +204,7 @@ std::function<float(Vec2)> hudCoveredTop(engine::RectTransform* band) {
 
 std::function<float(Vec2)> hudCoveredBottom(engine::Image* dial) {
     auto* rect = dial ? dial->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    return [rect](Vec2 screen) {
+    return [rect = engine::Handle<engine::RectTransform>(rect)](Vec2 screen) {
         engine::UiNode node;
         if (!rect || screen.y <= 0 || !rect->computeNode(screen, node)) return 0.0f;
         const Vec2 topLeft = node.screenPoint({node.min.x, node.max.y});
@@ -249,7 +250,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
                                        engine::VehicleCameraRig& rig, const GameplayHud& hud,
                                        const EnvironmentLook& look) {
     engine::Resources& res = s.engine().resources();
-    if (!res.load<engine::AudioClip>(engine::synth::kRain)) engine::registerSynthClips(res);
+    if (!res.load<engine::AudioClip>(game::sounds::kRain)) game::registerSounds(res);
     LevelEnvironment env;
     GameObject& root = s.CreateGameObject("Environment");
 
@@ -268,7 +269,7 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     GameObject* camera = s.Find("Main Camera");
     engine::Transform* camT = camera ? &camera->transform() : nullptr;
     auto& reach = env.spotliht->AddComponent<LampReach>();
-    reach.lamps = lamps;
+    reach.lamps = engine::handlesTo(lamps);
     reach.camera = camT;
     const std::vector<WeatherFollow::Cover> covers = busCovers(buses);
     const TerrainData* terrain = &t;
@@ -318,10 +319,10 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     // Sounds the environment plays by name, and lightning with the thunder. They share one
     // object, so the end of the level silences them all at once.
     env.sounds = &s.CreateGameObject("LevelSounds", &root.transform());
-    ambience(s, *env.sounds, "Night", engine::synth::kNightAmbience, true);
-    ambience(s, *env.sounds, "Rain", engine::synth::kRain, true);
+    ambience(s, *env.sounds, "Night", game::sounds::kNightAmbience, true);
+    ambience(s, *env.sounds, "Rain", game::sounds::kRain, true);
     engine::AudioSource& thunder =
-        ambience(s, *env.sounds, "Thunder", engine::synth::kThunder, false);
+        ambience(s, *env.sounds, "Thunder", game::sounds::kThunder, false);
     {
         auto& flash = thunder.gameObject().AddComponent<ThunderFlash>();
         flash.thunder = &thunder;

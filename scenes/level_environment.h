@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
@@ -31,15 +32,15 @@ struct LevelLayout;
 struct TerrainData;
 
 struct LevelEnvironment {
-    SettingScript* settings = nullptr;       ///< on "Environment"
-    engine::GameObject* lights = nullptr;    ///< "Lights": the sun
-    engine::GameObject* spotliht = nullptr;  ///< "spotliht": moonlight and street lamps
-    std::vector<engine::GameObject*> rain;   ///< "RainFall"
-    std::vector<engine::GameObject*> snow;   ///< "SnowFall", "SnowCamera"
-    engine::GameObject* sounds = nullptr;    ///< "LevelSounds": night, rain and thunder
-    engine::MaterialPtr arrows;              ///< shared by the route's arrow boards
-    WeatherGrip* grip = nullptr;
-    GroundWeather* ground = nullptr;  ///< snow and rain on the ground and the trees
+    engine::Handle<SettingScript> settings;       ///< on "Environment"
+    engine::Handle<engine::GameObject> lights;    ///< "Lights": the sun
+    engine::Handle<engine::GameObject> spotliht;  ///< "spotliht": moonlight and street lamps
+    std::vector<engine::Handle<engine::GameObject>> rain;  ///< "RainFall"
+    std::vector<engine::Handle<engine::GameObject>> snow;  ///< "SnowFall", "SnowCamera"
+    engine::Handle<engine::GameObject> sounds;  ///< "LevelSounds": night, rain and thunder
+    engine::MaterialPtr arrows;                 ///< shared by the route's arrow boards
+    engine::Handle<WeatherGrip> grip;
+    engine::Handle<GroundWeather> ground;  ///< snow and rain on the ground and the trees
     int streetLamps = 0;
 };
 

@@ -8,13 +8,14 @@
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/prefab_kit.h"
+#include "scenes/game_prefabs.h"
 #include "scenes/level_build_kit.h"
+#include "scenes/sound_recipes.h"
 #include "world/crossing_guard.h"
 #include "world/move_train.h"
 #include "world/open_barrier.h"
@@ -126,7 +127,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
         // Barrier 1 stands before the track on the right, barrier 2 after it on the left; each
         // arm lowers across its own half of the road (+X of the barrier points over the road).
         const Vec2 p = c - tan * (sgn * ahead) + right * (sgn * aside);
-        GameObject& b = kit::crossingBarrier(s, armLength);
+        GameObject& b = game::prefabs::crossingBarrier(s, armLength);
         b.setName("Barrier" + std::to_string(i + 1));
         b.transform().SetParent(&crossing.transform());
         placeAt(b, t.groundPoint(p), roadHeading + (i == 0 ? 180.0f : 0.0f));
@@ -170,7 +171,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     }
     // Facing the crossing, so a run towards it goes forwards.
     const Vec2 facing = before ? parkDir : -parkDir;
-    GameObject& train = kit::train(s, 2);
+    GameObject& train = game::prefabs::train(s, 2);
     train.transform().SetParent(&root.transform());
     placeAt(train, t.groundPoint(parkPoint) + Vec3(0, 0.2f, 0),
             glm::degrees(std::atan2(facing.x, facing.y)));
@@ -199,9 +200,9 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     GameObject& soundObj = s.CreateGameObject("TrainSound", &train.transform());
     soundObj.SetActive(false);
     auto& sound = soundObj.AddComponent<engine::AudioSource>();
-    if (!s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain))
-        engine::registerSynthClips(s.engine().resources());
-    sound.clip = s.engine().resources().load<engine::AudioClip>(engine::synth::kTrain);
+    if (!s.engine().resources().load<engine::AudioClip>(game::sounds::kTrain))
+        game::registerSounds(s.engine().resources());
+    sound.clip = s.engine().resources().load<engine::AudioClip>(game::sounds::kTrain);
     sound.loop = true;
     sound.spatialBlend = 1.0f;
     sound.minDistance = 25.0f;
@@ -231,7 +232,7 @@ void buildRailway(Scene& s, GameObject& world, const LevelLayout& L, const Terra
     guard.crossing = t.groundPoint(c);
     guard.trackDirection = Vec3(facing.x, 0, facing.y);
     guard.trainLengthM = kTrainLengthM;
-    guard.barriers = barriers;
+    guard.barriers = engine::handlesTo(barriers);
     guard.gates = &gates;
 }
 

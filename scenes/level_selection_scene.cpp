@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/ui/focus_navigator.h"
 #include "flow/environment_handler.h"
 #include "flow/level_selection_script.h"
@@ -29,7 +30,7 @@ constexpr engine::Vec4 kStarOnTile{0.1f, 0.1f, 0.16f, 1};
 // may be played, so the way through the environment and the garage keeps the choice.
 class PickQuickLevel final : public engine::Component {
 public:
-    LevelSelectionScript* list = nullptr;
+    engine::Handle<LevelSelectionScript> list;
     void Start() override {
         int& waiting = runState().quickLevel;
         if (list && waiting >= 1 && waiting <= codes::kLevelCount) list->select(waiting - 1);

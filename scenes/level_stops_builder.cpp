@@ -22,6 +22,7 @@
 #include "level/parking_position_script.h"
 #include "level/passenger_end_position.h"
 #include "level/passenger_end_position_final_position.h"
+#include "scenes/game_prefabs.h"
 #include "scenes/level_build_kit.h"
 #include "vehicle/path_mover.h"
 
@@ -125,7 +126,7 @@ GameObject& buildStopRoot(Scene& s, GameObject& parent, const std::string& name,
     marker.transform().setLocalPosition({0, 0.04f, 0});
     marker.GetComponent<engine::MeshRenderer>()->castShadows = false;
 
-    GameObject& shelter = kit::busStopShelter(s);
+    GameObject& shelter = game::prefabs::busStopShelter(s);
     shelter.transform().SetParent(&root.transform());
     placeAt(shelter, t.groundPoint(stop.shelter.position), stop.shelter.headingDeg);
 

@@ -13,6 +13,7 @@
 #include "level/rset_script.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/level_dialogs.h"
+#include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {

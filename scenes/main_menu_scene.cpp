@@ -9,9 +9,9 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
 #include "engine/ui/focus_navigator.h"
@@ -27,6 +27,7 @@
 #include "scenes/menu_kit.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/music_object.h"
+#include "scenes/sound_recipes.h"
 #include "world/music.h"
 
 namespace game {
@@ -185,8 +186,8 @@ engine::Sprite valleyArt() {
 // Shows `mark` exactly while none of `others` is shown.
 class MarkWhenNoneMarked final : public engine::Component {
 public:
-    GameObject* mark = nullptr;
-    std::vector<GameObject*> others;
+    engine::Handle<GameObject> mark;
+    std::vector<engine::Handle<GameObject>> others;
     void LateUpdate() override {
         if (!mark) return;
         bool any = false;
@@ -346,11 +347,11 @@ void buildMainMenuScene(engine::Scene& s) {
         const char* name;
         const char* text;
         const char* op;
-        GameObject** mark;
+        engine::Handle<GameObject>* mark;
     };
     // Snow keeps no mark of its own among the panel's fields: its button shows one while
     // neither of the other two weathers is marked.
-    GameObject* snowMark = nullptr;
+    engine::Handle<GameObject> snowMark;
     auto row = [&](float y, const char* group, std::initializer_list<Option> options) {
         menu::label(panel, std::string(group) + "Label", ui::Layout::centered({-255, y}, {170, 50}),
                     group, 26, menu::kText, engine::TextAnchor::MiddleLeft);

@@ -6,11 +6,11 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/focus_navigator.h"
+#include "scenes/sound_recipes.h"
 #include "world/menu_cam_control.h"
 
 namespace game::menu {
@@ -100,12 +100,12 @@ Dialog dialog(ui::Parent parent, std::string name, Vec2 size, std::string title,
 
 void addButtonClick(engine::Scene& scene) {
     engine::Engine& eng = scene.engine();
-    if (!eng.resources().load<engine::AudioClip>(engine::synth::kClick))
-        engine::registerSynthClips(eng.resources());
+    if (!eng.resources().load<engine::AudioClip>(game::sounds::kClick))
+        game::registerSounds(eng.resources());
     engine::GameObject& g = scene.CreateGameObject("buttonclick");
     auto& src = g.AddComponent<engine::AudioSource>();
     src.playOnAwake = false;
-    src.clip = eng.resources().load<engine::AudioClip>(engine::synth::kClick);
+    src.clip = eng.resources().load<engine::AudioClip>(game::sounds::kClick);
 }
 
 void addLoadingPicture(engine::Scene& scene) {
@@ -134,7 +134,7 @@ engine::FocusNavigator& addFocus(engine::Scene& scene,
                                  std::vector<engine::GameObject*> backButtons) {
     engine::GameObject& g = scene.CreateGameObject("MenuFocus");
     auto& f = g.AddComponent<engine::FocusNavigator>();
-    f.backButtons = std::move(backButtons);
+    f.backButtons = engine::handlesTo(backButtons);
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/type_info.h"
 #include "engine/ui/ui_builder.h"
@@ -54,10 +55,10 @@ engine::Text& label(engine::ui::Parent parent, std::string name, const engine::u
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
 struct Dialog {
-    engine::GameObject* root = nullptr;     ///< backdrop over the whole window, inactive
-    engine::GameObject* panel = nullptr;    ///< the part that pops in and out
-    engine::Animator* anim = nullptr;       ///< on `panel`: "Show" / "Close"
-    engine::RectTransform* body = nullptr;  ///< where the dialog's buttons go
+    engine::Handle<engine::GameObject> root;     ///< backdrop over the whole window, inactive
+    engine::Handle<engine::GameObject> panel;    ///< the part that pops in and out
+    engine::Handle<engine::Animator> anim;       ///< on `panel`: "Show" / "Close"
+    engine::Handle<engine::RectTransform> body;  ///< where the dialog's buttons go
 };
 /// A dialog of `size` canvas units with a title and a message, inactive until shown.
 Dialog dialog(engine::ui::Parent parent, std::string name, engine::Vec2 size, std::string title,

@@ -2,11 +2,11 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "rules/game_constants.h"
+#include "scenes/sound_recipes.h"
 #include "world/music.h"
 
 namespace game {
@@ -14,8 +14,8 @@ namespace game {
 std::shared_ptr<const engine::AudioClip> musicClip(engine::Scene& scene) {
     engine::Engine& eng = scene.engine();
     engine::Resources& res = eng.resources();
-    if (!res.load<engine::AudioClip>(engine::synth::kMenuMusic)) engine::registerSynthClips(res);
-    auto clip = res.load<engine::AudioClip>(engine::synth::kMenuMusic);
+    if (!res.load<engine::AudioClip>(game::sounds::kMenuMusic)) game::registerSounds(res);
+    auto clip = res.load<engine::AudioClip>(game::sounds::kMenuMusic);
     if (eng.store().getInt(keys::kSound, codes::kSoundOn) == codes::kSoundOn)
         eng.service<engine::AudioMixer>().prefetch(clip);
     return clip;

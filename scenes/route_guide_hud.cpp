@@ -1,5 +1,6 @@
 #include "scenes/route_guide_hud.h"
 
+#include "cockpit/vehicle_standard_input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
@@ -96,7 +97,7 @@ void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObjec
     hud_kit::label(panel, "CheckpointText", ui::Layout::fill(6), "CHECKPOINT", 28,
                    hud_palette::kCheckpointText);
     auto& notice = s.CreateGameObject("CheckpointWatch").AddComponent<CheckpointNotice>();
-    notice.gates = std::move(gates);
+    notice.gates = engine::handlesTo(gates);
     notice.notice = &panel.gameObject();
 }
 

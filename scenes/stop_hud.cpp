@@ -4,13 +4,13 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "level/stop_steps.h"
 #include "scenes/hud_kit.h"
 #include "scenes/hud_palette.h"
+#include "scenes/sound_recipes.h"
 
 namespace game {
 
@@ -92,8 +92,8 @@ GameObject& face(ui::Parent parent, engine::UiSprites& sprites, int index, Vec4 
 }
 
 std::shared_ptr<const engine::AudioClip> clip(engine::Engine& eng, const char* name) {
-    if (!eng.resources().load<engine::AudioClip>(engine::synth::kClick))
-        engine::registerSynthClips(eng.resources());
+    if (!eng.resources().load<engine::AudioClip>(game::sounds::kClick))
+        game::registerSounds(eng.resources());
     return eng.resources().load<engine::AudioClip>(name);
 }
 
@@ -168,8 +168,8 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
                   &face(canvas, sprites, 4, {0.5f, 0.85f, 0.35f, 1}, 1, false)};
     for (size_t i = 0; i + 1 < hud.smilys.size(); ++i) hud.smilys[i]->SetActive(false);
 
-    hud.crashSound = &sound(canvas.gameObject(), "crash", engine::synth::kCrash, 1.0f);
-    hud.brakeCue = &sound(canvas.gameObject(), "BrakeCue", engine::synth::kReverseBeeper, 1.4f);
+    hud.crashSound = &sound(canvas.gameObject(), "crash", game::sounds::kCrash, 1.0f);
+    hud.brakeCue = &sound(canvas.gameObject(), "BrakeCue", game::sounds::kReverseBeeper, 1.4f);
     return hud;
 }
 

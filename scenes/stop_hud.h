@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "engine/core/handle.h"
+
 namespace engine {
 class AudioSource;
 class Button;
@@ -21,17 +23,17 @@ namespace game {
 
 struct StopHud {
     /// "ParkingGauge": radial fill 0..1; its object is shown while the bus is in a stop area.
-    engine::Image* parkingGauge = nullptr;
+    engine::Handle<engine::Image> parkingGauge;
     /// "OpenGateButton": shown while the bus is parked at a stop; opens the doors.
-    engine::Button* doorButton = nullptr;
-    engine::GameObject* plusPoint = nullptr;  ///< "PlusPoint": the reward message panel
-    engine::Text* plusPointText = nullptr;    ///< "PlusPointText"
-    engine::GameObject* crashBox = nullptr;   ///< "CrashBox": the warning box
-    engine::Text* crashText = nullptr;        ///< "CrashText"
+    engine::Handle<engine::Button> doorButton;
+    engine::Handle<engine::GameObject> plusPoint;  ///< "PlusPoint": the reward message panel
+    engine::Handle<engine::Text> plusPointText;    ///< "PlusPointText"
+    engine::Handle<engine::GameObject> crashBox;   ///< "CrashBox": the warning box
+    engine::Handle<engine::Text> crashText;        ///< "CrashText"
     /// "Smily0".."Smily4": worried (0) .. angry (3), and happy (4), shown one at a time.
-    std::vector<engine::GameObject*> smilys;
-    engine::AudioSource* crashSound = nullptr;  ///< "crash"
-    engine::AudioSource* brakeCue = nullptr;    ///< "BrakeCue": a tyre squeal
+    std::vector<engine::Handle<engine::GameObject>> smilys;
+    engine::Handle<engine::AudioSource> crashSound;  ///< "crash"
+    engine::Handle<engine::AudioSource> brakeCue;    ///< "BrakeCue": a tyre squeal
 };
 
 /// Builds the pieces on `canvas`: the gauge, the door button, the message and the warning box

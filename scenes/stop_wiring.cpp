@@ -162,11 +162,11 @@ void wireStops(engine::Scene& s, const GameplayHud& hud, const std::vector<BusPa
             framing.coveredTop = hudCoveredTop(hud.messageBand);
             framing.coveredBottom = hudCoveredBottom(hud.speedDial);
         }
-        stop.Buses = roots;
+        stop.Buses = engine::handlesTo(roots);
         stop.PlusPoint = stopHud.plusPoint;
         stop.pluspointText = stopHud.plusPointText;
         stop.xpText = hud.cashText;
-        stop.busanim = doors;
+        stop.busanim = engine::handlesTo(doors);
         stop.smilys = stopHud.smilys;
     };
     std::vector<ParkingPositionScript*> stops;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ public:
     std::vector<Vec3> points;
     /// The path as scene points, read live every frame (a point may ride on a bus); when not
     /// empty it takes precedence over `points`. A null entry is skipped.
-    std::vector<Transform*> pointTransforms;
+    std::vector<Handle<Transform>> pointTransforms;
     /// Index of the point the walk starts at; the points before it are never walked.
     int startIndex = 0;
     /// Metres per second along the path; default 1.4, a walking pace.

@@ -75,7 +75,7 @@ void VehicleCameraRig::OnEnable() {
 }
 
 void VehicleCameraRig::applyViewConfig(const VehicleViewConfig& config, Transform& bus) {
-    target = config.lookAtPoint ? config.lookAtPoint : &bus;
+    target = config.lookAtPoint ? config.lookAtPoint.get() : &bus;
     anchors = config.driverViewPoints;
     distance = config.viewDistance;
     height = config.viewHeight;

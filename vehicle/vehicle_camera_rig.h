@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "vehicle/view_defaults.h"
 
@@ -26,12 +27,12 @@ public:
     static constexpr int kModeCount = 5;
 
     /// What the camera follows; null: the camera stays where it is.
-    Transform* target = nullptr;
+    Handle<Transform> target;
     Mode mode = Mode::SmoothFollow;
 
     /// Fixed views 1..3: the camera takes the anchor's world pose every frame (anchors ride on
     /// the bus, so the view moves with it). A missing anchor falls back to the chase view.
-    std::array<Transform*, 3> anchors{};
+    std::array<Handle<Transform>, 3> anchors{};
 
     // Chase view.
     /// Metres behind the target, measured flat; read every frame.
@@ -100,7 +101,7 @@ public:
     bool frameVehicle = false;
     /// The bus's body as a box in `frameBody`'s frame (centre and half size, metres); the chase
     /// view keeps all of it on screen above the covered bottom band. Null: no framing.
-    Transform* frameBody = nullptr;
+    Handle<Transform> frameBody;
     Vec3 frameCentre{0, 1.5f, 0};
     Vec3 frameHalfSize{1.25f, 1.5f, 6.0f};
     /// Share of the screen height at the bottom that the HUD covers (the speed dial) for a
@@ -176,8 +177,8 @@ private:
     Vec3 goodPosition_{0, 0, 0};  ///< pose after the last frame that left it finite
     Quat goodRotation_{1, 0, 0, 0};
     bool reportedNonFinite_ = false;
-    Transform* followed_ = nullptr;  ///< target the follow state belongs to
-    bool resetPending_ = false;      ///< a reset came while switched off: redo it on enable
+    Handle<Transform> followed_;  ///< target the follow state belongs to
+    bool resetPending_ = false;   ///< a reset came while switched off: redo it on enable
     Mode lastMode_ = Mode::SmoothFollow;
     float followHeadingDeg_ = 0.0f;
     float followHeight_ = 0.0f;

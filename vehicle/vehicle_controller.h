@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
 
@@ -31,11 +32,11 @@ class WheelCollider;
 class VehicleController final : public Component, public PhysicsStepListener {
 public:
     struct Wheel {
-        WheelCollider* collider = nullptr;
-        Transform* visual = nullptr;  ///< mesh moved to the wheel's pose after each step (optional)
-        bool steers = false;          ///< turned by the steer input
-        bool drives = false;          ///< gets motor torque
-        bool handbrake = false;       ///< held by the handbrake
+        Handle<WheelCollider> collider;
+        Handle<Transform> visual;  ///< mesh moved to the wheel's pose after each step (optional)
+        bool steers = false;       ///< turned by the steer input
+        bool drives = false;       ///< gets motor torque
+        bool handbrake = false;    ///< held by the handbrake
     };
     std::vector<Wheel> wheels;
 
@@ -86,7 +87,7 @@ public:
     static void Describe(TypeInfo& t);
 
 private:
-    RigidBody* body_ = nullptr;
+    Handle<RigidBody> body_;
     PhysicsWorld* world_ = nullptr;
     float steer_ = 0, throttle_ = 0, brake_ = 0, handbrake_ = 0;
     float maxDriveForce_ = 30000.0f;

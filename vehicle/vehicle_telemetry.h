@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 
@@ -13,8 +14,8 @@ class VehicleController;
 
 class VehicleTelemetry final : public Component {
 public:
-    VehicleController* target = nullptr;  ///< the vehicle shown; none: the overlay is blank
-    Text* output = nullptr;  ///< where the lines go; made on a canvas of its own when unset
+    Handle<VehicleController> target;  ///< the vehicle shown; none: the overlay is blank
+    Handle<Text> output;  ///< where the lines go; made on a canvas of its own when unset
 
     void Start() override;
     void OnEnable() override;
@@ -25,7 +26,7 @@ public:
     static std::string describe(const VehicleController& vehicle);
 
 private:
-    GameObject* canvas_ = nullptr;  ///< the overlay's own canvas, when it made one
+    Handle<GameObject> canvas_;  ///< the overlay's own canvas, when it made one
 };
 
 }  // namespace engine

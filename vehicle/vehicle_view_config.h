@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "vehicle/view_defaults.h"
 
 namespace engine {
@@ -16,9 +17,9 @@ class VehicleViewConfig final : public Component {
 public:
     /// Point the chase and orbit cameras aim at (usually a child above the bus's centre);
     /// null: the bus itself.
-    Transform* lookAtPoint = nullptr;
+    Handle<Transform> lookAtPoint;
     /// Fixed driver views 1..3 (cab, door, rear), usually children of the bus; null: none.
-    std::array<Transform*, 3> driverViewPoints{};
+    std::array<Handle<Transform>, 3> driverViewPoints{};
     /// Metres behind the bus for the chase camera, and the orbit camera's resting distance.
     float viewDistance = ViewDefaults::kDistanceM;
     /// Metres above the bus for the chase camera.

@@ -1,19 +1,21 @@
 #pragma once
-// Switches between four fixed view cameras by name: "camShed", "camTools", "camBridge",
-// "camFences". Any other name changes nothing. The shed view is on when the scene starts.
+// Four fixed view cameras, "camShed", "camTools", "camBridge" and "camFences", one on at a
+// time, picked by name; an unknown name leaves things as they are. The scene opens on the
+// shed.
 
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace game {
 
 class CameraController final : public engine::Component {
 public:
-    engine::GameObject* CameraShed = nullptr;
-    engine::GameObject* CameraFences = nullptr;
-    engine::GameObject* CameraBridge = nullptr;
-    engine::GameObject* CameraTools = nullptr;
+    engine::Handle<engine::GameObject> CameraShed;
+    engine::Handle<engine::GameObject> CameraFences;
+    engine::Handle<engine::GameObject> CameraBridge;
+    engine::Handle<engine::GameObject> CameraTools;
 
     void Start() override;
     static void Describe(engine::TypeInfo& t);

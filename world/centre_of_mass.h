@@ -2,6 +2,7 @@
 // Sets its body's centre of mass on the first frame.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace game {
 class CentreOfMass final : public engine::Component {
 public:
     engine::Vec3 com{0, 0, 0};  ///< in the body's local frame, metres
-    engine::RigidBody* rb = nullptr;
+    engine::Handle<engine::RigidBody> rb;
 
     void Start() override;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Light;
@@ -15,8 +16,8 @@ namespace game {
 
 class LampReach final : public engine::Component {
 public:
-    std::vector<engine::Light*> lamps;
-    engine::Transform* camera = nullptr;
+    std::vector<engine::Handle<engine::Light>> lamps;
+    engine::Handle<engine::Transform> camera;
     float reachM = 70.0f;  ///< metres from the camera beyond which a lamp is off
 
     void LateUpdate() override;

@@ -4,6 +4,7 @@
 // again re-enables what is already on and changes nothing.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Animator;
@@ -14,8 +15,8 @@ namespace game {
 
 class MoveTrain final : public engine::Component {
 public:
-    engine::Animator* train = nullptr;          ///< disabled until the bus comes
-    engine::AudioSource* trainSound = nullptr;  ///< disabled until the bus comes
+    engine::Handle<engine::Animator> train;          ///< disabled until the bus comes
+    engine::Handle<engine::AudioSource> trainSound;  ///< disabled until the bus comes
 
     void OnTriggerEnter(engine::Collider& other) override;
 };

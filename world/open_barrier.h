@@ -4,6 +4,7 @@
 // works once per level: the animators are only ever switched on and the sound stays off.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Animator;
@@ -14,9 +15,9 @@ namespace game {
 
 class OpenBarrier final : public engine::Component {
 public:
-    engine::Animator* phatak1 = nullptr;
-    engine::Animator* phatak2 = nullptr;
-    engine::AudioSource* trainSound = nullptr;
+    engine::Handle<engine::Animator> phatak1;
+    engine::Handle<engine::Animator> phatak2;
+    engine::Handle<engine::AudioSource> trainSound;
     /// Seconds from opening the gates to the train sound stopping.
     static constexpr float kSoundOffDelayS = 3.0f;
 

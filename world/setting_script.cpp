@@ -45,7 +45,7 @@ void activate(engine::GameObject* g, bool on) {
     if (g) g->SetActive(on);
 }
 
-void activateAll(const std::vector<engine::GameObject*>& list, bool on) {
+void activateAll(const std::vector<engine::Handle<engine::GameObject>>& list, bool on) {
     for (engine::GameObject* g : list) activate(g, on);
 }
 

@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/render/material.h"
 
 namespace game {
 
 class SettingScript final : public engine::Component {
 public:
-    engine::GameObject* Lights = nullptr;    ///< day lighting group: only by day when sunny
-    engine::GameObject* spotliht = nullptr;  ///< night and overcast lighting group
-    std::vector<engine::GameObject*> rain;   ///< rain effect objects, switched together
+    engine::Handle<engine::GameObject> Lights;    ///< day lighting group: only by day when sunny
+    engine::Handle<engine::GameObject> spotliht;  ///< night and overcast lighting group
+    std::vector<engine::Handle<engine::GameObject>>
+        rain;  ///< rain effect objects, switched together
     /// Snow effect objects: on with snow, off with rain or sun.
-    std::vector<engine::GameObject*> snow;
+    std::vector<engine::Handle<engine::GameObject>> snow;
     engine::MaterialPtr ArrowMateria;  ///< shared by the route's arrows; its colour blinks
 
     /// Opens the doors of the stop the bus is parked at, if its doors have not opened yet;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -22,7 +23,7 @@ namespace game {
 class SightFade final : public engine::Component {
 public:
     /// The driving camera: its followed bus is kept in sight, from where it stands now.
-    engine::VehicleCameraRig* rig = nullptr;
+    engine::Handle<engine::VehicleCameraRig> rig;
     /// Share of its own opacity a faded object keeps.
     float fadedAlpha = 0.25f;
     /// Metres: objects whose bounds are larger than this across (the ground, the road) are

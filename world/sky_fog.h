@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 
@@ -22,7 +23,7 @@ public:
     float nightAmbient = 0.3f;         ///< ambient intensity under the night sky
     float cloudAmbient = 0.8f;         ///< ambient intensity under clouds
     /// Weather objects (rain, snow): while any is active the fog is thicker.
-    std::vector<engine::GameObject*> wet;
+    std::vector<engine::Handle<engine::GameObject>> wet;
 
     void LateUpdate() override;
 

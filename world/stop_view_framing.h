@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace game {
@@ -13,7 +14,7 @@ namespace game {
 class StopViewFraming final : public engine::Component {
 public:
     /// The stop area's object, and the area as a box in its frame (centre, half size; metres).
-    engine::Transform* area = nullptr;
+    engine::Handle<engine::Transform> area;
     engine::Vec3 areaCentre{0, 0, 0};
     engine::Vec3 areaHalfSize{2, 2, 7};
     /// Shares of the screen's height the HUD covers at the top and at the bottom, for a window

@@ -3,6 +3,7 @@
 // flashes (a bright directional light and a burst of ambient light), then fades.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -14,8 +15,8 @@ namespace game {
 
 class ThunderFlash final : public engine::Component {
 public:
-    engine::AudioSource* thunder = nullptr;  ///< the clap that sets the flash off
-    engine::Light* flash = nullptr;          ///< switched off between flashes
+    engine::Handle<engine::AudioSource> thunder;  ///< the clap that sets the flash off
+    engine::Handle<engine::Light> flash;          ///< switched off between flashes
     float peakIntensity = 2.5f;
     float ambientBoost = 0.35f;  ///< added to each ambient channel at the peak
     /// Seconds of the whole flash.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -19,12 +20,12 @@ class WeatherFollow final : public engine::Component {
 public:
     /// A box in a moving frame (a bus), centre and half size in metres.
     struct Cover {
-        engine::Transform* frame = nullptr;
+        engine::Handle<engine::Transform> frame;
         engine::Vec3 centre{0, 0, 0};
         engine::Vec3 halfSize{1, 1, 1};
     };
 
-    engine::Transform* camera = nullptr;  ///< followed; null: the emitter stays put
+    engine::Handle<engine::Transform> camera;  ///< followed; null: the emitter stays put
     /// Metres ahead of the camera, along its view turned level, that the shower is centred
     /// on: a driving camera stands well back from the bus it looks at.
     float aheadM = 0.0f;

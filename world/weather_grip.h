@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class VehicleController;
@@ -16,7 +17,7 @@ namespace game {
 
 class WeatherGrip final : public engine::Component {
 public:
-    std::vector<engine::VehicleController*> buses;
+    std::vector<engine::Handle<engine::VehicleController>> buses;
     float rainGrip = 0.75f;  ///< share of the dry tyre grip left in rain
     float snowGrip = 0.5f;   ///< share left in snow
 
@@ -27,7 +28,7 @@ public:
 
 private:
     struct Dry {
-        engine::WheelCollider* wheel;
+        engine::Handle<engine::WheelCollider> wheel;
         float forward, sideways;
     };
     std::vector<Dry> dry_;

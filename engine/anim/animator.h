@@ -13,6 +13,7 @@
 
 #include "engine/anim/anim_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 
@@ -80,7 +81,7 @@ private:
     /// A track's last look-up, good while the hierarchy is unchanged.
     struct Resolved {
         std::string path;
-        Transform* target = nullptr;
+        Handle<Transform> target;
         const Rest* rest = nullptr;
         uint64_t version = 0;
         bool valid = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/handle.h"
 #include "engine/core/type_info.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ struct Time;
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -38,6 +39,9 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyed_; }
+    /// The component's slot in its scene and the slot's generation: what a Handle holds.
+    uint32_t id() const { return id_; }
+    uint32_t generation() const { return generation_; }
 
     // Lifecycle hooks.
     virtual void Awake() {}
@@ -75,7 +79,11 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend HandleKey handleKeyOf(const Component& component);
     GameObject* owner_ = nullptr;
+    HandleTable* handles_ = nullptr;  ///< the scene's, from attach on
+    uint32_t id_ = 0;
+    uint32_t generation_ = 0;
     /// This class's registered operations, looked up on the first call that finds them.
     const TypeInfo* typeInfo_ = nullptr;
     uint8_t passes_ = kFixedPass | kUpdatePass | kLatePass;

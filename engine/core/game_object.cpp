@@ -6,13 +6,34 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(&scene),
+      id_(scene.handles_.acquire()),
+      generation_(scene.handles_.generation(id_)),
+      name_(std::move(name)),
+      transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    scene_->handles_.release(id_);
+}
+
+HandleKey handleKeyOf(const GameObject& object) {
+    return {&object.scene_->handles_, object.id_, object.generation_};
+}
+
+HandleKey handleKeyOf(const Transform& transform) {
+    return handleKeyOf(transform.gameObject());
+}
+
+HandleKey handleKeyOf(const Component& component) {
+    return {component.handles_, component.id_, component.generation_};
+}
 
 void GameObject::attach(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->owner_ = this;
+    c->handles_ = &scene_->handles_;
+    c->id_ = c->handles_->acquire();
+    c->generation_ = c->handles_->generation(c->id_);
     components_.push_back(std::move(owned));
     scene_->track(c);
     if (activeInHierarchy_) {
@@ -79,6 +100,10 @@ int GameObject::SendMessage(std::string_view op, const Arg& arg) {
 }
 
 // Component members that need the object model.
+
+Component::~Component() {
+    if (handles_) handles_->release(id_);
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -42,6 +43,9 @@ public:
     /// changes, this one and its descendants.
     void SetActive(bool active);
     bool isDestroyed() const { return destroyed_; }
+    /// The object's slot in its scene and the slot's generation: what a Handle holds.
+    uint32_t id() const { return id_; }
+    uint32_t generation() const { return generation_; }
 
     /// Adds a component; if the object is active it is woken and enabled at once. Its Start
     /// comes at the beginning of the next frame.
@@ -110,6 +114,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
+    friend HandleKey handleKeyOf(const GameObject& object);
     void attach(std::unique_ptr<Component> component);
     void onParentChanged();
     void refreshActive(bool parentActive);
@@ -117,6 +122,8 @@ private:
     void deactivateComponents();
 
     Scene* scene_;
+    uint32_t id_ = 0;
+    uint32_t generation_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;

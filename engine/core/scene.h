@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/service_registry.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend HandleKey handleKeyOf(const GameObject& object);
     void track(Component* component) { pendingAdd_.push_back(component); }
     void destroyNow(GameObject& object);
     template <class Fn>
@@ -102,6 +104,7 @@ private:
 
     Engine& engine_;
     std::string name_;
+    HandleTable handles_;  ///< before the objects: they give their slots back as they go
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> fixedPass_;   ///< components that override FixedUpdate
     std::vector<Component*> updatePass_;  ///< ... Update

@@ -4,14 +4,21 @@
 // test) feeds events between frames; game code only reads.
 
 #include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math.h"
-
 namespace engine {
+
+// The engine's vector types (engine/core/math.h), named here too: input stands below the core
+// and includes none of it.
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
 
 enum class Key {
     Unknown,

@@ -3,6 +3,7 @@
 // about one axis (hinge: doors, barriers) or about a point (ball: a trailer hitch).
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -13,10 +14,10 @@ class Joint final : public Component {
 public:
     enum class Type { Fixed, Hinge, Ball };
 
-    Type type = Type::Ball;              ///< kind of joint (default ball)
-    RigidBody* connectedBody = nullptr;  ///< the other body; null ties to the world
-    Vec3 anchor{0, 0, 0};                ///< joint point in this object's frame, metres
-    Vec3 axis{1, 0, 0};                  ///< hinge axis in this object's frame
+    Type type = Type::Ball;           ///< kind of joint (default ball)
+    Handle<RigidBody> connectedBody;  ///< the other body; null ties to the world
+    Vec3 anchor{0, 0, 0};             ///< joint point in this object's frame, metres
+    Vec3 axis{1, 0, 0};               ///< hinge axis in this object's frame
 
     ~Joint() override;
     void OnEnable() override;

@@ -2,6 +2,7 @@
 // The scene's look around the objects: ambient light, distance fog and the skybox material.
 // Weather and time of day change these while the level runs.
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 
@@ -22,7 +23,7 @@ struct RenderSettings {
     /// background colour.
     MaterialPtr skybox;
     /// The light that casts the sun shadow; null: the brightest directional light.
-    Light* sun = nullptr;
+    Handle<Light> sun;
 };
 
 }  // namespace engine

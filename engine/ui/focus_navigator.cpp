@@ -63,7 +63,8 @@ std::vector<Button*> FocusNavigator::reachableButtons() const {
     return out;
 }
 
-bool FocusNavigator::listed(const std::vector<GameObject*>& list, const GameObject* g) const {
+bool FocusNavigator::listed(const std::vector<Handle<GameObject>>& list,
+                            const GameObject* g) const {
     return g && std::find(list.begin(), list.end(), g) != list.end();
 }
 
@@ -181,7 +182,8 @@ void FocusNavigator::Start() {
         return bars;
     };
     ring("Outer", 0, kFrameDark);
-    inner_ = ring("Inner", kRingWidth, kFrameLight);
+    const std::vector<Image*> inner = ring("Inner", kRingWidth, kFrameLight);
+    inner_.assign(inner.begin(), inner.end());
     Text& hint = ui::makeText(*frame_, "ConfirmHint",
                               ui::Layout{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -6}, {420, 36}},
                               "PRESS AGAIN TO CONFIRM", 26, kFrameLight);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -30,11 +31,11 @@ class FocusNavigator final : public Component {
 public:
     /// Pressed by the back key, the first one that can be reached; empty: the key is left to
     /// the scene's own components.
-    std::vector<GameObject*> backButtons;
+    std::vector<Handle<GameObject>> backButtons;
     /// Where a fresh focus opens, the first one that can be reached (a dialog's NO or LATER).
-    std::vector<GameObject*> safeButtons;
+    std::vector<Handle<GameObject>> safeButtons;
     /// Pressed by key only at the second press (quit, leave).
-    std::vector<GameObject*> confirmButtons;
+    std::vector<Handle<GameObject>> confirmButtons;
     /// Half the opening of the cone an arrow looks in first, degrees.
     float coneHalfAngleDeg = 35.0f;
     /// Stick deflection that counts as a push, 0..1.
@@ -73,15 +74,15 @@ private:
     void ensureFocus(const std::vector<Button*>& now);
     void placeFrame();
     void setFocus(GameObject* g);
-    bool listed(const std::vector<GameObject*>& list, const GameObject* g) const;
+    bool listed(const std::vector<Handle<GameObject>>& list, const GameObject* g) const;
 
-    GameObject* focused_ = nullptr;
+    Handle<GameObject> focused_;
     bool visible_ = false;
-    Canvas* frameCanvas_ = nullptr;
-    RectTransform* frame_ = nullptr;
-    std::vector<Image*> inner_;
-    GameObject* hint_ = nullptr;
-    GameObject* armed_ = nullptr;
+    Handle<Canvas> frameCanvas_;
+    Handle<RectTransform> frame_;
+    std::vector<Handle<Image>> inner_;
+    Handle<GameObject> hint_;
+    Handle<GameObject> armed_;
     Vec2 heldDir_{0, 0};
     double nextRepeat_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer_handler.h"
 
@@ -15,8 +16,8 @@ class Graphic;
 
 class Selectable : public Component, public PointerHandler {
 public:
-    bool interactable = true;          ///< false: no clicks, no drags, disabled tint
-    Graphic* targetGraphic = nullptr;  ///< tinted for the state; the own Graphic when null
+    bool interactable = true;       ///< false: no clicks, no drags, disabled tint
+    Handle<Graphic> targetGraphic;  ///< tinted for the state; the own Graphic when null
     Vec4 normalColor{1, 1, 1, 1};
     Vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};

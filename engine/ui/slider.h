@@ -3,6 +3,7 @@
 // interactable, pressing or dragging along it sets the value under the pointer. The brake
 // meter is one, filled by code with interactable off.
 
+#include "engine/core/handle.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -14,8 +15,8 @@ class Slider final : public Selectable {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-    RectTransform* fillRect = nullptr;    ///< stretched from the start to the value
-    RectTransform* handleRect = nullptr;  ///< placed at the value
+    Handle<RectTransform> fillRect;    ///< stretched from the start to the value
+    Handle<RectTransform> handleRect;  ///< placed at the value
     Direction direction = Direction::LeftToRight;
     bool wholeNumbers = false;  ///< round the value to integers
     UiEvent<float> onValueChanged;

@@ -2,6 +2,7 @@
 // An on/off switch: a click flips it, its check graphic shows while on, and onValueChanged
 // reports each change.
 
+#include "engine/core/handle.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -9,7 +10,7 @@ namespace engine {
 
 class Toggle final : public Selectable {
 public:
-    Graphic* graphic = nullptr;  ///< the check mark, enabled while on
+    Handle<Graphic> graphic;  ///< the check mark, enabled while on
     UiEvent<bool> onValueChanged;
 
     bool isOn() const { return isOn_; }

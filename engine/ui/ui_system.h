@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/ui_draw_list.h"
@@ -59,10 +60,10 @@ public:
 private:
     struct PointerState {
         int id = 0;
-        GameObject* enterTarget = nullptr;
-        GameObject* pressTarget = nullptr;
-        GameObject* clickTarget = nullptr;
-        GameObject* dragTarget = nullptr;
+        Handle<GameObject> enterTarget;
+        Handle<GameObject> pressTarget;
+        Handle<GameObject> clickTarget;
+        Handle<GameObject> dragTarget;
         Vec2 pressPosition{0, 0};
         bool pressed = false;
         bool overUi = false;

@@ -8,11 +8,11 @@
 #include "cockpit/siron_script.h"
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/resources.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/cockpit_buttons.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_controller.h"
@@ -26,12 +26,12 @@ class BusLights : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
         loadScene("Lights", [](engine::Scene&) {});
-        engine::registerSynthClips(eng().resources());
+        game::registerSounds(eng().resources());
         game::addHeadlightSprites(scene());
         GameObject& clickObj = scene().CreateGameObject("buttonclick");
         click = &clickObj.AddComponent<engine::AudioSource>();
         click->playOnAwake = false;
-        click->clip = eng().resources().load<engine::AudioClip>(engine::synth::kClick);
+        click->clip = eng().resources().load<engine::AudioClip>(game::sounds::kClick);
         first = game::buildGameplayBus(scene(), testing_support::shippedBus(1));
         second = game::buildGameplayBus(scene(), testing_support::shippedBus(2));
         second.root->transform().setPosition({10, 0, 0});

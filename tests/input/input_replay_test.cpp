@@ -1,7 +1,7 @@
 // Timed input from a file: what a line may say and how a bad one is reported, when each action
 // reaches the input, and taps going through the same path as a mouse click.
 
-#include "engine/input/input_replay.h"
+#include "engine/core/input_replay.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -71,11 +71,11 @@ protected:
         mgr->Scenemode = scenemode;
         mgr->TestingLevelNo = testLevel;
         mgr->TestingCarNo = testBus;
-        mgr->levels = levels;
+        mgr->levels = engine::handlesTo(levels);
         for (int l = 0; l < kLevels; ++l)
             mgr->spawnP.push_back({{100.0f * float(l), 0.2f, 50},
                                    engine::quatFromEulerDeg({0, 90.0f * float(l), 0})});
-        mgr->vehicles = buses;
+        mgr->vehicles = engine::handlesTo(buses);
         mgr->LevelText = levelText;
         mgr->cameraController = rig;
         step();

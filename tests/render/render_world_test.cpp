@@ -11,7 +11,9 @@
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/prefab_kit.h"
+#include "scenes/game_prefabs.h"
 #include "tests/support/headless_engine.h"
+#include "world/crossing_guard.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ TEST_F(RenderLists, CamerasInDepthOrderMainByTagAndTheBrightestSun) {
 }
 
 TEST_F(RenderLists, BusPartsAreNamedAndDoorsSwingOutwards) {
-    auto& bus = kit::bus(scene(), {0, 0, 1, 1});
+    auto& bus = game::prefabs::bus(scene(), {0, 0, 1, 1});
     for (const char* part :
          {"Body", "Windows", "FrontDoor", "BackDoor", "Wheel FL", "Wheel FR", "Wheel RL",
           "Wheel RR", "Headlight", "BrakeLights", "Left-Ind", "right-ind"})
@@ -99,7 +101,7 @@ TEST_F(RenderLists, BusPartsAreNamedAndDoorsSwingOutwards) {
         EXPECT_EQ(r->mesh->validate(), "") << r->gameObject().name();
     }
     // Two buses share their glass but not their paint.
-    auto& other = kit::bus(scene(), {1, 0, 0, 1});
+    auto& other = game::prefabs::bus(scene(), {1, 0, 0, 1});
     auto* body1 = bus.transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
     auto* body2 = other.transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
     EXPECT_NE(body1->material, body2->material);
@@ -118,9 +120,9 @@ TEST_F(RenderLists, BusPartsAreNamedAndDoorsSwingOutwards) {
     engine::Transform* leaf = door.transform().Find("Leaf");
     ASSERT_NE(leaf, nullptr);
     const Vec3 closed = leaf->position();
-    kit::setDoorOpen(door, 1);
+    game::prefabs::setDoorOpen(door, 1);
     EXPECT_GT(leaf->position().x, closed.x + 0.4f);
-    kit::setDoorOpen(door, 0);
+    game::prefabs::setDoorOpen(door, 0);
     EXPECT_NEAR(glm::length(leaf->position() - closed), 0.0f, 1e-4);
 }
 
@@ -136,11 +138,11 @@ TEST_F(RenderLists, WalkingSwingsArmsAndLegsOppositeAndBarrierLowers) {
     EXPECT_LT(pitch("LeftArm") * pitch("LeftLeg"), 0.0f);  // an arm swings against its leg
     EXPECT_NEAR(std::abs(pitch("LeftLeg")), 0.5f, 1e-3);   // sin(30 degrees)
 
-    auto& barrier = kit::crossingBarrier(scene(), 6);
+    auto& barrier = game::prefabs::crossingBarrier(scene(), 6);
     engine::Transform* pole = barrier.transform().Find("Arm/Pole");
     ASSERT_NE(pole, nullptr);
     EXPECT_GT(pole->position().y, 3.0f);  // raised
-    kit::setBarrier(barrier, 1);
+    game::setBarrier(barrier, 1);
     EXPECT_NEAR(pole->position().y, 1.0f, 1e-3);  // across the road at arm height
     EXPECT_NEAR(pole->position().x, 3.0f, 1e-3);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/event_log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
@@ -23,6 +22,7 @@
 #include "rules/rigidscript.h"
 #include "rules/run_state.h"
 #include "rules/scriptcrash.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
@@ -74,7 +74,7 @@ protected:
             GameObject& sound = s.CreateGameObject("crash");
             crashSound = &sound.AddComponent<engine::AudioSource>();
             crashSound->playOnAwake = false;
-            crashSound->clip = engine::synth::makeCrash();
+            crashSound->clip = game::sounds::makeCrash();
 
             GameObject& ground = s.CreateGameObject("Ground");
             ground.transform().setPosition({0, -0.5f, 0});
@@ -99,7 +99,7 @@ protected:
             penalty->crashtext = warning;
             penalty->xptext = cash;
             penalty->crashbox = box;
-            penalty->smilys = faces;
+            penalty->smilys = engine::handlesTo(faces);
 
             wall = &s.CreateGameObject("Wall");
             wall->setTag("crash");

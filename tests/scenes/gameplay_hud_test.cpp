@@ -12,11 +12,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 #include "flow/gameplay_script.h"
 #include "rules/game_constants.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/screen_shapes.h"
 
@@ -197,8 +197,8 @@ TEST_F(GameplayHudTest, NamedObjectsCarryTheirComponentsInTheirStartingState) {
         const char* clip;
         bool loop;
     };
-    for (const Sound& s : {Sound{"buttonclick", engine::synth::kClick, false},
-                           Sound{"BackSound", engine::synth::kReverseBeeper, true}}) {
+    for (const Sound& s : {Sound{"buttonclick", game::sounds::kClick, false},
+                           Sound{"BackSound", game::sounds::kReverseBeeper, true}}) {
         SCOPED_TRACE(s.name);
         auto* src = named(s.name).GetComponent<engine::AudioSource>();
         ASSERT_NE(src, nullptr);

@@ -9,11 +9,11 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "rules/game_constants.h"
 #include "scenes/game_content.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/card_like_device.h"
 #include "tests/support/shipped_content.h"
 
@@ -25,7 +25,7 @@ TEST(LevelSounds, OnlyTheClipsTheLevelSoundsAreSynthesised) {
         int weather, daynight;
         std::map<std::string, bool> made;  ///< clip: whether its samples exist after the start
     };
-    namespace s = engine::synth;
+    namespace s = game::sounds;
     namespace c = game::codes;
     const Case cases[] = {
         {"sunny day",

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "scenes/sound_recipes.h"
 
 namespace testing_support {
 
@@ -81,7 +81,7 @@ bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int l
     game::runState().timeMode = true;
     if (!content.load(assetsDir(), error)) return false;
     content.launch = {level, bus, true};
-    engine::registerSynthClips(eng.resources());
+    game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     return true;
 }

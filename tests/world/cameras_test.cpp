@@ -47,7 +47,8 @@ TEST_F(Cameras, ChaseCameraPicksTheStoredBus) {
             f.targets[size_t(b)] =
                 &scene().CreateGameObject("Bus" + std::to_string(b + 1)).transform();
         step();
-        EXPECT_EQ(f.target, c.expected ? f.targets[size_t(c.expected - 1)] : &own.transform());
+        EXPECT_EQ(f.target,
+                  c.expected ? f.targets[size_t(c.expected - 1)].get() : &own.transform());
     }
 }
 

@@ -4,7 +4,6 @@
 #include "engine/anim/anim_presets.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_kit.h"
@@ -14,6 +13,7 @@
 #include "rules/game_constants.h"
 #include "rules/run_state.h"
 #include "scenes/music_object.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "world/centre_of_mass.h"
 #include "world/decal_settings.h"
@@ -93,7 +93,7 @@ protected:
         GameObject& g = scene().CreateGameObject(name);
         g.SetActive(false);
         auto& s = g.AddComponent<engine::AudioSource>();
-        s.clip = engine::synth::makeRain();
+        s.clip = game::sounds::makeRain();
         s.loop = true;
         s.setEnabled(false);
         g.SetActive(true);

@@ -5,12 +5,12 @@
 #include "world/setting_script.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skyboxes.h"
 #include "rules/game_constants.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "world/snow.h"
 
@@ -25,12 +25,12 @@ protected:
     void SetUp() override {
         loadScene("Level", [](engine::Scene&) {});
         engine::addSkyboxResources(eng().resources());
-        engine::registerSynthClips(eng().resources());
+        game::registerSounds(eng().resources());
         for (const char* name : {"buttonclick", "Night", "Rain", "Thunder"}) {
             GameObject& g = scene().CreateGameObject(name);
             auto& s = g.AddComponent<engine::AudioSource>();
             s.playOnAwake = false;
-            s.clip = eng().resources().load<engine::AudioClip>(engine::synth::kThunder);
+            s.clip = eng().resources().load<engine::AudioClip>(game::sounds::kThunder);
             sounds[name] = &s;
         }
         lights = &scene().CreateGameObject("Lights");

@@ -2,11 +2,11 @@
 // thunder clap; fog and ambient light matched to the sky.
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/prefab_kit.h"
 #include "engine/render/render_world.h"
+#include "scenes/sound_recipes.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "world/sky_fog.h"
@@ -71,7 +71,7 @@ TEST_F(WeatherEffects, EachThunderClapFlashesAndTheLightReturns) {
     GameObject& t = scene().CreateGameObject("Thunder");
     auto& clap = t.AddComponent<engine::AudioSource>();
     clap.playOnAwake = false;
-    clap.clip = engine::synth::makeThunder();
+    clap.clip = game::sounds::makeThunder();
     auto& flash = t.AddComponent<game::ThunderFlash>();
     GameObject& bolt = scene().CreateGameObject("Lightning");
     flash.flash = &bolt.AddComponent<engine::Light>();

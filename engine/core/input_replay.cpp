@@ -1,4 +1,4 @@
-#include "engine/input/input_replay.h"
+#include "engine/core/input_replay.h"
 
 #include <algorithm>
 #include <cctype>

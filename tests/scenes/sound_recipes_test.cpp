@@ -2,7 +2,7 @@
 // ends where they do not, and the same samples every time they are made, whether up front or
 // when first needed.
 
-#include "engine/audio/synth.h"
+#include "scenes/sound_recipes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 using engine::AudioClip;
 namespace synth = engine::synth;
+namespace sounds = game::sounds;
 
 namespace {
 
@@ -54,7 +55,7 @@ ChannelStats stats(const AudioClip& c, int channel) {
 }
 
 TEST(Synth, EveryClipIsAudibleWithinFullScaleAndSeamlessWhereItLoops) {
-    for (const synth::ClipRecipe& r : synth::recipes()) {
+    for (const synth::ClipRecipe& r : sounds::recipes()) {
         SCOPED_TRACE(r.name);
         const auto clip = r.make();
         ASSERT_TRUE(clip);
@@ -91,14 +92,14 @@ TEST(Synth, ClipsHaveTheirIntendedLengths) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {synth::kClick, 0.01, 0.1},      {synth::kMenuMusic, 15.0, 17.0},
-        {synth::kIndicator, 0.69, 0.71}, {synth::kStartEngine, 1.0, 3.0},
-        {synth::kThunder, 2.0, 8.0},
+        {sounds::kClick, 0.01, 0.1},      {sounds::kMenuMusic, 15.0, 17.0},
+        {sounds::kIndicator, 0.69, 0.71}, {sounds::kStartEngine, 1.0, 3.0},
+        {sounds::kThunder, 2.0, 8.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Resources res;
-        engine::registerSynthClips(res);
+        game::registerSounds(res);
         const auto clip = res.load<AudioClip>(c.name);
         ASSERT_TRUE(clip);
         EXPECT_GE(clip->length(), c.minSeconds);
@@ -108,7 +109,7 @@ TEST(Synth, ClipsHaveTheirIntendedLengths) {
 
 TEST(Synth, SameSamplesEveryTimeInAnyOrder) {
     // Made forwards and then backwards: no clip may draw on state another clip left behind.
-    const auto all = synth::recipes();
+    const auto all = sounds::recipes();
     std::vector<std::shared_ptr<AudioClip>> forwards;
     for (const synth::ClipRecipe& r : all) forwards.push_back(r.make());
     for (size_t i = all.size(); i-- > 0;) {
@@ -121,8 +122,8 @@ TEST(Synth, SameSamplesEveryTimeInAnyOrder) {
 
 TEST(Synth, EveryClipIsANamedAssetMadeOnceOnFirstLoadItsSamplesWhenFirstNeeded) {
     engine::Resources res;
-    engine::registerSynthClips(res);
-    for (const synth::ClipRecipe& r : synth::recipes()) {
+    game::registerSounds(res);
+    for (const synth::ClipRecipe& r : sounds::recipes()) {
         SCOPED_TRACE(r.name);
         const auto clip = res.load<AudioClip>(r.name);
         ASSERT_TRUE(clip);
@@ -135,7 +136,7 @@ TEST(Synth, EveryClipIsANamedAssetMadeOnceOnFirstLoadItsSamplesWhenFirstNeeded) 
 }
 
 TEST(Synth, ClipMadeWhenFirstNeededIsTheClipMadeUpFront) {
-    for (const synth::ClipRecipe& r : synth::recipes()) {
+    for (const synth::ClipRecipe& r : sounds::recipes()) {
         SCOPED_TRACE(r.name);
         const auto upFront = r.make();
         const auto later = r.deferred();
