@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -21,37 +20,10 @@
 
 namespace engine {
 
-namespace {
-
-// Cores this process may run on (a pinned process has fewer than the machine).
-int usableCores() {
-    const size_t n = allowedCores().size();
-    return n > 0 ? int(n) : int(std::thread::hardware_concurrency());
-}
-
-}  // namespace
-
 GlRenderer::GlRenderer() {
     // The plain lit program and the HUD's must build; the rest are made as scenes need them.
     ok_ = lit_.program(lit_.key(0, false)).id() != 0 && hud_.ok();
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    const auto* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    // A software rasteriser on a few cores shades the full-window stretch slower than the
-    // processor composes it; with many cores its own threads win.
-    const int cores = usableCores();
-    const bool fewCoresSoftware =
-        gl_api::kDesktop && cores <= 8 && glName &&
-        (std::strstr(glName, "llvmpipe") || std::strstr(glName, "softpipe"));
-    stretchOnCpu_ = fewCoresSoftware;
-    cpuThreads_ = std::clamp(cores, 1, 4);
-    // There its workers, each held to a core, no longer queue behind one another.
-    if (fewCoresSoftware) {
-        coreHolder_ = std::make_unique<CoreHolder>("llvmpipe-");
-        if (coreHolder_->holding())
-            logInfo("render", "rasteriser threads held to a core each");
-        else
-            coreHolder_.reset();
-    }
     glUseProgram(0);
 }
 
@@ -155,7 +127,7 @@ void GlRenderer::render(Scene& scene) {
     drawn_ = false;
     if (!ok_ || outW_ <= 0) return;
     if (++frames_ % 600 == 0) resources_.collectGarbage();
-    if (coreHolder_) coreHolder_->update();
+    if (threadHolder_) threadHolder_->update();
     ensureTargets();
     prepare(scene);
 
@@ -213,7 +185,7 @@ void GlRenderer::render(Scene& scene) {
     bool stretched = false, hudDrawn = false;
     if (world && !sameSize && (src == resolve_.fbo || scene_.textures)) {
         if (stretchOnCpu_ && stretch_.onCpu(src, scene_, hudImage, hud_, !offscreen_, output_,
-                                            outW_, outH_, cpuThreads_))
+                                            outW_, outH_, stretchThreads_))
             stretched = true, hudDrawn = hudImage;
         else if (hudImage && stretch_.onGl(srcTexture, true, hud_, out, outW_, outH_))
             stretched = hudDrawn = true;

@@ -74,10 +74,14 @@ public:
     /// brought up to date from the frame it last showed.
     void setHudImage(bool on) { hud_.setImageOn(on); }
     /// Whether a scene drawn smaller is stretched to the output, with the HUD image laid over
-    /// it, by the processor instead of a GL pass. On by default on a software rasteriser, which
-    /// shades that full-window pass several times slower.
+    /// it, by the processor instead of a GL pass (off by default; the raster policy switches it
+    /// on for a software rasteriser, which shades that full-window pass several times slower).
     void setStretchOnCpu(bool on) { stretchOnCpu_ = on; }
     bool stretchOnCpu() const { return stretchOnCpu_; }
+    /// Threads the processor's stretch shares its rows among, 1 or more.
+    void setStretchThreads(int n) { stretchThreads_ = n > 0 ? n : 1; }
+    /// Threads held to cores while this renderer draws, the holder told of each frame.
+    void holdThreads(std::unique_ptr<CoreHolder> holder) { threadHolder_ = std::move(holder); }
     /// The scene image's size this frame, pixels.
     int sceneWidth() const { return scene_.w; }
     int sceneHeight() const { return scene_.h; }
@@ -98,12 +102,10 @@ private:
     GlPostPass post_;
     GlHud hud_;
     GlStretch stretch_;
-    /// The processor's stretch: on by default on a software rasteriser with few cores.
     bool stretchOnCpu_ = false;
-    int cpuThreads_ = 1;
-    /// On a software rasteriser with a few cores: its workers, held to a core each while other
-    /// programs leave those cores free. Null elsewhere.
-    std::unique_ptr<CoreHolder> coreHolder_;
+    int stretchThreads_ = 1;
+    /// Null unless it was handed one (the software rasteriser's workers, by the raster policy).
+    std::unique_ptr<CoreHolder> threadHolder_;
     GlTarget scene_, resolve_, output_;
     bool offscreen_ = false;
     int outW_ = 0, outH_ = 0;
