@@ -24,9 +24,9 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/font_atlas.h"
 #include "engine/ui/rect_transform.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
 #include "flow/stored_quality.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 

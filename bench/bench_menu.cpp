@@ -30,7 +30,7 @@
 #include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/rect_transform.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 

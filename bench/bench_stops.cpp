@@ -15,8 +15,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 

@@ -21,8 +21,8 @@
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/figures.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/scenery_scatter.h"
 #include "world/terrain.h"
 

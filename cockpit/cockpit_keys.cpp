@@ -3,7 +3,7 @@
 #include "cockpit/bus_components_script.h"
 #include "cockpit/siron_script.h"
 #include "engine/core/engine.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

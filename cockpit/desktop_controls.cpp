@@ -7,7 +7,7 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "cockpit/drive_rules.h"
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

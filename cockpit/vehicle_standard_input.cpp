@@ -10,8 +10,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "flow/menu_actions.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
 #include "flow/bg_script.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

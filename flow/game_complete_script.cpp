@@ -5,13 +5,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
-#include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
-#include "flow/level_numbers.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
-#include "flow/run_state.h"
 #include "flow/star_class.h"
+#include "rules/game_constants.h"
+#include "rules/level_numbers.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -9,12 +9,12 @@
 #include "engine/core/math.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/cash_step.h"
-#include "flow/game_constants.h"
-#include "flow/level_numbers.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
-#include "flow/run_state.h"
+#include "rules/cash_step.h"
+#include "rules/game_constants.h"
+#include "rules/level_numbers.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "flow/store_links.h"
+#include "rules/level_controls.h"
 
 namespace engine {
 class GameObject;
@@ -21,7 +21,7 @@ class Text;
 
 namespace game {
 
-class GameplayScript final : public engine::Component {
+class GameplayScript final : public LevelController {
 public:
     /// The driving controls: 0 and 1 the steer buttons (button scheme only), 2 the steering
     /// wheel (wheel scheme only), the rest shown with every scheme.
@@ -53,12 +53,12 @@ public:
     void HideGameButtons();
     void ShowGameButtons();
     /// Starts the failure sequence, reported as a fail zone.
-    void GameFailforAdsCalling();
+    void GameFailforAdsCalling() override;
     /// Starts the failure sequence for `reason` ("time" or "zone"); only the level's first end
     /// starts anything.
     void failLevel(std::string_view reason);
     /// Starts the completion sequence (unless the level has already ended).
-    void GameCompleteforAdsCalling();
+    void GameCompleteforAdsCalling() override;
     void PleaseWaitImage();
     void AdsCalling();
     void ShowGameOver();
@@ -67,7 +67,7 @@ public:
     void LikeButtonClicked();
     void LaterButtonClicked();
     /// Ends a checkpoint reset request.
-    void btn();
+    void btn() override;
 
     /// Whether an end sequence (failure or completion) has started in this level.
     bool endSequenceStarted() const { return ended_; }

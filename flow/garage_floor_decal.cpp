@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "flow/bus_selection_script_new.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "flow/level_selection_script_scroll.h"
 
 #include "engine/core/engine.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/render/quality_settings.h"
-#include "flow/game_constants.h"
 #include "flow/menu_actions.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

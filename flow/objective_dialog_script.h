@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
+#include "rules/level_controls.h"
 
 namespace engine {
 class GameObject;
@@ -12,7 +12,7 @@ class GameObject;
 
 namespace game {
 
-class ObjectiveDialogScript final : public engine::Component {
+class ObjectiveDialogScript final : public LevelObjective {
 public:
     engine::GameObject* ObjectiveDialog = nullptr;
     std::vector<engine::GameObject*> Objanim;  ///< parts that animate in and out
@@ -25,7 +25,7 @@ public:
 
     void ShowObjectiveDialog();
     void HideObjectiveDialog();
-    void OkButtonClicked();
+    void OkButtonClicked() override;
 };
 
 /// Plays the audio source of the scene's "buttonclick" object, if there is one.

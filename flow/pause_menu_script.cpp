@@ -4,10 +4,10 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 
 namespace game {
 

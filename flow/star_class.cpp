@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/progress_store.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "flow/stored_quality.h"
 
 #include "engine/store/store_file.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

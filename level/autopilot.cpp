@@ -10,13 +10,13 @@
 #include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
-#include "flow/game_constants.h"
-#include "flow/level_numbers.h"
-#include "flow/objective_dialog_script.h"
-#include "flow/run_state.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "level/vehicle_manager.h"
+#include "rules/game_constants.h"
+#include "rules/level_controls.h"
+#include "rules/level_numbers.h"
+#include "rules/run_state.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -181,7 +181,7 @@ void Autopilot::Update() {
     if (!controls || !controls->target || route.size() < 2 || arrived_) return;
     // The objective dialog first: its OK, pressed as a tap would, starts the level.
     if (!runState().isGameStarted) {
-        if (auto* objective = scene().FindObjectOfType<ObjectiveDialogScript>()) {
+        if (auto* objective = scene().FindObjectOfType<LevelObjective>()) {
             if (!okPressed_) objective->OkButtonClicked();
             okPressed_ = true;
             return;

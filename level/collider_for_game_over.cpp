@@ -1,9 +1,9 @@
 #include "level/collider_for_game_over.h"
 
 #include "engine/physics/collider.h"
-#include "flow/gameplay_script.h"
-#include "flow/run_state.h"
 #include "level/zone_helpers.h"
+#include "rules/level_controls.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "level/collider_handler.h"
 
 #include "engine/physics/collider.h"
-#include "flow/gameplay_script.h"
 #include "level/zone_helpers.h"
+#include "rules/level_controls.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "flow/gameplay_script.h"
 #include "level/zone_helpers.h"
+#include "rules/level_controls.h"
 
 namespace game {
 

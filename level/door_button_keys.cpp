@@ -4,8 +4,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
-#include "flow/run_state.h"
 #include "level/parking_position_script.h"
+#include "rules/run_state.h"
 #include "world/setting_script.h"
 
 namespace game {

@@ -6,9 +6,9 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/cash_step.h"
-#include "flow/run_state.h"
 #include "level/stop_steps.h"
+#include "rules/cash_step.h"
+#include "rules/run_state.h"
 #include "vehicle/path_mover.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
-#include "flow/run_state.h"
 #include "level/zone_helpers.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "flow/game_constants.h"
-#include "flow/objective_dialog_script.h"
-#include "flow/run_state.h"
 #include "level/route_guide.h"
+#include "rules/game_constants.h"
+#include "rules/level_controls.h"
+#include "rules/run_state.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/terrain.h"
 
@@ -50,7 +50,7 @@ HumanDriver::Seen HumanDriver::look() {
     s.offerShown = offerDialog && offerDialog->activeInHierarchy();
     const RunState& run = runState();
     s.running = levelRunning(run);
-    s.dialog = !run.isGameStarted && scene().FindObjectOfType<ObjectiveDialogScript>() != nullptr;
+    s.dialog = !run.isGameStarted && scene().FindObjectOfType<LevelObjective>() != nullptr;
     engine::VehicleController* vehicle =
         guide && guide->controls ? guide->controls->target : nullptr;
     if (!vehicle) return s;

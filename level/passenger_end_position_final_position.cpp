@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/physics/collider.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

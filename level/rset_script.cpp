@@ -9,9 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "flow/gameplay_script.h"
-#include "flow/run_state.h"
 #include "level/zone_helpers.h"
+#include "rules/level_controls.h"
+#include "rules/run_state.h"
 #include "vehicle/vehicle_camera_rig.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
-#include "flow/gameplay_script.h"
+#include "rules/level_controls.h"
 #include "vehicle/vehicle_camera_rig.h"
 
 namespace game {
@@ -12,8 +12,8 @@ bool isPlayer(const engine::Collider& other) {
     return other.gameObject().CompareTag("Player");
 }
 
-GameplayScript* levelController(const engine::Component& from) {
-    return from.scene().FindObjectOfType<GameplayScript>();
+LevelController* levelController(const engine::Component& from) {
+    return from.scene().FindObjectOfType<LevelController>();
 }
 
 void setFollowCamera(const engine::Component& from, bool on) {

@@ -10,12 +10,12 @@ class Collider;
 
 namespace game {
 
-class GameplayScript;
+class LevelController;
 
 /// Whether `other` is one of the bus's colliders.
 bool isPlayer(const engine::Collider& other);
 /// The scene's level controller, or null.
-GameplayScript* levelController(const engine::Component& from);
+LevelController* levelController(const engine::Component& from);
 /// Switches the camera rig on the scene's "Main Camera" on or off.
 void setFollowCamera(const engine::Component& from, bool on);
 

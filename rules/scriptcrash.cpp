@@ -6,7 +6,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/explosion_force.h"
 #include "engine/physics/rigid_body.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "scenes/bus_model.h"
 
-#include "level/level_layout.h"  // kBusCount
+#include "rules/level_layout.h"  // kBusCount
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "level/level_layout.h"  // kBusCount
+#include "rules/level_layout.h"  // kBusCount
 #include "scenes/bus_model.h"
 
 namespace engine {

@@ -19,8 +19,8 @@
 #include "engine/render/textures.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_builder.h"
-#include "flow/game_constants.h"
-#include "flow/run_state.h"
+#include "rules/game_constants.h"
+#include "rules/run_state.h"
 #include "scenes/daylight.h"
 #include "scenes/drivetrain_prefab.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

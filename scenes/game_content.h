@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
 #include "scenes/environment_look.h"

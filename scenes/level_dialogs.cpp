@@ -16,7 +16,7 @@
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
 #include "flow/pause_menu_script.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/hud_kit.h"
 

@@ -19,7 +19,7 @@
 #include "engine/render/prefab_kit.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/ground_weather.h"

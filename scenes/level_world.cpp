@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +15,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/job_queue.h"
 #include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/explosion_force.h"
@@ -524,21 +523,11 @@ MaterialPtr buildTerrain(Scene& s, GameObject& world,
             }
             chunks.push_back(std::move(c));
         }
-    // The meshes are made side by side on a few threads: they only read the terrain.
-    {
-        std::atomic<size_t> nextChunk{0};
-        auto work = [&] {
-            for (size_t i; (i = nextChunk.fetch_add(1)) < chunks.size();)
-                for (const engine::TerrainPatch& p : chunks[i].patches)
-                    chunks[i].meshes.push_back(mk::terrain(g, paint, p));
-        };
-        const unsigned helpers =
-            std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        std::vector<std::thread> pool;
-        for (unsigned i = 0; i < helpers; ++i) pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool) t.join();
-    }
+    // The meshes are made side by side: they only read the terrain.
+    engine::jobQueue().parallelFor(chunks.size(), [&](size_t i) {
+        for (const engine::TerrainPatch& p : chunks[i].patches)
+            chunks[i].meshes.push_back(mk::terrain(g, paint, p));
+    });
     for (Chunk& c : chunks) {
         const engine::TerrainPatch& patch = c.patches[0];
         // Only ever drawn (the collider reads the height grid): the renderer's copy is the one.

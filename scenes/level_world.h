@@ -41,7 +41,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/environment_look.h"
 #include "world/terrain.h"
 

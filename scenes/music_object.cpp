@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "world/music.h"
 
 namespace game {

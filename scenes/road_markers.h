@@ -7,7 +7,7 @@
 // white boards line that side of the road instead.
 
 #include "engine/core/scene.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/terrain.h"
 
 namespace engine {

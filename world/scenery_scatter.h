@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/terrain.h"
 
 namespace game {

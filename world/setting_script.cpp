@@ -6,7 +6,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scheduler.h"
 #include "engine/render/render_world.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/height_grid.h"
 #include "engine/core/math.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 
 namespace game {
 

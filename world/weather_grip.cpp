@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/wheel_collider.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {

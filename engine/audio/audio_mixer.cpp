@@ -8,8 +8,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/game_object.h"
+#include "engine/core/job_queue.h"
 #include "engine/core/log.h"
-#include "engine/core/threads.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -48,7 +48,7 @@ void AudioMixer::startPrefetching() {
     });
     if (prefetchWanted_.empty() || !device_->needsSamples()) return;
     for (auto& clip : prefetchWanted_) {
-        auto done = std::async(asidePolicy(), [c = clip] { c->prepare(); });
+        auto done = jobQueue().submit([c = clip] { c->prepare(); });
         prefetching_.push_back({std::move(clip), std::move(done)});
     }
     prefetchWanted_.clear();

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/job_queue.h"
 #include "engine/core/log.h"
-#include "engine/core/threads.h"
 
 // The rect packer goes first: the glyph packer uses it when it is there.
 #define STBRP_STATIC
@@ -58,7 +58,7 @@ FontAtlas::~FontAtlas() {
 void FontAtlas::bakeAhead() {
     if (tried_) return;
     tried_ = true;
-    baking_ = std::async(asidePolicy(), [this] { return bake(); });
+    baking_ = jobQueue().submit([this] { return bake(); });
 }
 
 bool FontAtlas::ready() {

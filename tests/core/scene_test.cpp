@@ -1,5 +1,5 @@
 #include "engine/core/event_log.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 #include "tests/core/recorder.h"
 #include "tests/support/headless_engine.h"
 

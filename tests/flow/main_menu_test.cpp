@@ -5,7 +5,7 @@
 #include "engine/ui/text.h"
 #include "flow/bg_script.h"
 #include "flow/main_menu_script_new.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 #include "tests/flow/menu_fixture.h"
 
 namespace {

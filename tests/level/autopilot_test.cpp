@@ -11,7 +11,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/ui/button.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/level_world.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"

@@ -1,7 +1,7 @@
 // Level files: the shipped career loads, broken files are refused with the field named, the
 // career grows harder, and the route helpers the autopilot steers by.
 
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/ui_builder.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "tests/support/flat_ground.h"
 #include "tests/support/headless_engine.h"
 #include "vehicle/bus_rig.h"

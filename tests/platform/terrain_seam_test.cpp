@@ -16,7 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/daylight.h"
 #include "scenes/level_world.h"
 #include "tests/support/shipped_content.h"

@@ -15,8 +15,8 @@
 #include "engine/audio/synth.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
-#include "flow/game_constants.h"
 #include "flow/gameplay_script.h"
+#include "rules/game_constants.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/screen_shapes.h"
 

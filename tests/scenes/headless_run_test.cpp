@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "scenes/game_content.h"
 #include "tests/support/shipped_content.h"
 #include "tests/support/trajectory_hash.h"

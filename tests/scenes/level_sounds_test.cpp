@@ -12,7 +12,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "scenes/game_content.h"
 #include "tests/support/card_like_device.h"
 #include "tests/support/shipped_content.h"

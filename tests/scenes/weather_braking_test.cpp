@@ -3,7 +3,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "scenes/bus_prefab.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"

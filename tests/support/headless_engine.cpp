@@ -2,7 +2,7 @@
 
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 

@@ -4,7 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builder.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_world.h"
 #include "scenes/stop_wiring.h"

@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "scenes/bus_prefab.h"
 #include "tests/support/headless_engine.h"
 #include "world/terrain.h"

@@ -1,7 +1,7 @@
 // The chase camera, the fixed view switcher and the menu camera glide.
 
 #include "engine/core/resources.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "tests/support/headless_engine.h"
 #include "world/cam_smooth_follow.h"
 #include "world/camera_controller.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 #include "world/terrain.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/render/skyboxes.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 #include "tests/support/headless_engine.h"
 #include "world/snow.h"
 

@@ -1,4 +1,4 @@
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "level/level_layout.h"
+#include "rules/level_layout.h"
 
 #include <algorithm>
 #include <cmath>

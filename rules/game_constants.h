@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/run_state.h"
+#include "rules/run_state.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "flow/cash_step.h"
+#include "rules/cash_step.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "engine/core/event_log.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "flow/game_constants.h"
+#include "rules/game_constants.h"
 
 namespace game {
 
