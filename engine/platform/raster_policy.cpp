@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
+#include "engine/core/job_queue.h"
 #include "engine/core/log.h"
 #include "engine/platform/gl_api.h"
 #include "engine/platform/gl_renderer.h"
@@ -13,12 +13,6 @@
 namespace engine {
 
 namespace {
-
-// Cores this process may run on (a pinned process has fewer than the machine).
-int usableCores() {
-    const size_t n = allowedCores().size();
-    return n > 0 ? int(n) : int(std::thread::hardware_concurrency());
-}
 
 // The prefix of the software rasteriser's worker threads' names.
 constexpr const char* kRasteriserThreads = "llvmpipe-";
