@@ -34,6 +34,7 @@ void level_world_frame_ms(benchmark::State& state) {
     if (!bench::useShippedQualityPresets()) return state.SkipWithError("no quality presets");
     engine::QualitySettings::setLevel(3);
     auto eng = std::make_unique<engine::Engine>();
+    if (!bench::useShippedParticles(*eng)) return state.SkipWithError("no particle effects");
     auto renderer = engine::makeGlRenderer();
     if (!renderer->ok()) return state.SkipWithError("renderer programs failed");
     renderer->setOffscreenOutput(1280, 720);

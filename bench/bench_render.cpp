@@ -389,6 +389,7 @@ void startup_first_frame_ms(benchmark::State& state) {
             eng.setRenderer(std::move(r));
             game::GameContent content;
             game::registerScenes(eng, content);
+            if (!bench::useShippedParticles(eng)) return state.SkipWithError("no particles");
             eng.loadFirstScene(game::kDemoScene);
             gl->prepare(eng.scene());
             eng.frame(1.0 / 60);

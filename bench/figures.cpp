@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/render/particle_presets.h"
 #include "engine/render/quality_settings.h"
 #include "scenes/game_content.h"
 
@@ -112,6 +114,17 @@ bool useShippedQualityPresets() {
         return false;
     }
     engine::QualitySettings::setPresets(*presets.value);
+    return true;
+}
+
+bool useShippedParticles(engine::Engine& eng) {
+    const auto presets =
+        engine::loadParticlePresets(std::string(SWITCHBACK_SOURCE_DIR) + "/assets/particles");
+    if (!presets) {
+        std::fprintf(stderr, "%s\n", presets.error.message().c_str());
+        return false;
+    }
+    eng.service<engine::ParticleLooks>().presets = *presets.value;
     return true;
 }
 

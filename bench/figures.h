@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
 namespace game {
 class GameContent;
 }
@@ -35,6 +38,10 @@ bool loadShippedContent(game::GameContent& content);
 /// Installs the quality presets shipped in assets/, as the program does at start; prints the
 /// reason and returns false when the file is refused.
 bool useShippedQualityPresets();
+
+/// Installs the particle effects shipped in assets/ in `eng`, as registering the scenes does
+/// with loaded content; prints the reason and returns false when a file is refused.
+bool useShippedParticles(engine::Engine& eng);
 
 /// Starts the program with `args` (args[0] is its path) and returns the milliseconds from the
 /// start to its "first frame shown" line on stderr, or -1 when it did not run to a clean exit.

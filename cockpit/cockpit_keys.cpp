@@ -3,23 +3,23 @@
 #include "cockpit/bus_components_script.h"
 #include "cockpit/siron_script.h"
 #include "engine/core/engine.h"
+#include "engine/input/bindings.h"
 #include "rules/run_state.h"
 
 namespace game {
 
-using engine::Key;
-using engine::PadButton;
+using engine::Action;
 
 void CockpitKeys::Update() {
     const engine::Input& in = engine().input();
     if (runState().isGamePaused) return;
-    auto pressed = [&](Key k, PadButton b) { return in.GetKeyDown(k) || in.padButtonDown(b); };
+    auto pressed = [&](Action a) { return engine::actionPressed(in, a); };
     if (buttons) {
-        if (pressed(Key::L, PadButton::DpadUp)) buttons->headlightclicked();
-        if (pressed(Key::Num1, PadButton::DpadLeft)) buttons->leftIndicatorclicked();
-        if (pressed(Key::Num3, PadButton::DpadRight)) buttons->rightIndicatorclicked();
-        if (pressed(Key::Num2, PadButton::DpadDown)) buttons->emergencyindicatorclicked();
-        const bool horn = in.GetKey(Key::H) || in.padButton(PadButton::LeftShoulder);
+        if (pressed(Action::Headlights)) buttons->headlightclicked();
+        if (pressed(Action::LeftIndicator)) buttons->leftIndicatorclicked();
+        if (pressed(Action::RightIndicator)) buttons->rightIndicatorclicked();
+        if (pressed(Action::Hazards)) buttons->emergencyindicatorclicked();
+        const bool horn = engine::actionHeld(in, Action::Horn);
         if (horn != horn_) {
             if (horn)
                 buttons->HornbtnClickeddown();
@@ -28,7 +28,7 @@ void CockpitKeys::Update() {
             horn_ = horn;
         }
     }
-    if (siren && pressed(Key::N, PadButton::LeftStick)) siren->toggle();
+    if (siren && pressed(Action::Siren)) siren->toggle();
 }
 
 }  // namespace game

@@ -7,12 +7,15 @@
 #include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/bindings.h"
 #include "rules/run_state.h"
 
 namespace game {
 
-using engine::Key;
-using engine::PadButton;
+using engine::Action;
+using engine::actionAxis;
+using engine::actionKeyHeld;
+using engine::actionPressed;
 
 bool DesktopControls::wheelShown() const {
     return wheel && wheel->gameObject().activeInHierarchy();
@@ -46,9 +49,10 @@ void DesktopControls::Update() {
     const float dt = time().deltaTime;
 
     // Pedals. The key opens the throttle over a moment; a trigger is the pedal itself.
-    const float padAccel = in.padAxis(5), padBrake = in.padAxis(4);
-    const bool accelKey = in.GetKey(Key::W) || in.GetKey(Key::Up);
-    const bool brakeKey = in.GetKey(Key::S) || in.GetKey(Key::Down);
+    const float padAccel = actionAxis(in, Action::Accelerate);
+    const float padBrake = actionAxis(in, Action::Brake);
+    const bool accelKey = actionKeyHeld(in, Action::Accelerate);
+    const bool brakeKey = actionKeyHeld(in, Action::Brake);
     keyThrottle_ =
         accelKey ? std::min(1.0f, keyThrottle_ + dt / std::max(throttleRampS, 1e-3f)) : 0.0f;
     const bool accel = accelKey || padAccel > padPedalDeadZone;
@@ -79,9 +83,10 @@ void DesktopControls::Update() {
 
     // Steering.
     float target = 0;
-    if (in.GetKey(Key::A) || in.GetKey(Key::Left)) target -= 1;
-    if (in.GetKey(Key::D) || in.GetKey(Key::Right)) target += 1;
-    if (std::fabs(in.padAxis(0)) > 0.01f) target = std::clamp(in.padAxis(0), -1.0f, 1.0f);
+    if (actionKeyHeld(in, Action::SteerLeft)) target -= 1;
+    if (actionKeyHeld(in, Action::SteerRight)) target += 1;
+    const float stick = actionAxis(in, Action::SteerRight);
+    if (std::fabs(stick) > 0.01f) target = std::clamp(stick, -1.0f, 1.0f);
     const float steer = engine::rampAxis(steer_, target, 1.0f / std::max(steerRampS, 1e-3f),
                                          1.0f / std::max(steerReturnS, 1e-3f), dt);
     const bool steering = target != 0 || steer != 0;
@@ -96,13 +101,11 @@ void DesktopControls::Update() {
     steer_ = steer;
     steering_ = steering;
 
-    if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::South)) controls->startEngine();
-    if (in.GetKeyDown(Key::F) || in.padButtonDown(PadButton::North)) controls->DriveButtonClicked();
-    if (in.GetKeyDown(Key::R) || in.padButtonDown(PadButton::West))
-        controls->ReverseButtonClicked();
-    if (in.GetKeyDown(Key::Backspace) || in.padButtonDown(PadButton::Back))
-        controls->ResetBTTnClicked();
-    if (vehicleManager && (in.GetKeyDown(Key::C) || in.padButtonDown(PadButton::RightShoulder)))
+    if (actionPressed(in, Action::StartEngine)) controls->startEngine();
+    if (actionPressed(in, Action::Drive)) controls->DriveButtonClicked();
+    if (actionPressed(in, Action::Reverse)) controls->ReverseButtonClicked();
+    if (actionPressed(in, Action::ResetBus)) controls->ResetBTTnClicked();
+    if (vehicleManager && actionPressed(in, Action::Camera))
         vehicleManager->SendMessage("cameraClicked");
 }
 

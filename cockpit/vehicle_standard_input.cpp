@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
+#include "engine/input/bindings.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -151,7 +152,7 @@ void VehicleStandardInput::FixedUpdate() {
     const float handbrake = engine::clamp01(brake);
     const float v = target->forwardSpeed();
     const engine::Input& in = engine().input();
-    const bool ctrl = in.GetKey(engine::Key::LeftCtrl) || in.GetKey(engine::Key::RightCtrl);
+    const bool ctrl = engine::actionKeyHeld(in, engine::Action::ReverseHold);
     const PedalOutput out =
         pedalsToVehicle(v, forward, backward, continuousForwardAndReverse, ctrl);
     target->setInputs(steer, out.throttle, out.serviceBrake, handbrake);
@@ -173,7 +174,7 @@ void VehicleStandardInput::Update() {
         brakeSlider->setValue(next);
     else
         meter_ = next;
-    if (target && engine().input().GetKeyDown(resetVehicleKey) &&
+    if (target && engine::actionKeyPressed(engine().input(), engine::Action::ResetInPlace) &&
         (!gateOnLevel || driveKeysLive(runState(), time().frameCount, time().timeScale))) {
         m_doReset = true;
         resetReason_ = "key";

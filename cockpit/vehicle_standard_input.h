@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/input/input.h"
 
 namespace engine {
 class AudioSource;
@@ -26,7 +25,6 @@ public:
     std::string steerAxis = "Horizontal";
     std::string throttleAndBrakeAxis = "Vertical";
     std::string handbrakeAxis = "Jump";
-    engine::Key resetVehicleKey = engine::Key::Return;
     /// In a level, the reset key acts only while the bus is being driven (under a dialog
     /// Return presses the dialog's button instead).
     bool gateOnLevel = false;

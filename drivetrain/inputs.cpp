@@ -4,6 +4,7 @@
 
 #include "drivetrain/car_controller.h"
 #include "engine/core/engine.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 
 namespace game::drivetrain {
@@ -12,23 +13,20 @@ namespace {
 bool onPhone(const engine::Input& in) {
     return in.platform() == engine::Platform::Android || in.platform() == engine::Platform::IPhone;
 }
-float keyPair(const engine::Input& in, engine::Key neg1, engine::Key neg2, engine::Key pos1,
-              engine::Key pos2) {
-    return float(in.GetKey(pos1) || in.GetKey(pos2)) - float(in.GetKey(neg1) || in.GetKey(neg2));
+float keyPair(const engine::Input& in, engine::Action negative, engine::Action positive) {
+    return float(engine::actionKeyHeld(in, positive)) - float(engine::actionKeyHeld(in, negative));
 }
 bool brakeHeld(const engine::Input& in) {
-    return in.GetKey(engine::Key::Space) || in.padButton(engine::PadButton::South);
+    return engine::actionHeld(in, engine::Action::Handbrake);
 }
 }  // namespace
 
 void Inputs::record(const engine::Input& in) {
-    using engine::Key;
-    using engine::PadButton;
-    if (in.GetKeyDown(Key::Q) || in.padButtonDown(PadButton::LeftShoulder)) awdPressed_ = true;
-    if (in.GetKeyDown(Key::E) || in.padButtonDown(PadButton::RightShoulder)) absPressed_ = true;
+    using engine::Action;
+    if (engine::actionPressed(in, Action::ToggleAllWheelDrive)) awdPressed_ = true;
+    if (engine::actionPressed(in, Action::ToggleAntiLock)) absPressed_ = true;
     // A press that a step of this frame already saw held has been counted.
-    if ((in.GetKeyDown(Key::Space) || in.padButtonDown(PadButton::South)) && !brakeHeldSeen_)
-        brakePressed_ = true;
+    if (engine::actionPressed(in, Action::Handbrake) && !brakeHeldSeen_) brakePressed_ = true;
     brakeHeldSeen_ = false;
 }
 
@@ -40,21 +38,22 @@ void Inputs::Main(CarController& c) {
         xAxis = g.x;
         yAxis = throttlePedal ? 1.0f : g.y;
     } else {
-        using engine::Key;
+        using engine::Action;
         const float dt = c.scene().engine().time().fixedDeltaTime();
         // Where an axis is the keys alone, the keys' eased value stands for it.
-        const float steerKeys = keyPair(in, Key::A, Key::Left, Key::D, Key::Right);
+        const float steerKeys = keyPair(in, Action::SteerLeft, Action::SteerRight);
         keySteer_ = engine::rampAxis(keySteer_, steerKeys, 1.0f / std::max(keySteerRampS, 1e-3f),
                                      1.0f / std::max(keySteerReturnS, 1e-3f), dt);
         xAxis = in.GetAxis("Horizontal");
         if (xAxis == steerKeys) xAxis = keySteer_;
-        const float throttleKeys = keyPair(in, Key::S, Key::Down, Key::W, Key::Up);
+        const float throttleKeys = keyPair(in, Action::Brake, Action::Accelerate);
         keyThrottle_ = engine::rampAxis(keyThrottle_, throttleKeys,
                                         1.0f / std::max(keyThrottleRampS, 1e-3f), 1e6f, dt);
         float vertical = in.GetAxis("Vertical");
         if (vertical == throttleKeys) vertical = keyThrottle_;
         // The pad's triggers add to the stick and keys: right forwards, left backwards.
-        yAxis = vertical + in.padAxis(5) - in.padAxis(4);
+        yAxis = vertical + engine::actionAxis(in, Action::Accelerate) -
+                engine::actionAxis(in, Action::Brake);
         if (throttlePedal) yAxis = 1.0f;
     }
     xAxis = std::clamp(xAxis, -1.0f, 1.0f);

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/input/bindings.h"
 #include "flow/menu_actions.h"
 #include "rules/game_constants.h"
 #include "rules/run_state.h"
@@ -72,10 +73,8 @@ void MainMenuScriptNew::Start() {
 }
 
 void MainMenuScriptNew::Update() {
-    // The device back key; a gamepad's B is the same key here.
-    const auto& in = engine().input();
-    if (in.GetKeyDown(engine::Key::Escape) || in.padButtonDown(engine::PadButton::East))
-        ShowExitDialog();
+    // The device back key; a gamepad's B or Back is the same key here.
+    if (engine::actionPressed(engine().input(), engine::Action::MenuBack)) ShowExitDialog();
 }
 
 void MainMenuScriptNew::ShowRateDialog() {

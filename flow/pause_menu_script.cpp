@@ -4,6 +4,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/bindings.h"
 #include "flow/gameplay_script.h"
 #include "flow/objective_dialog_script.h"
 #include "rules/game_constants.h"
@@ -48,7 +49,7 @@ void PauseMenuScript::Update() {
         return;
     }
     const engine::Input& in = engine().input();
-    if (!in.GetKeyDown(engine::Key::Escape) && !in.padButtonDown(engine::PadButton::Start)) return;
+    if (!engine::actionPressed(in, engine::Action::Pause)) return;
     if (otherDialogUp()) return;
     if (runState().isGamePaused)
         ResumeButtonClicked();

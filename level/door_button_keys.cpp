@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/button.h"
 #include "level/parking_position_script.h"
 #include "rules/run_state.h"
@@ -32,7 +33,7 @@ void DoorButtonKeys::Update() {
     const RunState& rs = runState();
     if (rs.isGamePaused || time().timeScale <= 0 || rs.dialogKeyFrame == time().frameCount) return;
     const engine::Input& in = engine().input();
-    if (!in.GetKeyDown(key) && !in.padButtonDown(padButton)) return;
+    if (!engine::actionPressed(in, engine::Action::Doors)) return;
     if (shortcut_)
         shortcut_->DoorOpenClick();
     else

@@ -6,7 +6,6 @@
 // button. Also lends the shortcut its way to the stops.
 
 #include "engine/core/component.h"
-#include "engine/input/input.h"
 
 namespace engine {
 class Button;
@@ -19,8 +18,6 @@ class SettingScript;
 class DoorButtonKeys final : public engine::Component {
 public:
     engine::Button* doorButton = nullptr;  ///< the HUD's "OpenGateButton"
-    engine::Key key = engine::Key::G;
-    engine::PadButton padButton = engine::PadButton::South;
 
     void Start() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/text.h"
 #include "rules/game_constants.h"
 #include "rules/level_numbers.h"
@@ -86,9 +87,8 @@ void VehicleManager::Update() {
     if (!started_) return;
     if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) return;
     const engine::Input& in = engine().input();
-    if (in.GetKeyDown(previousVehicleKey)) SelectPreviousVehicle();
-    if (in.GetKeyDown(nextVehicleKey) || in.GetKeyDown(alternateNextVehicleKey))
-        SelectNextVehicle();
+    if (engine::actionKeyPressed(in, engine::Action::PreviousBus)) SelectPreviousVehicle();
+    if (engine::actionKeyPressed(in, engine::Action::NextBus)) SelectNextVehicle();
 }
 
 void VehicleManager::SelectVehicle(int vehicleIdx) {

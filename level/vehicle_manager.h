@@ -9,7 +9,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/input/input.h"
 
 namespace engine {
 class Text;
@@ -40,9 +39,6 @@ public:
     engine::Text* LevelText = nullptr;
     engine::GameObject* activeCar = nullptr;
     int defaultVehicle = 0;
-    engine::Key previousVehicleKey = engine::Key::PageUp;
-    engine::Key nextVehicleKey = engine::Key::PageDown;
-    engine::Key alternateNextVehicleKey = engine::Key::Tab;
     engine::VehicleCameraRig* cameraController = nullptr;
     bool overrideVehicleComponents = true;
     /// In a level, the bus keys act only while the bus is being driven (under a dialog Tab

@@ -186,16 +186,10 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
         parts.mirror = &mirror;
     }
 
-    // Exhaust at the back on the left, pointing down and back.
+    // Exhaust at the back on the left.
     {
-        auto& ps = engine::prefab_kit::exhaustSmoke(scene, &rt);
+        auto& ps = engine::prefab_kit::busExhaustSmoke(scene, &rt);
         ps.transform().setLocalPosition({-halfWid + 0.35f, floorY - 0.15f, -halfLen - 0.1f});
-        ps.transform().setLocalEulerAngles({-160, 0, 0});
-        // A little thinner than the kit's: a bus idles a lot.
-        ps.startSize = 0.3f;
-        ps.startLifetime = 2.0f;
-        ps.rateOverTime = 12;
-        ps.maxParticles = 60;
         parts.exhaust = &ps;
     }
 
@@ -277,7 +271,6 @@ BusParts buildGameplayBus(engine::Scene& scene, const BusModel& model) {
     {
         auto& damage = root.AddComponent<engine::VehicleDamage>();
         damage.repairByKey = true;
-        damage.repairKey = engine::Key::Home;
         for (const char* p : {"Body", "Bumper", "Roof"})
             if (Transform* part = bt.Find(p)) damage.parts.push_back(part);
         parts.damage = &damage;

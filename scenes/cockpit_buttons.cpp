@@ -12,6 +12,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/ui_builder.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
@@ -25,10 +26,7 @@ namespace {
 
 constexpr float kButton = 64;  ///< each square button, canvas units
 constexpr float kGap = 14;
-constexpr Vec4 kFace{0.2f, 0.23f, 0.27f, 0.95f};
-constexpr Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};
-constexpr Vec4 kAmber{1.0f, 0.62f, 0.08f, 1};
-constexpr Vec4 kHazardRed{0.9f, 0.15f, 0.1f, 1};
+using namespace hud_palette;
 
 /// A headlamp seen from the side, beams to the right: dim grey beams offer to switch the
 /// lights on ("light-on"), bright yellow ones show them lit ("light-of").
@@ -63,7 +61,7 @@ engine::Button& faceButton(ui::Parent row, const char* name, int slot) {
     ui::Layout l = ui::Layout::at(ui::kLeft, {x, 0}, {kButton, kButton});
     l.pivot = ui::kCenter;
     auto& sprites = row.object->scene().engine().service<engine::UiSprites>();
-    return ui::makeButton(row, name, l, "", sprites.roundedRect(12), kFace);
+    return ui::makeButton(row, name, l, "", sprites.roundedRect(12), kButtonFace);
 }
 
 Image& icon(ui::Parent parent, const char* name, const ui::Layout& l, const engine::Sprite& s,
@@ -84,10 +82,8 @@ void caption(ui::Parent b, const char* text) {
 void addHeadlightSprites(engine::Scene& scene) {
     engine::Resources& res = scene.engine().resources();
     if (res.load<engine::Sprite>("light-on")) return;
-    res.addAsset<engine::Sprite>("light-on", [] {
-        return headlampSprite({0.55f, 0.58f, 0.62f, 1});
-    });
-    res.addAsset<engine::Sprite>("light-of", [] { return headlampSprite({1, 0.9f, 0.3f, 1}); });
+    res.addAsset<engine::Sprite>("light-on", [] { return headlampSprite(kHeadlampOff); });
+    res.addAsset<engine::Sprite>("light-of", [] { return headlampSprite(kHeadlampOn); });
 }
 
 CockpitButtons buildCockpitButtons(engine::Scene& scene, GameplayHud& hud,
@@ -112,19 +108,19 @@ CockpitButtons buildCockpitButtons(engine::Scene& scene, GameplayHud& hud,
 
     out.leftIndicator = &faceButton(row, "LeftIndicatorButton", 1);
     icon(*out.leftIndicator, "Arrow", ui::Layout::centered({0, 6}, {34, 34}),
-         sprites.arrow(engine::ArrowDirection::Left), kAmber);
+         sprites.arrow(engine::ArrowDirection::Left), kIndicatorAmber);
     out.leftIndicator->onClick.addListener(lights, "leftIndicatorclicked");
 
     out.hazard = &faceButton(row, "HazardButton", 2);
     icon(*out.hazard, "Triangle", ui::Layout::centered({0, 6}, {36, 36}),
          sprites.arrow(engine::ArrowDirection::Up), kHazardRed);
     icon(*out.hazard, "Inner", ui::Layout::centered({0, 2}, {16, 16}),
-         sprites.arrow(engine::ArrowDirection::Up), kFace);
+         sprites.arrow(engine::ArrowDirection::Up), kButtonFace);
     out.hazard->onClick.addListener(lights, "emergencyindicatorclicked");
 
     out.rightIndicator = &faceButton(row, "RightIndicatorButton", 3);
     icon(*out.rightIndicator, "Arrow", ui::Layout::centered({0, 6}, {34, 34}),
-         sprites.arrow(engine::ArrowDirection::Right), kAmber);
+         sprites.arrow(engine::ArrowDirection::Right), kIndicatorAmber);
     out.rightIndicator->onClick.addListener(lights, "rightIndicatorclicked");
 
     // The horn sounds while it is held: the press and the release are two calls.
@@ -132,7 +128,7 @@ CockpitButtons buildCockpitButtons(engine::Scene& scene, GameplayHud& hud,
         const float x = 4.0f * (kButton + kGap) + kButton * 0.5f;
         ui::Layout l = ui::Layout::at(ui::kLeft, {x, 0}, {kButton, kButton});
         l.pivot = ui::kCenter;
-        Image& horn = ui::makeImage(row, "HornButton", l, sprites.roundedRect(12), kFace);
+        Image& horn = ui::makeImage(row, "HornButton", l, sprites.roundedRect(12), kButtonFace);
         out.horn = &horn;
         icon(horn, "Bell", ui::Layout::centered({0, 6}, {34, 34}), sprites.ring(64, 12));
         caption(horn, "HORN");
@@ -155,9 +151,9 @@ CockpitButtons buildCockpitButtons(engine::Scene& scene, GameplayHud& hud,
     out.sirenOff = &faceButton(row, "SirenOffButton", 5);
     for (auto [b, lit] : {std::pair{out.sirenOn, false}, std::pair{out.sirenOff, true}}) {
         icon(*b, "Red", ui::Layout::centered({-9, 8}, {16, 16}), sprites.circle(32),
-             lit ? Vec4{1, 0.1f, 0.1f, 1} : Vec4{0.45f, 0.2f, 0.2f, 1});
+             lit ? kSirenRedLit : kSirenRedDark);
         icon(*b, "Blue", ui::Layout::centered({9, 8}, {16, 16}), sprites.circle(32),
-             lit ? Vec4{0.2f, 0.4f, 1, 1} : Vec4{0.2f, 0.25f, 0.45f, 1});
+             lit ? kSirenBlueLit : kSirenBlueDark);
         caption(*b, lit ? "OFF" : "SIREN");
     }
     out.sirenOn->onClick.addListener(siren, "Sirenbtn1");

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/bindings.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_kit.h"
@@ -41,10 +42,7 @@ public:
     engine::Button* home = nullptr;
     void Update() override {
         const engine::Input& in = engine().input();
-        if (home &&
-            (in.GetKeyDown(engine::Key::Escape) || in.padButtonDown(engine::PadButton::Back) ||
-             in.padButtonDown(engine::PadButton::East)))
-            home->press();
+        if (home && engine::actionPressed(in, engine::Action::MenuBack)) home->press();
     }
 };
 

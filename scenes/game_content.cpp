@@ -45,6 +45,11 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
         error = quality.error.message();
         return false;
     }
+    auto particles = engine::loadParticlePresets(assetsDir + "/particles");
+    if (!particles) {
+        error = particles.error.message();
+        return false;
+    }
     auto environments = loadAllEnvironments(assetsDir + "/environments");
     if (!environments) {
         error = environments.error.message();
@@ -55,6 +60,7 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
     setEnvironments(std::move(*environments.value));
     setDrivetrain(std::move(*fleet.value));
     lightCar_ = std::move(*car.value);
+    particles_ = *particles.value;
     engine::QualitySettings::setPresets(*quality.value);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the scenes are built from: the career levels, the five buses, the drivetrain sandbox's
-// vehicles, the light car on the bus rig and the graphics quality presets, read from assets/
+// vehicles, the light car on the bus rig, the particle effects and the graphics quality presets,
+// read from assets/
 // at start-up; the levels' terrains (generated when a scene first needs them, then kept for the
 // run), and what the command line asked for.
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/particle_presets.h"
 #include "rules/level_layout.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
@@ -29,8 +31,9 @@ class GameContent {
 public:
     /// Reads every level from `assetsDir`/levels, the five buses from `assetsDir`/buses, the
     /// sandbox's vehicles from `assetsDir`/drivetrain, the light car from `assetsDir`/rigs and
-    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings), and the
-    /// environments from `assetsDir`/environments.
+    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings), the
+    /// particle effects from `assetsDir`/particles and the environments from
+    /// `assetsDir`/environments.
     /// False with `error` set to one line naming file, field and reason when a file is bad;
     /// nothing is kept or installed then.
     bool load(const std::string& assetsDir, std::string& error);
@@ -53,6 +56,8 @@ public:
     const DrivetrainFleet& drivetrain() const;
     /// The 1.3 t hatchback on the bus rig, for checking the tyre model at the light end.
     const engine::BusRigTuning& lightCar() const { return lightCar_; }
+    /// The particle effects, which registering the scenes installs in the engine.
+    const engine::ParticlePresets& particles() const { return particles_; }
     /// The terrain of level `index` (0-based), generated on first use.
     std::shared_ptr<const TerrainData> terrain(size_t index);
 
@@ -64,6 +69,7 @@ private:
     std::vector<EnvironmentLook> environments_;
     std::optional<DrivetrainFleet> drivetrain_;
     engine::BusRigTuning lightCar_;
+    engine::ParticlePresets particles_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_builder.h"
 #include "scenes/cockpit_buttons.h"
 #include "scenes/hud_kit.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
@@ -59,13 +60,7 @@ constexpr Vec2 kCockpitRowSize{456, 72};  ///< six 64-unit buttons with 14-unit 
 constexpr float kCockpitRowAboveSteering = 26;
 
 // Colours, linear RGBA.
-constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};   ///< backing of every block
-constexpr Vec4 kButton{0.2f, 0.23f, 0.27f, 0.95f};   ///< round-cornered control faces
-constexpr Vec4 kDriveLit{0.16f, 0.72f, 0.28f, 1};    ///< D selected
-constexpr Vec4 kReverseLit{0.95f, 0.42f, 0.08f, 1};  ///< R selected, reverse lamp
-constexpr Vec4 kStartRed{0.78f, 0.1f, 0.08f, 1};
-constexpr Vec4 kBrakeRed{0.9f, 0.08f, 0.06f, 1};
-constexpr Vec4 kPedalMetal{0.8f, 0.82f, 0.84f, 1};
+using namespace hud_palette;
 
 using hud_kit::fromCorner;
 using hud_kit::kAccent;
@@ -127,7 +122,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     auto steerButton = [&](const char* name, float x, ArrowDirection dir, float steer) {
         Image& b =
             ui::makeImage(canvas, name, fromCorner(ui::kBottomLeft, {x, kMargin}, kSteerButtonSize),
-                          panel, kButton);
+                          panel, kButtonFace);
         icon(b, "Arrow", ui::Layout::fill(kSteerButtonSize.x * 0.22f), sprites.arrow(dir));
         bindHold(b, controls, "SetSteerInput", steer, "SetSteerInput", 0.0f);
         return &b;
@@ -139,7 +134,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     hud.steeringWheel =
         &ui::makeImage(canvas, "SteeringWheel",
                        fromCorner(ui::kBottomLeft, {kMargin, kMargin}, {kWheelSize, kWheelSize}),
-                       sprites.wheel(256), {0.88f, 0.89f, 0.92f, 0.95f});
+                       sprites.wheel(256), kSteeringWheel);
     hud.steeringWheel->raycastTarget = true;
 
     hud.cockpitButtons = &ui::makeRect(
@@ -156,7 +151,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     const float brakeInset = kMargin + kAcceleratorSize.x + kPedalGap;
     hud.brakePedal = &ui::makeImage(
         canvas, "BrakePedal", fromCorner(ui::kBottomRight, {brakeInset, kMargin}, kBrakePedalSize),
-        sprites.pedal(), {0.86f, 0.74f, 0.72f, 1});
+        sprites.pedal(), kBrakePedal);
     bindHold(*hud.brakePedal, controls, "SetBrakeInput", 1.0f, "SetReverseInputup", 0.0f);
 
     // Engine start, right above the brake so the right thumb finds it first.
@@ -186,14 +181,14 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
                           Vec4 litColor, const char* op, Image*& highlight) {
         engine::Button& b = ui::makeButton(
             gears, name, fromCorner(anchor, {0, gearInset}, {kGearButton, kGearButton}), "",
-            smallPanel, kButton);
+            smallPanel, kButtonFace);
         b.onClick.addListener(controls, op);
         highlight = &icon(b, lit, ui::Layout::fill(4), smallPanel, litColor);
         label(b, "Letter", ui::Layout::fill(10), letter, 46);
         return &b;
     };
-    hud.driveButton = gearButton("DriveButton", "Drive5", ui::kTop, "D", kDriveLit,
-                                 "DriveButtonClicked", hud.driveHighlight);
+    hud.driveButton = gearButton("DriveButton", "Drive5", ui::kTop, "D", kGo, "DriveButtonClicked",
+                                 hud.driveHighlight);
     hud.reverseButton = gearButton("ReverseButton", "Reverse5", ui::kBottom, "R", kReverseLit,
                                    "ReverseButtonClicked", hud.reverseHighlight);
     hud.reverseHighlight->setEnabled(false);  // a level starts in drive
@@ -202,7 +197,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     auto topButton = [&](const char* name, float inset) {
         return &ui::makeButton(
             canvas, name, fromCorner(ui::kTopRight, {inset, kMargin}, {kTopButton, kTopButton}), "",
-            panel, kButton);
+            panel, kButtonFace);
     };
     hud.cameraButton = topButton("CameraButton", kMargin);
     hud.cameraButton->onClick.addListener(manager, "cameraClicked");
@@ -210,7 +205,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
     icon(*hud.cameraButton, "Viewfinder", ui::Layout::centered({-10, 16}, {18, 10}),
          sprites.roundedRect(4));
     icon(*hud.cameraButton, "Lens", ui::Layout::centered({0, -4}, {24, 24}), sprites.circle(64),
-         kButton);
+         kButtonFace);
     icon(*hud.cameraButton, "LensRing", ui::Layout::centered({0, -4}, {16, 16}),
          sprites.ring(64, 10), kAccent);
 
@@ -262,7 +257,7 @@ GameplayHud buildGameplayHud(engine::Scene& scene, engine::Component& controls,
              panel, kPanel);
     icon(cashPanel, "Coin", fromCorner(ui::kLeft, {12, 0}, {30, 30}), sprites.circle(64), kAccent);
     icon(cashPanel, "CoinStar", fromCorner(ui::kLeft, {18, 0}, {18, 18}), sprites.star(64),
-         {0.55f, 0.36f, 0.02f, 1});
+         kCoinStar);
     ui::Layout cashLayout = ui::Layout::stretch({0, 0}, {1, 1}, {-62, -12});
     cashLayout.position = {23, 0};
     hud.cashText =

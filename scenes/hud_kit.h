@@ -8,12 +8,13 @@
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "scenes/hud_palette.h"
 
 namespace game::hud_kit {
 
-inline constexpr engine::Vec4 kIcon{0.95f, 0.96f, 0.97f, 1};   ///< icons and labels
-inline constexpr engine::Vec4 kOutline{0, 0, 0, 0.85f};        ///< letter outlines
-inline constexpr engine::Vec4 kAccent{1.0f, 0.74f, 0.12f, 1};  ///< amber: clock, cash, stars
+using hud_palette::kAccent;
+using hud_palette::kIcon;
+using hud_palette::kOutline;
 
 // The top strip the driving cameras keep the bus out of, in canvas units of the 1280x720
 // reference: the top row of labels and buttons (to 104; the room between the level label and

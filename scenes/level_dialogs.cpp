@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/ui_builder.h"
 #include "flow/game_complete_script.h"
 #include "flow/game_fail_script.h"
@@ -19,14 +20,13 @@
 #include "rules/run_state.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/hud_kit.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
 using engine::Button;
 using engine::GameObject;
 using engine::Image;
-using engine::Key;
-using engine::PadButton;
 using engine::Text;
 using engine::Vec2;
 using engine::Vec4;
@@ -45,17 +45,16 @@ constexpr float kPauseButton = 80;           ///< square, beside reset and camer
 constexpr float kPauseInset = 24 + 2 * (80 + 20);
 constexpr int kDialogSort = 10;  ///< over the HUD
 
-constexpr Vec4 kBackdrop{0, 0, 0, 0.55f};
-constexpr Vec4 kPanel{0.08f, 0.09f, 0.12f, 0.96f};
-constexpr Vec4 kButtonFace{0.2f, 0.23f, 0.27f, 1};
-constexpr Vec4 kGo{0.16f, 0.62f, 0.26f, 1};
-constexpr Vec4 kFailRed{0.85f, 0.16f, 0.1f, 1};
-constexpr Vec4 kStarDim{0.3f, 0.3f, 0.34f, 1};
-constexpr Vec4 kFocus{1.0f, 0.85f, 0.3f, 1};
-constexpr Vec4 kArmed{0.95f, 0.15f, 0.1f, 1};
-
-using hud_kit::kAccent;
-using hud_kit::kIcon;
+using hud_palette::kAccent;
+using hud_palette::kArmed;
+using hud_palette::kFailRed;
+using hud_palette::kFocus;
+using hud_palette::kIcon;
+using hud_palette::kStarDim;
+constexpr Vec4 kBackdrop = hud_palette::kDialogBackdrop;
+constexpr Vec4 kPanel = hud_palette::kDialogPanel;
+constexpr Vec4 kButtonFace = hud_palette::kDialogButtonFace;
+constexpr Vec4 kGo = hud_palette::kDialogGo;
 
 // The HUD's lettering, but a dialog's words may run onto a second line.
 Text& label(ui::Parent parent, std::string name, const ui::Layout& layout, std::string text,
@@ -207,14 +206,11 @@ void DialogKeys::Update() {
         if (p.down) disarm();
     // A key the dialog takes is its own: the drive controls leave it alone in this frame.
     auto take = [this] { runState().dialogKeyFrame = time().frameCount; };
-    if (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::Tab) ||
-        in.padButtonDown(PadButton::DpadRight) || in.padButtonDown(PadButton::DpadDown))
+    if (engine::actionPressed(in, engine::Action::DialogNext))
         focus = (focus + 1) % n, disarm(), show(), take();
-    if (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::Up) ||
-        in.padButtonDown(PadButton::DpadLeft) || in.padButtonDown(PadButton::DpadUp))
+    if (engine::actionPressed(in, engine::Action::DialogPrevious))
         focus = (focus + n - 1) % n, disarm(), show(), take();
-    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
-        in.padButtonDown(PadButton::South)) {
+    if (engine::actionPressed(in, engine::Action::DialogPress)) {
         take();
         Button* b = buttons[size_t(std::clamp(focus, 0, n - 1))];
         if (!b || !b->gameObject().activeInHierarchy()) return;

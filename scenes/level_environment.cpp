@@ -286,9 +286,6 @@ LevelEnvironment buildLevelEnvironment(engine::Scene& s, const LevelLayout& L, c
     {
         WeatherFollow& f = follow("RainFall");
         auto& drops = kit::rain(s, {36, 20, 36}, &f.transform());
-        // Dense enough to read as rain, light enough to cost little: the streaks are long.
-        drops.rateOverTime = 800;
-        drops.maxParticles = 1400;
         f.stop(drops);
         env.rain.push_back(&f.gameObject());
     }

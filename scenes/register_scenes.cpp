@@ -4,6 +4,7 @@
 
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
+#include "engine/render/particle_presets.h"
 #include "engine/render/skyboxes.h"
 #include "flow/register_flow.h"
 #include "flow/store_links.h"
@@ -21,6 +22,7 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     registerFlowComponents();
     registerLevelComponents();
     engine::addSkyboxResources(engine.resources());
+    engine.service<engine::ParticleLooks>().presets = content.particles();
     auto& links = engine.service<engine::AppServices>();
     links.addLinkFallback("market://details?id=", std::string(store_links::kStoreWebDetails));
     links.addLinkFallback("market://search?q=pub:", std::string(store_links::kStoreWebSearch));

@@ -14,6 +14,7 @@
 #include "level/checkpoint_notice.h"
 #include "level/route_guide.h"
 #include "scenes/hud_kit.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
@@ -33,13 +34,10 @@ constexpr float kPanelGap = 14;                               ///< between the c
 constexpr float kPanelTop = 24 + (60 - kPanelSize.y) * 0.5f;  ///< canvas units from the top edge
 constexpr float kPanelRightOfMiddle = -(kClockHalfWidth + kPanelGap + kPanelSize.x * 0.5f);
 constexpr float kArrowSize = 44;
-constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.78f};
-constexpr Vec4 kArrow{1.0f, 0.25f, 0.85f, 1};  ///< magenta, as the beacon: nothing else has it
 
 // Tall enough to stand over the hills and trees between, thin enough not to hide the stop.
 constexpr float kBeaconHeightM = 40;
 constexpr float kBeaconWidthM = 1.5f;
-constexpr Vec4 kBeacon{1.0f, 0.25f, 0.85f, 1};
 
 }  // namespace
 
@@ -50,11 +48,11 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
     engine::Image& panel =
         ui::makeImage(canvas, "RouteGuidePanel",
                       hud_kit::fromCorner(ui::kTop, {kPanelRightOfMiddle, kPanelTop}, kPanelSize),
-                      sprites.roundedRect(), kPanel);
+                      sprites.roundedRect(), hud_palette::kPanel);
     panel.raycastTarget = false;
     engine::Image& arrow = ui::makeImage(
         panel, "RouteArrow", hud_kit::fromCorner(ui::kLeft, {14, 0}, {kArrowSize, kArrowSize}),
-        sprites.arrow(engine::ArrowDirection::Up), kArrow);
+        sprites.arrow(engine::ArrowDirection::Up), hud_palette::kRoute);
     arrow.raycastTarget = false;
     ui::Layout textLayout = ui::Layout::stretch({0, 0}, {1, 1}, {-(kArrowSize + 34), -10});
     textLayout.position = {(kArrowSize + 14) * 0.5f, 0};
@@ -62,7 +60,8 @@ RouteGuide& buildRouteGuide(engine::Canvas& canvas, VehicleStandardInput& contro
                                             hud_kit::kIcon, engine::TextAnchor::MiddleCenter);
 
     engine::GameObject& beacon = s.CreateGameObject("ObjectiveBeacon");
-    auto glow = engine::Material::make("beacon", kBeacon, engine::Material::Shading::Unlit);
+    auto glow =
+        engine::Material::make("beacon", hud_palette::kRoute, engine::Material::Shading::Unlit);
     auto& column = engine::prefab_kit::meshObject(
         s, "Column", engine::mesh_kit::box({kBeaconWidthM, kBeaconHeightM, kBeaconWidthM}), glow,
         &beacon.transform(), {0, kBeaconHeightM * 0.5f + 3.0f, 0});
@@ -92,10 +91,10 @@ void buildCheckpointNotice(engine::Canvas& canvas, std::vector<engine::GameObjec
     engine::Image& panel =
         ui::makeImage(canvas, "CheckpointNotice",
                       hud_kit::fromCorner(ui::kTop, {0, hud_kit::kMessageFromTop}, {260, 50}),
-                      sprites.roundedRect(), kPanel);
+                      sprites.roundedRect(), hud_palette::kPanel);
     panel.raycastTarget = false;
     hud_kit::label(panel, "CheckpointText", ui::Layout::fill(6), "CHECKPOINT", 28,
-                   {0.35f, 0.95f, 0.45f, 1});
+                   hud_palette::kCheckpointText);
     auto& notice = s.CreateGameObject("CheckpointWatch").AddComponent<CheckpointNotice>();
     notice.gates = std::move(gates);
     notice.notice = &panel.gameObject();

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_builder.h"
 #include "level/stop_steps.h"
 #include "scenes/hud_kit.h"
+#include "scenes/hud_palette.h"
 
 namespace game {
 
@@ -34,9 +35,9 @@ using hud_kit::kMessageSize;
 constexpr float kFaceSize = 64;
 constexpr float kFaceFromTop = 156;  ///< under the level and cash panels
 
-constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.82f};
-constexpr Vec4 kGo{0.16f, 0.72f, 0.28f, 1};
-constexpr Vec4 kWarn{0.86f, 0.14f, 0.1f, 0.92f};
+using hud_palette::kGo;
+using hud_palette::kStopPanel;
+using hud_palette::kWarn;
 
 using hud_kit::fromCorner;
 using hud_kit::kAccent;
@@ -123,7 +124,7 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
     gauge.fillOrigin = int(Image::RadialOrigin::Top);
     gauge.fillAmount = 0;
     picture(gauge, "Track", ui::Layout::fill(0), sprites.ring(256, 26), {1, 1, 1, 0.22f});
-    picture(gauge, "Backing", ui::Layout::fill(14), sprites.circle(256), kPanel);
+    picture(gauge, "Backing", ui::Layout::fill(14), sprites.circle(256), kStopPanel);
     label(gauge, "Label", ui::Layout::centered({0, 7}, {80, 26}), "STOP", 22, kAccent);
     label(gauge, "Caption", ui::Layout::centered({0, -17}, {80, 18}), stop_steps::kGaugeHoldCaption,
           12);
@@ -138,7 +139,7 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
             {0.85f, 1, 0.88f, 0.9f});
     for (float x : {-13.0f, 13.0f})
         picture(*hud.doorButton, "Leaf", ui::Layout::centered({x, 14}, {22, 40}),
-                sprites.roundedRect(4), {0.9f, 1, 0.92f, 0.95f});
+                sprites.roundedRect(4), hud_palette::kDoorLeaf);
     label(*hud.doorButton, "Label", ui::Layout::centered({0, -30}, {110, 26}), "DOORS", 22);
     hud.doorButton->gameObject().SetActive(false);
 
@@ -146,7 +147,7 @@ StopHud buildStopHud(engine::Scene& scene, engine::Canvas& canvas) {
     // clear of the bus in every driving view; a warning is drawn over a reward.
     Image& plus =
         picture(canvas, "PlusPoint", fromCorner(ui::kTop, {0, kMessageFromTop}, kMessageSize),
-                sprites.roundedRect(16), {0.05f, 0.3f, 0.1f, 0.85f});
+                sprites.roundedRect(16), hud_palette::kRewardBacking);
     hud.plusPointText =
         &label(plus, "PlusPointText", ui::Layout::fill(10), "You Done Nice Job  100", 30, kIcon);
     plus.gameObject().SetActive(false);

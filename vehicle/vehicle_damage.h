@@ -7,15 +7,15 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/input/input.h"
+#include "engine/input/bindings.h"
 
 namespace engine {
 
 class VehicleDamage final : public Component {
 public:
-    bool repairByKey = false;       ///< the repair key restores the body (default off)
-    Key repairKey = Key::R;         ///< key that repairs when repairByKey is on
-    float hardHitSpeed = 4.0f;      ///< relative speed from which a hit counts, m/s
+    bool repairByKey = false;               ///< the repair key restores the body (default off)
+    Key repairKey = keyOf(Action::Repair);  ///< key that repairs when repairByKey is on
+    float hardHitSpeed = 4.0f;              ///< relative speed from which a hit counts, m/s
     float dentPerSpeed = 0.02f;     ///< dent depth per m/s above hardHitSpeed, metres per (m/s)
     float maxDent = 0.25f;          ///< deepest a part is pushed in, metres
     std::vector<Transform*> parts;  ///< meshes that dent; empty: the object's children at Awake

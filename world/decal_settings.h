@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/core/engine.h"
+#include "engine/core/fadeable.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -139,8 +139,8 @@ void Animator::apply(const State& s, float t, float weight) {
             }
             case AnimProperty::Alpha:
                 for (const auto& c : target->gameObject().components())
-                    if (auto* g = dynamic_cast<Graphic*>(c.get()))
-                        g->color.w = g->color.w + (clamp01(v.x) - g->color.w) * weight;
+                    if (auto* f = dynamic_cast<Fadeable*>(c.get()))
+                        f->setAlpha(f->alpha() + (clamp01(v.x) - f->alpha()) * weight);
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/threads.h"
 
@@ -159,7 +160,10 @@ void JobQueue::parallelFor(size_t n, const std::function<void(size_t)>& fn) {
     loop->run();
     std::unique_lock<std::mutex> lock(loop->mutex);
     loop->idle.wait(lock, [&] { return loop->running == 0; });
-    if (loop->error) std::rethrow_exception(loop->error);
+    // The caller alone holds the exception from here: a helper that starts late and lets the
+    // loop go last must not free it while the caller still reads it.
+    if (std::exception_ptr error = std::exchange(loop->error, nullptr))
+        std::rethrow_exception(error);
 }
 
 void JobQueue::shutdown() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/bindings.h"
+
 namespace engine {
 
 void Input::setKey(Key k, bool pressed) {
@@ -53,19 +55,16 @@ void Input::setPadAxis(int axis, float v) {
 
 float Input::GetAxis(std::string_view name) const {
     if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
-    auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2) {
-        float v = 0;
-        if (GetKey(neg1) || GetKey(neg2)) v -= 1;
-        if (GetKey(pos1) || GetKey(pos2)) v += 1;
-        return v;
+    auto keys = [&](Action negative, Action positive) {
+        return float(actionKeyHeld(*this, positive)) - float(actionKeyHeld(*this, negative));
     };
     float v = 0;
     if (name == "Horizontal") {
-        v = keys(Key::A, Key::Left, Key::D, Key::Right) + pad_[0];
+        v = keys(Action::SteerLeft, Action::SteerRight) + pad_[0];
     } else if (name == "Vertical") {
-        v = keys(Key::S, Key::Down, Key::W, Key::Up) - pad_[1];
+        v = keys(Action::Brake, Action::Accelerate) - pad_[1];
     } else if (name == "Jump") {
-        v = (GetKey(Key::Space) || padButton(PadButton::South)) ? 1.0f : 0.0f;
+        v = actionHeld(*this, Action::Handbrake) ? 1.0f : 0.0f;
     } else if (name == "Mouse X") {
         return frameMotion_.x * 0.1f;
     } else if (name == "Mouse Y") {

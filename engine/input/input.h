@@ -136,6 +136,10 @@ public:
     /// Size of the window (or off-screen image) in pixels; pointers are in this space.
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 size) { screen_ = size; }
+    /// Pixels along each edge of the screen that a notch or rounded corners may hide (left,
+    /// top, right, bottom); zero where the whole screen is seen.
+    Vec4 safeInsets() const { return safe_; }
+    void setSafeInsets(Vec4 insets) { safe_ = insets; }
     bool padButton(PadButton b) const { return padHeld_[size_t(b)] || padDown_[size_t(b)]; }
     bool padButtonDown(PadButton b) const { return padDown_[size_t(b)]; }
     /// Gamepad analogue value: 0 left stick x, 1 left stick y, 2 right x, 3 right y,
@@ -184,6 +188,7 @@ private:
     bool hasAccel_ = false;
     Platform platform_ = Platform::Desktop;
     Vec2 screen_{1280, 720};
+    Vec4 safe_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ui_draw_list.h"
 #include "engine/platform/gl_frame_stats.h"
 #include "engine/platform/gl_program.h"
 #include "engine/platform/gl_target.h"
-#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_tiles.h"
 
 namespace engine {

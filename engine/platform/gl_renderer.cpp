@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/core/freed_memory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/freed_memory.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/texture.h"
 #include "engine/platform/gl_api.h"
 #include "engine/render/mesh.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/bindings.h"
+
 namespace engine {
 
 namespace {
@@ -171,7 +173,8 @@ void SdlEventFeed::feed(const SDL_Event& e, Input& input, Vec2 pointScale, Vec2 
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             const Key k = keyFromSdlImpl(e.key.keysym.sym);
-            if (e.type == SDL_KEYDOWN && k == Key::F11) result.toggleFullscreen = true;
+            if (e.type == SDL_KEYDOWN && k == keyOf(Action::Fullscreen))
+                result.toggleFullscreen = true;
             if (k != Key::Unknown) input.setKey(k, e.type == SDL_KEYDOWN);
             break;
         }

@@ -46,6 +46,25 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// The standard layout's buttons in the engine's names (6 and 7 are the triggers: axes).
+constexpr int kButton[17] = {int(PadButton::South),
+                             int(PadButton::East),
+                             int(PadButton::West),
+                             int(PadButton::North),
+                             int(PadButton::LeftShoulder),
+                             int(PadButton::RightShoulder),
+                             -1,
+                             -1,
+                             int(PadButton::Back),
+                             int(PadButton::Start),
+                             int(PadButton::LeftStick),
+                             int(PadButton::RightStick),
+                             int(PadButton::DpadUp),
+                             int(PadButton::DpadDown),
+                             int(PadButton::DpadLeft),
+                             int(PadButton::DpadRight),
+                             -1};
+
 int screenAngle() {
     return EM_ASM_INT({
         if (typeof screen != 'undefined' && screen.orientation) return screen.orientation.angle;
@@ -202,25 +221,19 @@ Key WebInput::keyFromCode(const std::string& code) {
 }
 
 void WebInput::pump(Input& input, float) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-    // The standard layout's buttons in the engine's names (6 and 7 are the triggers: axes).
-    static const int kButton[17] = {int(PadButton::South),
-                                    int(PadButton::East),
-                                    int(PadButton::West),
-                                    int(PadButton::North),
-                                    int(PadButton::LeftShoulder),
-                                    int(PadButton::RightShoulder),
-                                    -1,
-                                    -1,
-                                    int(PadButton::Back),
-                                    int(PadButton::Start),
-                                    int(PadButton::LeftStick),
-                                    int(PadButton::RightStick),
-                                    int(PadButton::DpadUp),
-                                    int(PadButton::DpadDown),
-                                    int(PadButton::DpadLeft),
-                                    int(PadButton::DpadRight),
-                                    -1};
+    bool played = false;
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) played = samplePad(input);
+    if (played || !padPlayed_) return;
+    // The pad went away (unplugged, out of battery): nothing it held stays held.
+    padPlayed_ = false;
+    for (size_t b = 0; b < padButtons_.size(); ++b) {
+        if (padButtons_[b] && kButton[b] >= 0) input.setPadButton(PadButton(kButton[b]), false);
+        padButtons_[b] = false;
+    }
+    for (int a = 0; a < 6; ++a) input.setPadAxis(a, 0);
+}
+
+bool WebInput::samplePad(Input& input) {
     const int pads = emscripten_get_num_gamepads();
     for (int i = 0; i < pads; ++i) {
         EmscriptenGamepadEvent pad;
@@ -238,8 +251,10 @@ void WebInput::pump(Input& input, float) {
             input.setPadAxis(4, float(pad.analogButton[6]));
             input.setPadAxis(5, float(pad.analogButton[7]));
         }
-        break;  // the first pad plays
+        padPlayed_ = true;
+        return true;  // the first pad plays
     }
+    return false;
 }
 
 bool openWebLink(const std::string& url) {

@@ -39,11 +39,15 @@ public:
     void hide(bool hidden);
 
 private:
+    /// Reads the first connected pad of the standard layout; false when there is none.
+    bool samplePad(Input& input);
+
     Input* input_ = nullptr;
     Vec2 scale_{1, 1};
     const char* canvas_ = "#canvas";
     std::map<long, int> touches_;  // page touch identifier -> pointer id 1..
     std::array<bool, 17> padButtons_{};
+    bool padPlayed_ = false;  // a pad's state was last given to the input
     bool hidden_ = false;
 };
 

@@ -65,7 +65,14 @@ struct Page {
     uint64_t writesPersisted = 0;
     int width = 0, height = 0;
     bool hidden = false;
+    bool awake = false;  // the page asked to keep the screen on
 };
+
+// A bus being driven: the player's object in a scene whose clock runs (the pause dialog and a
+// level's end stop it). The menus have no player.
+bool driving(Engine& engine) {
+    return engine.time().timeScale > 0 && engine.scene().FindWithTag("Player") != nullptr;
+}
 
 // Canvas pixels: its size on the page at the device's pixel ratio.
 void canvasPixels(int& w, int& h) {
@@ -74,6 +81,23 @@ void canvasPixels(int& w, int& h) {
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     w = std::max(1, int(std::lround(cssW * ratio)));
     h = std::max(1, int(std::lround(cssH * ratio)));
+}
+
+// The canvas's edges a notch or rounded corners hide, in canvas pixels (left, top, right,
+// bottom).
+Vec4 safeInsets(int w, int h) {
+    double css[4] = {0, 0, 0, 0};
+    EM_ASM(
+        {
+            if (!Module.safeInsets) return;
+            const s = Module.safeInsets();
+            for (let i = 0; i < 4; ++i) HEAPF64[($0 >> 3) + i] = s[i];
+        },
+        css);
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double sx = cssW > 0 ? w / cssW : 1, sy = cssH > 0 ? h / cssH : 1;
+    return Vec4(float(css[0] * sx), float(css[1] * sy), float(css[2] * sx), float(css[3] * sy));
 }
 
 // Saves now and has the page script copy the progress folder into the browser's storage.
@@ -104,6 +128,7 @@ void frame(void* arg) {
         engine.input().setScreenSize(Vec2(float(w), float(h)));
         p.input.setCanvasPixels(Vec2(float(w), float(h)));
     }
+    engine.input().setSafeInsets(safeInsets(w, h));
     p.input.pump(engine.input(), float(dt));
     // Hidden, the page gets no frames: this is the first one since it was shown again.
     const bool back = p.input.takeHidden();
@@ -129,6 +154,15 @@ void frame(void* arg) {
         engine.store().requestSave();
     }
     persist(p, false);
+    const bool awake = driving(engine) && !p.loop->finished();
+    if (awake != p.awake) {
+        p.awake = awake;
+        EM_ASM(
+            {
+                if (Module.keepScreenAwake) Module.keepScreenAwake($0);
+            },
+            awake ? 1 : 0);
+    }
 
     if (!p.loop->finished()) return;
     // A page cannot be closed by the game: leaving goes back to the title screen, saved.

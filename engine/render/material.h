@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/freed_memory.h"
+#include "engine/core/freed_memory.h"
 
 namespace engine {
 

@@ -23,8 +23,9 @@ struct Particle {
     float lifetime = 1.0f;  ///< seconds
 };
 
-class ParticleSystem final : public Component {
-public:
+/// What an emitter's particles look like and how many it makes: the part of a ParticleSystem a
+/// particle preset (assets/particles) sets. The defaults here are the presets' defaults.
+struct ParticleSettings {
     enum class Shape {
         Point,  ///< from the emitter's position
         Cone,   ///< from the position, directions within coneAngleDeg of forward
@@ -45,9 +46,15 @@ public:
     float coneAngleDeg = 15.0f;  ///< half angle, degrees
     Vec3 boxSize{1, 1, 1};       ///< metres
     int maxParticles = 1000;
-    bool playOnAwake = true;
     bool stretched = false;  ///< drawn as streaks along velocity (rain)
-    MaterialPtr material;    ///< null: plain soft white sprite
+
+    bool operator==(const ParticleSettings&) const = default;
+};
+
+class ParticleSystem final : public Component, public ParticleSettings {
+public:
+    bool playOnAwake = true;
+    MaterialPtr material;  ///< null: plain soft white sprite
     /// Cover that stops particles (the ground, a roof): a particle at a point where this says
     /// true dies there. Null: nothing stops them.
     std::function<bool(const Vec3&)> stopsAt;

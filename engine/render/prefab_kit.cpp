@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_presets.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/textures.h"
 
@@ -419,88 +420,53 @@ void setBarrier(GameObject& barrier, float lowered) {
         arm->setLocalEulerAngles({0, 0, 85.0f * (1.0f - std::clamp(lowered, 0.0f, 1.0f))});
 }
 
+ParticleSystem& particles(Scene& s, const char* name, const ParticlePreset& preset,
+                          Transform* parent) {
+    ParticleSystem& p = s.CreateGameObject(name, parent).AddComponent<ParticleSystem>();
+    p.transform().setLocalPosition(preset.position);
+    p.transform().setLocalEulerAngles(preset.rotation);
+    applyPreset(p, preset);
+    return p;
+}
+
 namespace {
 
-ParticleSystem& emitter(Scene& s, const char* name, Transform* parent) {
-    return s.CreateGameObject(name, parent).AddComponent<ParticleSystem>();
+const ParticlePresets& looks(Scene& s) {
+    return s.engine().service<ParticleLooks>().presets;
+}
+
+// A weather emitter faces down through a box lying flat: the box turns with it.
+ParticleSystem& weather(Scene& s, const char* name, const ParticlePreset& preset, Vec3 area,
+                        Transform* parent) {
+    ParticleSystem& p = particles(s, name, preset, parent);
+    p.boxSize = {area.x, area.z, area.y * 0.1f};
+    return p;
 }
 
 }  // namespace
 
 ParticleSystem& rain(Scene& s, Vec3 area, Transform* parent) {
-    ParticleSystem& p = emitter(s, "Rain", parent);
-    p.transform().setLocalPosition({0, 10, 0});
-    p.transform().setLocalEulerAngles({90, 0, 0});  // forward points down
-    p.shape = ParticleSystem::Shape::Box;
-    p.boxSize = {area.x, area.z, area.y * 0.1f};  // the box turns with the emitter
-    p.startSpeed = 12;
-    p.startColor = {0.75f, 0.8f, 0.9f, 0.55f};
-    p.startSize = 0.4f;
-    p.startLifetime = 1.6f;
-    p.rateOverTime = 1500;
-    p.maxParticles = 3000;
-    p.gravityModifier = 0.3f;
-    p.stretched = true;
-    return p;
+    return weather(s, "Rain", looks(s).rain, area, parent);
 }
 
 ParticleSystem& snow(Scene& s, Vec3 area, Transform* parent) {
-    ParticleSystem& p = emitter(s, "Snow", parent);
-    p.transform().setLocalPosition({0, 10, 0});
-    p.transform().setLocalEulerAngles({90, 0, 0});
-    p.shape = ParticleSystem::Shape::Box;
-    p.boxSize = {area.x, area.z, area.y * 0.1f};
-    p.startSpeed = 1.2f;
-    p.startColor = {1, 1, 1, 0.9f};
-    p.startSize = 0.12f;
-    p.startLifetime = 8.0f;
-    p.rateOverTime = 300;
-    p.maxParticles = 2500;
-    return p;
+    return weather(s, "Snow", looks(s).snow, area, parent);
 }
 
 ParticleSystem& exhaustSmoke(Scene& s, Transform* parent) {
-    ParticleSystem& p = emitter(s, "Exhaust", parent);
-    p.startSpeed = 1.2f;
-    p.startColor = {0.35f, 0.35f, 0.36f, 0.5f};
-    p.startSize = 0.35f;
-    p.startLifetime = 2.5f;
-    p.rateOverTime = 14;
-    p.gravityModifier = -0.03f;
-    p.endSizeScale = 4.0f;
-    p.endAlphaScale = 0.0f;
-    p.coneAngleDeg = 20;
-    p.maxParticles = 80;
-    return p;
+    return particles(s, "Exhaust", looks(s).exhaust, parent);
+}
+
+ParticleSystem& busExhaustSmoke(Scene& s, Transform* parent) {
+    return particles(s, "Exhaust", looks(s).busExhaust, parent);
 }
 
 ParticleSystem& dust(Scene& s, Transform* parent) {
-    ParticleSystem& p = emitter(s, "Dust", parent);
-    p.startSpeed = 2.0f;
-    p.startColor = {0.55f, 0.45f, 0.32f, 0.45f};
-    p.startSize = 0.6f;
-    p.startLifetime = 1.5f;
-    p.rateOverTime = 25;
-    p.gravityModifier = 0.05f;
-    p.endSizeScale = 3.0f;
-    p.endAlphaScale = 0.0f;
-    p.coneAngleDeg = 35;
-    p.maxParticles = 120;
-    return p;
+    return particles(s, "Dust", looks(s).dust, parent);
 }
 
 ParticleSystem& sparks(Scene& s, Transform* parent) {
-    ParticleSystem& p = emitter(s, "Sparks", parent);
-    p.startSpeed = 6.0f;
-    p.startColor = {1, 0.75f, 0.3f, 1};
-    p.startSize = 0.06f;
-    p.startLifetime = 0.4f;
-    p.rateOverTime = 60;
-    p.gravityModifier = 1.0f;
-    p.coneAngleDeg = 40;
-    p.maxParticles = 100;
-    p.stretched = true;
-    return p;
+    return particles(s, "Sparks", looks(s).sparks, parent);
 }
 
 }  // namespace engine::prefab_kit

@@ -12,7 +12,8 @@
 
 namespace engine {
 class ParticleSystem;
-}
+struct ParticlePreset;
+}  // namespace engine
 
 namespace engine::prefab_kit {
 
@@ -55,13 +56,19 @@ GameObject& crossingBarrier(Scene& scene, float armLength = 6.0f);
 /// 0 raised (arm up), 1 lowered (arm across the road).
 void setBarrier(GameObject& barrier, float lowered);
 
-// Particle effects, each a new object (under `parent` when given) with its ParticleSystem.
-/// Rain falling through a box of `area` metres centred 10 m above the object.
+// Particle effects, each a new object (under `parent` when given) with its ParticleSystem,
+// looking as the engine's installed presets say (ParticleLooks, assets/particles).
+/// An emitter named `name` placed and set as `preset` says.
+ParticleSystem& particles(Scene& scene, const char* name, const ParticlePreset& preset,
+                          Transform* parent = nullptr);
+/// Rain falling through a box of `area` metres round the preset's place above the object.
 ParticleSystem& rain(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
 /// Slow drifting snow through a box of `area` metres.
 ParticleSystem& snow(Scene& scene, Vec3 area = Vec3(40, 20, 40), Transform* parent = nullptr);
 /// Grey exhaust smoke that grows and fades, blown out along the object's forward.
 ParticleSystem& exhaustSmoke(Scene& scene, Transform* parent = nullptr);
+/// A bus's exhaust smoke, thinner than a car's and pointing down and back.
+ParticleSystem& busExhaustSmoke(Scene& scene, Transform* parent = nullptr);
 /// Brown dust kicked up behind a wheel.
 ParticleSystem& dust(Scene& scene, Transform* parent = nullptr);
 /// Short bright sparks (a scrape), falling fast.

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

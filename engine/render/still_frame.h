@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/core/ui_draw_list.h"
 
 namespace engine {
 

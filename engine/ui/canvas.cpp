@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
@@ -27,6 +28,12 @@ UiNode Canvas::rootNode(Vec2 screen) const {
     n.toScreen = glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, -s, 0), glm::vec3(0, screen.y, 1));
     n.min = {0, 0};
     n.max = screen / s;
+    const Vec4 inset = engine().input().safeInsets();  // left, top, right, bottom, pixels
+    if (inset != Vec4(0)) {
+        n.hasSafe = true;
+        n.safeMin = Vec2(inset.x, inset.w) / s;
+        n.safeMax = glm::max(n.safeMin, (screen - Vec2(inset.z, inset.y)) / s);
+    }
     return n;
 }
 

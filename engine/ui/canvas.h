@@ -29,7 +29,8 @@ public:
 
     /// Pixels per canvas unit for a window of `screenSize` pixels.
     float scaleFactor(Vec2 screenSize) const;
-    /// Root node: rect (0,0)..(window / scale) in canvas units, y up from the bottom left.
+    /// Root node: rect (0,0)..(window / scale) in canvas units, y up from the bottom left; its
+    /// safe rect leaves out the screen's insets (Input::safeInsets) where there are any.
     UiNode rootNode(Vec2 screenSize) const;
     /// Canvas units (y up, origin bottom left) of a window pixel (y down, origin top left).
     Vec2 screenToCanvas(Vec2 pixel, Vec2 screenSize) const;

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/bindings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -199,16 +200,14 @@ void FocusNavigator::Update() {
 
     // One direction from the keys, the d-pad or the stick, repeating while held.
     Vec2 dir{0, 0};
-    if (in.GetKey(Key::Up) || in.padButton(PadButton::DpadUp) || in.padAxis(1) < -stickThreshold)
+    if (actionHeld(in, Action::MenuUp) || actionAxis(in, Action::MenuUp) < -stickThreshold)
         dir = {0, -1};
-    else if (in.GetKey(Key::Down) || in.padButton(PadButton::DpadDown) ||
-             in.padAxis(1) > stickThreshold)
+    else if (actionHeld(in, Action::MenuDown) || actionAxis(in, Action::MenuDown) > stickThreshold)
         dir = {0, 1};
-    else if (in.GetKey(Key::Left) || in.padButton(PadButton::DpadLeft) ||
-             in.padAxis(0) < -stickThreshold)
+    else if (actionHeld(in, Action::MenuLeft) || actionAxis(in, Action::MenuLeft) < -stickThreshold)
         dir = {-1, 0};
-    else if (in.GetKey(Key::Right) || in.padButton(PadButton::DpadRight) ||
-             in.padAxis(0) > stickThreshold)
+    else if (actionHeld(in, Action::MenuRight) ||
+             actionAxis(in, Action::MenuRight) > stickThreshold)
         dir = {1, 0};
     const double now = time().unscaledTime;
     if (dir != Vec2(0, 0)) {
@@ -224,16 +223,15 @@ void FocusNavigator::Update() {
     }
     heldDir_ = dir;
 
-    if (in.GetKeyDown(Key::Tab)) {
-        const bool back = in.GetKey(Key::LeftShift) || in.GetKey(Key::RightShift);
+    if (actionKeyPressed(in, Action::MenuNext)) {
+        const bool back = actionKeyHeld(in, Action::MenuNextBackwards);
         if (visible_)
             focusNext(back ? -1 : 1);
         else
             ensureFocus(reachableButtons());
         visible_ = true;
     }
-    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) ||
-        in.padButtonDown(PadButton::South)) {
+    if (actionPressed(in, Action::MenuPress)) {
         // A button nobody can see framed is not pressed: the first press shows the frame. A
         // lone button is the only thing a press could mean.
         if (visible_ || reachableButtons().size() == 1)
@@ -242,8 +240,7 @@ void FocusNavigator::Update() {
             ensureFocus(reachableButtons());
         visible_ = true;
     }
-    if (in.GetKeyDown(Key::Escape) || in.padButtonDown(PadButton::East) ||
-        in.padButtonDown(PadButton::Back)) {
+    if (actionPressed(in, Action::MenuBack)) {
         for (GameObject* g : backButtons) {
             Button* b = g ? g->GetComponent<Button>() : nullptr;
             if (!b || !reachable(*b)) continue;

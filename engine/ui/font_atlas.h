@@ -13,7 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 namespace engine {
 

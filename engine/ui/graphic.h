@@ -3,13 +3,14 @@
 // pointer hit tests, and carries a tint that buttons and toggles set for their states.
 
 #include "engine/core/component.h"
+#include "engine/core/fadeable.h"
 #include "engine/core/math.h"
 #include "engine/ui/ui_mesh_writer.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public Component, public Fadeable {
 public:
     Vec4 color{1, 1, 1, 1};     ///< linear RGBA, 0..1
     bool raycastTarget = true;  ///< whether pointers can hit it
@@ -18,7 +19,8 @@ public:
 
     /// Colour actually drawn.
     Vec4 drawColor() const { return color * tint; }
-    void setAlpha(float a) { color.w = a; }
+    float alpha() const override { return color.w; }
+    void setAlpha(float a) override { color.w = a; }
 
     /// Appends this graphic's geometry for its laid-out node.
     virtual void populate(UiMeshWriter& out, const UiNode& node) = 0;

@@ -43,9 +43,12 @@ glm::mat3 localMatrix(Vec2 pivotPos, const Transform& t) {
 }  // namespace
 
 UiNode RectTransform::layout(const UiNode& parent) const {
-    const Vec2 psize = parent.size();
-    const Vec2 a0 = parent.min + anchorMin * psize;
-    const Vec2 a1 = parent.min + anchorMax * psize;
+    // A box held at one point of the canvas keeps clear of the notch; a stretched one does not.
+    const bool safe = parent.hasSafe && anchorMin == anchorMax;
+    const Vec2 pmin = safe ? parent.safeMin : parent.min;
+    const Vec2 psize = safe ? parent.safeMax - parent.safeMin : parent.size();
+    const Vec2 a0 = pmin + anchorMin * psize;
+    const Vec2 a1 = pmin + anchorMax * psize;
     Vec2 size = (a1 - a0) + sizeDelta;
     if (coverSize.x > 0 && coverSize.y > 0)
         size = coverSize * std::max(size.x / coverSize.x, size.y / coverSize.y);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/ui/ui_draw_list.h"
+#include "engine/core/ui_draw_list.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {

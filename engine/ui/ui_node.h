@@ -12,6 +12,11 @@ struct UiNode {
     glm::mat3 toScreen{1.0f};  ///< local canvas units (y up) -> window pixels (y down)
     Vec2 min{0, 0};            ///< rect corner, local space
     Vec2 max{0, 0};
+    /// A canvas's root only: the part of its rect clear of the screen's notch and rounded
+    /// corners, where the boxes anchored to a point of it (a corner, an edge, the middle) are
+    /// placed. Stretched boxes (backgrounds) still span the whole rect.
+    bool hasSafe = false;
+    Vec2 safeMin{0, 0}, safeMax{0, 0};
     Vec2 size() const { return max - min; }
     Vec2 screenPoint(Vec2 local) const {
         const glm::vec3 p = toScreen * glm::vec3(local, 1.0f);

@@ -15,8 +15,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/core/ui_draw_list.h"
 #include "engine/ui/pointer_event_data.h"
-#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ui/ui_draw_list.h"
+#include "engine/core/ui_draw_list.h"
 
 namespace engine {
 

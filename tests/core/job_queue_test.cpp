@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +26,9 @@ TEST(JobQueue, OneWorkerRunsJobsInTheOrderSubmitted) {
 TEST(JobQueue, ResultsAndExceptionsReachTheWaiter) {
     for (int workers : {0, 1, 3}) {
         SCOPED_TRACE(workers);
+        // Held until the workers are joined: the worker that ran the job may drop its share of
+        // the exception last, and the sanitiser cannot see the library's count of its owners.
+        std::exception_ptr kept;
         JobQueue q(workers);
         auto answer = q.submit([] { return 42; });
         auto failed = q.submit([]() -> int { throw std::runtime_error("no such clip"); });
@@ -33,8 +37,10 @@ TEST(JobQueue, ResultsAndExceptionsReachTheWaiter) {
             failed.get();
             ADD_FAILURE() << "the job's exception was lost";
         } catch (const std::runtime_error& e) {
+            kept = std::current_exception();
             EXPECT_STREQ(e.what(), "no such clip");
         }
+        q.shutdown();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/engine.h"
+#include "engine/core/ui_draw_list.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -18,7 +19,6 @@
 #include "engine/render/render_world.h"
 #include "engine/render/skyboxes.h"
 #include "engine/render/textures.h"
-#include "engine/ui/ui_draw_list.h"
 #include "tests/support/offscreen_gl_suite.h"
 #include "tests/support/ui_quad.h"
 

@@ -1,12 +1,12 @@
 // Meshes and textures that give their arrays up count what they freed, so the renderer hands
 // the memory back to the system after a level's worth of uploads, and only then.
 
-#include "engine/render/freed_memory.h"
+#include "engine/core/freed_memory.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/texture.h"
 #include "engine/render/mesh.h"
-#include "engine/render/texture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The tuning files beside the levels and buses: the sandbox's vehicles, the light car on the
-// bus rig and the graphics quality presets. The shipped files give exactly the values the
-// game was tuned with, a broken file is refused naming its field in one line, and a broken
-// file stops the content from loading.
+// bus rig, the graphics quality presets and the particle effects. The shipped files give exactly
+// the values the game was tuned with, a broken file is refused naming its field in one line, and a
+// broken file stops the content from loading.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/particle_presets.h"
 #include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
@@ -235,6 +236,64 @@ TEST(TuningFiles, ShippedQualityPresetsAreExactlyAsTuned) {
     }
 }
 
+TEST(TuningFiles, ShippedParticleEffectsAreExactlyAsTuned) {
+    const auto loaded = engine::loadParticlePresets(testing_support::assetsDir() + "/particles");
+    ASSERT_TRUE(loaded.ok()) << loaded.error.message();
+    using Shape = engine::ParticleSettings::Shape;
+    // A preset with the emitter at `position` turned by `rotation`, and its particles: shape,
+    // cone half angle, speed, colour, size, lifetime, rate, most alive, gravity, end size and
+    // end alpha scales, streaks. Rain and snow take their box from the area they are given.
+    auto tuned = [](engine::Vec3 position, engine::Vec3 rotation, Shape shape, float cone,
+                    float speed, engine::Vec4 color, float size, float life, float rate, int most,
+                    float gravity, float endSize, float endAlpha, bool streaks) {
+        engine::ParticlePreset p;
+        p.position = position;
+        p.rotation = rotation;
+        p.settings.shape = shape;
+        p.settings.coneAngleDeg = cone;
+        p.settings.startSpeed = speed;
+        p.settings.startColor = color;
+        p.settings.startSize = size;
+        p.settings.startLifetime = life;
+        p.settings.rateOverTime = rate;
+        p.settings.maxParticles = most;
+        p.settings.gravityModifier = gravity;
+        p.settings.endSizeScale = endSize;
+        p.settings.endAlphaScale = endAlpha;
+        p.settings.stretched = streaks;
+        return p;
+    };
+    const engine::Vec3 above{0, 10, 0}, down{90, 0, 0}, here{0, 0, 0};
+    const struct {
+        const char* name;
+        const engine::ParticlePreset& shipped;
+        engine::ParticlePreset tuned;
+    } cases[] = {
+        {"rain", loaded.value->rain,
+         tuned(above, down, Shape::Box, 15, 12, {0.75f, 0.8f, 0.9f, 0.55f}, 0.4f, 1.6f, 800, 1400,
+               0.3f, 1, 1, true)},
+        {"snow", loaded.value->snow,
+         tuned(above, down, Shape::Box, 15, 1.2f, {1, 1, 1, 0.9f}, 0.12f, 8, 300, 2500, 0, 1, 1,
+               false)},
+        {"exhaust", loaded.value->exhaust,
+         tuned(here, here, Shape::Cone, 20, 1.2f, {0.35f, 0.35f, 0.36f, 0.5f}, 0.35f, 2.5f, 14, 80,
+               -0.03f, 4, 0, false)},
+        {"bus exhaust", loaded.value->busExhaust,
+         tuned(here, {-160, 0, 0}, Shape::Cone, 20, 1.2f, {0.35f, 0.35f, 0.36f, 0.5f}, 0.3f, 2, 12,
+               60, -0.03f, 4, 0, false)},
+        {"dust", loaded.value->dust,
+         tuned(here, here, Shape::Cone, 35, 2, {0.55f, 0.45f, 0.32f, 0.45f}, 0.6f, 1.5f, 25, 120,
+               0.05f, 3, 0, false)},
+        {"sparks", loaded.value->sparks,
+         tuned(here, here, Shape::Cone, 40, 6, {1, 0.75f, 0.3f, 1}, 0.06f, 0.4f, 60, 100, 1, 1, 1,
+               true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.shipped == c.tuned);
+    }
+}
+
 /// `doc` with the value at `pointer` replaced, or erased when `value` is null.
 json edited(json doc, const char* pointer, const json& value) {
     const json::json_pointer ptr(pointer);
@@ -266,6 +325,10 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     };
     const Parse quality = [](const std::string& text, const std::string& file) {
         auto r = engine::parseQualityPresets(text, file);
+        return r.ok() ? engine::ContentError{} : r.error;
+    };
+    const Parse particles = [](const std::string& text, const std::string& file) {
+        auto r = engine::parseParticlePreset(text, file);
         return r.ok() ? engine::ContentError{} : r.error;
     };
     struct Case {
@@ -320,6 +383,22 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
          "presets[4].msaaSamples", "whole number"},
         {"more particles than there are", "quality/presets.json", &quality,
          "/presets/1/particleBudget", 1.5, "presets[1].particleBudget", "from 0 to 1"},
+        {"misspelt particle field", "particles/rain.json", &particles, "/rate", 800, "rate",
+         "unknown field"},
+        {"a shape there is not", "particles/snow.json", &particles, "/shape", "sphere", "shape",
+         "is not one of point, cone, box"},
+        {"colour without alpha", "particles/sparks.json", &particles, "/startColor",
+         json::array({1, 0.75, 0.3}), "startColor", "expected [r, g, b, a]"},
+        {"colour brighter than white", "particles/dust.json", &particles, "/startColor/0", 2,
+         "startColor[0]", "from 0 to 1"},
+        {"smoke that never lives", "particles/exhaust.json", &particles, "/startLifetime", 0,
+         "startLifetime", "greater than 0"},
+        {"a fraction of a particle", "particles/bus_exhaust.json", &particles, "/maxParticles",
+         60.5, "maxParticles", "whole number"},
+        {"fading in past opaque", "particles/exhaust.json", &particles, "/endAlphaScale", 2,
+         "endAlphaScale", "at most 1"},
+        {"a flat box", "particles/rain.json", &particles, "/boxSize", json::array({36, 0, 36}),
+         "boxSize", "greater than 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,6 +432,8 @@ TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
         {"drivetrain/trailer.json", "/drawbarM", "long", "drawbarM"},
         {"rigs/car.json", "/tag", "", "tag"},
         {"quality/presets.json", "/presets/3/lodScale", 0, "presets[3].lodScale"},
+        {"particles/snow.json", "/rateOverTime", -1, "rateOverTime"},
+        {"particles/sparks.json", nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

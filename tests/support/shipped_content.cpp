@@ -65,6 +65,15 @@ void useShippedQualityPresets() {
     engine::QualitySettings::setPresets(shippedQualityPresets());
 }
 
+const engine::ParticlePresets& shippedParticles() {
+    return shipped<engine::ParticlePresets>(assetsDir() + "/particles",
+                                            engine::loadParticlePresets);
+}
+
+void useShippedParticles(engine::Engine& eng) {
+    eng.service<engine::ParticleLooks>().presets = shippedParticles();
+}
+
 bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
                           std::string& error) {
     engine::setProgrammerErrorsFatal(true);

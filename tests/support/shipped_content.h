@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/particle_presets.h"
 #include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
@@ -31,6 +32,10 @@ const engine::BusRigTuning& shippedLightCar();
 const engine::QualitySettings::Presets& shippedQualityPresets();
 /// Installs the shipped quality presets, as the program does at start.
 void useShippedQualityPresets();
+/// The shipped particle effects; a bad file fails the calling test.
+const engine::ParticlePresets& shippedParticles();
+/// Installs the shipped particle effects in `eng`, as registering the scenes does.
+void useShippedParticles(engine::Engine& eng);
 /// Readies `eng` as the program does for `level` with `bus` under the built-in driver: a
 /// fresh run state in time mode, programmer errors fatal, the shipped content loaded into
 /// `content` (which must outlive `eng`'s scenes), the synthesised clips and the game's scenes

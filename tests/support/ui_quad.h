@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/ui/ui_draw_list.h"
+#include "engine/core/ui_draw_list.h"
 
 namespace testing_support {
 

@@ -88,4 +88,50 @@ TEST_F(CanvasScaling, StretchedPanelsAndTransformsFollowTheParent) {
     EXPECT_NEAR(corners[3].y, 700 - 620, 1e-3f) << "its far end now points up the screen";
 }
 
+TEST_F(CanvasScaling, BoxesHeldAtAPointKeepClearOfTheNotchAndBackgroundsFillTheScreen) {
+    // A notch on the left and rounded corners: left 60, top 0, right 40, bottom 20 pixels.
+    input().setSafeInsets({60, 0, 40, 20});
+    engine::Canvas& hud = ui::makeCanvas(scene(), "HUD");
+    engine::RectTransform& back = ui::makeRect(hud, "Backdrop", ui::Layout::fill());
+    struct Case {
+        const char* name;
+        Vec2 anchor;
+        Vec2 position;  ///< from the anchor, canvas units (one a pixel here)
+        Vec2 topLeft;   ///< the 100-unit box's top-left corner, window pixels
+    };
+    const Case cases[] = {
+        {"Steer", ui::kBottomLeft, {10, 10}, {60 + 10, 720 - 20 - 10 - 100}},
+        {"Pedal", ui::kBottomRight, {-110, 10}, {1280 - 40 - 110, 720 - 20 - 10 - 100}},
+        {"Camera", ui::kTopRight, {-110, -110}, {1280 - 40 - 110, 10}},
+        {"Speedo", ui::kBottom, {-50, 0}, {60 + (1280 - 100) / 2.0f - 50, 720 - 20 - 100}},
+        {"Dialog",
+         ui::kCenter,
+         {-50, -50},
+         {60 + (1280 - 100) / 2.0f - 50, (720 - 20) / 2.0f - 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RectTransform& box =
+            ui::makeRect(hud, c.name, ui::Layout::at(c.anchor, c.position, {100, 100}));
+        box.pivot = ui::kBottomLeft;
+        const auto corners = box.screenCorners();
+        ASSERT_EQ(corners.size(), 4u);
+        EXPECT_NEAR(corners[1].x, c.topLeft.x, 1e-2f);
+        EXPECT_NEAR(corners[1].y, c.topLeft.y, 1e-2f);
+    }
+    // The backdrop still reaches under the notch and the corners.
+    const auto corners = back.screenCorners();
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[1].x, 0, 1e-2f);
+    EXPECT_NEAR(corners[1].y, 0, 1e-2f);
+    EXPECT_NEAR(corners[3].x, 1280, 1e-2f);
+    EXPECT_NEAR(corners[3].y, 720, 1e-2f);
+    // A finger lands where the box is now drawn.
+    engine::Button& b =
+        ui::makeButton(hud, "Pause", ui::Layout::at(ui::kTopLeft, {0, -100}, {100, 100}));
+    b.gameObject().GetComponent<engine::RectTransform>()->pivot = ui::kBottomLeft;
+    EXPECT_EQ(ui().raycast({60 + 50, 50}, {1280, 720}), &b.gameObject());
+    EXPECT_NE(ui().raycast({30, 50}, {1280, 720}), &b.gameObject());
+}
+
 }  // namespace

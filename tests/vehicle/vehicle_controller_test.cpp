@@ -254,14 +254,14 @@ TEST_F(VehicleTest, HittingACrashBodyIsReportedOnceWithTheImpactSpeedAndDents) {
     EXPECT_GT(front.localPosition().z, 5.7f - damage.maxDent - 1e-4f) << "no deeper than the limit";
     EXPECT_EQ(rear.localPosition(), Vec3(0, 1, -5.7f));
     damage.repairByKey = false;
-    press(engine::Key::R);
+    press(damage.repairKey);
     step(1, kStep);
-    release(engine::Key::R);
+    release(damage.repairKey);
     step(1, kStep);
     EXPECT_LT(front.localPosition().z, 5.7f - 0.05f)
         << "the key does nothing while the switch is off";
     damage.repairByKey = true;
-    press(engine::Key::R);
+    press(damage.repairKey);
     step(1, kStep);
     EXPECT_EQ(front.localPosition(), Vec3(0, 1, 5.7f)) << "the key repairs";
 }

@@ -172,6 +172,11 @@ class Page:
     def send(self, method, params=None, timeout=120):
         return self.browser.send(method, params, self.session, timeout)
 
+    def before_each_load(self, script):
+        """Runs `script` in every document this page loads, before the page's own scripts
+        (to stand in for a device's features)."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+
     def goto(self, url):
         self.console.clear()
         self.send("Page.navigate", {"url": url})

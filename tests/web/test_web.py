@@ -6,6 +6,7 @@ program; `test_web.py NAME` runs one group.
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -13,6 +14,8 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
+import urllib.request
 import zlib
 from pathlib import Path
 
@@ -23,6 +26,64 @@ ROOT = Path(__file__).resolve().parents[2]
 SITE = Path(os.environ.get("SWITCHBACK_WEB_SITE", ROOT / "build-web" / "site"))
 PROGRAM = os.environ.get("SWITCHBACK_PROGRAM", str(ROOT / "build" / "switchback"))
 STORE = "/data/switchback/progress.json"
+
+# A gamepad of the standard layout, held as window.testPad says (buttons' values 0..1, axes
+# -1..1); unplugged when testPad.connected is false.
+GAMEPAD = """
+window.testPad = {connected: true, buttons: new Array(17).fill(0), axes: [0, 0, 0, 0]};
+Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () {
+  const p = window.testPad;
+  if (!p.connected) return [null, null, null, null];
+  return [{id: 'Test pad', index: 0, connected: true, mapping: 'standard',
+           timestamp: performance.now(), axes: p.axes.slice(),
+           buttons: p.buttons.map(v => ({pressed: v > 0.5, touched: v > 0, value: v}))},
+          null, null, null];
+}});
+"""
+# A phone's browser: sound starts held until the page resumes it, and the screen's wake lock,
+# full screen and orientation lock each note their asking in window.asked ("wake", "sleep",
+# "fullscreen", "lock landscape"); window.open notes the links it is given.
+DEVICE = """
+const RealAudioContext = window.AudioContext;
+window.AudioContext = class extends RealAudioContext {
+  constructor(options) {
+    super(options);
+    this.suspend();
+  }
+};
+window.asked = [];
+Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {request: function (t) {
+  const lock = new EventTarget();
+  lock.type = t;
+  lock.released = false;
+  lock.release = function () {
+    if (!lock.released) {
+      lock.released = true;
+      window.asked.push('sleep');
+      lock.dispatchEvent(new Event('release'));
+    }
+    return Promise.resolve();
+  };
+  window.asked.push('wake');
+  return Promise.resolve(lock);
+}}});
+Element.prototype.requestFullscreen = function () {
+  window.asked.push('fullscreen');
+  return Promise.resolve();
+};
+if (self.ScreenOrientation) ScreenOrientation.prototype.lock = function (o) {
+  window.asked.push('lock ' + o);
+  return Promise.resolve();
+};
+window.opened = [];
+window.open = function (url, target, features) {
+  window.opened.push([url, target, features || '']);
+  return null;
+};
+"""
+# Whether the stubbed wake lock is held now.
+AWAKE = ("window.asked.filter(a => a === 'wake').length >"
+         " window.asked.filter(a => a === 'sleep').length")
 
 
 def png_pixels(data):
@@ -92,9 +153,12 @@ class WebCase(unittest.TestCase):
         cls.browser.close()
         cls.server.close()
 
-    def open(self, query="", emulate=browser.PHONE, fresh=True):
+    def open(self, query="", emulate=browser.PHONE, fresh=True, before=None):
+        """A page on `query`; `before` runs in it ahead of the page's own scripts."""
         page = self.browser.page(emulate)
         self.addCleanup(page.close)
+        if before:
+            page.before_each_load(before)
         if fresh:  # each test starts with nothing kept from the one before
             page.send("Storage.clearDataForOrigin", {"origin": self.server.url.rstrip("/"),
                                                      "storageTypes": "all"})
@@ -114,6 +178,17 @@ class WebCase(unittest.TestCase):
         text = self.stored(page)
         self.assertIsNotNone(text, "no progress file")
         return json.loads(text)["ints"]
+
+    def confirm_objective(self, page):
+        """Taps the objective's OK until its dialog has gone: on a loaded machine a tap can come
+        while the dialog is still coming up and be lost."""
+        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
+        deadline = time.monotonic() + 120
+        while ok and time.monotonic() < deadline:
+            page.tap(*ok)
+            time.sleep(1.5)
+            ok = page.locate("OkButton")
+        self.assertIsNone(ok, "the objective's OK did not take")
 
     def headless_run(self, page):
         """Waits for a headless run in the page to end; its events."""
@@ -140,6 +215,35 @@ class FirstFrame(WebCase):
         ok = page.eval("window.switchbackLocate('OkButton')")
         r, g, b = rows[int(ok[1] * 3)][int(ok[0] * 3) - 60]
         self.assertTrue(g > 120 and g > r + 40 and g > b + 40, (r, g, b))
+
+
+    def test_under_a_notch_the_world_fills_the_screen_and_the_hud_keeps_clear_of_it(self):
+        page = self.open("?level=1")
+        self.started(page)
+        self.confirm_objective(page)
+        names = ("AcceleratorPedal", "PauseButton", "SpeedDial")
+        for name in names:
+            page.wait_for(f"window.switchbackLocate({json.dumps(name)})", 90, name)
+        before = {name: page.locate(name) for name in names}
+        # A phone in landscape: the notch on the left, a rounded corner's share on the right.
+        page.eval("const r = document.documentElement.style; r.setProperty('--safe-left', '48px');"
+                  " r.setProperty('--safe-right', '32px'); 1")
+        page.frames(5)
+        time.sleep(0.5)
+        after = {name: page.locate(name) for name in names}
+        for name, dx in (("AcceleratorPedal", -32), ("PauseButton", -32), ("SpeedDial", 8)):
+            self.assertAlmostEqual(after[name][0] - before[name][0], dx, delta=1.0, msg=name)
+            self.assertAlmostEqual(after[name][1], before[name][1], delta=1.0, msg=name)
+        # The canvas still covers the whole screen, the strip under the notch too.
+        self.assertEqual(page.eval("(() => { const b = Module.canvas.getBoundingClientRect();"
+                                   " return [b.left, b.top, b.width, b.height]; })()"),
+                         [0, 0, 844, 390])
+        self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"),
+                         [844 * 3, 390 * 3])
+        width, height, rows = png_pixels(page.screenshot())
+        strip = {rows[y][x] for y in range(0, height, 13) for x in range(0, 48 * 3, 7)}
+        self.assertGreater(len(strip), 40, "the strip under the notch is not drawn")
+        self.assertLess(sum(1 for c in strip if max(c) < 8), len(strip) // 4, "a black strip")
 
 
 class Replay(WebCase):
@@ -180,17 +284,6 @@ class Replay(WebCase):
 
 
 class Driving(WebCase):
-    def confirm_objective(self, page):
-        """Taps the objective's OK until its dialog has gone: on a loaded machine a tap can come
-        while the dialog is still coming up and be lost."""
-        ok = page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
-        deadline = time.monotonic() + 120
-        while ok and time.monotonic() < deadline:
-            page.tap(*ok)
-            time.sleep(1.5)
-            ok = page.locate("OkButton")
-        self.assertIsNone(ok, "the objective's OK did not take")
-
     def drive(self, page, fingers, seconds=3.0, beta=None):
         """Holds `fingers` (object names) down together, the phone turned by `beta` degrees
         about its own x axis if given; the bus's pose before and after."""
@@ -307,6 +400,51 @@ class Driving(WebCase):
         self.assertGreater(abs(turns[1]), 3.0, "tilted, the bus should turn")
 
 
+    def test_a_gamepad_starts_the_engine_drives_and_steers_and_lets_go_when_unplugged(self):
+        page = self.open("?level=1", emulate=None, before=GAMEPAD)
+        self.started(page)
+
+        def press(button, until_gone):
+            deadline = time.monotonic() + 120
+            while page.locate(until_gone) and time.monotonic() < deadline:
+                page.eval(f"window.testPad.buttons[{button}] = 1")
+                time.sleep(0.4)
+                page.eval(f"window.testPad.buttons[{button}] = 0")
+                time.sleep(1.2)
+            self.assertIsNone(page.locate(until_gone), until_gone)
+
+        page.wait_for("window.switchbackPose('Player')", 120, "the bus")
+        page.wait_for("window.switchbackLocate('OkButton')", 120, "the objective dialog")
+        # A: OK, then START (a press as the dialog goes can start the engine already: then
+        # START is not shown, and the bus moving below shows the engine runs).
+        press(0, "OkButton")
+        if page.settled("StartEngineButton", 20):
+            press(0, "StartEngineButton")
+        time.sleep(2.0)
+        # The right trigger held and the stick to the right, until the bus has gone a few metres.
+        before = page.eval("window.switchbackPose('Player')")
+        page.eval("window.testPad.buttons[7] = 1; window.testPad.axes[0] = 1")
+        start = time.monotonic()
+        while time.monotonic() - start < 60:
+            time.sleep(0.2)
+            now = page.eval("window.switchbackPose('Player')")
+            if time.monotonic() - start >= 3 and math.dist(before["position"],
+                                                           now["position"]) >= 4:
+                break
+        self.assertGreater(math.dist(before["position"], now["position"]), 1.0,
+                           "the trigger did not move the bus")
+        self.assertGreater(abs(self.turned(before, now)), 3.0, "the stick did not turn the bus")
+        held = abs(self.turned(before, now)) / (time.monotonic() - start)  # degrees a second
+        # Unplugged with both still held: the wheels come back straight and the throttle shuts,
+        # so the bus turns far slower than under the stick, if it rolls on at all.
+        page.eval("window.testPad.connected = false")
+        time.sleep(2.0)
+        a = page.eval("window.switchbackPose('Player')")
+        time.sleep(3.0)
+        b = page.eval("window.switchbackPose('Player')")
+        self.assertLess(abs(self.turned(a, b)) / 3.0, held / 3, "the unplugged pad still steers")
+
+
 class Progress(WebCase):
     def test_a_completed_level_is_still_there_after_a_reload(self):
         page = self.open("?level=1&autoplay&log-events&headless")
@@ -373,6 +511,81 @@ class Page(WebCase):
         self.assertEqual(follow(events, want), len(want), json.dumps(events, indent=0))
 
 
+class PhoneManners(WebCase):
+    """What a phone's browser allows a page only after a touch, and what a game page asks of it."""
+
+    def test_the_first_tap_asks_for_full_screen_then_landscape_and_starts_the_sound(self):
+        page = self.open("", before=DEVICE)
+        self.started(page)
+        page.wait_for("Module.audioContext && Module.audioContext.state === 'suspended'", 30,
+                      "the sound, held")
+        time.sleep(1.0)
+        self.assertEqual(page.eval("Module.audioContext.state"), "suspended")
+        self.assertEqual(page.eval("window.asked"), [])
+        page.tap(*page.settled("TapToStart", 90))
+        page.wait_for("Module.audioContext.state === 'running'", 30, "the sound to start")
+        page.wait_for("window.asked.includes('lock landscape')", 30, "the landscape lock")
+        self.assertEqual(page.eval("window.asked.filter(a => a !== 'wake' && a !== 'sleep')"),
+                         ["fullscreen", "lock landscape"])
+        # Asked once: later taps leave the player's choice alone.
+        page.tap(*page.settled("PlayButton", 90))
+        time.sleep(1.0)
+        self.assertEqual(page.eval("window.asked.filter(a => a !== 'wake' && a !== 'sleep')"),
+                         ["fullscreen", "lock landscape"])
+
+    def test_the_screen_is_kept_awake_while_driving_and_let_sleep_in_the_menus(self):
+        page = self.open("", before=DEVICE)
+        self.started(page)
+        page.tap(*page.settled("TapToStart", 90))
+        page.settled("PlayButton", 90)
+        time.sleep(1.0)
+        self.assertFalse(page.eval(AWAKE), "kept awake in the main menu")
+        page.goto(self.server.url + "?level=1")
+        self.started(page)
+        self.confirm_objective(page)
+        page.wait_for(AWAKE, 60, "the wake lock while driving")
+        # The pause dialog is a menu: the screen may sleep; back to the road it is kept on.
+        paused = "!!window.switchbackLocate('ResumeButton')"
+        for button, awake in (("PauseButton", False), ("ResumeButton", True)):
+            deadline = time.monotonic() + 90
+            while page.eval(paused) == awake and time.monotonic() < deadline:
+                at = page.settled(button, 30)
+                if at:
+                    page.tap(*at)
+                time.sleep(1.5)
+            self.assertNotEqual(page.eval(paused), awake, button + " did not take")
+            page.wait_for(AWAKE if awake else "!(" + AWAKE + ")", 30,
+                          f"the wake lock {'held' if awake else 'let go'} after {button}")
+
+    def test_store_links_open_the_store_s_web_page_in_a_new_tab(self):
+        page = self.open("", before=DEVICE)
+        self.started(page)
+        page.tap(*page.settled("TapToStart", 90))
+        page.tap(*page.settled("MoreAppsButton", 90))
+        page.wait_for("window.opened.length", 30, "a link opened")
+        url, target, features = page.eval("window.opened[0]")
+        self.assertTrue(url.startswith("https://"), url)
+        self.assertEqual(target, "_blank")
+        self.assertIn("noopener", features)
+
+    def test_the_manifest_installs_a_full_screen_landscape_app_with_its_icons(self):
+        page = self.open()
+        self.started(page)
+        got = page.send("Page.getAppManifest")
+        self.assertEqual(got.get("errors"), [], got.get("errors"))
+        manifest = json.loads(got["data"])
+        self.assertEqual((manifest["name"], manifest["display"], manifest["orientation"]),
+                         ("Switchback", "fullscreen", "landscape"))
+        sizes = set()
+        for icon in manifest["icons"]:
+            with urllib.request.urlopen(urllib.parse.urljoin(got["url"], icon["src"])) as r:
+                width, height, _ = png_pixels(r.read())
+            self.assertEqual(f"{width}x{height}", icon["sizes"], icon["src"])
+            sizes.add(width)
+        # What an installed app's launcher and splash screen ask for.
+        self.assertTrue({192, 512} <= sizes, sizes)
+
+
 class Offline(WebCase):
     def test_after_one_visit_the_game_starts_with_the_server_gone(self):
         page = self.open("?level=1")
@@ -388,6 +601,52 @@ class Offline(WebCase):
         page.reload()
         page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
         self.started(page)
+
+    def test_a_new_build_served_is_taken_up_by_a_page_that_has_the_old_one(self):
+        site = Path(tempfile.mkdtemp()) / "site"
+        self.addCleanup(shutil.rmtree, site.parent)
+        shutil.copytree(SITE, site)
+        server = browser.Server(str(site))
+        self.addCleanup(server.close)
+        page = self.browser.page()
+        self.addCleanup(page.close)
+        page.goto(server.url + "?level=1")
+        self.started(page)
+        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 120, "the worker")
+        page.wait_for("navigator.serviceWorker.controller !== null || (location.reload(), false)",
+                      60, "the page under the worker")
+        self.started(page)
+        self.assertIsNone(page.eval("window.builtAs || null"))
+        # Build B served: another page script, and a worker stamped with another build.
+        with open(site / "page.js", "a") as f:
+            f.write("\nwindow.builtAs = 'B';\n")
+        worker = (site / "sw.js").read_text()
+        stamped = re.sub(r"switchback-[0-9a-f]+", "switchback-b0000000000000b", worker)
+        self.assertNotEqual(stamped, worker)
+        (site / "sw.js").write_text(stamped)
+        page.reload()
+        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
+        self.started(page)
+        if page.eval("window.builtAs || null") != "B":
+            # Served from the old cache while the new build was fetched: the page says so, and
+            # the next load is the new build.
+            page.wait_for("document.getElementById('notice').style.display === 'block'", 120,
+                          "the update notice")
+            self.assertIn("new version", page.eval(
+                "document.getElementById('notice').textContent"))
+            page.reload()
+            page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
+            self.started(page)
+        self.assertEqual(page.eval("window.builtAs || null"), "B")
+        # And it is what is kept for offline play now.
+        server.close()
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                       "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.reload()
+        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
+        self.started(page)
+        self.assertEqual(page.eval("window.builtAs || null"), "B")
 
 
 class Autoplay(WebCase):

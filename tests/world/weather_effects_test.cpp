@@ -8,6 +8,7 @@
 #include "engine/render/prefab_kit.h"
 #include "engine/render/render_world.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/shipped_content.h"
 #include "world/sky_fog.h"
 #include "world/thunder_flash.h"
 #include "world/weather_follow.h"
@@ -20,6 +21,7 @@ namespace {
 class WeatherEffects : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
+        testing_support::useShippedParticles(eng());
         loadScene("Weather", [](engine::Scene&) {});
     }
 };

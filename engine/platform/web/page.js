@@ -14,8 +14,12 @@ var Module = {
     document.getElementById('status').style.display = 'none';
   },
   onSecondTab: function () {
+    Module.say('The game is open in another tab: this one plays without saving');
+  },
+  // One line at the top of the screen, over the game.
+  say: function (text) {
     const notice = document.getElementById('notice');
-    notice.textContent = 'The game is open in another tab: this one plays without saving';
+    notice.textContent = text;
     notice.style.display = 'block';
   },
   // The game's Exit: a tab cannot be closed, so the title screen is shown again.
@@ -30,6 +34,15 @@ var Module = {
   onExit: function (code) {
     window.switchbackExitCode = code;
   },
+};
+
+// The canvas's edges hidden by a notch or rounded corners, in CSS pixels: left, top, right,
+// bottom.
+Module.safeInsets = function () {
+  const safe = document.getElementById('safe').getBoundingClientRect();
+  const box = Module.canvas.getBoundingClientRect();
+  return [Math.max(0, safe.left - box.left), Math.max(0, safe.top - box.top),
+    Math.max(0, box.right - safe.right), Math.max(0, box.bottom - safe.bottom)];
 };
 
 // Where the game shows the object `name`, in the page's CSS pixels; null when not shown.
@@ -71,20 +84,39 @@ window.switchbackPose = function (tag) {
   }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') saveNow();
-    else if (wakeWanted) keepAwake();
+    else if (wakeWanted) keepAwake();  // a hidden page's lock is let go by the browser
   });
   window.addEventListener('pagehide', saveNow);
   window.addEventListener('beforeunload', saveNow);
 
+  // The screen is kept on while a bus is being driven (the game says when) and left to sleep
+  // in the menus and the pause dialog.
   let wakeLock = null;
+  let wakeAsked = false;
   let wakeWanted = false;
   function keepAwake() {
-    if (!navigator.wakeLock || wakeLock) return;
+    if (!navigator.wakeLock || wakeLock || wakeAsked || document.visibilityState !== 'visible')
+      return;
+    wakeAsked = true;
     navigator.wakeLock.request('screen').then(function (lock) {
+      wakeAsked = false;
+      lock.addEventListener('release', function () {
+        if (wakeLock === lock) wakeLock = null;
+      });
       wakeLock = lock;
-      lock.addEventListener('release', function () { wakeLock = null; });
-    }).catch(function () {});
+      if (!wakeWanted) letSleep();  // no longer driving by the time it came
+    }).catch(function () { wakeAsked = false; });
   }
+  function letSleep() {
+    const lock = wakeLock;
+    wakeLock = null;
+    if (lock) lock.release().catch(function () {});
+  }
+  Module.keepScreenAwake = function (on) {
+    wakeWanted = !!on;
+    if (wakeWanted) keepAwake();
+    else letSleep();
+  };
 
   // What a browser allows only after the player's first touch, click or key.
   let firstDone = false;
@@ -95,8 +127,6 @@ window.switchbackPose = function (tag) {
     if (typeof DeviceOrientationEvent !== 'undefined' &&
         typeof DeviceOrientationEvent.requestPermission === 'function')
       DeviceOrientationEvent.requestPermission().catch(function () {});
-    wakeWanted = true;
-    keepAwake();
     const touch = (navigator.maxTouchPoints || 0) > 0;
     const root = document.documentElement;
     if (touch && root.requestFullscreen && !document.fullscreenElement) {
@@ -114,6 +144,13 @@ window.switchbackPose = function (tag) {
   }, {passive: true});
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    // A page already under a worker that gets a new one was served the old build: the new one
+    // is cached now and starts on the next load.
+    let controlled = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (controlled) Module.say('A new version is ready: it starts when the game is next opened');
+      controlled = true;
+    });
     navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch(function (e) {
       console.warn('[page] no offline copy: ' + e);
     });

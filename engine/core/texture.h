@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/freed_memory.h"
+#include "engine/core/freed_memory.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/freed_memory.h"
+#include "engine/core/freed_memory.h"
 
 #include <atomic>
 
