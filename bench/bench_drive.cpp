@@ -57,6 +57,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
 #include "rules/game_constants.h"
 #include "rules/run_state.h"
@@ -138,7 +139,7 @@ Run drive(game::GameContent& content, const Drive& d) {
     engine::GlRenderer* gl = nullptr;
     TimedRenderer* timed = nullptr;
     if (d.render) {
-        auto r = std::make_unique<engine::GlRenderer>();
+        auto r = engine::makeGlRenderer();
         if (!r->ok()) return run;
         r->setOffscreenOutput(1280, 720);
         r->renderScale().settings.enabled = d.renderScale || d.fullScale;

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/quality_settings.h"
@@ -34,7 +35,7 @@ void level_world_frame_ms(benchmark::State& state) {
     engine::QualitySettings::setLevel(3);
     auto eng = std::make_unique<engine::Engine>();
     if (!bench::useShippedParticles(*eng)) return state.SkipWithError("no particle effects");
-    auto renderer = std::make_unique<engine::GlRenderer>();
+    auto renderer = engine::makeGlRenderer();
     if (!renderer->ok()) return state.SkipWithError("renderer programs failed");
     renderer->setOffscreenOutput(1280, 720);
     engine::GlRenderer* gl = renderer.get();

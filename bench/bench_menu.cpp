@@ -26,6 +26,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/rect_transform.h"
 #include "rules/game_constants.h"
@@ -82,7 +83,7 @@ bool idleCpu() {
     // At the quality a fresh install starts with (graphics low), as the program does.
     engine::QualitySettings::setLevel(game::qualityLevelForGraphic(game::codes::kGraphicLow));
     engine::Engine eng;
-    auto r = std::make_unique<engine::GlRenderer>();
+    auto r = engine::makeGlRenderer();
     if (!r->ok()) return false;
     r->setOffscreenOutput(1280, 720);
     eng.input().setScreenSize({1280, 720});

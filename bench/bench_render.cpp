@@ -19,6 +19,7 @@
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_program.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_kit.h"
@@ -320,7 +321,7 @@ struct Rig {
         if (!ctx.create(error)) return false;
         engine::QualitySettings::setLevel(kQuality);
         eng = std::make_unique<engine::Engine>();
-        auto r = std::make_unique<engine::GlRenderer>();
+        auto r = engine::makeGlRenderer();
         if (!r->ok()) return error = "renderer programs failed", false;
         r->setOffscreenOutput(kW, kH);
         gl = r.get();
@@ -381,7 +382,7 @@ void startup_first_frame_ms(benchmark::State& state) {
         if (!ctx.create(error)) return state.SkipWithError(error.c_str());
         {
             engine::Engine eng;
-            auto r = std::make_unique<engine::GlRenderer>();
+            auto r = engine::makeGlRenderer();
             if (!r->ok()) return state.SkipWithError("renderer programs failed");
             r->setOffscreenOutput(kW, kH);
             engine::GlRenderer* gl = r.get();

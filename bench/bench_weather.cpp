@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
 #include "rules/game_constants.h"
 #include "rules/run_state.h"
@@ -37,7 +38,7 @@ struct Setting {
 std::vector<double> drive(game::GameContent& content, Setting s) {
     std::vector<double> ms;
     engine::Engine eng;
-    auto r = std::make_unique<engine::GlRenderer>();
+    auto r = engine::makeGlRenderer();
     if (!r->ok()) return ms;
     r->setOffscreenOutput(1280, 720);
     eng.input().setScreenSize({1280, 720});

@@ -10,6 +10,7 @@
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/link_opener.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/platform/screenshot.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/render/quality_settings.h"
@@ -53,7 +54,7 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         return openLinkChain("xdg-open", {url, app.fallbackFor(url)});
     };
     app.collectUnopened = [] { return takeUnopenedLinks(); };
-    auto owned = std::make_unique<GlRenderer>();
+    auto owned = makeGlRenderer();
     GlRenderer* gl = owned.get();
     if (!gl->ok()) return 1;
     Vec2 size = window.drawableSize();
@@ -107,7 +108,7 @@ std::unique_ptr<OffscreenParts> makeOffscreen(int width, int height, std::string
         return nullptr;
     }
     logInfo("platform", "off-screen on " + parts->context.rendererName());
-    parts->renderer = std::make_unique<GlRenderer>();
+    parts->renderer = makeGlRenderer();
     if (!parts->renderer->ok()) {
         error = "the renderer's programs did not build";
         return nullptr;

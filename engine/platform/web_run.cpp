@@ -21,6 +21,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/platform_run.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/platform/web_page.h"
 #include "engine/ui/rect_transform.h"
 
@@ -210,7 +211,7 @@ int runWindowed(Engine& engine, const RunConfig& c) {
         return 1;
     }
     engine.service<AppServices>().opener = [](const std::string& url) { return openWebLink(url); };
-    auto owned = std::make_unique<GlRenderer>();
+    auto owned = makeGlRenderer();
     GlRenderer* gl = owned.get();
     if (!gl->ok()) return 1;
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
+
+#include "engine/core/job_queue.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -181,12 +182,11 @@ void StretchCompose::rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, 
 void StretchCompose::run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads,
                          StretchLayout layout) const {
     threads = std::clamp(threads, 1, std::max(1, oh_ / 16));
-    std::vector<std::thread> helpers;
     const int band = (oh_ + threads - 1) / threads;
-    for (int i = 1; i < threads; ++i)
-        helpers.emplace_back([=, this] { rows(src, hud, out, i * band, (i + 1) * band, layout); });
-    rows(src, hud, out, 0, band, layout);
-    for (std::thread& t : helpers) t.join();
+    // One band a call, this thread among the job queue's workers.
+    jobQueue().parallelFor(size_t(threads), [&](size_t i) {
+        rows(src, hud, out, int(i) * band, (int(i) + 1) * band, layout);
+    });
 }
 
 }  // namespace engine

@@ -26,7 +26,8 @@ public:
     /// size, or null for none) laid over it.
     void rows(const uint8_t* src, const uint8_t* hud, uint8_t* out, int y0, int y1,
               StretchLayout layout = {}) const;
-    /// The whole output, its rows shared among `threads` threads (this one among them).
+    /// The whole output, its rows cut into `threads` bands shared by this thread and the job
+    /// queue's idle workers.
     void run(const uint8_t* src, const uint8_t* hud, uint8_t* out, int threads,
              StretchLayout layout = {}) const;
 

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
@@ -40,7 +41,7 @@ TEST(TerrainSeams, NoBackgroundShowsBetweenChunksAtAnyLevelOfDetailOrQuality) {
     auto terrain = std::make_shared<const game::TerrainData>(game::generateLevelTerrain(layout));
 
     engine::Engine eng;
-    auto owned = std::make_unique<engine::GlRenderer>();
+    auto owned = engine::makeGlRenderer();
     ASSERT_TRUE(owned->ok());
     engine::GlRenderer& gl = *owned;
     gl.setOffscreenOutput(kW, kH);

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/egl_offscreen.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/raster_policy.h"
 #include "engine/render/quality_settings.h"
 #include "tests/support/shipped_content.h"
 
@@ -37,7 +38,7 @@ protected:
     static const std::string& skipReason() { return skipReason_; }
     /// A GL renderer drawing off-screen at w x h, handed to `eng`; null when it failed.
     static engine::GlRenderer* attachRenderer(engine::Engine& eng, int w, int h) {
-        auto gl = std::make_unique<engine::GlRenderer>();
+        auto gl = engine::makeGlRenderer();
         if (!gl->ok()) return nullptr;
         gl->setOffscreenOutput(w, h);
         engine::GlRenderer* raw = gl.get();
