@@ -179,12 +179,17 @@ void frame(void* arg) {
     }
     emscripten_cancel_main_loop();
     int rc = p.config.finish ? p.config.finish(0) : 0;
-    EM_ASM({
-        if (Module.persistStore) Module.persistStore();
-    });
+    // The run's end is announced once its progress is in the browser's storage: a page reloaded
+    // or closed on that word finds the run saved.
     EM_ASM(
         {
-            if (Module.runEnded) Module.runEnded($0);
+            const ended = function() {
+                if (Module.runEnded) Module.runEnded($0);
+            };
+            if (Module.persistStore)
+                Module.persistStore().then(ended, ended);
+            else
+                ended();
         },
         rc);
 }
