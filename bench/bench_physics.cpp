@@ -104,6 +104,9 @@ struct EngineWorld {
                 const engine::Vec2 p = busSpot(i);
                 engine::BusRigTuning tuning;
                 tuning.name = "Bus " + std::to_string(i);
+                // The full lock at cruise speed, as the bare Bullet bus steers: both drive the
+                // same 20 m circles, which stay on the ground from every starting spot.
+                tuning.fullLockPull = 1000.0f;
                 auto& bus = engine::buildBusRig(s, {p.x, heightAt(p.x, p.y) + 0.3f, p.y},
                                                 engine::Quat(1, 0, 0, 0), tuning);
                 auto* vc = bus.GetComponent<engine::VehicleController>();
