@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "level/stop_roll.h"
 #include "level/stop_steps.h"
 #include "rules/cash_step.h"
 #include "rules/run_state.h"
@@ -18,6 +19,10 @@ namespace steps = stop_steps;
 void FinalPositionScript::Describe(engine::TypeInfo& t) {
     t.op("DoorOpenButtonClicked", &FinalPositionScript::DoorOpenButtonClicked)
         .op("pluspoint", &FinalPositionScript::pluspoint);
+}
+
+void FinalPositionScript::Awake() {
+    scene().service<StopRoll>().finalStops.push_back(this);
 }
 
 void FinalPositionScript::OnEnable() {

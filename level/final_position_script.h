@@ -34,6 +34,7 @@ public:
     std::vector<engine::Handle<engine::GameObject>> busanim;  ///< door animators ("open", "close")
     std::vector<engine::Handle<engine::GameObject>> smilys;   ///< the five mood faces
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

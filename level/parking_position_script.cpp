@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "level/stop_roll.h"
 #include "level/stop_steps.h"
 #include "rules/cash_step.h"
 #include "rules/game_constants.h"
@@ -23,6 +24,10 @@ void ParkingPositionScript::Describe(engine::TypeInfo& t) {
         .op("DoorOpenButtonClicked2", &ParkingPositionScript::DoorOpenButtonClicked2)
         .op("DriveBusAgain", &ParkingPositionScript::DriveBusAgain)
         .op("pluspoint", &ParkingPositionScript::pluspoint);
+}
+
+void ParkingPositionScript::Awake() {
+    scene().service<StopRoll>().stops.push_back(this);
 }
 
 void ParkingPositionScript::OnEnable() {

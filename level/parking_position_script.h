@@ -43,6 +43,7 @@ public:
     std::vector<engine::Handle<engine::GameObject>>
         smilys;  ///< the five mood faces; 4 is shown after a stop
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
+#include "level/stop_roll.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -28,25 +29,25 @@ float groundDistance(const engine::Vec3& a, const engine::Vec3& b) {
 }  // namespace
 
 void RouteGuide::choose(const engine::Vec3& busPos) {
-    // Looking through the scene is dear: the stop chosen is kept while it waits, and with none
-    // (the finish, or nothing yet) the scene is looked through again only now and then.
+    // The stop chosen is kept while it waits, and with none (the finish, or nothing yet) the
+    // stops are looked through again only now and then.
     const bool stillWaiting = waiting(stop_);
     if ((stillWaiting || !stop_) && search_-- > 0) return;
     search_ = searchEveryFrames;
     // Intermediate stops come before any final stop; of several waiting, the nearest.
+    const StopRoll& roll = scene().service<StopRoll>();
     engine::Component* best = nullptr;
     float bestD = 1e30f;
-    for (ParkingPositionScript* p : scene().FindObjectsOfType<ParkingPositionScript>()) {
-        if (p->released()) continue;
-        const float d = groundDistance(p->transform().position(), busPos);
-        if (d < bestD) best = p, bestD = d;
-    }
+    auto consider = [&](auto* stop) {
+        if (!stop || stop->isDestroyed() || stop->released()) return;
+        const engine::GameObject& object = stop->gameObject();
+        if (object.isDestroyed() || !object.activeInHierarchy()) return;
+        const float d = groundDistance(stop->transform().position(), busPos);
+        if (d < bestD) best = stop, bestD = d;
+    };
+    for (const auto& p : roll.stops) consider(p.get());
     if (!best)
-        for (FinalPositionScript* f : scene().FindObjectsOfType<FinalPositionScript>()) {
-            if (f->released()) continue;
-            const float d = groundDistance(f->transform().position(), busPos);
-            if (d < bestD) best = f, bestD = d;
-        }
+        for (const auto& f : roll.finalStops) consider(f.get());
     stop_ = best;
     if (best) {
         kind_ = dynamic_cast<ParkingPositionScript*>(best) ? Kind::Stop : Kind::FinalStop;
