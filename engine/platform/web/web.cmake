@@ -23,7 +23,31 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Content and progress are read as files: the level files and the font are packed into the
 # program, the progress folder lives in the browser's storage (mounted by the page script).
-add_compile_options(-fexceptions)
+# Exceptions cost a trip through JavaScript for every call made where one could unwind, so only
+# the sources that catch one are built to: the engine's store, whose save runs through several files, and any file with a
+# catch or a content reader (the reader's try is in the template it instantiates). Elsewhere a
+# throw still reaches its catch; it just runs no destructors on its way.
+function(switchback_web_exceptions)
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(catching)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+      if(NOT path MATCHES "\\.cpp$")
+        continue()
+      endif()
+      file(READ ${path} text)
+      if(path MATCHES "/engine/store/" OR text MATCHES "catch *\\(|parseContent<")
+        list(APPEND catching ${path})
+      endif()
+    endforeach()
+    if(catching)
+      set_source_files_properties(${catching} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS -fexceptions)
+    endif()
+  endforeach()
+endfunction()
 add_library(switchback_web_link INTERFACE)
 set(web_dir ${PROJECT_SOURCE_DIR}/engine/platform/web)
 set(font_dir /usr/share/fonts/truetype/dejavu)
