@@ -12,6 +12,11 @@ GameObject::GameObject(Scene& scene, std::string name)
       name_(std::move(name)),
       transform_(*this) {}
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    scene_->noteHierarchyChanged();
+}
+
 GameObject::~GameObject() {
     scene_->handles_.release(id_);
 }
