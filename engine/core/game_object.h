@@ -49,9 +49,9 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        registerType<T>();
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->typeInfo_ = &registerType<T>();
         owned->passes_ = passesOf<T>();
         attach(std::move(owned));
         return ref;
