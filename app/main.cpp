@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
                                           : game::qualityLevelForGraphic(engine.store().getInt(
                                                 game::keys::kGraphic, game::codes::kGraphicLow)));
     engine.setHeadless(run == Run::Headless);
+    // A window's first scene is made for the device it shows on (a phone's title asks for a
+    // tap); off-screen and headless runs play as at a desktop.
+    if (run == Run::Window) engine.input().setPlatform(engine::hostPlatform());
     engine.loadFirstScene(first);
     engine::RunConfig runConfig;
     runConfig.width = o.width;

@@ -536,6 +536,14 @@ class Page(WebCase):
 class PhoneManners(WebCase):
     """What a phone's browser allows a page only after a touch, and what a game page asks of it."""
 
+    def test_the_title_asks_a_phone_for_a_tap_and_a_desktop_for_a_click(self):
+        for emulate, hint in ((browser.PHONE, "TAP TO START"), (None, "CLICK OR PRESS ENTER")):
+            with self.subTest(hint=hint):
+                page = self.open("", emulate=emulate)
+                self.started(page)
+                self.assertEqual(page.wait_for("window.switchbackText('Hint')", 60, "the hint"),
+                                 hint)
+
     def test_the_first_tap_asks_for_full_screen_then_landscape_and_starts_the_sound(self):
         page = self.open("", before=DEVICE)
         self.started(page)
