@@ -62,6 +62,17 @@ window.switchbackLocate = function (name) {
   return at;
 };
 
+// The text the object `name` shows; null when it shows none.
+window.switchbackText = function (name) {
+  if (!Module._switchback_text) return null;
+  const bytes = Module.lengthBytesUTF8(name) + 1;
+  const mem = Module._malloc(bytes);
+  Module.stringToUTF8(name, mem, bytes);
+  const text = Module._switchback_text(mem);
+  Module._free(mem);
+  return text ? Module.UTF8ToString(text) : null;
+};
+
 // The first object tagged `tag`: its world position and forward direction; null when none.
 window.switchbackPose = function (tag) {
   if (!Module._switchback_pose) return null;
@@ -88,6 +99,21 @@ window.switchbackPose = function (tag) {
   });
   window.addEventListener('pagehide', saveNow);
   window.addEventListener('beforeunload', saveNow);
+
+  // A phone may take the GPU from a page, most often one in the background. The game's meshes
+  // and textures cannot be made again in place: the game holds still while the screen is gone
+  // (it draws and plays nothing), and when the browser gives the screen back the page loads
+  // afresh, its progress saved first.
+  Module.canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();  // without this the browser never gives the screen back
+    console.warn('[page] the screen was lost: progress saved, the game waits for it');
+    Module.say('The screen was lost: the game comes back when the browser returns it');
+    saveNow();
+  });
+  Module.canvas.addEventListener('webglcontextrestored', function () {
+    console.warn('[page] the screen is back: the game loads again');
+    Module.persistStore().then(function () { location.reload(); });
+  });
 
   // The screen is kept on while a bus is being driven (the game says when) and left to sleep
   // in the menus and the pause dialog.
