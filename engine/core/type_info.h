@@ -3,12 +3,12 @@
 // lists). Each class lists them in `static void Describe(TypeInfo&)`; its entry is made the
 // first time a component of it is added, so no static initialiser is needed.
 //
-// The entries are the one piece of engine state shared by every engine in the process, and
-// rightly so: an entry says what a class offers, which is the same whichever engine holds a
-// component of it. Nothing in one can differ between engines: it is made once per class, on
-// whichever thread asks first (the others wait for it), only from the class's own Describe,
-// which sees no engine, and is read-only from then on. Each component keeps its class's entry
-// from the moment it is added, so no call ever depends on what else was registered before.
+// The entries are shared by every engine in the process, on purpose: an entry says what a
+// class offers, which is the same whichever engine holds a component of it. Nothing in one can
+// differ between engines: it is made once per class, on whichever thread asks first (the others
+// wait for it), only from the class's own Describe, which sees no engine, and is read-only from
+// then on. Each component keeps its class's entry from the moment it is added, so no call ever
+// depends on what else was registered before.
 
 #include <functional>
 #include <map>
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <variant>
 
 namespace engine {
