@@ -544,6 +544,16 @@ class PhoneManners(WebCase):
                 self.assertEqual(page.wait_for("window.switchbackText('Hint')", 60, "the hint"),
                                  hint)
 
+    def test_a_phone_held_upright_is_asked_to_turn_and_one_held_sideways_is_not(self):
+        upright = dict(browser.PHONE, width=390, height=844,
+                       screenOrientation={"type": "portraitPrimary", "angle": 0})
+        for emulate, shown in ((upright, True), (browser.PHONE, False), (None, False)):
+            with self.subTest(emulate=emulate and emulate["screenOrientation"]["type"]):
+                page = self.open("", emulate=emulate)
+                self.started(page)
+                self.assertEqual(page.eval("getComputedStyle(document.getElementById('turn'))"
+                                           ".display !== 'none'"), shown)
+
     def test_the_first_tap_asks_for_full_screen_then_landscape_and_starts_the_sound(self):
         page = self.open("", before=DEVICE)
         self.started(page)
