@@ -1,5 +1,6 @@
 #include "scenes/bus_model.h"
 
+#include "engine/core/content_reader.h"
 #include "rules/level_layout.h"  // kBusCount
 
 namespace game {

@@ -1,5 +1,7 @@
 #include "scenes/environment_look.h"
 
+#include "engine/core/content_reader.h"
+
 namespace game {
 
 namespace {

@@ -15,27 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/load_result.h"
 #include "engine/core/math.h"
 
 namespace engine {
-
-/// Why a content file was refused.
-struct ContentError {
-    std::string file;
-    std::string field;  ///< JSON path such as `stops[2].area.size`; empty for the whole file
-    std::string reason;
-    /// The one line the program prints: "file: field: reason".
-    std::string message() const;
-};
-
-/// A value or the reason there is none.
-template <class T>
-struct LoadResult {
-    std::optional<T> value;
-    ContentError error;
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
-};
 
 namespace content {
 

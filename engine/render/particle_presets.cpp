@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/content_reader.h"
+
 namespace engine {
 
 namespace {
