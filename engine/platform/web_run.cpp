@@ -118,6 +118,9 @@ void frame(void* arg) {
     const double dt = std::min(0.25, std::max(0.0, now - p.last));
     p.last = now;
     Engine& engine = *p.engine;
+    // The browser took the screen (the page script saved and waits for it to come back): the
+    // game holds still, as a hidden page does.
+    if (emscripten_is_webgl_context_lost(p.context)) return;
 
     int w = 0, h = 0;
     canvasPixels(w, h);

@@ -501,6 +501,28 @@ class Page(WebCase):
                       "the title screen again")
         page.wait_for("window.switchbackLocate('TapToStart')", 90, "the title overlay")
 
+    def test_a_lost_screen_holds_the_game_and_a_reload_brings_it_back(self):
+        page = self.open("?level=1&autoplay")
+        self.started(page)
+        start = page.wait_for("window.switchbackPose('Player')", 120, "the bus")["position"]
+        deadline = time.monotonic() + 120
+        while page.eval("window.switchbackPose('Player')")["position"] == start:
+            self.assertLess(time.monotonic(), deadline, "the bus never moved")
+            time.sleep(0.5)
+        page.eval("window.lose = Module.canvas.getContext('webgl2')"
+                  ".getExtension('WEBGL_lose_context'); window.lose.loseContext(); true")
+        page.wait_for("document.getElementById('notice').style.display === 'block'", 30,
+                      "the notice")
+        held = page.eval("window.switchbackPose('Player')")["position"]
+        time.sleep(2)
+        self.assertEqual(page.eval("window.switchbackPose('Player')")["position"], held,
+                         "the game played on without a screen")
+        page.eval("window.lose.restoreContext(); true")
+        page.wait_for("window.lose === undefined && window.switchbackFirstFrameMs", 120,
+                      "the page loaded again")
+        page.wait_for("window.switchbackPose('Player')", 120, "the bus after the reload")
+        self.assertEqual(page.errors, [])
+
     def test_a_replay_served_beside_the_page_is_played_from_the_address(self):
         page = self.open("?headless&log-events&seconds=12&input=replays/free_drive.jsonl")
         events = self.headless_run(page)

@@ -89,6 +89,21 @@ window.switchbackPose = function (tag) {
   window.addEventListener('pagehide', saveNow);
   window.addEventListener('beforeunload', saveNow);
 
+  // A phone may take the GPU from a page, most often one in the background. The game's meshes
+  // and textures cannot be made again in place: the game holds still while the screen is gone
+  // (it draws and plays nothing), and when the browser gives the screen back the page loads
+  // afresh, its progress saved first.
+  Module.canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();  // without this the browser never gives the screen back
+    console.warn('[page] the screen was lost: progress saved, the game waits for it');
+    Module.say('The screen was lost: the game comes back when the browser returns it');
+    saveNow();
+  });
+  Module.canvas.addEventListener('webglcontextrestored', function () {
+    console.warn('[page] the screen is back: the game loads again');
+    Module.persistStore().then(function () { location.reload(); });
+  });
+
   // The screen is kept on while a bus is being driven (the game says when) and left to sleep
   // in the menus and the pause dialog.
   let wakeLock = null;
