@@ -2,6 +2,7 @@
 
 #include "engine/core/content_reader.h"
 #include "rules/level_layout.h"  // kBusCount
+#include "scenes/running_gear_fields.h"
 
 namespace game {
 
@@ -52,13 +53,7 @@ void readRig(const Json& root, engine::BusRigTuning& t) {
     readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
     readPositive(root, "", "wheelBaseM", t.wheelBase);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
     readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
     if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
         refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
@@ -142,15 +137,9 @@ BusModel readBus(const Json& root) {
     if (m.title.empty()) refuse("title", "must not be empty");
     std::string about;
     readString(root, "", "about", about);
-    for (auto [key, out] : {std::pair{"color", &m.bodyColor},
-                            {"stripeColor", &m.stripeColor},
-                            {"roofColor", &m.roofColor}})
-        if (const Json* c = member(root, "", key, false)) {
-            *out = toVec4(*c, key);
-            for (int i = 0; i < 4; ++i)
-                if ((*out)[i] < 0 || (*out)[i] > 1)
-                    refuse(indexed(key, size_t(i)), "must be from 0 to 1");
-        }
+    readColor(root, "", "color", m.bodyColor);
+    readColor(root, "", "stripeColor", m.stripeColor);
+    readColor(root, "", "roofColor", m.roofColor);
 
     engine::BusRigTuning& t = m.rig;
     t.name = "Bus" + std::to_string(m.number);

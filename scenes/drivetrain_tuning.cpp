@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/content_reader.h"
+#include "scenes/running_gear_fields.h"
 
 namespace game {
 
@@ -68,23 +69,12 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
     if (t.name.empty()) refuse("name", "must not be empty");
     std::string about;
     readString(root, "", "about", about);
-    if (const Json* c = member(root, "", "color", false)) {
-        t.color = toVec4(*c, "color");
-        for (int i = 0; i < 4; ++i)
-            if (t.color[i] < 0 || t.color[i] > 1)
-                refuse(indexed("color", size_t(i)), "must be from 0 to 1");
-    }
+    readColor(root, "", "color", t.color);
     readPositive(root, "", "massKg", t.mass);
     readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "clearanceM", t.clearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
 
     const Json& axles = *member(root, "", "axles", true);
     expectArrayOfAtMost(axles, "axles", 6);
@@ -138,13 +128,7 @@ DrivetrainTrailerTuning readTrailer(const Json& root) {
     readPositive(root, "", "drawbarM", t.drawbar);
     readPositive(root, "", "hitchHeightM", t.hitchHeight);
     readNumbers(root, "axleZM", t.axleZ, 1, 6, kMaxNumber);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
     return t;
 }
 

@@ -135,6 +135,18 @@ Vec4 toVec4(const Json& j, const std::string& path, float limit) {
             toNumber(j[2], indexed(path, 2), limit), toNumber(j[3], indexed(path, 3), limit)};
 }
 
+Vec4 toColor(const Json& j, const std::string& path, float most) {
+    const Vec4 c = toVec4(j, path);
+    for (int i = 0; i < 4; ++i)
+        if (c[i] < 0 || c[i] > most)
+            refuse(indexed(path, size_t(i)), "must be from 0 to " + numberText(most));
+    return c;
+}
+
+void readColor(const Json& obj, const std::string& path, const char* key, Vec4& out, float most) {
+    if (const Json* v = member(obj, path, key, false)) out = toColor(*v, join(path, key), most);
+}
+
 void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most) {
     expectArray(j, path);
     if (j.size() > most)

@@ -59,6 +59,8 @@ float toNumber(const Json& j, const std::string& path, float limit = kMaxNumber)
 Vec2 toVec2(const Json& j, const std::string& path, float limit = kMaxNumber);
 Vec3 toVec3(const Json& j, const std::string& path, float limit = kMaxNumber);
 Vec4 toVec4(const Json& j, const std::string& path, float limit = kMaxNumber);
+/// A colour [r, g, b, a], each part from 0 to `most` (1: no brighter than white).
+Vec4 toColor(const Json& j, const std::string& path, float most = 1);
 long long toInteger(const Json& j, const std::string& path);
 /// `out` (already read from `key`) must not exceed `most`.
 void atMost(const std::string& path, const char* key, float out, float most);
@@ -78,6 +80,9 @@ void readInt(const Json& obj, const std::string& path, const char* key, int& out
 void readString(const Json& obj, const std::string& path, const char* key, std::string& out,
                 bool required = false);
 void readBool(const Json& obj, const std::string& path, const char* key, bool& out);
+/// Reads an optional colour (see toColor) into `out`, keeping the default when absent.
+void readColor(const Json& obj, const std::string& path, const char* key, Vec4& out,
+               float most = 1);
 
 template <class E>
 void readEnum(const Json& obj, const std::string& path, const char* key, E& out,
