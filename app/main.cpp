@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }
     // The environment chosen on the command line is kept, as the selection's buttons keep it.
     if (o.environment) engine.store().setInt(game::keys::kEnvironment, o.environment);
-    game::GameConstants::enviormentNo() = engine.store().getInt(game::keys::kEnvironment, 1);
+    game::GameConstants::enviormentNo(engine) = engine.store().getInt(game::keys::kEnvironment, 1);
     content.launch.level = o.level;
     content.launch.bus = o.bus;
     content.launch.autoplay = o.autoplay;
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                               : o.level        ? std::string(game::scenes::kGameplay)
                                                : std::string(game::scenes::kMainMenu);
     // Straight into a career level without the menu: its clock runs, as the career's does.
-    if (o.mode.empty() && first == game::scenes::kGameplay) game::runState().timeMode = true;
+    if (o.mode.empty() && first == game::scenes::kGameplay) game::runState(engine).timeMode = true;
     if (!engine.scenes().hasScene(first)) {
         std::fprintf(stderr, "switchback: no scene named \"%s\" (see --help)\n", first.c_str());
         return 2;
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     // The level clock runs in career: --mode says which, as the main menu's buttons would;
     // without it the menu sets it when the player picks a mode.
     if (!o.mode.empty()) {
-        game::runState().timeMode = o.mode != "free";
+        game::runState(engine).timeMode = o.mode != "free";
         engine.store().setInt(game::keys::kSelectedMode,
                               o.mode == "free" ? game::codes::kModeFree : game::codes::kModeCareer);
     }
@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
                                           : game::qualityLevelForGraphic(engine.store().getInt(
                                                 game::keys::kGraphic, game::codes::kGraphicLow)));
     engine.setHeadless(run == Run::Headless);
+    // A window's first scene is made for the device it shows on (a phone's title asks for a
+    // tap); off-screen and headless runs play as at a desktop.
+    if (run == Run::Window) engine.input().setPlatform(engine::hostPlatform());
     engine.loadFirstScene(first);
     engine::RunConfig runConfig;
     runConfig.width = o.width;

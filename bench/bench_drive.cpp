@@ -153,7 +153,7 @@ Run drive(game::GameContent& content, const Drive& d) {
     }
     eng.setHeadless(!d.render);  // as the program's headless run
     content.launch = {d.level, d.bus, true};
-    game::runState().timeMode = true;
+    game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {

@@ -36,8 +36,7 @@ Result run(game::GameContent& content, int level, int bus) {
     engine::Engine eng;
     eng.setHeadless(true);  // as the program's headless run
     content.launch = {level, bus, true};
-    game::resetRunState();
-    game::runState().timeMode = true;
+    game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {

@@ -48,8 +48,7 @@ std::vector<double> drive(game::GameContent& content, Setting s) {
     eng.store().setInt(game::keys::kDayNight, s.daynight);
     eng.store().setInt(game::keys::kSound2, game::codes::kSoundOn);
     content.launch = {4, 1, true};
-    game::resetRunState();
-    game::runState().timeMode = true;
+    game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.loadFirstScene(game::scenes::kGameplay);

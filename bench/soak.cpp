@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     bool over = false;
     double endAt = -1;
     content.launch = {level, bus, true};
-    game::runState().timeMode = true;
+    game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
     eng.events().listener = [&](const engine::EventLog::Json& e) {

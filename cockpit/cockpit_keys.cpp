@@ -12,7 +12,7 @@ using engine::Action;
 
 void CockpitKeys::Update() {
     const engine::Input& in = engine().input();
-    if (runState().isGamePaused) return;
+    if (runState(engine()).isGamePaused) return;
     auto pressed = [&](Action a) { return engine::actionPressed(in, a); };
     if (buttons) {
         if (pressed(Action::Headlights)) buttons->headlightclicked();

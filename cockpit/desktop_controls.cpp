@@ -40,7 +40,7 @@ void DesktopControls::letGo() {
 
 void DesktopControls::Update() {
     if (!controls) return;
-    if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) {
+    if (gateOnLevel && !driveKeysLive(runState(engine()), time().frameCount, time().timeScale)) {
         // Let go of whatever was held when the dialog came up.
         letGo();
         return;

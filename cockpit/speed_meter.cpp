@@ -10,8 +10,8 @@ namespace game {
 
 void SpeedMeter::Update() {
     const float stored = engine().store().getFloat(keys::kBusSpeed, 0.0f);
-    runState().BusSpeed = displaySpeed(stored);
-    if (busSpeedText) busSpeedText->text = speedDigits(runState().BusSpeed);
+    runState(engine()).BusSpeed = displaySpeed(stored);
+    if (busSpeedText) busSpeedText->text = speedDigits(runState(engine()).BusSpeed);
 }
 
 }  // namespace game

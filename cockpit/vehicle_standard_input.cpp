@@ -36,7 +36,7 @@ void VehicleStandardInput::OnEnable() {
 void VehicleStandardInput::Start() {
     if (engine::GameObject* s = scene().Find("SliderBrake"))
         brakeSlider = s->GetComponent<engine::Slider>();
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     rs.ok = false;
     MyRaceInput = MySteerInput = MyHandbrakeInput = 0;
     isdriving = true;
@@ -62,7 +62,7 @@ void VehicleStandardInput::setImage(const char* objectName, bool on, bool withAn
 }
 
 void VehicleStandardInput::startEngine() {
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     rs.ok = true;
     rs.isneutral = true;
     if (target)
@@ -93,18 +93,18 @@ void VehicleStandardInput::ReverseButtonClicked() {
 }
 
 void VehicleStandardInput::SetRaceInput(float race) {
-    if (!runState().isneutral) return;
+    if (!runState(engine()).isneutral) return;
     race = engine::clamp01(race);
     MyHandbrakeInput = 0;
     MyRaceInput = isdriving ? race : -race;
 }
 
 void VehicleStandardInput::SetRaceInputup(float) {
-    if (runState().isneutral) MyRaceInput = 0;
+    if (runState(engine()).isneutral) MyRaceInput = 0;
 }
 
 void VehicleStandardInput::SetBrakeInput(float brake) {
-    brake1 = runState().BusSpeed >= 1.0f;
+    brake1 = runState(engine()).BusSpeed >= 1.0f;
     MyHandbrakeInput = engine::clamp01(brake);
     for (engine::GameObject* l : brakelight)
         if (l) l->SetActive(true);
@@ -116,7 +116,7 @@ void VehicleStandardInput::holdBrakeAt(float brake) {
 
 void VehicleStandardInput::SetReverseInputup(float) {
     brake1 = false;
-    if (runState().isneutral) MyRaceInput = 0;
+    if (runState(engine()).isneutral) MyRaceInput = 0;
     for (engine::GameObject* l : brakelight)
         if (l) l->SetActive(false);
 }
@@ -169,13 +169,14 @@ float VehicleStandardInput::brakeMeter() const {
 }
 
 void VehicleStandardInput::Update() {
-    const float next = brakeMeterStep(brakeMeter(), brake1, runState().BusSpeed, time().deltaTime);
+    const float next =
+        brakeMeterStep(brakeMeter(), brake1, runState(engine()).BusSpeed, time().deltaTime);
     if (brakeSlider)
         brakeSlider->setValue(next);
     else
         meter_ = next;
     if (target && engine::actionKeyPressed(engine().input(), engine::Action::ResetInPlace) &&
-        (!gateOnLevel || driveKeysLive(runState(), time().frameCount, time().timeScale))) {
+        (!gateOnLevel || driveKeysLive(runState(engine()), time().frameCount, time().timeScale))) {
         m_doReset = true;
         resetReason_ = "key";
     }

@@ -6,8 +6,8 @@
 
 namespace game {
 
-bool& BGScript::BGG() {
-    return runState().BGG;
+bool& BGScript::BGG(engine::Engine& engine) {
+    return runState(engine).BGG;
 }
 
 void BGScript::Describe(engine::TypeInfo& t) {
@@ -22,7 +22,7 @@ void BGScript::hideOverlay() {
 }
 
 void BGScript::Update() {
-    if (BGG()) hideOverlay();
+    if (BGG(engine())) hideOverlay();
 }
 
 void BGScript::Tap() {

@@ -15,8 +15,8 @@ public:
     engine::Handle<engine::GameObject> sound0;  ///< active while the overlay is up
     engine::Handle<engine::GameObject> sound1;  ///< active once it is gone
 
-    /// True once the player has come home during this run (lives in the run state).
-    static bool& BGG();
+    /// True once the player has come home during `engine`'s run (lives in its run state).
+    static bool& BGG(engine::Engine& engine);
 
     static void Describe(engine::TypeInfo& t);
     void Update() override;

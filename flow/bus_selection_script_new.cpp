@@ -238,7 +238,7 @@ void BusSelectionScriptNew::nextLevelCalling() {
 void BusSelectionScriptNew::BackButtonClicked() {
     playButtonClick(scene());
     destroyMusic(scene(), music);
-    BGScript::BGG() = true;
+    BGScript::BGG(engine()) = true;
     engine().scenes().LoadScene(scenes::kMainMenu);
 }
 

@@ -12,7 +12,7 @@ void EnvironmentHandler::Describe(engine::TypeInfo& t) {
 }
 
 void EnvironmentHandler::EnvironmentButtonClicked(int index) {
-    GameConstants::enviormentNo() = index;
+    GameConstants::enviormentNo(engine()) = index;
     // Kept for the next runs too: every level is drawn in the chosen environment.
     engine().store().setInt(keys::kEnvironment, index);
     engine().scenes().LoadScene(scenes::kBusSelection);

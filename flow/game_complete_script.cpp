@@ -28,7 +28,7 @@ void GameCompleteScript::Start() {
         controller ? controller->level() : playedLevel(store.getInt(keys::kCurrentLevel, 0));
     // A free drive reaches the finish with the clock never started: it earns no stars.
     const bool freeDrive = controller && controller->freeDrive;
-    const float left = runState().currentTime;
+    const float left = runState(engine()).currentTime;
     if (!freeDrive) StarClass::SetStars(store, level, left, star1, star2, star3);
     const int n = store.getInt(keys::levelStars(level), 0);
     engine::logInfo("stars", std::to_string(n));

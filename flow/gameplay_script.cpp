@@ -47,7 +47,7 @@ void GameplayScript::Awake() {
 void GameplayScript::Start() {
     if (auto* objective = scene().FindObjectOfType<ObjectiveDialogScript>())
         objective->ShowObjectiveDialog();
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     level_ = playedLevel(engine().store().getInt(keys::kCurrentLevel, 1));
     rs.isGameStarted = false;
     rs.isGameComplete = false;
@@ -64,7 +64,7 @@ void GameplayScript::Start() {
 }
 
 void GameplayScript::Update() {
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     if (!rs.isGameStarted) return;
     if (rs.currentTime > 0 && !rs.isGamePaused && rs.timeMode) {
         rs.currentTime -= engine().time().deltaTime;
@@ -169,7 +169,7 @@ void GameplayScript::AdsCalling() {
 
 void GameplayScript::ShowGameOver() {
     play("LevelFailSound");
-    runState().isGameComplete = true;
+    runState(engine()).isGameComplete = true;
     HideGameButtons();
     if (GameFailDialog) GameFailDialog->SetActive(true);
     setShow(failanim, true);
@@ -188,7 +188,7 @@ void GameplayScript::ShowGameComplete() {
     if (!freeDrive && level == total)
         store.setInt(keys::kTotalLevels, engine::saturatingAdd(total, 1));
     if (ssound) ssound->SetActive(false);
-    runState().isGameComplete = true;
+    runState(engine()).isGameComplete = true;
     if (GameCompleteDialog) GameCompleteDialog->SetActive(true);
     setShow(companim, true);
     Invoke("time", 0.7f);
@@ -236,7 +236,7 @@ void GameplayScript::LaterButtonClicked() {
 }
 
 void GameplayScript::btn() {
-    runState().video = false;
+    runState(engine()).video = false;
 }
 
 }  // namespace game

@@ -137,7 +137,7 @@ void MainMenuScriptNew::openModePage(int mode, bool career) {
     setActive(SettingMode, true);
     setActive(panellMain, false);
     setActive(panellMode, true);
-    runState().timeMode = career;
+    runState(engine()).timeMode = career;
 }
 
 void MainMenuScriptNew::CarrierModeClicked() {

@@ -65,7 +65,7 @@ void ObjectiveDialogScript::OkButtonClicked() {
                 a->SetBool("Close", true);
             }
     if (auto* level = scene().FindObjectOfType<GameplayScript>()) level->ShowGameButtons();
-    runState().isGameStarted = true;
+    runState(engine()).isGameStarted = true;
     Invoke("HideObjectiveDialog", kHideAfterS);
 }
 

@@ -20,7 +20,7 @@ constexpr float kCloseAfterS = 0.5f;   ///< the dialog animates out before it go
 void goHome(engine::Component& from) {
     engine::Engine& eng = from.engine();
     eng.time().timeScale = 1.0f;
-    runState().BGG = true;
+    runState(eng).BGG = true;
     if (engine::GameObject* music = from.scene().FindWithTag("Music")) from.scene().Destroy(*music);
     eng.scenes().LoadScene(scenes::kMainMenu);
 }
@@ -51,7 +51,7 @@ void PauseMenuScript::Update() {
     const engine::Input& in = engine().input();
     if (!engine::actionPressed(in, engine::Action::Pause)) return;
     if (otherDialogUp()) return;
-    if (runState().isGamePaused)
+    if (runState(engine()).isGamePaused)
         ResumeButtonClicked();
     else
         PauseButtonClicked();
@@ -60,12 +60,13 @@ void PauseMenuScript::Update() {
 void PauseMenuScript::PauseButtonClicked() {
     // Under the objective dialog, or once the level is ending, there is nothing to pause.
     auto* level = scene().FindObjectOfType<GameplayScript>();
-    if (!runState().isGameStarted || runState().isGamePaused ||
-        (level && level->endSequenceStarted()) || otherDialogUp())
+    RunState& rs = runState(engine());
+    if (!rs.isGameStarted || rs.isGamePaused || (level && level->endSequenceStarted()) ||
+        otherDialogUp())
         return;
     playButtonClick(*this);
     if (level) level->HideGameButtons();
-    runState().isGamePaused = true;
+    rs.isGamePaused = true;
     engine::logInfo("pause", "PauseButtonClicked");
     ShowPauseDailog();
 }
@@ -87,15 +88,16 @@ void PauseMenuScript::time() {
 }
 
 void PauseMenuScript::ResumeButtonClicked() {
-    if (!runState().isGamePaused) return;
+    RunState& rs = runState(engine());
+    if (!rs.isGamePaused) return;
     // A resume before the freeze came must not be frozen by it afterwards.
     CancelInvoke("time");
     HidePauseDialog();
     playButtonClick(*this);
     if (auto* level = scene().FindObjectOfType<GameplayScript>()) level->ShowGameButtons();
-    runState().isGameStarted = true;
-    runState().isGamePaused = false;
-    if (runState().ok && startEngin) startEngin->SetActive(false);
+    rs.isGameStarted = true;
+    rs.isGamePaused = false;
+    if (rs.ok && startEngin) startEngin->SetActive(false);
 }
 
 void PauseMenuScript::HidePauseDialog() {
@@ -115,14 +117,14 @@ void PauseMenuScript::dia() {
 
 void PauseMenuScript::RestartButtonClicked() {
     playButtonClick(*this);
-    runState().isGamePaused = false;
+    runState(engine()).isGamePaused = false;
     engine().time().timeScale = 1.0f;
     engine().scenes().ReloadScene();
 }
 
 void PauseMenuScript::HomeButtonClicked() {
     playButtonClick(*this);
-    runState().isGamePaused = false;
+    runState(engine()).isGamePaused = false;
     goHome(*this);
 }
 

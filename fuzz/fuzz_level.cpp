@@ -34,8 +34,6 @@ double playedWallSeconds(const game::LevelLayout& layout) {
     engine::setLogSink([](engine::LogLevel, std::string_view, std::string_view) {});
     const auto start = std::chrono::steady_clock::now();
     {
-        game::resetRunState();
-        game::runState().timeMode = true;
         game::GameContent content;
         game::LevelLayout level = layout;
         level.level = 1;
@@ -43,6 +41,7 @@ double playedWallSeconds(const game::LevelLayout& layout) {
         content.setBuses(*buses.value);
         content.launch = {1, 1, true};
         engine::Engine eng;
+        game::runState(eng).timeMode = true;
         game::registerSounds(eng.resources());
         game::registerScenes(eng, content);
         eng.setHeadless(true);

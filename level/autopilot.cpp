@@ -179,7 +179,7 @@ void Autopilot::setPedals(float throttle, float brake) {
 void Autopilot::Update() {
     if (!controls || !controls->target || route.size() < 2 || arrived_) return;
     // The objective dialog first: its OK, pressed as a tap would, starts the level.
-    if (!runState().isGameStarted) {
+    if (!runState(engine()).isGameStarted) {
         if (auto* objective = scene().FindObjectOfType<LevelObjective>()) {
             if (!okPressed_) objective->OkButtonClicked();
             okPressed_ = true;

@@ -10,7 +10,7 @@ namespace game {
 
 void ChkPointScript::OnTriggerEnter(engine::Collider& other) {
     if (!isPlayer(other)) return;
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     rs.chkPointP = transform().position();
     // The world rotation: a gate under a turned parent still faces along the road.
     rs.chkPointR = transform().rotation();

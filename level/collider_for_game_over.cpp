@@ -16,8 +16,8 @@ void ColliderForGameOver::Describe(engine::TypeInfo& t) {
 }
 
 void ColliderForGameOver::OnTriggerEnter(engine::Collider& other) {
-    if (!isPlayer(other) || runState().fail) return;
-    runState().fail = true;
+    if (!isPlayer(other) || runState(engine()).fail) return;
+    runState(engine()).fail = true;
     Invoke("showgamefail", kDelayedFailS);
 }
 

@@ -30,7 +30,7 @@ void DoorButtonKeys::Update() {
     if (!doorButton || !doorButton->gameObject().activeInHierarchy()) return;
     // The pad's South also presses a dialog's button: under a dialog, or in the frame one took
     // it, it is not the door key.
-    const RunState& rs = runState();
+    const RunState& rs = runState(engine());
     if (rs.isGamePaused || time().timeScale <= 0 || rs.dialogKeyFrame == time().frameCount) return;
     const engine::Input& in = engine().input();
     if (!engine::actionPressed(in, engine::Action::Doors)) return;

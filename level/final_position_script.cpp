@@ -28,7 +28,7 @@ void FinalPositionScript::Awake() {
 void FinalPositionScript::OnEnable() {
     if (activated_) return;
     activated_ = true;
-    runState().finalPassengerCount = 0;
+    runState(engine()).finalPassengerCount = 0;
     isPassengerIsInTheBus = isInParkingPosition = isReadyTostartParking = false;
 }
 
@@ -63,7 +63,7 @@ void FinalPositionScript::Update() {
     } else if (isInParkingPosition && !isReadyTostartParking) {
         ActivateParking();
     }
-    if (runState().finalPassengerCount == 2 && !isPassengerIsInTheBus) DriveBusAgain();
+    if (runState(engine()).finalPassengerCount == 2 && !isPassengerIsInTheBus) DriveBusAgain();
 }
 
 void FinalPositionScript::ActivateParking() {

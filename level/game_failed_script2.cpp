@@ -10,7 +10,7 @@ namespace game {
 
 void GameFailedScript2::OnTriggerEnter(engine::Collider& other) {
     // Rolled in while the pause dialog comes up: one dialog at a time.
-    if (!isPlayer(other) || runState().isGamePaused) return;
+    if (!isPlayer(other) || runState(engine()).isGamePaused) return;
     engine().time().timeScale = 0.0f;
     if (dia) dia->SetActive(true);
 }

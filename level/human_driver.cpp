@@ -47,7 +47,7 @@ HumanDriver::Seen HumanDriver::look() {
     Seen s;
     s.at = now();
     s.offerShown = offerDialog && offerDialog->activeInHierarchy();
-    const RunState& run = runState();
+    const RunState& run = runState(engine());
     s.running = levelRunning(run);
     s.dialog = !run.isGameStarted && scene().FindObjectOfType<LevelObjective>() != nullptr;
     engine::VehicleController* vehicle =

@@ -33,7 +33,7 @@ void ParkingPositionScript::Awake() {
 void ParkingPositionScript::OnEnable() {
     if (activated_) return;
     activated_ = true;
-    runState().PassengerCount = 0;
+    runState(engine()).PassengerCount = 0;
     isPassengerIsInTheBus = isInParkingPosition = isReadyTostartParking = false;
 }
 
@@ -73,7 +73,8 @@ void ParkingPositionScript::Update() {
     }
     // The shared count is the boarding stop's: the stops still waiting for the bus do not
     // close doors they never opened.
-    if (runState().PassengerCount == 3 && !isPassengerIsInTheBus && doorsOpened_) closegateanim();
+    if (runState(engine()).PassengerCount == 3 && !isPassengerIsInTheBus && doorsOpened_)
+        closegateanim();
 }
 
 ParkingPositionScript* ParkingPositionScript::awaitingDoors(engine::Scene& scene) {
@@ -113,8 +114,8 @@ void ParkingPositionScript::openDoors(bool firstGroup) {
     doorsOpened_ = true;
     // From here on the shared count is this stop's passengers: with every stop open, another
     // stop's boarding may have left it at 3.
-    runState().PassengerCount = 0;
-    runState().passngr = firstGroup;
+    runState(engine()).PassengerCount = 0;
+    runState(engine()).passngr = firstGroup;
     steps::setDoors(busanim, true, false);
     engine::Transform* group = transform().Find(firstGroup ? "Characters" : "Characters1");
     engine::logInfo("stop", "vv");

@@ -10,7 +10,7 @@ namespace game {
 void PassengerEndPosition::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& passenger = other.gameObject();
     if (!passenger.CompareTag("passengers")) return;
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     const int count = ++rs.PassengerCount;
     passenger.SetActive(false);
     CharacterParent1 = scene().Find("Sitting1");

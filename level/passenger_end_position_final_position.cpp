@@ -10,7 +10,7 @@ namespace game {
 void PassengerEndPositionFinalPosition::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& passenger = other.gameObject();
     if (!passenger.CompareTag("passengers")) return;
-    const int count = ++runState().finalPassengerCount;
+    const int count = ++runState(engine()).finalPassengerCount;
     passenger.SetActive(false);
     engine().emit("passenger_alighted", {{"count", count}});
 }

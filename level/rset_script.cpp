@@ -107,7 +107,7 @@ void RsetScript::clearPose(engine::Vec3& position, engine::Quat& rotation) const
 }
 
 void RsetScript::Update() {
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     if (!rs.video || announced_ || !controlsThisBus()) return;
     setFollowCamera(*this, false);
     engine::Vec3 p = rs.hasCheckpoint ? rs.chkPointP : spawnPosition;
@@ -140,7 +140,7 @@ void RsetScript::isk() {
     if (auto* level = levelController(*this))
         level->btn();
     else
-        runState().video = false;
+        runState(engine()).video = false;
     announced_ = false;
     reason_ = "checkpoint";
 }
@@ -152,7 +152,7 @@ void RsetScript::no() {
 }
 
 void RsetScript::yes() {
-    runState().video = true;
+    runState(engine()).video = true;
     reason_ = "offer";
     engine().time().timeScale = 1.0f;
     if (dia) dia->SetActive(false);

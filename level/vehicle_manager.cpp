@@ -80,12 +80,13 @@ void VehicleManager::levelStart() {
     started_ = true;
     engine().emit("level_started", {{"level", currentLevel},
                                     {"bus", defaultVehicle + 1},
-                                    {"mode", runState().timeMode ? "career" : "free"}});
+                                    {"mode", runState(engine()).timeMode ? "career" : "free"}});
 }
 
 void VehicleManager::Update() {
     if (!started_) return;
-    if (gateOnLevel && !driveKeysLive(runState(), time().frameCount, time().timeScale)) return;
+    if (gateOnLevel && !driveKeysLive(runState(engine()), time().frameCount, time().timeScale))
+        return;
     const engine::Input& in = engine().input();
     if (engine::actionKeyPressed(in, engine::Action::PreviousBus)) SelectPreviousVehicle();
     if (engine::actionKeyPressed(in, engine::Action::NextBus)) SelectNextVehicle();

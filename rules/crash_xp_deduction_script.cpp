@@ -69,7 +69,7 @@ void crashXpDeductionScript::OnCollisionEnter(const engine::Collision& c) {
     if (!tagged(c, "crash")) return;
     if (engine::GameObject* g = scene().Find("crash"))
         if (auto* src = g->GetComponent<engine::AudioSource>()) src->Play();
-    const CrashPenalty row = crashPenaltyFor(runState().BusSpeed);
+    const CrashPenalty row = crashPenaltyFor(runState(engine()).BusSpeed);
     xp = row.xp;
     for (engine::GameObject* f : smilys)
         if (f) f->SetActive(false);

@@ -8,9 +8,9 @@
 
 namespace game {
 
-/// The class that holds the selected environment number (it lives in the run state).
+/// The class that holds the selected environment number (it lives in `engine`'s run state).
 struct GameConstants {
-    static int& enviormentNo() { return runState().enviormentNo; }
+    static int& enviormentNo(engine::Engine& engine) { return runState(engine).enviormentNo; }
 };
 
 namespace scenes {

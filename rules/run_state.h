@@ -1,10 +1,14 @@
 #pragma once
-// What the game remembers between scenes without storing it: gone when the app closes, fresh
-// at each start, and reset by tests with resetRunState(). Fields that the game's components
-// share class-wide sit here under the names those components use, so loading a scene keeps
-// them and every test begins from a clean run.
+// What the game remembers between scenes without storing it. The engine holds it: loading a
+// scene keeps it, and each engine (the program's one, each test's own) starts from a fresh
+// one. Fields that the game's components share class-wide sit here under the names those
+// components use.
 
 #include "engine/core/math.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace game {
 
@@ -88,7 +92,8 @@ inline bool driveKeysLive(const RunState& s, long long frame, float timeScale) {
     return levelRunning(s) && timeScale > 0 && s.dialogKeyFrame != frame;
 }
 
-RunState& runState();
-void resetRunState();
+/// The run state of `engine`, made with the defaults on first use and kept until the engine
+/// goes.
+RunState& runState(engine::Engine& engine);
 
 }  // namespace game

@@ -15,7 +15,7 @@ void scriptcrash::Describe(engine::TypeInfo& t) {
 }
 
 void scriptcrash::Start() {
-    runState().slowTimeMode = false;
+    runState(engine()).slowTimeMode = false;
 }
 
 void scriptcrash::OnCollisionEnter(const engine::Collision& c) {
@@ -40,13 +40,13 @@ void scriptcrash::OnCollisionEnter(const engine::Collision& c) {
     if (PCamera) PCamera->SetActive(true);
     // Slow motion only from normal speed: a crash behind a pause or a dialog leaves time alone.
     if (engine().time().timeScale == 1.0f) {
-        runState().slowTimeMode = true;
+        runState(engine()).slowTimeMode = true;
         Invoke("time", 0.5f);
     }
 }
 
 void scriptcrash::Update() {
-    RunState& rs = runState();
+    RunState& rs = runState(engine());
     if (!rs.slowTimeMode) return;
     float& scale = engine().time().timeScale;
     if (scale == 1.0f || scale == kSlowScale) {
@@ -59,7 +59,7 @@ void scriptcrash::Update() {
 }
 
 void scriptcrash::time() {
-    runState().slowTimeMode = false;
+    runState(engine()).slowTimeMode = false;
     if (engine().time().timeScale == kSlowScale) engine().time().timeScale = 1.0f;
 }
 

@@ -137,7 +137,7 @@ void buildDashboard(engine::Scene& s, dt::CameraDefault& orbit) {
                                 ui::Layout::at(ui::kTopLeft, {40, -40}, {140, 56}), "HOME");
     engine::Scene* scene = &s;
     home.onClick.addListener([scene] {
-        runState().BGG = true;
+        runState(scene->engine()).BGG = true;
         scene->engine().time().timeScale = 1.0f;
         scene->engine().scenes().LoadScene(scenes::kMainMenu);
     });

@@ -206,7 +206,7 @@ void DialogKeys::Update() {
     for (const engine::Pointer& p : in.pointers())
         if (p.down) disarm();
     // A key the dialog takes is its own: the drive controls leave it alone in this frame.
-    auto take = [this] { runState().dialogKeyFrame = time().frameCount; };
+    auto take = [this] { runState(engine()).dialogKeyFrame = time().frameCount; };
     if (engine::actionPressed(in, engine::Action::DialogNext))
         focus = (focus + 1) % n, disarm(), show(), take();
     if (engine::actionPressed(in, engine::Action::DialogPrevious))

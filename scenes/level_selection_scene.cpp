@@ -32,7 +32,7 @@ class PickQuickLevel final : public engine::Component {
 public:
     engine::Handle<LevelSelectionScript> list;
     void Start() override {
-        int& waiting = runState().quickLevel;
+        int& waiting = runState(engine()).quickLevel;
         if (list && waiting >= 1 && waiting <= codes::kLevelCount) list->select(waiting - 1);
         waiting = 0;
     }

@@ -310,13 +310,13 @@ void buildMainMenuScene(engine::Scene& s) {
     menu::label(quickPanel, "Title", ui::Layout::at(ui::kTop, {0, -50}, {600, 56}), "QUICK LEVEL",
                 40, menu::kAccent);
     // A pick here waits for the level list, which the way on may reach.
-    runState().quickLevel = 0;
+    runState(s.engine()).quickLevel = 0;
     for (int i = 0; i < codes::kLevelCount; ++i) {
         const Vec2 at{-260.0f + 130.0f * float(i % 5), i < 5 ? 80.0f : -40.0f};
         engine::Button& b = menu::button(quickPanel, "QuickLevel" + std::to_string(i + 1),
                                          ui::Layout::centered(at, {110, 96}), std::to_string(i + 1),
                                          scroll, "LevelButtonClicked", i);
-        b.onClick.addListener([n = i + 1] { runState().quickLevel = n; });
+        b.onClick.addListener([&s, n = i + 1] { runState(s.engine()).quickLevel = n; });
     }
     menu::button(quickPanel, "QuickBackButton", ui::Layout::centered({0, -185}, {240, 72}), "BACK",
                  scroll, "BackButtonClicked", {}, menu::kButtonQuiet);

@@ -7,8 +7,8 @@
 
 namespace game {
 
-Music* Music::survivor() {
-    return runState().musicSurvivor;
+Music* Music::survivor(engine::Engine& engine) {
+    return runState(engine).musicSurvivor;
 }
 
 void Music::Update() {
@@ -20,7 +20,7 @@ void Music::Update() {
     }
     if (soundOnOff != codes::kSoundOn) return;
     if (source) source->setEnabled(true);
-    Music*& kept = runState().musicSurvivor;
+    Music*& kept = runState(engine()).musicSurvivor;
     if (kept && kept != this && !kept->isDestroyed()) {
         scene().Destroy(gameObject());
         return;
@@ -30,7 +30,8 @@ void Music::Update() {
 }
 
 void Music::OnDestroy() {
-    if (runState().musicSurvivor == this) runState().musicSurvivor = nullptr;
+    Music*& kept = runState(engine()).musicSurvivor;
+    if (kept == this) kept = nullptr;
 }
 
 }  // namespace game

@@ -16,8 +16,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    /// The music object that lives on across scene loads, null when none does.
-    static Music* survivor();
+    /// The music object that lives on across `engine`'s scene loads, null when none does.
+    static Music* survivor(engine::Engine& engine);
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/run_loop.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -54,5 +55,8 @@ int runWindowed(Engine& engine, const RunConfig& config);
 int runOffscreen(Engine& engine, const RunConfig& config, OffscreenStart* started = nullptr);
 /// Whether a window can be shown: a display server is named in the environment.
 bool haveDisplay();
+/// The kind of device the program runs on: a phone or a tablet (played by touch) or a
+/// desktop. Known before the first scene is made, so that scene is made for the device.
+Platform hostPlatform();
 
 }  // namespace engine

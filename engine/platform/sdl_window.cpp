@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform_run.h"
 #include "engine/platform/sdl_event_feed.h"
 
 namespace engine {
@@ -16,6 +17,11 @@ namespace engine {
 namespace {
 constexpr float kStandardGravity = 9.80665f;  // m/s^2 per g
 }  // namespace
+
+Platform hostPlatform() {
+    const std::string_view os = SDL_GetPlatform();
+    return os == "Android" ? Platform::Android : os == "iOS" ? Platform::IPhone : Platform::Desktop;
+}
 
 struct SdlWindow::State {
     SDL_Window* window = nullptr;
@@ -137,10 +143,7 @@ bool SdlWindow::pumpEvents(Input& input, float dt) {
     if (r.exposed) s_->exposed = true;
     if (r.saveNow) s_->saveRequested = true;
     input.setScreenSize(px);
-    const std::string_view os = SDL_GetPlatform();
-    input.setPlatform(os == "Android" ? Platform::Android
-                      : os == "iOS"   ? Platform::IPhone
-                                      : Platform::Desktop);
+    input.setPlatform(hostPlatform());
 
     if (s_->accel) {
         float d[3] = {0, 0, 0};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform_run.h"
 
 namespace engine {
 
@@ -74,18 +75,23 @@ int screenAngle() {
 
 }  // namespace
 
-void WebInput::attach(Input& input, const char* canvas) {
-    input_ = &input;
-    canvas_ = canvas;
-    // A touch screen is played as on a phone: pedals under the thumbs, tilt to steer.
+Platform hostPlatform() {
+    // A touch screen is played as on a phone: pedals under the thumbs, tilt to steer. An iPad
+    // says it is a Mac, but a Mac has no touch screen.
+    // clang-format off
     const int kind = EM_ASM_INT({
         const touch = (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window);
         if (!touch) return 0;
-        return / iPhone | iPad | iPod /.test(navigator.userAgent) ? 2 : 1;
+        return /iPhone|iPad|iPod|Macintosh/.test(navigator.userAgent) ? 2 : 1;
     });
-    input.setPlatform(kind == 2   ? Platform::IPhone
-                      : kind == 1 ? Platform::Android
-                                  : Platform::Desktop);
+    // clang-format on
+    return kind == 2 ? Platform::IPhone : kind == 1 ? Platform::Android : Platform::Desktop;
+}
+
+void WebInput::attach(Input& input, const char* canvas) {
+    input_ = &input;
+    canvas_ = canvas;
+    input.setPlatform(hostPlatform());
     emscripten_set_touchstart_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchmove_callback(canvas, this, EM_FALSE, onTouch);
     emscripten_set_touchend_callback(canvas, this, EM_FALSE, onTouch);

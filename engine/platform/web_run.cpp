@@ -24,6 +24,7 @@
 #include "engine/platform/raster_policy.h"
 #include "engine/platform/web_page.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
@@ -263,6 +264,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int switchback_locate(const char* name, float* x
     if (!at) return 0;
     xy[0] = at->x, xy[1] = at->y;
     return 1;
+}
+
+/// The text shown by the active object `name` (its Text), for scripts that check what the
+/// page says; null when no such object shows a text. Valid until the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* switchback_text(const char* name) {
+    if (!engine::thePage) return nullptr;
+    const engine::GameObject* g = engine::thePage->engine->scene().Find(name);
+    const engine::Text* text = g ? g->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text.c_str() : nullptr;
 }
 
 /// The world position and forward direction of the first object tagged `tag` (x, y, z, then

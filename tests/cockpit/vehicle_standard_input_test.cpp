@@ -64,10 +64,10 @@ TEST_F(DriveControls, AcceleratorDoesNothingBeforeTheEngineStarts) {
     EXPECT_FLOAT_EQ(in->MyRaceInput, 0.0f);
     advance(2.0);
     EXPECT_NEAR(speed(), 0.0f, 0.05f);
-    EXPECT_FALSE(game::runState().ok);
+    EXPECT_FALSE(game::runState(eng()).ok);
     in->startEngine();
-    EXPECT_TRUE(game::runState().ok);
-    EXPECT_TRUE(game::runState().isneutral);
+    EXPECT_TRUE(game::runState(eng()).ok);
+    EXPECT_TRUE(game::runState(eng()).isneutral);
     in->SetRaceInput(1.0f);
     EXPECT_FLOAT_EQ(in->MyRaceInput, 1.0f);
     ASSERT_TRUE(runUntil([&] { return speed() > 3.0f; }, 10.0)) << "drives once started";
@@ -123,7 +123,7 @@ TEST_F(DriveControls, ReverseWhileRollingForwardBrakesThenBacksUp) {
     EXPECT_FLOAT_EQ(vehicle->throttleInput(), 0.0f);
     ASSERT_TRUE(runUntil([&] { return speed() < -1.0f; }, 20.0)) << "then drives backwards";
     EXPECT_LT(vehicle->throttleInput(), 0.0f);
-    EXPECT_GT(game::runState().BusSpeed, 0.0f) << "the shared speed is never negative";
+    EXPECT_GT(game::runState(eng()).BusSpeed, 0.0f) << "the shared speed is never negative";
 }
 
 TEST_F(DriveControls, TiltOverwritesWhateverTheButtonsSent) {
@@ -167,7 +167,7 @@ TEST_F(DriveControls, SpeedometerShowsWholeDisplayUnitsFromTheStore) {
     in->SetRaceInput(1.0f);
     ASSERT_TRUE(runUntil([&] { return speed() > 3.0f; }, 15.0));
     EXPECT_NEAR(store().getFloat(game::keys::kBusSpeed, 0), speed(), 0.5f);
-    EXPECT_NEAR(game::runState().BusSpeed, 3.0f * speed(), 1.5f);
+    EXPECT_NEAR(game::runState(eng()).BusSpeed, 3.0f * speed(), 1.5f);
 }
 
 TEST_F(DriveControls, GearsEngineStartAndBrakeShowWhatTheyDo) {

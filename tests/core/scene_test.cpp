@@ -64,8 +64,8 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndRunStateToo) {
     auto& child = scene().CreateGameObject("speaker", &music.transform());
     child.AddComponent<Recorder>(journal, "music");
     scene().DontDestroyOnLoad(child);  // keeps its whole root
-    game::runState().BGG = true;
-    game::runState().enviormentNo = 4;
+    game::runState(eng()).BGG = true;
+    game::runState(eng()).enviormentNo = 4;
     step();
     eng().scenes().LoadScene("B");
     step();
@@ -74,8 +74,8 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndRunStateToo) {
     EXPECT_EQ(scene().FindWithTag("Music"), &music);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "music.OnDestroy"), 0);
     EXPECT_GT(std::count(journal.begin(), journal.end(), "music.Update"), 2);
-    EXPECT_TRUE(game::runState().BGG);
-    EXPECT_EQ(game::runState().enviormentNo, 4);
+    EXPECT_TRUE(game::runState(eng()).BGG);
+    EXPECT_EQ(game::runState(eng()).enviormentNo, 4);
 }
 
 TEST_F(Scenes, UnknownSceneIsRefusedAndTheCurrentOneStays) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "drivetrain/car_controller.h"
 #include "drivetrain/drivetrain_autoplay.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "rules/run_state.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
 #include "tests/support/headless_engine.h"
@@ -36,41 +36,51 @@ protected:
     game::GameContent content_;
 };
 
-TEST_F(DrivetrainSceneTest, HomeOnScreenTheBackKeyAndThePadsBackOrBLeadToTheMainMenu) {
-    enum class Way { Tap, Escape, PadBack, PadB };
-    for (Way w : {Way::Tap, Way::Escape, Way::PadBack, Way::PadB}) {
-        SCOPED_TRACE(int(w));
-        game::resetRunState();
-        load(false);
-        step(3);
-        switch (w) {
-            case Way::Tap: {
-                const auto p = engine::screenCentreOf(scene(), "HomeButton");
-                ASSERT_TRUE(p.has_value());
-                touch(0, *p);
-                step();
-                lift(0, *p);
-                break;
-            }
-            case Way::Escape:
-                press(engine::Key::Escape);
-                break;
-            case Way::PadBack:
-                input().setPadButton(engine::PadButton::Back, true);
-                break;
-            case Way::PadB:
-                input().setPadButton(engine::PadButton::East, true);
-                break;
+// Each way home gets its own engine, so the title is passed by that way's own doing.
+enum class Way { Tap, Escape, PadBack, PadB };
+
+class DrivetrainHome : public DrivetrainSceneTest, public ::testing::WithParamInterface<Way> {};
+
+TEST_P(DrivetrainHome, HomeOnScreenTheBackKeyAndThePadsBackOrBLeadToTheMainMenu) {
+    const Way w = GetParam();
+    load(false);
+    step(3);
+    switch (w) {
+        case Way::Tap: {
+            const auto p = engine::screenCentreOf(scene(), "HomeButton");
+            ASSERT_TRUE(p.has_value());
+            touch(0, *p);
+            step();
+            lift(0, *p);
+            break;
         }
-        step(2);
-        release(engine::Key::Escape);
-        input().setPadButton(engine::PadButton::Back, false);
-        input().setPadButton(engine::PadButton::East, false);
-        EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
-        step();
-        EXPECT_EQ(scene().Find("TapToStart"), nullptr) << "home, past the title";
+        case Way::Escape:
+            press(engine::Key::Escape);
+            break;
+        case Way::PadBack:
+            input().setPadButton(engine::PadButton::Back, true);
+            break;
+        case Way::PadB:
+            input().setPadButton(engine::PadButton::East, true);
+            break;
     }
+    step(2);
+    release(engine::Key::Escape);
+    input().setPadButton(engine::PadButton::Back, false);
+    input().setPadButton(engine::PadButton::East, false);
+    EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
+    step();
+    EXPECT_EQ(scene().Find("TapToStart"), nullptr) << "home, past the title";
 }
+
+std::string wayName(const ::testing::TestParamInfo<Way>& info) {
+    static const char* const names[] = {"Tap", "Escape", "PadBack", "PadB"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DrivetrainHome,
+                         ::testing::Values(Way::Tap, Way::Escape, Way::PadBack, Way::PadB),
+                         wayName);
 
 TEST_F(DrivetrainSceneTest, DrivetrainSandboxHasThreeVehiclesAndATrailerOnThePickup) {
     load(false);

@@ -285,7 +285,7 @@ TEST_F(Garage, BackGoesHomeWithoutTheTitleAndDestroysTheMusicOnlyIfThereIsOne) {
     for (bool withMusic : {false, true}) {
         SCOPED_TRACE(withMusic ? "music" : "no music");
         bool gone = false;
-        game::BGScript::BGG() = false;
+        game::BGScript::BGG(eng()) = false;
         openGarage();
         // Whatever music the last round's menu left playing goes first.
         for (engine::GameObject* g : scene().FindGameObjectsWithTag("Music")) scene().Destroy(*g);
@@ -301,7 +301,7 @@ TEST_F(Garage, BackGoesHomeWithoutTheTitleAndDestroysTheMusicOnlyIfThereIsOne) {
         ASSERT_TRUE(tap("BackButton"));
         EXPECT_EQ(gone, withMusic);
         EXPECT_EQ(sceneName(), "MainMenu");
-        EXPECT_TRUE(game::BGScript::BGG());
+        EXPECT_TRUE(game::BGScript::BGG(eng()));
     }
 }
 

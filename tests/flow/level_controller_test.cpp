@@ -47,7 +47,7 @@ protected:
 
     void start(int storedLevel, bool career = true) {
         store().setInt(keys::kCurrentLevel, storedLevel);
-        runState().timeMode = career;
+        runState(eng()).timeMode = career;
         eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
         loadScene("Level", [this](engine::Scene& s) { build(s); });
         step();
@@ -107,7 +107,7 @@ TEST_F(LevelLoop, ObjectiveHoldsTheClockAndControlsUntilOk) {
     EXPECT_EQ(shown(), std::vector<bool>(5, false)) << "controls wait under the objective";
     advance(3);
     EXPECT_EQ(hud.timeText->text, "--:--") << "the authored text stays until the clock runs";
-    EXPECT_FLOAT_EQ(runState().currentTime, 150);
+    EXPECT_FLOAT_EQ(runState(eng()).currentTime, 150);
     // A fresh install has no stored scheme: the steer buttons, not the wheel.
     ok();
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, true, true}));
@@ -119,14 +119,14 @@ TEST_F(LevelLoop, ObjectiveHoldsTheClockAndControlsUntilOk) {
 TEST_F(LevelLoop, TimeOutFailsTheFrameAfterTheClockReachesZero) {
     start(2);
     ok();
-    runState().currentTime = 0.05f;
+    runState(eng()).currentTime = 0.05f;
     int frames = 0;
-    while (runState().currentTime > 0 && frames++ < 10) step();
+    while (runState(eng()).currentTime > 0 && frames++ < 10) step();
     EXPECT_EQ(hud.timeText->text, "0 : 00") << "the last counting frame still shows the clock";
     EXPECT_FALSE(d.failBanner->enabled());
     step();
     EXPECT_TRUE(d.failBanner->enabled()) << "the failure starts one frame later";
-    EXPECT_TRUE(runState().isGameComplete);
+    EXPECT_TRUE(runState(eng()).isGameComplete);
     EXPECT_EQ(shown(), std::vector<bool>(5, false));
     advance(1.05);
     EXPECT_FALSE(d.failBanner->enabled());
@@ -149,7 +149,7 @@ TEST_F(LevelLoop, FreeModeClockNeverRunsAndNeverTimesOut) {
     ok();
     advance(120);
     EXPECT_EQ(hud.timeText->text, "--:--");
-    EXPECT_FLOAT_EQ(runState().currentTime, 100);
+    EXPECT_FLOAT_EQ(runState(eng()).currentTime, 100);
     EXPECT_FALSE(d.level->endSequenceStarted());
 }
 
@@ -157,26 +157,26 @@ TEST_F(LevelLoop, PauseStopsTheClockAtOnceAndTheWorldASecondLater) {
     start(2);
     ok();
     advance(1);
-    const float left = runState().currentTime;
+    const float left = runState(eng()).currentTime;
     d.pauseButton->press();
     step();
-    EXPECT_TRUE(runState().isGamePaused);
+    EXPECT_TRUE(runState(eng()).isGamePaused);
     EXPECT_TRUE(d.pauseDialog->activeSelf());
     EXPECT_EQ(shown(), std::vector<bool>(5, false));
     advance(0.5);
-    EXPECT_FLOAT_EQ(runState().currentTime, left) << "the clock stands still at once";
+    EXPECT_FLOAT_EQ(runState(eng()).currentTime, left) << "the clock stands still at once";
     EXPECT_FLOAT_EQ(timeScale(), 1.0f) << "the world runs on while the dialog comes in";
     advance(0.6);
     EXPECT_FLOAT_EQ(timeScale(), 0.0f);
     d.resumeButton->press();
     step();
     EXPECT_FLOAT_EQ(timeScale(), 1.0f) << "resume unfreezes at once";
-    EXPECT_FALSE(runState().isGamePaused);
+    EXPECT_FALSE(runState(eng()).isGamePaused);
     EXPECT_TRUE(d.pauseDialog->activeSelf());
     advance(0.55);
     EXPECT_FALSE(d.pauseDialog->activeSelf()) << "the dialog goes 0.5 s after resume";
-    EXPECT_LT(runState().currentTime, left) << "the clock goes on from where it stood";
-    EXPECT_GT(runState().currentTime, left - 1.0f);
+    EXPECT_LT(runState(eng()).currentTime, left) << "the clock goes on from where it stood";
+    EXPECT_GT(runState(eng()).currentTime, left - 1.0f);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, true, true}));
 }
 
@@ -208,7 +208,7 @@ TEST_F(LevelLoop, EscapeAndPadStartOpenAndCloseThePause) {
             step();
             w.set(input(), false);
             step();
-            EXPECT_EQ(runState().isGamePaused, paused);
+            EXPECT_EQ(runState(eng()).isGamePaused, paused);
         }
     }
 }
@@ -223,25 +223,25 @@ TEST_F(LevelLoop, ComingBackFromTheBackgroundPausesALevelInPlayAndNeverResumesIt
     };
     start(2);
     comeBack();
-    EXPECT_FALSE(runState().isGamePaused) << "under the objective dialog";
+    EXPECT_FALSE(runState(eng()).isGamePaused) << "under the objective dialog";
     ok();
     comeBack();
-    EXPECT_TRUE(runState().isGamePaused);
+    EXPECT_TRUE(runState(eng()).isGamePaused);
     EXPECT_TRUE(d.pauseDialog->activeSelf());
     comeBack();
-    EXPECT_TRUE(runState().isGamePaused) << "a second return leaves it paused";
+    EXPECT_TRUE(runState(eng()).isGamePaused) << "a second return leaves it paused";
 }
 
 TEST_F(LevelLoop, PauseDoesNothingBeforeOkOrOnceTheLevelIsEnding) {
     start(2);
     d.pauseButton->press();
     step();
-    EXPECT_FALSE(runState().isGamePaused) << "under the objective dialog";
+    EXPECT_FALSE(runState(eng()).isGamePaused) << "under the objective dialog";
     ok();
     d.level->GameFailforAdsCalling();
     d.pauseButton->press();
     advance(1.5);
-    EXPECT_FALSE(runState().isGamePaused) << "during the failure sequence";
+    EXPECT_FALSE(runState(eng()).isGamePaused) << "during the failure sequence";
     EXPECT_FALSE(d.pauseDialog->activeSelf());
 }
 
@@ -387,9 +387,9 @@ TEST_F(LevelLoop, OnlyTheFirstEndOfALevelCounts) {
 TEST_F(LevelLoop, TheClockRunsOnWhileCompletingAndTheStarsUseItsValue) {
     start(3);
     ok();
-    runState().currentTime = 61.5f;  // two seconds of completing leave 59.5: two stars
+    runState(eng()).currentTime = 61.5f;  // two seconds of completing leave 59.5: two stars
     complete();
-    EXPECT_NEAR(runState().currentTime, 59.5f, 0.1f);
+    EXPECT_NEAR(runState(eng()).currentTime, 59.5f, 0.1f);
     EXPECT_EQ(store().getInt(keys::levelStars(3), 0), 2);
     EXPECT_TRUE(d.stars[0]->activeSelf());
     EXPECT_TRUE(d.stars[1]->activeSelf());
@@ -404,7 +404,7 @@ TEST_F(LevelLoop, TheDialogShowsTheLevelsBestStarsNotOnlyThisRun) {
     store().setInt(keys::levelStars(2), 3);
     start(2);
     ok();
-    runState().currentTime = 47;
+    runState(eng()).currentTime = 47;
     complete();
     EXPECT_EQ(store().getInt(keys::levelStars(2), 0), 3) << "stars are never lowered";
     for (GameObject* s : d.stars) EXPECT_TRUE(s->activeSelf());
@@ -438,7 +438,7 @@ TEST_F(LevelLoop, NextGoesOnToTheFollowingLevelAndAfterTheLastToTheMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         eng().time().timeScale = 1;
-        runState().BGG = false;
+        runState(eng()).BGG = false;
         eng().events().clearRecorded();
         start(c.level);
         ok();
@@ -449,7 +449,7 @@ TEST_F(LevelLoop, NextGoesOnToTheFollowingLevelAndAfterTheLastToTheMenu) {
         EXPECT_EQ(eng().scenes().activeSceneName(), c.scene);
         EXPECT_EQ(count("scene_loaded"), 2) << "the level again, or the menu";
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-        EXPECT_FALSE(runState().BGG) << "Next keeps the menu's title";
+        EXPECT_FALSE(runState(eng()).BGG) << "Next keeps the menu's title";
     }
 }
 
@@ -476,7 +476,7 @@ TEST_F(LevelLoop, HomeFromEveryDialogLeavesForTheMenuWithoutItsTitle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         eng().time().timeScale = 1;
-        runState().BGG = false;
+        runState(eng()).BGG = false;
         start(3);
         ok();
         c.reach();
@@ -485,8 +485,8 @@ TEST_F(LevelLoop, HomeFromEveryDialogLeavesForTheMenuWithoutItsTitle) {
         step();
         EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-        EXPECT_TRUE(runState().BGG);
-        EXPECT_FALSE(runState().isGamePaused);
+        EXPECT_TRUE(runState(eng()).BGG);
+        EXPECT_FALSE(runState(eng()).isGamePaused);
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(LevelLoop, RestartFromPauseAndFromFailurePlaysTheLevelAgain) {
         eng().time().timeScale = 1;
         start(2);
         ok();
-        runState().fail = true;  // a delayed fail zone touched in this run
+        runState(eng()).fail = true;  // a delayed fail zone touched in this run
         if (fromPause) {
             d.pauseButton->press();
             advance(1.5);
@@ -509,11 +509,11 @@ TEST_F(LevelLoop, RestartFromPauseAndFromFailurePlaysTheLevelAgain) {
         step(2);
         EXPECT_EQ(eng().scenes().activeSceneName(), "Level");
         EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-        EXPECT_FALSE(runState().isGamePaused);
-        EXPECT_FALSE(runState().isGameStarted) << "the objective again";
+        EXPECT_FALSE(runState(eng()).isGamePaused);
+        EXPECT_FALSE(runState(eng()).isGameStarted) << "the objective again";
         EXPECT_TRUE(d.objectiveDialog->activeSelf());
-        EXPECT_FALSE(runState().fail) << "a new level clears the delayed zones' latch";
-        EXPECT_FLOAT_EQ(runState().currentTime, 150);
+        EXPECT_FALSE(runState(eng()).fail) << "a new level clears the delayed zones' latch";
+        EXPECT_FLOAT_EQ(runState(eng()).currentTime, 150);
     }
 }
 
@@ -529,7 +529,7 @@ TEST_F(LevelLoop, AStoredLevelOutsideTheCareerPlaysAndPaysTheNearestLevel) {
         store().setInt(keys::kTotalLevels, c.played);
         start(c.stored);
         EXPECT_EQ(d.level->level(), c.played);
-        EXPECT_FLOAT_EQ(runState().currentTime, float(times[size_t(c.played - 1)]));
+        EXPECT_FLOAT_EQ(runState(eng()).currentTime, float(times[size_t(c.played - 1)]));
         ok();
         complete();
         const int reward = 500 * c.played;

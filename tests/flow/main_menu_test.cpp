@@ -117,16 +117,16 @@ TEST_F(MainMenuFlow, ModeButtonsSetTheModeAndTheClockAndOpenTheModePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().clearForTests();
-        game::runState().timeMode = !c.clock;
+        game::runState(eng()).timeMode = !c.clock;
         openMenu();
         for (const auto& t : c.taps) ASSERT_TRUE(tap(t)) << t;
         EXPECT_EQ(stored(game::keys::kSelectedMode), c.mode);
-        EXPECT_EQ(game::runState().timeMode, c.clock);
+        EXPECT_EQ(game::runState(eng()).timeMode, c.clock);
         EXPECT_TRUE(shown("panellMode"));
         EXPECT_FALSE(shown("panellMain"));
         ASSERT_TRUE(tap("ModeOKButton"));
         EXPECT_EQ(sceneName(), "BusSelection");
-        EXPECT_EQ(game::runState().timeMode, c.clock) << "the flag lasts across scenes";
+        EXPECT_EQ(game::runState(eng()).timeMode, c.clock) << "the flag lasts across scenes";
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(MainMenuFlow, TitleOverlayWaitsForATapUntilThePlayerHasComeHome) {
     ASSERT_TRUE(tap("ModeOKButton"));
     step();
     ASSERT_TRUE(tap("BackButton"));
-    EXPECT_TRUE(game::BGScript::BGG());
+    EXPECT_TRUE(game::BGScript::BGG(eng()));
     EXPECT_EQ(sceneName(), "MainMenu");
     EXPECT_FALSE(shown("BG"));
     EXPECT_TRUE(shown("PlayButton"));
@@ -223,7 +223,7 @@ TEST_F(MainMenuFlow, ModeBackHidesTheModeChoiceAndQuickLevelGoesThroughTheEnviro
     EXPECT_EQ(stored(game::keys::kCurrentLevel), 7);
     EXPECT_EQ(sceneName(), "Environment Selection");
     ASSERT_TRUE(tap("Environment3"));
-    EXPECT_EQ(game::GameConstants::enviormentNo(), 3);
+    EXPECT_EQ(game::GameConstants::enviormentNo(eng()), 3);
     EXPECT_EQ(stored(game::keys::kEnvironment), 3) << "kept for the next runs";
     EXPECT_EQ(sceneName(), "BusSelection");
 

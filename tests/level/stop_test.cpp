@@ -81,24 +81,24 @@ TEST_F(Stops, AHaltedBusIsParkedBoardsThroughTheDoorButtonAndIsReleasedWithItsRe
     EXPECT_EQ(count("stop_parked"), 1);
 
     // Under the pause dialog the door key opens nothing.
-    runState().isGamePaused = true;
+    runState(eng()).isGamePaused = true;
     press(engine::Key::G);
     step();
     release(engine::Key::G);
     step();
     EXPECT_TRUE(door->activeSelf()) << "paused: the doors stay shut";
-    runState().isGamePaused = false;
+    runState(eng()).isGamePaused = false;
 
     // A tap on the door button: the first group walks aboard.
     door->GetComponent<engine::Button>()->press();
     step();
     EXPECT_FALSE(door->activeSelf());
-    EXPECT_TRUE(runState().passngr);
+    EXPECT_TRUE(runState(eng()).passngr);
     EXPECT_EQ(gauge().fillAmount, 1.0f);
     EXPECT_EQ(caption(), "BOARDING");
     auto* front = buses_[0].frontDoor->GetComponent<engine::Animator>();
     EXPECT_TRUE(front->GetBool("open"));
-    ASSERT_TRUE(runUntil([&] { return runState().PassengerCount == 3; }, 20));
+    ASSERT_TRUE(runUntil([&] { return runState(eng()).PassengerCount == 3; }, 20));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(seat("Sitting1", i).activeSelf()) << i;
         EXPECT_FALSE(seat("Sitting2", i).activeSelf()) << i;
@@ -170,12 +170,12 @@ TEST_F(Stops, TheShortcutOpensOnlyAParkedStopAndTheButtonAfterItSendsNoMore) {
     ASSERT_TRUE(script.parked());
     setting.DoorOpenClick();
     EXPECT_TRUE(script.doorsOpened());
-    EXPECT_FALSE(runState().passngr);
+    EXPECT_FALSE(runState(eng()).passngr);
     // The door button's operation after it finds the doors open and sends no one more.
     script.DoorOpenButtonClicked();
     ASSERT_TRUE(runUntil([&] { return script.boarded(); }, 20));
     advance(2.0);
-    EXPECT_EQ(runState().PassengerCount, 3);
+    EXPECT_EQ(runState(eng()).PassengerCount, 3);
     EXPECT_EQ(count("passenger_boarded"), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(seat("Sitting2", i).activeSelf()) << i;
@@ -203,12 +203,12 @@ TEST_F(Stops, TheDoorKeySendsTheSecondGroupToTheSecondRow) {
     release(engine::Key::G);
     EXPECT_TRUE(script.doorsOpened());
     EXPECT_FALSE(hud("OpenGateButton").activeSelf());
-    EXPECT_FALSE(runState().passngr);
+    EXPECT_FALSE(runState(eng()).passngr);
     auto* group2 = stop("Stop A").transform().Find("Characters1");
     for (int i = 3; i < 6; ++i)
         EXPECT_TRUE(group2->GetChild(i)->gameObject().GetComponent<engine::PathMover>()->enabled())
             << i;
-    ASSERT_TRUE(runUntil([&] { return runState().PassengerCount == 3; }, 20));
+    ASSERT_TRUE(runUntil([&] { return runState(eng()).PassengerCount == 3; }, 20));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(seat("Sitting2", i).activeSelf()) << i;
         EXPECT_FALSE(seat("Sitting1", i).activeSelf()) << i;
@@ -245,7 +245,7 @@ TEST_F(Stops, TheFinalStopLetsTwoOfThreeOffReleasesTheBusAndRemovesItself) {
                         ->enabled());
 
     // The second arrival releases the bus that frame, with the reward and the warehouse.
-    ASSERT_TRUE(runUntil([&] { return runState().finalPassengerCount >= 2; }, 30));
+    ASSERT_TRUE(runUntil([&] { return runState(eng()).finalPassengerCount >= 2; }, 30));
     EXPECT_TRUE(script.released());
     EXPECT_FALSE(bus().GetComponent<engine::RigidBody>()->isKinematic());
     EXPECT_FALSE(gauge().gameObject().activeSelf());

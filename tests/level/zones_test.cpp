@@ -38,7 +38,7 @@ protected:
     void loadLevel() {
         loadScene("Zones", [this](engine::Scene& s) { build(s); });
         step();
-        runState().isGameStarted = true;
+        runState(eng()).isGameStarted = true;
     }
     void build(engine::Scene& s) {
         testing_support::addFlatGround(s);
@@ -92,7 +92,7 @@ TEST_F(Zones, DelayedFailZoneFailsOnceTwoSecondsAfterTheFirstTouch) {
     auto& river = zone<game::ColliderForGameOver>("River");
     auto& cliff = zone<game::ColliderForGameOver>("Cliff");
     river.OnTriggerEnter(notPlayer());
-    EXPECT_FALSE(runState().fail) << "only the bus counts";
+    EXPECT_FALSE(runState(eng()).fail) << "only the bus counts";
     river.OnTriggerEnter(player());
     advance(1.0);
     river.OnTriggerEnter(player());
@@ -113,9 +113,9 @@ TEST_F(Zones, DelayedFailZoneFailsOnceTwoSecondsAfterTheFirstTouch) {
 }
 
 TEST_F(Zones, ANewLevelClearsTheDelayedZonesLatch) {
-    runState().fail = true;
+    runState(eng()).fail = true;
     loadLevel();
-    EXPECT_FALSE(runState().fail);
+    EXPECT_FALSE(runState(eng()).fail);
     auto& river = zone<game::ColliderForGameOver>("River");
     river.OnTriggerEnter(player());
     advance(2.1);
@@ -160,11 +160,11 @@ TEST_F(Zones, CheckpointRecordsItsWorldPoseAndHidesItsMarker) {
     GameObject& flag = scene().CreateGameObject("Flag");
     gate.chkp = &flag;
     gate.OnTriggerEnter(notPlayer());
-    EXPECT_FALSE(runState().hasCheckpoint);
+    EXPECT_FALSE(runState(eng()).hasCheckpoint);
     gate.OnTriggerEnter(player());
-    EXPECT_TRUE(runState().hasCheckpoint);
-    EXPECT_NEAR(glm::length(runState().chkPointP - Vec3(15, 2, 30)), 0, 1e-3f);
-    EXPECT_NEAR(engine::eulerDegFromQuat(runState().chkPointR).y, 120, 0.1f)
+    EXPECT_TRUE(runState(eng()).hasCheckpoint);
+    EXPECT_NEAR(glm::length(runState(eng()).chkPointP - Vec3(15, 2, 30)), 0, 1e-3f);
+    EXPECT_NEAR(engine::eulerDegFromQuat(runState(eng()).chkPointR).y, 120, 0.1f)
         << "the world rotation, not the one relative to the parent";
     EXPECT_FALSE(flag.activeSelf());
 }
@@ -260,7 +260,7 @@ TEST_F(Zones, ZoneAndPenaltyComponentsDriveASmallBussCameraToTheSameTargets) {
 
 TEST_F(Zones, ResetBeforeAnyCheckpointUsesTheSpawnAndStopsTheBus) {
     body->setVelocity({0, 0, 12});
-    runState().video = true;
+    runState(eng()).video = true;
     step();
     EXPECT_NEAR(glm::length(Vec3(bus->transform().position().x, 0, bus->transform().position().z) -
                             Vec3(5, 0, -20)),
@@ -273,7 +273,7 @@ TEST_F(Zones, ResetBeforeAnyCheckpointUsesTheSpawnAndStopsTheBus) {
     advance(0.6);
     EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(rig->enabled());
-    EXPECT_FALSE(runState().video) << "the request ends with the reset";
+    EXPECT_FALSE(runState(eng()).video) << "the request ends with the reset";
     EXPECT_LT(glm::length(body->velocity()), 1.0f) << "the bus starts again from rest";
     advance(2);
     int resets = 0;
@@ -282,11 +282,11 @@ TEST_F(Zones, ResetBeforeAnyCheckpointUsesTheSpawnAndStopsTheBus) {
 }
 
 TEST_F(Zones, ResetGoesToTheLastCheckpointOnlyForTheBusWithTheControls) {
-    runState().hasCheckpoint = true;
-    runState().chkPointP = {0, 0, 40};
-    runState().chkPointR = engine::quatFromEulerDeg({0, 90, 0});
+    runState(eng()).hasCheckpoint = true;
+    runState(eng()).chkPointP = {0, 0, 40};
+    runState(eng()).chkPointR = engine::quatFromEulerDeg({0, 90, 0});
     input->target = nullptr;
-    runState().video = true;
+    runState(eng()).video = true;
     advance(0.2);
     EXPECT_GT(glm::length(bus->transform().position() - Vec3(0, 0, 40)), 30.0f)
         << "a bus without the controls stays where it is";
@@ -304,10 +304,10 @@ TEST_F(Zones, ResetIntoSomethingSolidBacksOffAlongTheRoute) {
     rock.transform().setPosition({0, 1.5f, 40});
     rock.AddComponent<engine::BoxCollider>().size = {8, 3, 8};
     step();
-    runState().hasCheckpoint = true;
-    runState().chkPointP = {0, 0, 40};
-    runState().chkPointR = {1, 0, 0, 0};
-    runState().video = true;
+    runState(eng()).hasCheckpoint = true;
+    runState(eng()).chkPointP = {0, 0, 40};
+    runState(eng()).chkPointR = {1, 0, 0, 0};
+    runState(eng()).video = true;
     step();
     const Vec3 p = bus->transform().position();
     EXPECT_NEAR(p.x, 0, 0.1f) << "still on the route";
@@ -344,7 +344,7 @@ TEST_F(Zones, OfferZoneStopsTheGameAndItsDialogAcceptsOrDeclines) {
         }
         EXPECT_EQ(offer.gameObject().activeSelf(), c.resets)
             << "declined: the zone is out of the way; after a reset it is back";
-        EXPECT_FALSE(runState().video);
+        EXPECT_FALSE(runState(eng()).video);
         offer.gameObject().SetActive(true);
     }
 }

@@ -110,7 +110,7 @@ protected:
     }
     // Runs the bus into the wall at 6 m/s, with the shared speed reading `busSpeed`.
     void crashAt(float busSpeed) {
-        runState().BusSpeed = busSpeed;
+        runState(eng()).BusSpeed = busSpeed;
         body->setVelocity({0, 0, 6});
         for (int i = 0; i < 120 && penaltyEvents() == before_; ++i) step();
         before_ = penaltyEvents();
@@ -296,7 +296,7 @@ protected:
         }
         stack->AddComponent<engine::RigidBody>().setKinematic(true);
         wall->SetActive(false);
-        runState().slowTimeMode = true;  // left over from an earlier level
+        runState(eng()).slowTimeMode = true;  // left over from an earlier level
         step();
     }
     void hit() {
@@ -309,7 +309,7 @@ protected:
 };
 
 TEST_F(Breakable, BreaksApartOnceAndRunsHalfASecondOfSlowMotion) {
-    EXPECT_FALSE(runState().slowTimeMode) << "cleared when the level starts";
+    EXPECT_FALSE(runState(eng()).slowTimeMode) << "cleared when the level starts";
     EXPECT_EQ(eng().time().timeScale, 1.0f);
     hit();
     ASSERT_TRUE(crash->broken());
@@ -320,7 +320,7 @@ TEST_F(Breakable, BreaksApartOnceAndRunsHalfASecondOfSlowMotion) {
     step();
     EXPECT_FLOAT_EQ(eng().time().timeScale, scriptcrash::kSlowScale);
     const double start = eng().time().time;
-    while (runState().slowTimeMode && eng().time().time - start < 2.0) step();
+    while (runState(eng()).slowTimeMode && eng().time().time - start < 2.0) step();
     EXPECT_NEAR(eng().time().time - start, 0.5, 0.05);
     EXPECT_EQ(eng().time().timeScale, 1.0f);
     // A second contact breaks nothing more.
@@ -352,7 +352,7 @@ TEST_P(BreakableUnderAnotherTimeScale, NeverUndoesAPauseOrAResultDialog) {
     if (c.scaleDuring >= 0) eng().time().timeScale = c.scaleDuring;
     step(240);
     EXPECT_FLOAT_EQ(eng().time().timeScale, c.expectedAfterwards);
-    EXPECT_FALSE(runState().slowTimeMode);
+    EXPECT_FALSE(runState(eng()).slowTimeMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(

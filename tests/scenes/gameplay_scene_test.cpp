@@ -45,7 +45,7 @@ protected:
     }
     void start(int level, int bus, bool autoplay, bool freeMode = false) {
         content.launch = {level, bus, autoplay};
-        game::runState().timeMode = !freeMode;
+        game::runState(eng()).timeMode = !freeMode;
         eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
         loadScene(freeMode ? "FreeMode" : "Gameplay", [this, freeMode](engine::Scene& s) {
             game::buildGameplayScene(s, content, freeMode);
@@ -127,7 +127,7 @@ TEST_F(GameplayScene, AutopilotConfirmsTheObjectiveAndFinishesLevelOne) {
     EXPECT_EQ((*end)["stars"], 3);
     EXPECT_EQ(firstEvent("level_failed"), nullptr);
     EXPECT_EQ(firstEvent("reset"), nullptr);
-    EXPECT_TRUE(game::runState().ok) << "the engine was started through the controls";
+    EXPECT_TRUE(game::runState(eng()).ok) << "the engine was started through the controls";
 }
 
 // Tab at 1 s and the objective's OK at 2 s, with the built-in driver: Tab moves the dialog's
@@ -368,7 +368,7 @@ TEST_F(GameplayScene, TheStoredEnvironmentIsDrawnAndTheWeatherLiesOnItsGroundAnd
 TEST_F(GameplayScene, TimeOutFailsAndRestartPlaysTheSameLevelAgain) {
     start(3, 2, false);
     press("OkButton");
-    game::runState().currentTime = 0.5f;
+    game::runState(eng()).currentTime = 0.5f;
     advance(3.0);
     const auto* failed = lastEvent("level_failed");
     ASSERT_NE(failed, nullptr);
@@ -442,7 +442,7 @@ TEST_F(GameplayScene, ACheckpointTakesItsFlagsDownAndSoundsItsCueAsTheBusPasses)
     EXPECT_FALSE(cue->isPlaying());
     putBusAt(scene(), gate->transform().position());
     step();  // the cue is a short click: it is heard in the frame the bus gets there
-    EXPECT_TRUE(game::runState().hasCheckpoint);
+    EXPECT_TRUE(game::runState(eng()).hasCheckpoint);
     EXPECT_FALSE(flags->gameObject().activeSelf());
     EXPECT_TRUE(cue->isPlaying());
 }
@@ -511,7 +511,7 @@ TEST_F(GameplayScene, AStoredLevelPastTheLastPlaysTheLastOneThroughout) {
     EXPECT_NE(scene().Find("Level10"), nullptr) << "the world of the level being played";
     EXPECT_EQ(scene().Find("LevelText")->GetComponent<engine::Text>()->text, "LEVEL 10");
     EXPECT_EQ(scene().FindWithTag("Bus")->name(), "Bus1");
-    EXPECT_FLOAT_EQ(game::runState().currentTime, content.levels()[9].timeLimitS);
+    EXPECT_FLOAT_EQ(game::runState(eng()).currentTime, content.levels()[9].timeLimitS);
     advance(2.0);
     EXPECT_GT(scene().FindWithTag("Bus")->transform().up().y, 0.95f) << "on its spawn, upright";
 }
@@ -524,7 +524,7 @@ TEST_F(GameplayScene, HomeLeavesForTheMainMenuWithoutItsTitle) {
     press("HomeButton");
     step();
     EXPECT_EQ(eng().scenes().activeSceneName(), "MainMenu");
-    EXPECT_TRUE(game::runState().BGG);
+    EXPECT_TRUE(game::runState(eng()).BGG);
     EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
 }
 
@@ -544,7 +544,7 @@ TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) 
     body->setKinematic(true);
     bus->transform().setPosition(gate->transform().position() + engine::Vec3(0, 0.5f, 0));
     step(3);
-    ASSERT_TRUE(game::runState().hasCheckpoint);
+    ASSERT_TRUE(game::runState(eng()).hasCheckpoint);
     bus->transform().setPosition(offer->transform().position() + engine::Vec3(0, 0.5f, 0));
     step(3);
     EXPECT_FLOAT_EQ(eng().time().timeScale, 0.0f);
@@ -559,7 +559,7 @@ TEST_F(GameplayScene, OfferZoneStopsTheGameAndYesPutsTheBusBackAtTheCheckpoint) 
     EXPECT_EQ((*reset)["reason"], "offer");
     const engine::Vec3 p = bus->transform().position(), g = gate->transform().position();
     EXPECT_LT(glm::length(engine::Vec2(p.x - g.x, p.z - g.z)), 12.0f) << "back at the checkpoint";
-    EXPECT_FALSE(game::runState().video);
+    EXPECT_FALSE(game::runState(eng()).video);
     EXPECT_EQ(lastEvent("level_failed"), nullptr);
 }
 
@@ -575,7 +575,7 @@ TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
         step();
     };
     tapKey(engine::Key::Return);  // the objective's OK
-    EXPECT_TRUE(game::runState().isGameStarted);
+    EXPECT_TRUE(game::runState(eng()).isGameStarted);
     step(5);
     EXPECT_EQ(count("reset"), 0) << "the OK's Return is not also the reset key";
     engine::GameObject* offer = nullptr;
@@ -592,7 +592,7 @@ TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
     body->setKinematic(false);
 
     tapKey(engine::Key::Escape);
-    EXPECT_FALSE(game::runState().isGamePaused);
+    EXPECT_FALSE(game::runState(eng()).isGamePaused);
     EXPECT_EQ(scene().Find("PauseDialog"), nullptr) << "no second dialog under the offer";
     EXPECT_NE(scene().Find("OfferDialog"), nullptr);
 
@@ -608,11 +608,11 @@ TEST_F(GameplayScene, KeysOverTheOfferDialogAreTheDialogsAlone) {
         }
     EXPECT_EQ(resets, 1);
     EXPECT_FLOAT_EQ(eng().time().timeScale, 1.0f);
-    EXPECT_TRUE(game::levelRunning(game::runState()));
+    EXPECT_TRUE(game::levelRunning(game::runState(eng())));
     EXPECT_EQ(scene().Find("PauseDialog"), nullptr);
     EXPECT_NE(scene().Find("StartEngineButton"), nullptr) << "the controls are out";
     tapKey(engine::Key::Escape);
-    EXPECT_TRUE(game::runState().isGamePaused) << "with no other dialog up, Escape pauses";
+    EXPECT_TRUE(game::runState(eng()).isGamePaused) << "with no other dialog up, Escape pauses";
 }
 
 }  // namespace

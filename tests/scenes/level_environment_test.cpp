@@ -35,7 +35,7 @@ protected:
     }
     void start(int level, int bus) {
         content.launch = {level, bus, false};
-        game::runState().timeMode = true;
+        game::runState(eng()).timeMode = true;
         loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
         step(2);
     }
@@ -107,7 +107,7 @@ TEST_F(LevelEnvironment, CockpitKeysWorkTheControlledBusAndDriveNothing) {
         EXPECT_EQ(in->MySteerInput, 0.0f);
         EXPECT_EQ(in->MyHandbrakeInput, 0.0f);
         EXPECT_TRUE(in->isdriving) << "no gear change";
-        EXPECT_FALSE(game::runState().ok) << "no engine start";
+        EXPECT_FALSE(game::runState(eng()).ok) << "no engine start";
     }
     auto* horn = b->transform().Find("Horn")->gameObject().GetComponent<engine::AudioSource>();
     press(engine::Key::H);

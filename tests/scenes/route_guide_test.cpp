@@ -35,7 +35,7 @@ protected:
     }
     void start(int level, int bus, bool human) {
         content.launch = {level, bus, true, human};
-        game::runState().timeMode = true;
+        game::runState(eng()).timeMode = true;
         eng().scenes().registerScene("MainMenu", [](engine::Scene&) {});
         loadScene("Gameplay", [this](engine::Scene& s) { game::buildGameplayScene(s, content); });
         step();

@@ -2,13 +2,11 @@
 
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
-#include "rules/run_state.h"
 
 namespace testing_support {
 
 HeadlessEngine::HeadlessEngine() {
     engine::setProgrammerErrorsFatal(true);
-    game::resetRunState();
     engine_ = std::make_unique<engine::Engine>();
     engine_->events().setRecording(true);
 }

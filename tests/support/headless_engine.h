@@ -1,6 +1,6 @@
 #pragma once
 // A headless engine for tests: null renderer and audio, fixed 1/60 s frames, scripted input,
-// programmer errors fatal, the run state reset.
+// programmer errors fatal, and (being a new engine) a fresh run state.
 
 #include <gtest/gtest.h>
 

@@ -77,8 +77,7 @@ void useShippedParticles(engine::Engine& eng) {
 bool launchLikeTheProgram(engine::Engine& eng, game::GameContent& content, int level, int bus,
                           std::string& error) {
     engine::setProgrammerErrorsFatal(true);
-    game::resetRunState();
-    game::runState().timeMode = true;
+    game::runState(eng).timeMode = true;
     if (!content.load(assetsDir(), error)) return false;
     content.launch = {level, bus, true};
     game::registerSounds(eng.resources());

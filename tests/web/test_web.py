@@ -536,6 +536,24 @@ class Page(WebCase):
 class PhoneManners(WebCase):
     """What a phone's browser allows a page only after a touch, and what a game page asks of it."""
 
+    def test_the_title_asks_a_phone_for_a_tap_and_a_desktop_for_a_click(self):
+        for emulate, hint in ((browser.PHONE, "TAP TO START"), (None, "CLICK OR PRESS ENTER")):
+            with self.subTest(hint=hint):
+                page = self.open("", emulate=emulate)
+                self.started(page)
+                self.assertEqual(page.wait_for("window.switchbackText('Hint')", 60, "the hint"),
+                                 hint)
+
+    def test_a_phone_held_upright_is_asked_to_turn_and_one_held_sideways_is_not(self):
+        upright = dict(browser.PHONE, width=390, height=844,
+                       screenOrientation={"type": "portraitPrimary", "angle": 0})
+        for emulate, shown in ((upright, True), (browser.PHONE, False), (None, False)):
+            with self.subTest(emulate=emulate and emulate["screenOrientation"]["type"]):
+                page = self.open("", emulate=emulate)
+                self.started(page)
+                self.assertEqual(page.eval("getComputedStyle(document.getElementById('turn'))"
+                                           ".display !== 'none'"), shown)
+
     def test_the_first_tap_asks_for_full_screen_then_landscape_and_starts_the_sound(self):
         page = self.open("", before=DEVICE)
         self.started(page)

@@ -49,7 +49,7 @@ TEST_F(MusicAcrossScenes, OneTunePlaysOnThroughLoadsAndTheNewcomerLeaves) {
     ASSERT_EQ(music().size(), 1u);
     GameObject* first = music().front();
     EXPECT_TRUE(source(first)->isPlaying()) << "sound on when never stored";
-    EXPECT_EQ(game::Music::survivor(), first->GetComponent<game::Music>());
+    EXPECT_EQ(game::Music::survivor(eng()), first->GetComponent<game::Music>());
     for (const char* next : {"Gameplay", "MainMenu", "MainMenu"}) {
         SCOPED_TRACE(next);
         load(next);

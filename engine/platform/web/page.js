@@ -62,6 +62,17 @@ window.switchbackLocate = function (name) {
   return at;
 };
 
+// The text the object `name` shows; null when it shows none.
+window.switchbackText = function (name) {
+  if (!Module._switchback_text) return null;
+  const bytes = Module.lengthBytesUTF8(name) + 1;
+  const mem = Module._malloc(bytes);
+  Module.stringToUTF8(name, mem, bytes);
+  const text = Module._switchback_text(mem);
+  Module._free(mem);
+  return text ? Module.UTF8ToString(text) : null;
+};
+
 // The first object tagged `tag`: its world position and forward direction; null when none.
 window.switchbackPose = function (tag) {
   if (!Module._switchback_pose) return null;

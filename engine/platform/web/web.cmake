@@ -58,7 +58,7 @@ target_link_options(switchback_web_link INTERFACE
   -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sENVIRONMENT=web,node
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','callMain','UTF8ToString','addRunDependency','removeRunDependency','stringToUTF8','lengthBytesUTF8']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_switchback_audio_pull','_switchback_save_now','_switchback_locate','_switchback_pose','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_switchback_audio_pull','_switchback_save_now','_switchback_locate','_switchback_pose','_switchback_text','_free']"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--embed-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
