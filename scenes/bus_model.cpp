@@ -46,7 +46,12 @@ BusCamera readCamera(const Json& root) {
     return c;
 }
 
-/// The rig's fields, named alike in a bus file and a rig file.
+/// The rig's fields, named alike in a bus file and a rig file: these and the running gear's.
+constexpr const char* kRigFields[] = {
+    "massKg",      "bodySizeM",        "bodyClearanceM",   "centerOfMassHeightM",
+    "wheelBaseM",  "maxSteerAngleDeg", "fullLockPullMps2", "brakeTorqueNm",
+    "topSpeedMps", "rearWheelDrive",   "tandemSpacingM"};
+
 void readRig(const Json& root, engine::BusRigTuning& t) {
     readPositive(root, "", "massKg", t.mass);
     readBoxSize(root, "", "bodySizeM", t.bodySize);
@@ -68,29 +73,8 @@ void readRig(const Json& root, engine::BusRigTuning& t) {
 }
 
 engine::BusRigTuning readRigFile(const Json& root) {
-    expectObject(root, "",
-                 {"name",
-                  "tag",
-                  "about",
-                  "massKg",
-                  "bodySizeM",
-                  "bodyClearanceM",
-                  "centerOfMassHeightM",
-                  "wheelBaseM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
-                  "maxSteerAngleDeg",
-                  "fullLockPullMps2",
-                  "brakeTorqueNm",
-                  "driveForceN",
-                  "topSpeedMps",
-                  "rearWheelDrive",
-                  "tandemSpacingM"});
+    expectObject(root, "", {"name", "tag", "about", "driveForceN"},
+                 {kRigFields, kRunningGearFields});
     engine::BusRigTuning t;
     readString(root, "", "name", t.name, true);
     if (t.name.empty()) refuse("name", "must not be empty");
@@ -104,33 +88,10 @@ engine::BusRigTuning readRigFile(const Json& root) {
 }
 
 BusModel readBus(const Json& root) {
-    expectObject(root, "",
-                 {"bus",
-                  "title",
-                  "about",
-                  "color",
-                  "stripeColor",
-                  "roofColor",
-                  "massKg",
-                  "bodySizeM",
-                  "bodyClearanceM",
-                  "centerOfMassHeightM",
-                  "wheelBaseM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
-                  "maxSteerAngleDeg",
-                  "fullLockPullMps2",
-                  "brakeTorqueNm",
-                  "driveForceScale",
-                  "topSpeedMps",
-                  "rearWheelDrive",
-                  "tandemSpacingM",
-                  "camera"});
+    expectObject(
+        root, "",
+        {"bus", "title", "about", "color", "stripeColor", "roofColor", "driveForceScale", "camera"},
+        {kRigFields, kRunningGearFields});
     BusModel m;
     readInt(root, "", "bus", m.number, 1, kBusCount, true);
     readString(root, "", "title", m.title, true);

@@ -43,13 +43,6 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
                   "bodySizeM",
                   "clearanceM",
                   "centerOfMassHeightM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
                   "axles",
                   "maxRpm",
                   "minRpm",
@@ -63,7 +56,8 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
                   "shiftDownRpm",
                   "brakeTorqueNm",
                   "maxSteerAngleDeg",
-                  "hitchZM"});
+                  "hitchZM"},
+                 {kRunningGearFields});
     DrivetrainVehicleTuning t;
     readString(root, "", "name", t.name, true);
     if (t.name.empty()) refuse("name", "must not be empty");
@@ -116,8 +110,8 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
 DrivetrainTrailerTuning readTrailer(const Json& root) {
     expectObject(root, "",
                  {"about", "massKg", "bodySizeM", "clearanceM", "centerOfMassM", "drawbarM",
-                  "hitchHeightM", "axleZM", "trackM", "wheelRadiusM", "wheelMassKg",
-                  "suspensionTravelM", "springNPerM", "damperNsPerM", "grip"});
+                  "hitchHeightM", "axleZM"},
+                 {kRunningGearFields});
     DrivetrainTrailerTuning t;
     std::string about;
     readString(root, "", "about", about);

@@ -5,6 +5,11 @@
 
 namespace game {
 
+/// The keys readRunningGear reads, for the files' lists of allowed fields.
+inline constexpr const char* kRunningGearFields[] = {
+    "trackM",      "wheelRadiusM", "wheelMassKg", "suspensionTravelM",
+    "springNPerM", "damperNsPerM", "grip"};
+
 /// Reads the track, the wheels, the springs and the grip into `t` (a tuning with the members
 /// track, wheelRadius, wheelMass, suspensionDistance, spring, damper and grip), each keeping its
 /// default when the file leaves it out.

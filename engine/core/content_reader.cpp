@@ -81,10 +81,18 @@ const char* typeName(const Json& j) {
 
 void expectObject(const Json& j, const std::string& path,
                   std::initializer_list<const char*> allowed) {
+    expectObject(j, path, allowed, {});
+}
+
+void expectObject(const Json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed,
+                  std::initializer_list<std::span<const char* const>> shared) {
     if (!j.is_object()) refuse(path, std::string("expected an object, found ") + typeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* a : allowed) known = known || it.key() == a;
+        for (std::span<const char* const> group : shared)
+            for (const char* a : group) known = known || it.key() == a;
         if (!known) refuse(join(path, it.key()), "unknown field");
     }
 }

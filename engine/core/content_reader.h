@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ const char* typeName(const Json& j);
 /// falls back to a default silently.
 void expectObject(const Json& j, const std::string& path,
                   std::initializer_list<const char*> allowed);
+/// The same, with the keys of groups of fields that several kinds of file share allowed too.
+void expectObject(const Json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed,
+                  std::initializer_list<std::span<const char* const>> shared);
 void expectArray(const Json& j, const std::string& path);
 /// An array of at most `most` elements.
 void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most);
