@@ -163,7 +163,7 @@ void GlRenderer::render(Scene& scene) {
             reference = world->mainCamera() && world->mainCamera()->enabled() ? world->mainCamera()
                                                                               : cams.back();
         shadow_.render(*world, reference, batches_, resources_, stats_);
-        for (Camera* c : cams) renderCamera(*world, *c);
+        for (Camera* c : cams) camera_.draw(*world, *c, scene_, resolve_, stats_);
         stats_.cameras = int(cams.size());
     }
 
@@ -201,62 +201,6 @@ void GlRenderer::render(Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, out);
     if (!hudDrawn && !(hudImage && hud_.lay(stretch_.plain()))) hud_.draw(resources_, stats_);
     lit_.buildOneLater();
-}
-
-void GlRenderer::renderCamera(RenderWorld& world, Camera& cam) {
-    const RenderSettings& rs = world.settings;
-    const int vx = int(cam.rect.x * float(scene_.w)), vy = int(cam.rect.y * float(scene_.h));
-    const int vw = std::max(1, int(cam.rect.z * float(scene_.w))),
-              vh = std::max(1, int(cam.rect.w * float(scene_.h)));
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-
-    const float aspect = float(vw) / float(vh);
-    const Mat4 view = cam.viewMatrix();
-    const Mat4 proj = cam.projectionMatrix(aspect);
-    const Mat4 viewProj = proj * view;
-    const Vec3 cameraPos = cam.transform().position();
-
-    GlProgram* skyProgram = sky_.programFor(cam, rs);
-    const bool sky = skyProgram != nullptr;
-    if (cam.clearFlags == Camera::Clear::SolidColor ||
-        (cam.clearFlags == Camera::Clear::Skybox && !sky)) {
-        glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z,
-                     cam.backgroundColor.w);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam.clearFlags != Camera::Clear::Nothing) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    batches_.gatherVisible(world, cam, viewProj, cameraPos, resources_);
-    lit_.beginCamera(world, viewProj, cameraPos, shadow_.on() ? shadow_.texture() : 0,
-                     shadow_.viewProj(), resources_);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The Z flip of the view mirrors the engine's outward-facing triangles to clockwise.
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    batches_.batchOpaque(lit_);
-    lit_.drawOpaque(batches_, resources_, stats_);
-    if (sky)
-        sky_.draw(*skyProgram, viewProj, *rs.skybox, lit_.uniforms().sunDir, resources_, stats_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    lit_.drawItems(batches_.transparent, batches_, resources_, stats_);
-    particles_.draw(world, cam, viewProj, lit_.uniforms().ambient, lit_.uniforms().sunColor,
-                    resources_, stats_);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-
-    if (cam.postProcess)
-        post_.apply(cam, *cam.postProcess, vx, vy, vw, vh, scene_, resolve_, resources_, stats_);
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {

@@ -4,14 +4,15 @@
 // post-process pass), then the screen-space UI list over the whole image. Meshes and
 // textures are uploaded as their renderers register, and again when their version changes.
 // Each pass lives in a class of its own (gl_*_pass, gl_batches, gl_particles, gl_hud,
-// gl_stretch); this one owns the frame's images and calls them in order. Needs a current GL
-// context for its whole life.
+// gl_stretch, and gl_camera_pass for one camera's share); this one owns the frame's images and
+// calls them in order. Needs a current GL context for its whole life.
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/renderer.h"
 #include "engine/platform/gl_batches.h"
+#include "engine/platform/gl_camera_pass.h"
 #include "engine/platform/gl_frame_stats.h"
 #include "engine/platform/gl_hud.h"
 #include "engine/platform/gl_lit_pass.h"
@@ -90,7 +91,6 @@ private:
     /// The scene's image at the render scale and quality's multisampling (and its resolved
     /// copy), the shadow map at the quality's size; mipmapped textures' filter on a change.
     void ensureTargets();
-    void renderCamera(RenderWorld& world, Camera& cam);
 
     bool ok_ = false;
     GlResources resources_;
@@ -100,6 +100,8 @@ private:
     GlSkyPass sky_;
     GlParticles particles_;
     GlPostPass post_;
+    /// One camera's passes, in order, over the scene image.
+    GlCameraPass camera_{resources_, batches_, lit_, shadow_, sky_, particles_, post_};
     GlHud hud_;
     GlStretch stretch_;
     bool stretchOnCpu_ = false;

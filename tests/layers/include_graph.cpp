@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -97,8 +98,7 @@ Table parseTable(const std::string& markdown, std::vector<std::string>& errors) 
     return table;
 }
 
-std::vector<Violation> check(const fs::path& root, const Table& table) {
-    static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+std::vector<std::string> sourceFiles(const fs::path& root) {
     std::vector<std::string> files;
     for (const std::string& u : units()) {
         const fs::path dir = root / u;
@@ -111,6 +111,25 @@ std::vector<Violation> check(const fs::path& root, const Table& table) {
         }
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+size_t lineCount(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return size_t(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+std::vector<LongFile> longFiles(const fs::path& root, size_t mostLines) {
+    std::vector<LongFile> out;
+    for (const std::string& rel : sourceFiles(root))
+        if (const size_t n = lineCount(root / rel); n > mostLines) out.push_back({rel, n});
+    return out;
+}
+
+std::vector<Violation> check(const fs::path& root, const Table& table) {
+    static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    const std::vector<std::string> files = sourceFiles(root);
 
     std::vector<Violation> out;
     for (const std::string& rel : files) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Reads the project's include graph and checks it against the table of allowed edges between
-// folders that CONTRIBUTING.md keeps.
+// folders that CONTRIBUTING.md keeps; also measures the length of those folders' sources.
 namespace include_graph {
 
 /// Folders whose sources are checked, each a unit of the layering. Longest match wins, so
@@ -25,6 +25,23 @@ using Table = std::map<std::string, std::set<std::string>>;
 /// marks an edge that is still allowed but is to go. Problems (no block, unknown unit, bad
 /// line) are appended to `errors`.
 Table parseTable(const std::string& markdown, std::vector<std::string>& errors);
+
+/// Every .h and .cpp of every unit under `root`, project-relative, sorted; a nested unit's
+/// files once, under their own unit.
+std::vector<std::string> sourceFiles(const std::filesystem::path& root);
+
+/// A file's length as `wc -l` gives it: the newlines it holds (a last line without one is not
+/// counted).
+size_t lineCount(const std::filesystem::path& file);
+
+/// A source longer than a limit, and its length in lines.
+struct LongFile {
+    std::string file;
+    size_t lines = 0;
+};
+
+/// The sources of the units under `root` longer than `mostLines`, in file order.
+std::vector<LongFile> longFiles(const std::filesystem::path& root, size_t mostLines);
 
 /// One include that the table does not allow: file and line of the directive, what it names.
 struct Violation {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -106,5 +107,50 @@ TEST(IncludeGraph, RefusesATableItCannotRead) {
         include_graph::parseTable(c.text, errors);
         ASSERT_EQ(errors.size(), 1u) << c.text;
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
+// The game's and the engine's sources stay short enough to read whole: a file past the limit is
+// split by the concepts it mixes (CONTRIBUTING.md, "Files").
+constexpr size_t kMostLines = 600;
+
+TEST(SourceLength, NoSourceOfTheGameOrEngineIsOver600Lines) {
+    const fs::path root = SWITCHBACK_SOURCE_DIR;
+    const std::vector<std::string> files = include_graph::sourceFiles(root);
+    ASSERT_NE(std::find(files.begin(), files.end(), "engine/core/engine.cpp"), files.end())
+        << "the walk does not see the engine's sources";
+    for (const include_graph::LongFile& f : include_graph::longFiles(root, kMostLines))
+        ADD_FAILURE() << f.file << " has " << f.lines << " lines, at most " << kMostLines
+                      << " (CONTRIBUTING.md, Files)";
+}
+
+TEST(SourceLength, CountsLinesAsWcDoesAndNamesEveryLongSourceOfTheUnits) {
+    auto lines = [](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += "int x;\n";
+        return text;
+    };
+    Tree tree;
+    tree.write("engine/core/at_limit.cpp", lines(600));
+    tree.write("engine/core/over.cpp", lines(601));
+    tree.write("flow/unended.h", lines(600) + "// a last line without its newline");
+    tree.write("world/empty.cpp", "");
+    tree.write("engine/ui/nested_unit.h", lines(700));
+    tree.write("engine/platform/web/page.cpp", lines(650));  // a unit's subfolder
+    tree.write("tests/long_test.cpp", lines(900));           // outside every unit
+    tree.write("scenes/notes.txt", lines(900));              // not a source
+
+    EXPECT_EQ(include_graph::lineCount(tree.root() / "flow/unended.h"), 600u);
+    EXPECT_EQ(include_graph::lineCount(tree.root() / "world/empty.cpp"), 0u);
+    const auto found = include_graph::longFiles(tree.root(), kMostLines);
+    const std::pair<const char*, size_t> want[] = {
+        {"engine/core/over.cpp", 601},
+        {"engine/platform/web/page.cpp", 650},
+        {"engine/ui/nested_unit.h", 700},
+    };
+    ASSERT_EQ(found.size(), std::size(want));
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].file, want[i].first);
+        EXPECT_EQ(found[i].lines, want[i].second);
     }
 }
