@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/content_reader.h"
+#include "engine/core/load_result.h"
 
 namespace engine {
 

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/particle_presets.h"
@@ -16,6 +15,7 @@
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
 #include "scenes/game_content.h"
+#include "tests/support/content_edits.h"
 #include "tests/support/shipped_content.h"
 
 using nlohmann::json;
@@ -23,11 +23,6 @@ using nlohmann::json;
 namespace {
 
 using game::DrivetrainVehicleTuning;
-
-json shippedFile(const std::string& relative) {
-    std::ifstream in(testing_support::assetsDir() + "/" + relative);
-    return json::parse(in);
-}
 
 // The values the sandbox's vehicles were tuned with.
 DrivetrainVehicleTuning tunedPickup() {
@@ -294,43 +289,20 @@ TEST(TuningFiles, ShippedParticleEffectsAreExactlyAsTuned) {
     }
 }
 
-/// `doc` with the value at `pointer` replaced, or erased when `value` is null.
-json edited(json doc, const char* pointer, const json& value) {
-    const json::json_pointer ptr(pointer);
-    if (value.is_null()) {
-        json& parent = doc[ptr.parent_pointer()];
-        if (parent.is_array())
-            parent.erase(std::stoul(ptr.back()));
-        else
-            parent.erase(ptr.back());
-    } else {
-        doc[ptr] = value;
-    }
-    return doc;
+/// What `parse` refused `text` (named `file`) for; no file when it was accepted.
+template <auto parse>
+engine::ContentError refusalOf(const std::string& text, const std::string& file) {
+    auto r = parse(text, file);
+    return r.ok() ? engine::ContentError{} : r.error;
 }
 
 TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
-    using Parse = std::function<engine::ContentError(const std::string&, const std::string&)>;
-    const Parse vehicle = [](const std::string& text, const std::string& file) {
-        auto r = game::parseDrivetrainVehicle(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse trailer = [](const std::string& text, const std::string& file) {
-        auto r = game::parseDrivetrainTrailer(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse rig = [](const std::string& text, const std::string& file) {
-        auto r = game::parseRigTuning(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse quality = [](const std::string& text, const std::string& file) {
-        auto r = engine::parseQualityPresets(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse particles = [](const std::string& text, const std::string& file) {
-        auto r = engine::parseParticlePreset(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
+    using Parse = engine::ContentError (*)(const std::string&, const std::string&);
+    const Parse vehicle = refusalOf<game::parseDrivetrainVehicle>;
+    const Parse trailer = refusalOf<game::parseDrivetrainTrailer>;
+    const Parse rig = refusalOf<game::parseRigTuning>;
+    const Parse quality = refusalOf<engine::parseQualityPresets>;
+    const Parse particles = refusalOf<engine::parseParticlePreset>;
     struct Case {
         const char* what;
         const char* file;  ///< under assets/
@@ -402,14 +374,9 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const json doc = edited(shippedFile(c.file), c.pointer, c.value);
-        const engine::ContentError error = (*c.parse)(doc.dump(1), c.file);
-        ASSERT_FALSE(error.file.empty()) << "accepted";
-        const std::string line = error.message();
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(line.rfind(std::string(c.file) + ": ", 0), 0u) << line;
-        EXPECT_EQ(error.field, c.field) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        const json doc =
+            testing_support::edited(testing_support::shippedJson(c.file), c.pointer, c.value);
+        testing_support::expectRefusal((*c.parse)(doc.dump(1), c.file), c.file, c.field, c.reason);
     }
 }
 
@@ -440,7 +407,9 @@ TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
         fs::remove_all(dir);
         fs::copy(testing_support::assetsDir(), dir, fs::copy_options::recursive);
         if (c.pointer)
-            std::ofstream(dir / c.file) << edited(shippedFile(c.file), c.pointer, c.value).dump();
+            std::ofstream(dir / c.file)
+                << testing_support::edited(testing_support::shippedJson(c.file), c.pointer, c.value)
+                       .dump();
         else
             fs::remove(dir / c.file);
         const engine::QualityPreset before = engine::QualitySettings::presets()[3];
