@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/figures.h"
+#include "engine/core/store_log.h"
 #include "engine/store/progress_store.h"
 
 namespace {
@@ -33,7 +34,7 @@ void store_set_get_float_ns(benchmark::State& state) {
         return;
     }
     {
-        engine::ProgressStore store;
+        engine::ProgressStore store(engine::storeLogToDeveloperLog());
         store.open(dir + "/progress.json");
         fillLikeTheGame(store);
         store.flush();

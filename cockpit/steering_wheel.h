@@ -3,9 +3,9 @@
 // it returns to centre. Every frame it sends "SetSteerInput" (angle / full lock) to the drive
 // controls' object.
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "rules/drive_controls.h"
 
 namespace engine {
 class Graphic;
@@ -14,7 +14,7 @@ struct PointerEventData;
 
 namespace game {
 
-class SteeringWheel final : public engine::Component {
+class SteeringWheel final : public SteeringControl {
 public:
     engine::Handle<engine::GameObject> UI_Element;       ///< the wheel image's object
     float maximumSteeringAngle = 200.0f;                 ///< degrees of wheel rotation at full lock
@@ -34,7 +34,8 @@ public:
     /// Turns the wheel by another hand than a finger on the screen (the steer keys, the pad
     /// stick, the built-in driver): towards `targetDeg` at `speedDegPerS`, held there until
     /// release(). A finger on the wheel wins.
-    void holdAt(float targetDeg, float speedDegPerS, float dt);
+    void holdAt(float targetDeg, float speedDegPerS, float dt) override;
+    float fullLockDeg() const override { return maximumSteeringAngle; }
     /// Held by another hand at exactly `deg` (clamped to full lock); a finger on the wheel wins.
     void turnTo(float deg);
     void release() { heldByHand = false; }

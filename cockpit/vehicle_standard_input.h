@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "rules/drive_controls.h"
 
 namespace engine {
 class AudioSource;
@@ -18,10 +18,10 @@ class VehicleController;
 
 namespace game {
 
-class VehicleStandardInput final : public engine::Component {
+/// The bus being driven (`target`), its mirror, brake lights and the gear selected come from
+/// DriveControls.
+class VehicleStandardInput final : public DriveControls {
 public:
-    engine::Handle<engine::VehicleController> target;  ///< the bus being driven
-    engine::Handle<engine::GameObject> mirror;         ///< shown while reverse is selected
     bool continuousForwardAndReverse = true;
     std::string steerAxis = "Horizontal";
     std::string throttleAndBrakeAxis = "Vertical";
@@ -29,7 +29,6 @@ public:
     /// In a level, the reset key acts only while the bus is being driven (under a dialog
     /// Return presses the dialog's button instead).
     bool gateOnLevel = false;
-    std::vector<engine::Handle<engine::GameObject>> brakelight;
     engine::Handle<engine::AudioSource> StartEngineSound;
     engine::Handle<engine::GameObject> StartEngineButton;
     /// Read the named axes directly instead of the on-screen controls (a developer setting:
@@ -41,7 +40,6 @@ public:
     float MySteerInput = 0;      ///< -1 left .. 1 right
     float MyHandbrakeInput = 0;  ///< brake pedal, 0..1
     bool brake1 = false;         ///< the brake went down while the bus was moving
-    bool isdriving = true;       ///< drive (true) or reverse (false) selected
     engine::Handle<engine::Slider> brakeSlider;
 
     void OnEnable() override;
@@ -49,21 +47,21 @@ public:
     void FixedUpdate() override;
     void Update() override;
 
-    void startEngine();
-    void DriveButtonClicked();
-    void ReverseButtonClicked();
-    void SetRaceInput(float race);
-    void SetRaceInputup(float race);
-    void SetBrakeInput(float brake);
-    void SetReverseInputup(float race);
-    void SetSteerInput(float steer);
+    void startEngine() override;
+    void DriveButtonClicked() override;
+    void ReverseButtonClicked() override;
+    void SetRaceInput(float race) override;
+    void SetRaceInputup(float race) override;
+    void SetBrakeInput(float brake) override;
+    void SetReverseInputup(float race) override;
+    void SetSteerInput(float steer) override;
     /// The brake pedal, still down, pressed to another depth (a pad trigger): the demand
     /// follows; whether it went down at speed stays as it was when it went down.
     void holdBrakeAt(float brake);
     void ResetBTTnClicked();
 
     /// Brake meter value, 0..1 (the slider's value when there is one).
-    float brakeMeter() const;
+    float brakeMeter() const override;
     static void Describe(engine::TypeInfo& t);
 
 private:

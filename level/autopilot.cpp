@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "cockpit/steering_wheel.h"
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
@@ -13,6 +11,7 @@
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "level/vehicle_manager.h"
+#include "rules/drive_controls.h"
 #include "rules/game_constants.h"
 #include "rules/level_controls.h"
 #include "rules/level_numbers.h"
@@ -275,7 +274,7 @@ void Autopilot::Update() {
         // Tilt steering: lean the device as a player would.
         engine().input().setAcceleration({steer, -std::sqrt(1.0f - steer * steer), 0.0f});
     } else if (wheel && wheel->gameObject().activeInHierarchy())
-        wheel->holdAt(steer * wheel->maximumSteeringAngle, 600.0f, time().deltaTime);
+        wheel->holdAt(steer * wheel->fullLockDeg(), 600.0f, time().deltaTime);
     else
         controls->SetSteerInput(steer);
 

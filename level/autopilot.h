@@ -23,17 +23,17 @@ namespace game {
 
 class FinalPositionScript;
 class ParkingPositionScript;
-class SteeringWheel;
+class DriveControls;
+class SteeringControl;
 class VehicleManager;
-class VehicleStandardInput;
 
 class Autopilot final : public engine::Component {
 public:
     std::vector<engine::Vec3> route;  ///< the level's route, spawn to finish
-    engine::Handle<VehicleStandardInput> controls;
+    engine::Handle<DriveControls> controls;
     engine::Handle<VehicleManager> manager;
     /// The on-screen wheel: while it is shown the driver steers by turning it.
-    engine::Handle<SteeringWheel> wheel;
+    engine::Handle<SteeringControl> wheel;
     /// The checkpoint offer's "no": the driver is on its route, so it declines the offer (as a
     /// tap would) and drives on rather than leave the level frozen behind the dialog.
     engine::Handle<engine::Button> offerNo;

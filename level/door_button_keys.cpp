@@ -6,16 +6,16 @@
 #include "engine/input/bindings.h"
 #include "engine/ui/button.h"
 #include "level/parking_position_script.h"
+#include "rules/level_controls.h"
 #include "rules/run_state.h"
-#include "world/setting_script.h"
 
 namespace game {
 
 void DoorButtonKeys::Start() {
     // The in-level door shortcut opens the doors of the stop the bus is parked at, if they
     // are still shut, sending its second group; anywhere else it does nothing.
-    shortcut_ = scene().FindObjectOfType<SettingScript>();
-    if (SettingScript* setting = shortcut_)
+    shortcut_ = scene().FindObjectOfType<DoorShortcut>();
+    if (DoorShortcut* setting = shortcut_)
         if (!setting->openParkedStopDoors) {
             engine::Scene* s = &scene();
             setting->openParkedStopDoors = [s] {

@@ -14,7 +14,7 @@ class Button;
 
 namespace game {
 
-class SettingScript;
+class DoorShortcut;
 
 class DoorButtonKeys final : public engine::Component {
 public:
@@ -24,7 +24,7 @@ public:
     void Update() override;
 
 private:
-    engine::Handle<SettingScript> shortcut_;
+    engine::Handle<DoorShortcut> shortcut_;
 };
 
 }  // namespace game

@@ -4,16 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "level/route_guide.h"
+#include "rules/drive_controls.h"
 #include "rules/game_constants.h"
 #include "rules/level_controls.h"
 #include "rules/run_state.h"
 #include "vehicle/vehicle_controller.h"
-#include "world/terrain.h"
 
 namespace game {
 
@@ -77,15 +76,11 @@ HumanDriver::Seen HumanDriver::look() {
     }
     lastHeadingDeg_ = heading;
     haveHeading_ = true;
-    if (!terrain) return s;
+    if (!onRoad) return s;
 
     // The road ahead as seen: from the bus, marks every few metres along whatever road surface
     // lies ahead, each in the middle of the road across the line of sight.
-    const TerrainData& ground = *terrain;
-    auto isRoad = [&](vec2 p) {
-        return ground.roadWeightAt(p.x, p.y) >= 0.5f ||
-               ground.surfaceAt(p.x, p.y) == SurfaceType::Road;
-    };
+    const auto& isRoad = onRoad;
     // The middle of the stretch of road crossing the line through `p` across `dir`, nearest to
     // `p`; false when none lies within the scan.
     auto middleAcross = [&](vec2 p, vec2 dir, float half, vec2& out) {

@@ -16,7 +16,7 @@
 // hands keep real time, so a dialog that stops the game's clock is still seen and answered.
 
 #include <deque>
-#include <memory>
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -30,12 +30,12 @@ class GameObject;
 namespace game {
 
 class RouteGuide;
-struct TerrainData;
 
 class HumanDriver final : public engine::Component {
 public:
-    engine::Handle<RouteGuide> guide;                ///< the HUD's arrow
-    std::shared_ptr<const TerrainData> terrain;      ///< the ground seen out of the windows
+    engine::Handle<RouteGuide> guide;  ///< the HUD's arrow
+    /// The ground seen out of the windows: whether the road surface lies at a point (x, z).
+    std::function<bool(engine::Vec2 xz)> onRoad;
     engine::Handle<engine::GameObject> gauge;        ///< the stop gauge, shown while in a bay
     engine::Handle<engine::GameObject> doorButton;   ///< shown while the bus is parked at a stop
     engine::Handle<engine::GameObject> offerDialog;  ///< "STUCK?": back to the last checkpoint?

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "level/stop_roll.h"
+#include "rules/drive_controls.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {

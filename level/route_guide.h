@@ -21,14 +21,14 @@ namespace game {
 
 class FinalPositionScript;
 class ParkingPositionScript;
-class VehicleStandardInput;
+class DriveControls;
 
 class RouteGuide final : public engine::Component {
 public:
     enum class Kind { None, Stop, FinalStop, Finish };
 
     /// Whose bus it guides: the one these controls drive.
-    engine::Handle<VehicleStandardInput> controls;
+    engine::Handle<DriveControls> controls;
     engine::Handle<engine::GameObject> finish;  ///< the finish zone, last of all
     engine::Handle<engine::Transform> arrow;    ///< HUD arrow, turned about its centre
     engine::Handle<engine::Text> distanceText;  ///< "123 m"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "level/zone_helpers.h"
+#include "rules/drive_controls.h"
 #include "rules/level_controls.h"
 #include "rules/run_state.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -29,7 +29,7 @@ void RsetScript::Describe(engine::TypeInfo& t) {
 }
 
 bool RsetScript::controlsThisBus() const {
-    auto* input = scene().FindObjectOfType<VehicleStandardInput>();
+    auto* input = scene().FindObjectOfType<DriveControls>();
     auto* own = gameObject().GetComponent<engine::VehicleController>();
     return input && own && input->target == own;
 }

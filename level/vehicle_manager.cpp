@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "cockpit/vehicle_standard_input.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/input/bindings.h"
 #include "engine/ui/text.h"
+#include "rules/drive_controls.h"
 #include "rules/game_constants.h"
 #include "rules/level_numbers.h"
 #include "rules/run_state.h"
@@ -28,7 +28,7 @@ void VehicleManager::Describe(engine::TypeInfo& t) {
 }
 
 void VehicleManager::OnEnable() {
-    m_commonInput = gameObject().GetComponent<VehicleStandardInput>();
+    m_commonInput = gameObject().GetComponent<DriveControls>();
     m_commonTelemetry = gameObject().GetComponent<engine::VehicleTelemetry>();
 }
 
@@ -191,7 +191,7 @@ void VehicleManager::DisableVehicle(engine::VehicleController* vehicle) {
 
 void VehicleManager::SetupVehicleComponents(engine::VehicleController* vehicle, bool enabled) {
     engine::GameObject& bus = vehicle->gameObject();
-    auto* ownInput = bus.GetComponent<VehicleStandardInput>();
+    auto* ownInput = bus.GetComponent<DriveControls>();
     auto* ownTelemetry = bus.GetComponent<engine::VehicleTelemetry>();
 
     // The same switching for the drive input and for the telemetry overlay.

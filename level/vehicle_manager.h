@@ -20,7 +20,7 @@ class VehicleTelemetry;
 
 namespace game {
 
-class VehicleStandardInput;
+class DriveControls;
 
 class VehicleManager final : public engine::Component {
 public:
@@ -72,7 +72,7 @@ private:
     int currentLevel = 0;
     int m_currentVehicleIdx = -1;
     engine::Handle<engine::VehicleController> m_currentVehicle;
-    engine::Handle<VehicleStandardInput> m_commonInput;
+    engine::Handle<DriveControls> m_commonInput;
     engine::Handle<engine::VehicleTelemetry> m_commonTelemetry;
     bool started_ = false;
 };

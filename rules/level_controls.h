@@ -1,8 +1,11 @@
 #pragma once
-// What the parts of a level ask of the level's own dialogs and controller, without knowing the
-// menus behind them: the zones end the level, the checkpoint reset ends its request, and a
-// driver presses the objective dialog's OK. The level controller and the objective dialog
+// What the parts of a level ask of the level's own dialogs, controller and settings panel,
+// without knowing the menus behind them: the zones end the level, the checkpoint reset ends its
+// request, a driver presses the objective dialog's OK and the door keys open the doors through
+// the panel's shortcut. The level controller, the objective dialog and the settings panel
 // implement these; a scene without them simply has nothing to find.
+
+#include <functional>
 
 #include "engine/core/component.h"
 
@@ -24,6 +27,17 @@ class LevelObjective : public engine::Component {
 public:
     /// Confirms the objective: the driving controls come back and the level clock may run.
     virtual void OkButtonClicked() = 0;
+};
+
+/// The in-level door shortcut on the settings panel, as the door keys see it.
+class DoorShortcut : public engine::Component {
+public:
+    /// Opens the doors of the stop the bus is parked at, if its doors have not opened yet;
+    /// false when there is no such stop. Unset: the door shortcut does nothing.
+    std::function<bool()> openParkedStopDoors;
+
+    /// The shortcut pressed: opens the parked stop's doors through openParkedStopDoors.
+    virtual void DoorOpenClick() = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "scenes/bus_model.h"
 
+#include "engine/core/content_reader.h"
 #include "rules/level_layout.h"  // kBusCount
+#include "scenes/running_gear_fields.h"
 
 namespace game {
 
@@ -44,20 +46,19 @@ BusCamera readCamera(const Json& root) {
     return c;
 }
 
-/// The rig's fields, named alike in a bus file and a rig file.
+/// The rig's fields, named alike in a bus file and a rig file: these and the running gear's.
+constexpr const char* kRigFields[] = {
+    "massKg",      "bodySizeM",        "bodyClearanceM",   "centerOfMassHeightM",
+    "wheelBaseM",  "maxSteerAngleDeg", "fullLockPullMps2", "brakeTorqueNm",
+    "topSpeedMps", "rearWheelDrive",   "tandemSpacingM"};
+
 void readRig(const Json& root, engine::BusRigTuning& t) {
     readPositive(root, "", "massKg", t.mass);
     readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "bodyClearanceM", t.bodyClearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
     readPositive(root, "", "wheelBaseM", t.wheelBase);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
     readNumber(root, "", "maxSteerAngleDeg", t.maxSteerAngleDeg);
     if (!(t.maxSteerAngleDeg > 0 && t.maxSteerAngleDeg < 90))
         refuse("maxSteerAngleDeg", "must be between 0 and 90 degrees");
@@ -72,29 +73,8 @@ void readRig(const Json& root, engine::BusRigTuning& t) {
 }
 
 engine::BusRigTuning readRigFile(const Json& root) {
-    expectObject(root, "",
-                 {"name",
-                  "tag",
-                  "about",
-                  "massKg",
-                  "bodySizeM",
-                  "bodyClearanceM",
-                  "centerOfMassHeightM",
-                  "wheelBaseM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
-                  "maxSteerAngleDeg",
-                  "fullLockPullMps2",
-                  "brakeTorqueNm",
-                  "driveForceN",
-                  "topSpeedMps",
-                  "rearWheelDrive",
-                  "tandemSpacingM"});
+    expectObject(root, "", {"name", "tag", "about", "driveForceN"},
+                 {kRigFields, kRunningGearFields});
     engine::BusRigTuning t;
     readString(root, "", "name", t.name, true);
     if (t.name.empty()) refuse("name", "must not be empty");
@@ -108,48 +88,19 @@ engine::BusRigTuning readRigFile(const Json& root) {
 }
 
 BusModel readBus(const Json& root) {
-    expectObject(root, "",
-                 {"bus",
-                  "title",
-                  "about",
-                  "color",
-                  "stripeColor",
-                  "roofColor",
-                  "massKg",
-                  "bodySizeM",
-                  "bodyClearanceM",
-                  "centerOfMassHeightM",
-                  "wheelBaseM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
-                  "maxSteerAngleDeg",
-                  "fullLockPullMps2",
-                  "brakeTorqueNm",
-                  "driveForceScale",
-                  "topSpeedMps",
-                  "rearWheelDrive",
-                  "tandemSpacingM",
-                  "camera"});
+    expectObject(
+        root, "",
+        {"bus", "title", "about", "color", "stripeColor", "roofColor", "driveForceScale", "camera"},
+        {kRigFields, kRunningGearFields});
     BusModel m;
     readInt(root, "", "bus", m.number, 1, kBusCount, true);
     readString(root, "", "title", m.title, true);
     if (m.title.empty()) refuse("title", "must not be empty");
     std::string about;
     readString(root, "", "about", about);
-    for (auto [key, out] : {std::pair{"color", &m.bodyColor},
-                            {"stripeColor", &m.stripeColor},
-                            {"roofColor", &m.roofColor}})
-        if (const Json* c = member(root, "", key, false)) {
-            *out = toVec4(*c, key);
-            for (int i = 0; i < 4; ++i)
-                if ((*out)[i] < 0 || (*out)[i] > 1)
-                    refuse(indexed(key, size_t(i)), "must be from 0 to 1");
-        }
+    readColor(root, "", "color", m.bodyColor);
+    readColor(root, "", "stripeColor", m.stripeColor);
+    readColor(root, "", "roofColor", m.roofColor);
 
     engine::BusRigTuning& t = m.rig;
     t.name = "Bus" + std::to_string(m.number);

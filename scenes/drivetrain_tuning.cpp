@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/content_reader.h"
+#include "scenes/running_gear_fields.h"
+
 namespace game {
 
 namespace {
@@ -40,13 +43,6 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
                   "bodySizeM",
                   "clearanceM",
                   "centerOfMassHeightM",
-                  "trackM",
-                  "wheelRadiusM",
-                  "wheelMassKg",
-                  "suspensionTravelM",
-                  "springNPerM",
-                  "damperNsPerM",
-                  "grip",
                   "axles",
                   "maxRpm",
                   "minRpm",
@@ -60,29 +56,19 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
                   "shiftDownRpm",
                   "brakeTorqueNm",
                   "maxSteerAngleDeg",
-                  "hitchZM"});
+                  "hitchZM"},
+                 {kRunningGearFields});
     DrivetrainVehicleTuning t;
     readString(root, "", "name", t.name, true);
     if (t.name.empty()) refuse("name", "must not be empty");
     std::string about;
     readString(root, "", "about", about);
-    if (const Json* c = member(root, "", "color", false)) {
-        t.color = toVec4(*c, "color");
-        for (int i = 0; i < 4; ++i)
-            if (t.color[i] < 0 || t.color[i] > 1)
-                refuse(indexed("color", size_t(i)), "must be from 0 to 1");
-    }
+    readColor(root, "", "color", t.color);
     readPositive(root, "", "massKg", t.mass);
     readBoxSize(root, "", "bodySizeM", t.bodySize);
     readNonNegative(root, "", "clearanceM", t.clearance);
     readPositive(root, "", "centerOfMassHeightM", t.centerOfMassHeight);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
 
     const Json& axles = *member(root, "", "axles", true);
     expectArrayOfAtMost(axles, "axles", 6);
@@ -124,8 +110,8 @@ DrivetrainVehicleTuning readVehicle(const Json& root) {
 DrivetrainTrailerTuning readTrailer(const Json& root) {
     expectObject(root, "",
                  {"about", "massKg", "bodySizeM", "clearanceM", "centerOfMassM", "drawbarM",
-                  "hitchHeightM", "axleZM", "trackM", "wheelRadiusM", "wheelMassKg",
-                  "suspensionTravelM", "springNPerM", "damperNsPerM", "grip"});
+                  "hitchHeightM", "axleZM"},
+                 {kRunningGearFields});
     DrivetrainTrailerTuning t;
     std::string about;
     readString(root, "", "about", about);
@@ -136,13 +122,7 @@ DrivetrainTrailerTuning readTrailer(const Json& root) {
     readPositive(root, "", "drawbarM", t.drawbar);
     readPositive(root, "", "hitchHeightM", t.hitchHeight);
     readNumbers(root, "axleZM", t.axleZ, 1, 6, kMaxNumber);
-    readPositive(root, "", "trackM", t.track);
-    readPositive(root, "", "wheelRadiusM", t.wheelRadius);
-    readPositive(root, "", "wheelMassKg", t.wheelMass);
-    readPositive(root, "", "suspensionTravelM", t.suspensionDistance);
-    readPositive(root, "", "springNPerM", t.spring);
-    readNonNegative(root, "", "damperNsPerM", t.damper);
-    readPositive(root, "", "grip", t.grip);
+    readRunningGear(root, t);
     return t;
 }
 

@@ -1,24 +1,13 @@
 #include "scenes/environment_look.h"
 
+#include "engine/core/content_reader.h"
+
 namespace game {
 
 namespace {
 
 using namespace engine::content;
 using engine::Vec4;
-
-Vec4 colour(const Json& j, const std::string& path, float most = 1) {
-    const Vec4 c = toVec4(j, path);
-    for (int i = 0; i < 4; ++i)
-        if (c[i] < 0 || c[i] > most)
-            refuse(indexed(path, size_t(i)), "must be from 0 to " + numberText(most));
-    return c;
-}
-
-void readColour(const Json& obj, const std::string& path, const char* key, Vec4& out,
-                float most = 1) {
-    if (const Json* v = member(obj, path, key, false)) out = colour(*v, join(path, key), most);
-}
 
 /// `[dark, light]`: the two colours a ground texture or the leaves vary between.
 void readPair(const Json& obj, const char* key, Vec4& dark, Vec4& light) {
@@ -27,8 +16,8 @@ void readPair(const Json& obj, const char* key, Vec4& dark, Vec4& light) {
     const std::string path = key;
     expectArray(*v, path);
     if (v->size() != 2) refuse(path, "expected 2 colours, dark and light");
-    dark = colour((*v)[0], indexed(path, 0));
-    light = colour((*v)[1], indexed(path, 1));
+    dark = toColor((*v)[0], indexed(path, 0));
+    light = toColor((*v)[1], indexed(path, 1));
 }
 
 EnvironmentLook readLook(const Json& root) {
@@ -56,10 +45,10 @@ EnvironmentLook readLook(const Json& root) {
     if (!(e.otherTreeShare >= 0 && e.otherTreeShare <= 1))
         refuse("otherTreeShare", "must be between 0 and 1");
     readPair(root, "leafColors", e.leavesDark, e.leavesLight);
-    readColour(root, "", "barkColor", e.bark);
-    readColour(root, "", "stoneColor", e.stone);
-    readColour(root, "", "skyTint", e.skyTint, 2);
-    readColour(root, "", "dayFogColor", e.dayFog);
+    readColor(root, "", "barkColor", e.bark);
+    readColor(root, "", "stoneColor", e.stone);
+    readColor(root, "", "skyTint", e.skyTint, 2);
+    readColor(root, "", "dayFogColor", e.dayFog);
     return e;
 }
 

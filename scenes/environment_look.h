@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content_reader.h"
+#include "engine/core/load_result.h"
 #include "engine/core/math.h"
 
 namespace game {

@@ -275,7 +275,11 @@ void buildGameplayScene(engine::Scene& s, GameContent& content, bool freeMode) {
     if (launch.autoplay && launch.humanDriver) {
         auto& driver = mgrObj.AddComponent<HumanDriver>();
         driver.guide = guide;
-        driver.terrain = content.terrain(size_t(levelNo - 1));
+        // What a driver takes for road: the road's mask at least half on, or a road surface.
+        driver.onRoad = [ground = content.terrain(size_t(levelNo - 1))](engine::Vec2 p) {
+            return ground->roadWeightAt(p.x, p.y) >= 0.5f ||
+                   ground->surfaceAt(p.x, p.y) == SurfaceType::Road;
+        };
         engine::Transform& hudRoot = hud.canvas->transform();
         if (engine::Transform* g = hudRoot.Find("ParkingGauge")) driver.gauge = &g->gameObject();
         if (engine::Transform* b = hudRoot.Find("OpenGateButton"))

@@ -4,16 +4,16 @@
 // sounds, recurring thunder) and starts the route arrows blinking yellow and green. The same
 // changes are operations that in-level buttons can call; they store what they choose.
 
-#include <functional>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/render/material.h"
+#include "rules/level_controls.h"
 
 namespace game {
 
-class SettingScript final : public engine::Component {
+/// Its door shortcut's hook, openParkedStopDoors, comes from DoorShortcut.
+class SettingScript final : public DoorShortcut {
 public:
     engine::Handle<engine::GameObject> Lights;    ///< day lighting group: only by day when sunny
     engine::Handle<engine::GameObject> spotliht;  ///< night and overcast lighting group
@@ -22,10 +22,6 @@ public:
     /// Snow effect objects: on with snow, off with rain or sun.
     std::vector<engine::Handle<engine::GameObject>> snow;
     engine::MaterialPtr ArrowMateria;  ///< shared by the route's arrows; its colour blinks
-
-    /// Opens the doors of the stop the bus is parked at, if its doors have not opened yet;
-    /// false when there is no such stop. Unset: the door shortcut does nothing.
-    std::function<bool()> openParkedStopDoors;
 
     static constexpr engine::Vec4 kYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
     static constexpr engine::Vec4 kGreen{0, 1, 0, 1};
@@ -45,7 +41,7 @@ public:
     void Snowclick();
     void Sunnyclick();
     void thunder();
-    void DoorOpenClick();
+    void DoorOpenClick() override;
     /// One run of the arrow sequence: authored colour, yellow after 1 s, green after 2 s, then
     /// the next run.
     void colorChange();

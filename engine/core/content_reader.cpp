@@ -81,10 +81,18 @@ const char* typeName(const Json& j) {
 
 void expectObject(const Json& j, const std::string& path,
                   std::initializer_list<const char*> allowed) {
+    expectObject(j, path, allowed, {});
+}
+
+void expectObject(const Json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed,
+                  std::initializer_list<std::span<const char* const>> shared) {
     if (!j.is_object()) refuse(path, std::string("expected an object, found ") + typeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* a : allowed) known = known || it.key() == a;
+        for (std::span<const char* const> group : shared)
+            for (const char* a : group) known = known || it.key() == a;
         if (!known) refuse(join(path, it.key()), "unknown field");
     }
 }
@@ -133,6 +141,18 @@ Vec4 toVec4(const Json& j, const std::string& path, float limit) {
     if (!j.is_array() || j.size() != 4) refuse(path, "expected [r, g, b, a]");
     return {toNumber(j[0], indexed(path, 0), limit), toNumber(j[1], indexed(path, 1), limit),
             toNumber(j[2], indexed(path, 2), limit), toNumber(j[3], indexed(path, 3), limit)};
+}
+
+Vec4 toColor(const Json& j, const std::string& path, float most) {
+    const Vec4 c = toVec4(j, path);
+    for (int i = 0; i < 4; ++i)
+        if (c[i] < 0 || c[i] > most)
+            refuse(indexed(path, size_t(i)), "must be from 0 to " + numberText(most));
+    return c;
+}
+
+void readColor(const Json& obj, const std::string& path, const char* key, Vec4& out, float most) {
+    if (const Json* v = member(obj, path, key, false)) out = toColor(*v, join(path, key), most);
 }
 
 void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most) {

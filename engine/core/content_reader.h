@@ -11,31 +11,15 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/load_result.h"
 #include "engine/core/math.h"
 
 namespace engine {
-
-/// Why a content file was refused.
-struct ContentError {
-    std::string file;
-    std::string field;  ///< JSON path such as `stops[2].area.size`; empty for the whole file
-    std::string reason;
-    /// The one line the program prints: "file: field: reason".
-    std::string message() const;
-};
-
-/// A value or the reason there is none.
-template <class T>
-struct LoadResult {
-    std::optional<T> value;
-    ContentError error;
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
-};
 
 namespace content {
 
@@ -63,6 +47,10 @@ const char* typeName(const Json& j);
 /// falls back to a default silently.
 void expectObject(const Json& j, const std::string& path,
                   std::initializer_list<const char*> allowed);
+/// The same, with the keys of groups of fields that several kinds of file share allowed too.
+void expectObject(const Json& j, const std::string& path,
+                  std::initializer_list<const char*> allowed,
+                  std::initializer_list<std::span<const char* const>> shared);
 void expectArray(const Json& j, const std::string& path);
 /// An array of at most `most` elements.
 void expectArrayOfAtMost(const Json& j, const std::string& path, size_t most);
@@ -76,6 +64,8 @@ float toNumber(const Json& j, const std::string& path, float limit = kMaxNumber)
 Vec2 toVec2(const Json& j, const std::string& path, float limit = kMaxNumber);
 Vec3 toVec3(const Json& j, const std::string& path, float limit = kMaxNumber);
 Vec4 toVec4(const Json& j, const std::string& path, float limit = kMaxNumber);
+/// A colour [r, g, b, a], each part from 0 to `most` (1: no brighter than white).
+Vec4 toColor(const Json& j, const std::string& path, float most = 1);
 long long toInteger(const Json& j, const std::string& path);
 /// `out` (already read from `key`) must not exceed `most`.
 void atMost(const std::string& path, const char* key, float out, float most);
@@ -95,6 +85,9 @@ void readInt(const Json& obj, const std::string& path, const char* key, int& out
 void readString(const Json& obj, const std::string& path, const char* key, std::string& out,
                 bool required = false);
 void readBool(const Json& obj, const std::string& path, const char* key, bool& out);
+/// Reads an optional colour (see toColor) into `out`, keeping the default when absent.
+void readColor(const Json& obj, const std::string& path, const char* key, Vec4& out,
+               float most = 1);
 
 template <class E>
 void readEnum(const Json& obj, const std::string& path, const char* key, E& out,

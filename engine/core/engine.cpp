@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/event_log.h"
+#include "engine/core/store_log.h"
 
 namespace engine {
 
 Engine::Engine()
-    : events_(std::make_unique<EventLog>()),
+    : store_(storeLogToDeveloperLog()),
+      events_(std::make_unique<EventLog>()),
       renderer_(std::make_unique<NullRenderer>()),
       scene_(std::make_unique<Scene>(*this)) {
     scenes_.onLoaded = [this](const std::string& name) {

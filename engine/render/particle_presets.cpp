@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/content_reader.h"
+
 namespace engine {
 
 namespace {
@@ -30,12 +32,7 @@ ParticlePreset readPreset(const Json& j) {
     readNonNegative(j, "", "coneAngleDeg", s.coneAngleDeg);
     atMost("", "coneAngleDeg", s.coneAngleDeg, 180);
     readNonNegative(j, "", "startSpeed", s.startSpeed);
-    if (const Json* c = member(j, "", "startColor", false)) {
-        s.startColor = toVec4(*c, "startColor");
-        for (int i = 0; i < 4; ++i)
-            if (!(s.startColor[i] >= 0 && s.startColor[i] <= 1))
-                refuse(indexed("startColor", size_t(i)), "must be from 0 to 1");
-    }
+    readColor(j, "", "startColor", s.startColor);
     readPositive(j, "", "startSize", s.startSize);
     readPositive(j, "", "startLifetime", s.startLifetime);
     readNonNegative(j, "", "rateOverTime", s.rateOverTime);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/content_reader.h"
 #include "engine/core/engine.h"
+#include "engine/core/load_result.h"
 #include "engine/core/math.h"
 #include "engine/render/particle_system.h"
 

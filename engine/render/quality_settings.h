@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/content_reader.h"
 #include "engine/core/engine.h"
+#include "engine/core/load_result.h"
 
 namespace engine {
 

@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/core/log.h"
 #include "engine/store/store_file.h"
 #include "engine/store/store_lock.h"
 #include "engine/store/store_writer.h"
@@ -35,6 +34,7 @@ struct ProgressStore::Impl {
     std::atomic<bool> tick{false};  ///< raised by the writer's autosave clock
     std::string path;
     StoreOptions options;
+    StoreLog log;
     SaveHook hook;
     StoreLock lock;
     bool refusedNonFinite = false;        ///< a non-finite float was refused (logged once)
@@ -90,7 +90,9 @@ struct ProgressStore::Impl {
     }
 };
 
-ProgressStore::ProgressStore() : impl_(std::make_unique<Impl>()) {}
+ProgressStore::ProgressStore(StoreLog log) : impl_(std::make_unique<Impl>()) {
+    impl_->log = std::move(log);
+}
 
 ProgressStore::~ProgressStore() {
     if (impl_->gaveUp && impl_->writer->writing()) {
@@ -150,7 +152,7 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
         StoreFile::removeLeftovers(path);
         loaded = StoreFile::load(path, options.maxFileBytes, fs);
     }
-    if (!loaded.warning.empty()) logWarn("store", loaded.warning);
+    if (!loaded.warning.empty() && s.log) s.log(StoreNote::Warning, loaded.warning);
 
     // The file's values win; values set before the file was opened survive where it has none.
     for (auto& [key, value] : loaded.document.values) {
@@ -172,7 +174,7 @@ void ProgressStore::open(const std::string& path, const StoreOptions& options) {
         return;
     }
     s.writer = std::make_unique<StoreWriter>(path, std::move(loaded.document),
-                                             options.autosaveSeconds, s.tick, options.clock,
+                                             options.autosaveSeconds, s.tick, options.clock, s.log,
                                              options.fileSystem, options.maxFileBytes);
     s.writer->setHook(s.hook);
 }
@@ -201,9 +203,9 @@ float ProgressStore::getFloat(std::string_view key, float defaultValue) const {
 
 void ProgressStore::setFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) [[unlikely]] {
-        if (!impl_->refusedNonFinite)
-            logWarn("store", "refused a non-finite value for \"" + std::string(key) +
-                                 "\"; the key keeps its value (said once)");
+        if (!impl_->refusedNonFinite && impl_->log)
+            impl_->log(StoreNote::Warning, "refused a non-finite value for \"" + std::string(key) +
+                                               "\"; the key keeps its value (said once)");
         impl_->refusedNonFinite = true;
         return;
     }

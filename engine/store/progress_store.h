@@ -18,8 +18,9 @@ namespace engine {
 
 class ProgressStore {
 public:
-    /// An in-memory store with no file (tests, or before a data directory is chosen).
-    ProgressStore();
+    /// An in-memory store with no file (tests, or before a data directory is chosen), which
+    /// reports its warnings and news to `log` (nowhere when it is empty).
+    explicit ProgressStore(StoreLog log = {});
     /// Saves what changed (waiting for it) and stops the writer.
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace engine {
 
@@ -36,5 +37,12 @@ enum class SaveStage {
 };
 /// Called on the writer thread at each stage of every save.
 using SaveHook = std::function<void(SaveStage)>;
+
+/// What a line the store reports is: news (saving works again, no writer thread) or a warning
+/// (a damaged or busy file, a save that failed, a value refused).
+enum class StoreNote { Info, Warning };
+/// Where a store reports its lines. Called on the game thread and on the writer thread; empty,
+/// the store says nothing.
+using StoreLog = std::function<void(StoreNote, std::string_view message)>;
 
 }  // namespace engine

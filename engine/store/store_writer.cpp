@@ -4,18 +4,17 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/log.h"
-
 namespace engine {
 
 StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSeconds,
-                         std::atomic<bool>& tick, ManualClock* clock, StoreFileSystem* fileSystem,
-                         size_t maxFileBytes)
+                         std::atomic<bool>& tick, ManualClock* clock, StoreLog log,
+                         StoreFileSystem* fileSystem, size_t maxFileBytes)
     : path_(std::move(path)),
       header_(std::move(header)),
       periodSeconds_(periodSeconds),
       tick_(tick),
       clock_(clock),
+      log_(std::move(log)),
       fs_(fileSystem ? *fileSystem : StoreFileSystem::posix()),
       maxFileBytes_(maxFileBytes) {
     try {
@@ -24,10 +23,14 @@ StoreWriter::StoreWriter(std::string path, StoreDocument header, double periodSe
         // A program without threads (a browser page) writes each snapshot as it is handed
         // over; its autosave clock is the caller's, through requestSave().
         inline_ = true;
-        logInfo("store", std::string("no writer thread (") + e.what() +
-                             "): snapshots are written as they are handed over");
+        say(StoreNote::Info, std::string("no writer thread (") + e.what() +
+                                 "): snapshots are written as they are handed over");
     }
     if (clock_) clockSubscription_ = clock_->subscribe(periodSeconds_, [this] { clockTicked(); });
+}
+
+void StoreWriter::say(StoreNote note, const std::string& line) const {
+    if (log_) log_(note, line);
 }
 
 void StoreWriter::clockTicked() {
@@ -163,10 +166,11 @@ void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
         // left out, keys this game does not use first, and said once.
         if ((drops.values > 0 || drops.extras) && !saidDropped_) {
             saidDropped_ = true;
-            logWarn("store", path_ + " would grow past the limits of a progress file: left out " +
-                                 std::to_string(drops.values) + " value(s)" +
-                                 (drops.extras ? " and the members unknown to this version" : "") +
-                                 ", the game's own first kept (said once)");
+            say(StoreNote::Warning,
+                path_ + " would grow past the limits of a progress file: left out " +
+                    std::to_string(drops.values) + " value(s)" +
+                    (drops.extras ? " and the members unknown to this version" : "") +
+                    ", the game's own first kept (said once)");
         }
         ok = StoreFile::writeAtomically(path_, text, hook, error, fs_);
     } catch (const std::exception& e) {
@@ -176,11 +180,11 @@ void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
     // Log before publishing the outcome, so that whoever sees the outcome also sees the line.
     // failing_ and failedInARow_ belong to this thread alone.
     if (ok && failing_) {
-        logInfo("store", "saved " + path_ + " again after " + std::to_string(failedInARow_) +
-                             " failed attempt(s)");
+        say(StoreNote::Info, "saved " + path_ + " again after " + std::to_string(failedInARow_) +
+                                 " failed attempt(s)");
     } else if (!ok && !failing_) {
-        logWarn("store", "cannot save " + path_ + ": " + error +
-                             "; the values stay in memory and the save is retried");
+        say(StoreNote::Warning, "cannot save " + path_ + ": " + error +
+                                    "; the values stay in memory and the save is retried");
     }
     failing_ = !ok;
     failedInARow_ = ok ? 0 : failedInARow_ + 1;

@@ -21,9 +21,10 @@ class StoreWriter {
 public:
     /// Starts the thread. `header` carries the loaded file's version and unknown members, which
     /// every save writes back. `tick` is raised every `periodSeconds`, of `clock` when there is
-    /// one (raised on the thread that advances it), else of the steady clock.
+    /// one (raised on the thread that advances it), else of the steady clock. Failures and
+    /// recoveries are reported to `log`.
     StoreWriter(std::string path, StoreDocument header, double periodSeconds,
-                std::atomic<bool>& tick, ManualClock* clock = nullptr,
+                std::atomic<bool>& tick, ManualClock* clock = nullptr, StoreLog log = {},
                 StoreFileSystem* fileSystem = nullptr,
                 size_t maxFileBytes = StoreFile::kDefaultMaxBytes);
     /// Makes a last attempt at a snapshot not yet tried, then stops the thread.
@@ -59,12 +60,14 @@ private:
     void clockTicked();
     /// Writes `unsaved_` with the lock released during the disk work.
     void attempt(std::unique_lock<std::mutex>& lock);
+    void say(StoreNote note, const std::string& line) const;
 
     const std::string path_;
     const StoreDocument header_;
     const double periodSeconds_;
     std::atomic<bool>& tick_;
     ManualClock* const clock_;
+    const StoreLog log_;
     StoreFileSystem& fs_;
     const size_t maxFileBytes_;  ///< no save is larger: the reader would refuse it
     uint64_t clockSubscription_ = 0;

@@ -51,15 +51,6 @@ protected:
     engine::RigidBody* bus() const {
         return vehicle->gameObject().GetComponent<engine::RigidBody>();
     }
-    /// Runs until `done` or the time runs out; false on time-out.
-    template <class F>
-    bool runUntil(F done, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
 
     engine::VehicleController* vehicle = nullptr;
     VehicleStandardInput* in = nullptr;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/content_edits.h"
+
 namespace game {
 namespace {
 
@@ -84,7 +86,7 @@ struct BrokenCase {
     const char* what;
     const char* pointer;  ///< JSON pointer of the value to change
     json value;           ///< new value; a string starting with "raw:" is pasted as raw text
-    bool erase;           ///< remove the value instead
+    bool erase;           ///< remove the value instead (the value is then null)
     const char* field;    ///< expected in the message (empty: a whole-file fault)
     const char* reason;   ///< expected in the message
 };
@@ -213,32 +215,17 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        json doc = minimalLevel();
-        const json::json_pointer ptr(c.pointer);
         std::string raw;
-        if (c.erase) {
-            json& parent = doc[ptr.parent_pointer()];
-            if (parent.is_array())
-                parent.erase(std::stoul(ptr.back()));
-            else
-                parent.erase(ptr.back());
-        } else if (c.value.is_string() && c.value.get<std::string>().rfind("raw:", 0) == 0) {
+        json value = c.erase ? json(nullptr) : c.value;
+        if (c.value.is_string() && c.value.get<std::string>().rfind("raw:", 0) == 0) {
             raw = c.value.get<std::string>().substr(4);
-            doc[ptr] = "@RAW@";
-        } else {
-            doc[ptr] = c.value;
+            value = "@RAW@";
         }
-        std::string text = doc.dump(1);
+        std::string text = testing_support::edited(minimalLevel(), c.pointer, value).dump(1);
         if (!raw.empty()) text.replace(text.find("\"@RAW@\""), 7, raw);
         const std::string path = writeTemp("broken.json", text);
 
-        const auto result = loadLevelLayout(path);
-        ASSERT_FALSE(result.ok());
-        const std::string line = result.error.message();
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(line.rfind(path, 0), 0u) << line;
-        EXPECT_EQ(result.error.field, c.field) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        testing_support::expectRefusal(loadLevelLayout(path).error, path, c.field, c.reason);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/game_content.h"
+#include "tests/support/content_edits.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shipped_content.h"
 #include "vehicle/vehicle_camera_rig.h"
@@ -24,9 +25,7 @@ using nlohmann::json;
 namespace {
 
 json shippedFile(int number) {
-    std::ifstream in(testing_support::assetsDir() + "/buses/bus0" + std::to_string(number) +
-                     ".json");
-    return json::parse(in);
+    return testing_support::shippedJson("buses/bus0" + std::to_string(number) + ".json");
 }
 
 TEST(BusFile, ShippedBusesLoadEachWithItsOwnTitleAndThreeViews) {
@@ -42,14 +41,7 @@ TEST(BusFile, ShippedBusesLoadEachWithItsOwnTitleAndThreeViews) {
 }
 
 TEST(BusFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
-    struct Case {
-        const char* what;
-        const char* pointer;
-        json value;  ///< null: erase the field
-        const char* field;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const testing_support::BrokenField cases[] = {
         {"misspelt field", "/massKG", 7000, "massKG", "unknown field"},
         {"negative mass", "/massKg", -1, "massKg", "greater than 0"},
         {"flat shell", "/bodySizeM/1", 0, "bodySizeM", "greater than 0"},
@@ -64,26 +56,11 @@ TEST(BusFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         {"string for a number", "/camera/distanceM", "far", "camera.distanceM",
          "expected a number"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json doc = shippedFile(1);
-        const json::json_pointer ptr(c.pointer);
-        if (c.value.is_null()) {
-            json& parent = doc[ptr.parent_pointer()];
-            if (parent.is_array())
-                parent.erase(std::stoul(ptr.back()));
-            else
-                parent.erase(ptr.back());
-        } else {
-            doc[ptr] = c.value;
-        }
+        const json doc = testing_support::edited(shippedFile(1), c.pointer, c.value);
         const auto result = game::parseBusModel(doc.dump(1), "bus01.json");
-        ASSERT_FALSE(result.ok());
-        const std::string line = result.error.message();
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(line.rfind("bus01.json: ", 0), 0u) << line;
-        EXPECT_EQ(result.error.field, c.field) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        testing_support::expectRefusal(result.error, "bus01.json", c.field, c.reason);
     }
 }
 

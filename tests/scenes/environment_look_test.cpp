@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/content_edits.h"
 #include "tests/support/shipped_content.h"
 
 using nlohmann::json;
@@ -39,14 +39,7 @@ TEST(EnvironmentFile, ShippedEnvironmentsAreTheSelectionsChoicesWithARoadApartFr
 }
 
 TEST(EnvironmentFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
-    struct Case {
-        const char* what;
-        const char* pointer;
-        json value;  ///< null: erase the field
-        const char* field;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const testing_support::BrokenField cases[] = {
         {"misspelt field", "/grassColours", json::array(), "grassColours", "unknown field"},
         {"no title", "/title", nullptr, "title", "missing"},
         {"number past the choices", "/environment", 4, "environment", "between 1 and 3"},
@@ -59,27 +52,12 @@ TEST(EnvironmentFile, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
         {"more than all the trees", "/otherTreeShare", 1.5, "otherTreeShare", "between 0 and 1"},
         {"rock on the flat", "/rockSlope", 0, "rockSlope", "between 0 and 1"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ifstream in(testing_support::assetsDir() + "/environments/environment03.json");
-        json doc = json::parse(in);
-        const json::json_pointer ptr(c.pointer);
-        if (c.value.is_null()) {
-            json& parent = doc[ptr.parent_pointer()];
-            if (parent.is_array())
-                parent.erase(std::stoul(ptr.back()));
-            else
-                parent.erase(ptr.back());
-        } else {
-            doc[ptr] = c.value;
-        }
+        const json doc = testing_support::edited(
+            testing_support::shippedJson("environments/environment03.json"), c.pointer, c.value);
         const auto result = game::parseEnvironmentLook(doc.dump(1), "environment03.json");
-        ASSERT_FALSE(result.ok());
-        const std::string line = result.error.message();
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(line.rfind("environment03.json: ", 0), 0u) << line;
-        EXPECT_EQ(result.error.field, c.field) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        testing_support::expectRefusal(result.error, "environment03.json", c.field, c.reason);
     }
 }
 

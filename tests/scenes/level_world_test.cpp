@@ -20,6 +20,7 @@
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/stop_fixture.h"
 #include "vehicle/path_mover.h"
 #include "world/scenery_scatter.h"
 
@@ -31,39 +32,14 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-StopLayout stopAt(const std::string& name, float z) {
-    StopLayout s;
-    s.name = name;
-    s.area.centre = {1.5f, z};
-    s.area.size = {4, 4, 14};
-    s.shelter = {{9, z}, -90};
-    for (int i = 0; i < kPassengersPerStop; ++i) {
-        PassengerPath p;
-        p.spawn = {8, z - 2 + 2.0f * float(i)};
-        p.walk = {{4, z}, {2.5f, z}};
-        s.passengers.push_back(p);
-        p.spawn.x += 1.5f;
-        s.passengers1.push_back(p);
-    }
-    s.warehouse = {{20, z}, -90};
-    return s;
-}
-
-// A short straight level: two stops per bus, a fail zone, zones, props and one scatter rule.
+// A short straight level among hills: the stops' flat road with its two stops per bus, a fail
+// zone, zones, props and one scatter rule.
 LevelLayout smallLayout() {
-    LevelLayout L;
+    LevelLayout L = testing_support::flatLayout();
     L.level = 3;
-    L.route = {{0, 0}, {0, 150}, {0, 300}};
-    L.spawn = {{0, 10}, 0};
     L.terrain.marginM = 40;
     L.terrain.hillHeightM = 6;
-    for (int b = 0; b < kBusCount; ++b) {
-        BusContent c;
-        c.stops = {stopAt("Stop A", 80), stopAt("Stop B", 160)};
-        c.finalStop = stopAt("Terminus", 260);
-        L.buses.push_back(c);
-    }
-    L.finish = {{0, 290}, {12, 6, 6}, 0};
+    for (BusContent& c : L.buses) c.finalStop = testing_support::stopAt("Terminus", 260);
     L.failZones.push_back({"cliff", FailZoneKind::Immediate, {{30, 120}, {10, 5, 40}, 15}});
     L.powerZones.push_back({{{0, 200}, {12, 6, 30}, 0}, 15, 3});
     L.cameraZones.push_back({{{0, 230}, {12, 6, 20}, 0}, 8, 11});
@@ -129,7 +105,8 @@ TEST_F(LevelWorldTest, TreeHasWorldZonesAndFiveInactiveBusesWithTheirStopsInOrde
             auto* box = stop.GetComponent<engine::BoxCollider>();
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(box->isTrigger);
-            EXPECT_EQ(box->size, Vec3(4, 4, 14));
+            const BusContent& own = layout_.buses[size_t(b)];
+            EXPECT_EQ(box->size, (i < 2 ? own.stops[size_t(i)] : own.finalStop).area.size);
             EXPECT_NE(named(stop, "Shelter"), nullptr);
             GameObject* camera = named(stop, "ParkingCamera");
             ASSERT_NE(camera, nullptr);

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -18,6 +17,7 @@
 #include "scenes/drivetrain_tuning.h"
 #include "scenes/game_content.h"
 #include "scenes/register_scenes.h"
+#include "tests/support/content_edits.h"
 #include "tests/support/shipped_content.h"
 
 using nlohmann::json;
@@ -25,11 +25,6 @@ using nlohmann::json;
 namespace {
 
 using game::DrivetrainVehicleTuning;
-
-json shippedFile(const std::string& relative) {
-    std::ifstream in(testing_support::assetsDir() + "/" + relative);
-    return json::parse(in);
-}
 
 // The values the sandbox's vehicles were tuned with.
 DrivetrainVehicleTuning tunedPickup() {
@@ -296,43 +291,20 @@ TEST(TuningFiles, ShippedParticleEffectsAreExactlyAsTuned) {
     }
 }
 
-/// `doc` with the value at `pointer` replaced, or erased when `value` is null.
-json edited(json doc, const char* pointer, const json& value) {
-    const json::json_pointer ptr(pointer);
-    if (value.is_null()) {
-        json& parent = doc[ptr.parent_pointer()];
-        if (parent.is_array())
-            parent.erase(std::stoul(ptr.back()));
-        else
-            parent.erase(ptr.back());
-    } else {
-        doc[ptr] = value;
-    }
-    return doc;
+/// What `parse` refused `text` (named `file`) for; no file when it was accepted.
+template <auto parse>
+engine::ContentError refusalOf(const std::string& text, const std::string& file) {
+    auto r = parse(text, file);
+    return r.ok() ? engine::ContentError{} : r.error;
 }
 
 TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
-    using Parse = std::function<engine::ContentError(const std::string&, const std::string&)>;
-    const Parse vehicle = [](const std::string& text, const std::string& file) {
-        auto r = game::parseDrivetrainVehicle(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse trailer = [](const std::string& text, const std::string& file) {
-        auto r = game::parseDrivetrainTrailer(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse rig = [](const std::string& text, const std::string& file) {
-        auto r = game::parseRigTuning(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse quality = [](const std::string& text, const std::string& file) {
-        auto r = engine::parseQualityPresets(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
-    const Parse particles = [](const std::string& text, const std::string& file) {
-        auto r = engine::parseParticlePreset(text, file);
-        return r.ok() ? engine::ContentError{} : r.error;
-    };
+    using Parse = engine::ContentError (*)(const std::string&, const std::string&);
+    const Parse vehicle = refusalOf<game::parseDrivetrainVehicle>;
+    const Parse trailer = refusalOf<game::parseDrivetrainTrailer>;
+    const Parse rig = refusalOf<game::parseRigTuning>;
+    const Parse quality = refusalOf<engine::parseQualityPresets>;
+    const Parse particles = refusalOf<engine::parseParticlePreset>;
     struct Case {
         const char* what;
         const char* file;  ///< under assets/
@@ -404,14 +376,9 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const json doc = edited(shippedFile(c.file), c.pointer, c.value);
-        const engine::ContentError error = (*c.parse)(doc.dump(1), c.file);
-        ASSERT_FALSE(error.file.empty()) << "accepted";
-        const std::string line = error.message();
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(line.rfind(std::string(c.file) + ": ", 0), 0u) << line;
-        EXPECT_EQ(error.field, c.field) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        const json doc =
+            testing_support::edited(testing_support::shippedJson(c.file), c.pointer, c.value);
+        testing_support::expectRefusal((*c.parse)(doc.dump(1), c.file), c.file, c.field, c.reason);
     }
 }
 
@@ -442,7 +409,9 @@ TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
         fs::remove_all(dir);
         fs::copy(testing_support::assetsDir(), dir, fs::copy_options::recursive);
         if (c.pointer)
-            std::ofstream(dir / c.file) << edited(shippedFile(c.file), c.pointer, c.value).dump();
+            std::ofstream(dir / c.file)
+                << testing_support::edited(testing_support::shippedJson(c.file), c.pointer, c.value)
+                       .dump();
         else
             fs::remove(dir / c.file);
         game::GameContent content;

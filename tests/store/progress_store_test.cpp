@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/store/store_clock.h"
 #include "engine/store/store_file.h"
 #include "store_test_support.h"
@@ -151,7 +152,7 @@ TEST_P(StoreValues, ReadsMatchInMemoryAndAfterReload) {
     const std::string path = dir.file("progress.json");
     LogRecorder log;
     {
-        ProgressStore first;
+        ProgressStore first(engine::storeLogToDeveloperLog());
         first.open(path);
         for (const Write& w : GetParam().writes) apply(first, w);
         {
@@ -160,7 +161,7 @@ TEST_P(StoreValues, ReadsMatchInMemoryAndAfterReload) {
         }
         ASSERT_TRUE(first.flush());
     }
-    ProgressStore second;
+    ProgressStore second(engine::storeLogToDeveloperLog());
     second.open(path);
     SCOPED_TRACE("after reload");
     for (const Read& r : GetParam().reads) expectRead(second, r);
@@ -174,14 +175,14 @@ TEST(ProgressStore, OpenKeepsEarlierValuesTheFileDoesNotHave) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         s.setInt("B", 20);
         s.setInt("C", 30);
         ASSERT_TRUE(s.flush());
     }
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.setInt("A", 1);
         s.setInt("B", 2);
         s.open(path);
@@ -192,7 +193,7 @@ TEST(ProgressStore, OpenKeepsEarlierValuesTheFileDoesNotHave) {
         ASSERT_TRUE(s.flush()) << "A exists only in memory, so it must be saved";
         EXPECT_EQ(s.saveStats().writes, 1u);
     }
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     EXPECT_EQ(s.getInt("A", 0), 1);
 }
@@ -201,7 +202,7 @@ TEST(ProgressStore, NothingIsWrittenWhenNothingChanged) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         s.requestSave();
         EXPECT_TRUE(s.flush());
@@ -217,7 +218,7 @@ TEST(ProgressStore, NothingIsWrittenWhenNothingChanged) {
         EXPECT_TRUE(s.flush());
         EXPECT_EQ(s.saveStats().writes, 1u);
     }
-    ProgressStore reopened;
+    ProgressStore reopened(engine::storeLogToDeveloperLog());
     reopened.open(path);
     reopened.requestSave();
     EXPECT_TRUE(reopened.flush());
@@ -230,7 +231,7 @@ TEST(ProgressStore, NothingIsWrittenWhenNothingChanged) {
 TEST(ProgressStore, SavingRunsOffTheCallersThread) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
 
     std::promise<void> entered, release;
@@ -261,7 +262,7 @@ TEST(ProgressStore, SavingRunsOffTheCallersThread) {
     ASSERT_TRUE(s.flush());
     engine::StoreFile::ReadResult onDisk = engine::StoreFile::read(path);
     ASSERT_EQ(onDisk.status, engine::StoreFile::ReadStatus::Ok) << onDisk.reason;
-    ProgressStore check;
+    ProgressStore check(engine::storeLogToDeveloperLog());
     check.open(path);
     EXPECT_EQ(check.getInt("UserCash", 0), 200);
     EXPECT_EQ(check.getFloat("BusSpeed", 0.0f), 3.0f);
@@ -275,7 +276,7 @@ TEST(ProgressStore, AutosavesChangesOncePerPeriod) {
     engine::ManualClock clock;
     StoreOptions options;
     options.clock = &clock;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path, options);
 
     s.setInt("UserCash", 42);
@@ -317,7 +318,7 @@ TEST(ProgressStore, AKeyOffTheAutosaveRidesAlongWithOtherSaves) {
     engine::ManualClock clock;
     StoreOptions options;
     options.clock = &clock;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path, options);
     s.excludeFromAutosave("BusSpeed");
     auto speedOnDisk = [&] {
@@ -362,7 +363,7 @@ TEST(ProgressStore, NonFiniteFloatIsRefusedAndTheKeyKeepsItsValue) {
     const std::string path = dir.file("progress.json");
     LogRecorder log;
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         s.setFloat("BusSpeed", 4.5f);
         s.setFloat("BusSpeed", std::numeric_limits<float>::quiet_NaN());
@@ -373,13 +374,37 @@ TEST(ProgressStore, NonFiniteFloatIsRefusedAndTheKeyKeepsItsValue) {
         EXPECT_EQ(s.getFloat("Far", 0.5f), 0.5f);
         ASSERT_TRUE(s.flush());
     }
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     EXPECT_EQ(s.getFloat("BusSpeed", 0.5f), 4.5f);
     EXPECT_EQ(s.getFloat("Far", 0.5f), 0.5f);
     EXPECT_EQ(s.getInt("UserCash", 0), 9);
     ASSERT_EQ(log.lines().size(), 1u) << log.dump();
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warn);
+}
+
+// A store only reports its lines, to the log it was given: the engine's own store hands them to
+// the developer log under "store", a store given no log keeps quiet.
+TEST(ProgressStore, ReportsItsLinesToTheLogItWasGiven) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogRecorder log;
+    std::vector<std::pair<engine::StoreNote, std::string>> told;
+    {
+        engine::Engine game;
+        game.store().setFloat("BusSpeed", nan);
+        ProgressStore quiet;
+        quiet.setFloat("BusSpeed", nan);
+        ProgressStore own([&](engine::StoreNote note, std::string_view line) {
+            told.emplace_back(note, std::string(line));
+        });
+        own.setFloat("BusSpeed", nan);
+    }
+    ASSERT_EQ(log.lines().size(), 1u) << log.dump();
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warn);
+    EXPECT_EQ(log.lines()[0].tag, "store");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, engine::StoreNote::Warning);
+    EXPECT_EQ(told[0].second, log.lines()[0].message);
 }
 
 // The file is written compactly, so that its size follows its values and not their layout, and
@@ -392,7 +417,7 @@ TEST(ProgressStore, WritesCompactlyAndKeepsNestedMembersAsTheyWere) {
     store_test::writeText(path, R"({"version": 1, "ints": {"UserCash": 5}, "deep": )" + deep + "}");
     LogRecorder log;
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         EXPECT_EQ(s.getInt("UserCash", 0), 5);
         s.setInt("UserCash", 6);
@@ -420,7 +445,7 @@ TEST(ProgressStore, UnknownMembersAndNewerVersionSurviveASave) {
     store_test::writeText(path, file.dump());
     LogRecorder log;
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         EXPECT_EQ(s.getInt("UserCash", 0), 5);
         EXPECT_EQ(s.getFloat("BusSpeed", 0.0f), 1.5f);
@@ -470,7 +495,7 @@ TEST(ProgressStore, SavesNeverGrowPastWhatTheLoaderReads) {
         options.maxFileBytes = maxBytes;
         LogRecorder log;
         {
-            ProgressStore s;
+            ProgressStore s(engine::storeLogToDeveloperLog());
             s.open(path, options);
             EXPECT_EQ(s.getInt("UserCash", 0), 13045);
             for (int i = 0; i < 10; ++i) s.setInt("Game" + std::to_string(i), 100 + i);
@@ -480,7 +505,7 @@ TEST(ProgressStore, SavesNeverGrowPastWhatTheLoaderReads) {
         }
         const auto read = engine::StoreFile::read(path, maxBytes);
         ASSERT_EQ(read.status, engine::StoreFile::ReadStatus::Ok) << read.reason;
-        ProgressStore again;
+        ProgressStore again(engine::storeLogToDeveloperLog());
         again.open(path, options);
         EXPECT_EQ(again.getInt("UserCash", 0), 13045);
         EXPECT_EQ(again.getInt("totalLevels", 0), 5);
@@ -544,7 +569,7 @@ TEST(ProgressStore, AFlushStuckOnTheDiskGivesUpAtItsTimeoutAndSaysSo) {
     options.flushTimeoutSeconds = 0.2;
     const auto start = std::chrono::steady_clock::now();
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path, options);
         s.setInt("UserCash", 13045);
         EXPECT_FALSE(s.flush());

@@ -30,6 +30,7 @@
 #include "engine/core/event_log.h"
 #include "engine/core/log.h"
 #include "engine/core/process_start.h"
+#include "engine/core/store_log.h"
 #include "engine/store/progress_store.h"
 #include "engine/store/store_file.h"
 
@@ -61,7 +62,7 @@ enum class Start { Plain, ClosedDescriptors, ClosedPipe };
     engine::setLogSink([](engine::LogLevel, std::string_view, std::string_view) {});
     engine::EventLog events;
     if (start != Start::Plain) events.setOutput(stdout);
-    engine::ProgressStore s;
+    engine::ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     // Whatever else the game writes to stdout goes on while the writer thread saves: were a
     // save's file ever descriptor 1, these lines would land in it.
@@ -116,7 +117,7 @@ Check verify(const std::string& path, int64_t lastReported) {
         }
     });
     {
-        engine::ProgressStore s;
+        engine::ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         const int32_t n = s.getInt("Counter", 0);
         const float speed = s.getFloat("BusSpeed", 0.0f);

@@ -168,7 +168,7 @@ TEST_P(DamagedFile, IsKeptAsideAndTheBackupOrDefaultsLoaded) {
     if (backup == Backup::Damaged) writeText(bak, damagedBackup);
 
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
 
     EXPECT_EQ(s.getInt("UserCash", -1), backup == Backup::Good ? 7 : -1);
@@ -194,7 +194,7 @@ TEST_P(DamagedFile, IsKeptAsideAndTheBackupOrDefaultsLoaded) {
     s.setInt("level1stars", 3);
     ASSERT_TRUE(s.flush());
     s.open(dir.file("next-run.json"));  // lets go of the file, as a quit would
-    ProgressStore again;
+    ProgressStore again(engine::storeLogToDeveloperLog());
     again.open(path);
     EXPECT_EQ(again.getInt("UserCash", -1), backup == Backup::Good ? 7 : -1);
     EXPECT_EQ(again.getInt("level1stars", 0), 3);
@@ -217,14 +217,14 @@ TEST(DamagedFile, MissingFileUsesTheBackupQuietlyOnlyWhenThereIsNone) {
     const std::string path = dir.file("progress.json");
     {
         LogRecorder log;
-        ProgressStore fresh;
+        ProgressStore fresh(engine::storeLogToDeveloperLog());
         fresh.open(path);
         EXPECT_EQ(fresh.getInt("UserCash", 0), 0);
         EXPECT_TRUE(log.lines().empty()) << log.dump();
     }
     writeText(StoreFile::backupPath(path), goodFile(7));
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     EXPECT_EQ(s.getInt("UserCash", 0), 7);
     ASSERT_EQ(log.lines(LogLevel::Warn).size(), 1u) << log.dump();
@@ -240,7 +240,7 @@ TEST(DamagedFile, EachDamagedFileKeepsItsOwnName) {
     for (const std::string& bytes : damaged) {
         writeText(path, bytes);
         LogRecorder log;
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         EXPECT_EQ(log.lines(LogLevel::Warn).size(), 1u) << log.dump();
     }
@@ -287,7 +287,7 @@ TEST_P(DroppedValues, AreDroppedOneByOneAndTheRestKept) {
     writeText(path, text);
 
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     EXPECT_EQ(s.getInt("level1stars", 0), 3);
     EXPECT_EQ(s.getFloat("Tilt", 0.0f), 0.5f);
@@ -335,7 +335,7 @@ TEST(UnreadableFile, IsLeftInPlaceAndTheRunDoesNotSave) {
 
     LogRecorder log;
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         EXPECT_FALSE(s.saving());
         EXPECT_EQ(s.getInt("UserCash", -1), -1) << "neither the file nor the backup is used";

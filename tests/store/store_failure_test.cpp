@@ -38,7 +38,7 @@ TEST_P(InterruptedSave, LeavesThePreviousFileAndSucceedsOnRetry) {
     const std::string path = dir.file("progress.json");
     const std::string bak = StoreFile::backupPath(path);
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     s.setInt("UserCash", 100);
     ASSERT_TRUE(s.flush());
@@ -93,7 +93,7 @@ TEST(StoreWriteFailure, ReadOnlyDirectoryKeepsValuesLogsOnceAndRecovers) {
     engine::StoreOptions options;
     options.clock = &clock;
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path, options);
     s.setInt("UserCash", 100);
     ASSERT_TRUE(s.flush());

@@ -129,7 +129,7 @@ struct StoreWithFiles {
     TempDir dir;
     std::string path = dir.file("progress.json");
     FaultyFileSystem fs;
-    ProgressStore store;
+    ProgressStore store{engine::storeLogToDeveloperLog()};
     Files before;
 
     StoreWithFiles() {
@@ -253,7 +253,7 @@ TEST(SaveNames, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
     engine::StoreOptions options;
     options.fileSystem = &fs;
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path, options);
     s.setInt("UserCash", 5);
     ASSERT_TRUE(s.flush());
@@ -268,7 +268,7 @@ TEST(SaveNames, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
 TEST(SaveNames, AFolderInTheBackupsPlaceIsSetAsideAndSavesGoOn) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     s.setInt("UserCash", 1);
     ASSERT_TRUE(s.flush());

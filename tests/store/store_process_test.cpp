@@ -61,7 +61,7 @@ TEST_P(AcrossProcesses, ValuesWrittenByOneRunAreReadByTheNext) {
 
     LogRecorder log;
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         EXPECT_EQ(s.getInt("UserCash", 0), 1234);
         EXPECT_EQ(s.getFloat("BusSpeed", 0.0f), -3.25f);
@@ -100,7 +100,7 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
     {
-        ProgressStore s;
+        ProgressStore s(engine::storeLogToDeveloperLog());
         s.open(path);
         s.setInt("UserCash", 100);
         ASSERT_TRUE(s.flush());
@@ -111,7 +111,7 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
     EXPECT_FALSE(leftovers(dir).empty()) << "the new file was not written yet";
 
     LogRecorder log;
-    ProgressStore s;
+    ProgressStore s(engine::storeLogToDeveloperLog());
     s.open(path);
     EXPECT_EQ(s.getInt("UserCash", 0), 100);
     EXPECT_EQ(s.getInt("level5stars", 0), 0);
@@ -120,7 +120,7 @@ TEST_P(CrashMidSave, LeavesThePreviousFileForTheNextRun) {
     // The leftovers of the crashed save do not get in the way of the next one.
     s.setInt("UserCash", 150);
     ASSERT_TRUE(s.flush());
-    ProgressStore next;
+    ProgressStore next(engine::storeLogToDeveloperLog());
     next.open(path);
     EXPECT_EQ(next.getInt("UserCash", 0), 150);
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{}) << "the next run clears them away";
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Store, CrashMidSave, ::testing::Values("temp", "backup"
 TEST(OneGamePerFolder, ASecondCopyPlaysWithoutSaving) {
     TempDir dir;
     const std::string path = dir.file("progress.json");
-    ProgressStore first;
+    ProgressStore first(engine::storeLogToDeveloperLog());
     first.open(path);
     first.setInt("UserCash", 100);
     ASSERT_TRUE(first.flush());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/store_log.h"
 #include "engine/store/store_file.h"
 
 namespace store_test {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/store_log.h"
 #include "engine/store/progress_store.h"
 
 namespace {
@@ -31,7 +32,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    engine::ProgressStore store;
+    engine::ProgressStore store(engine::storeLogToDeveloperLog());
     store.open(argv[1]);
     for (int i = 2; i < argc; ++i) {
         const std::string cmd = argv[i];

@@ -35,6 +35,16 @@ protected:
         ADD_FAILURE() << "timed out waiting for " << what;
         return maxSeconds;
     }
+    /// Runs frames until `done()` holds, at most `seconds` of game time at 60 frames a second;
+    /// false on the timeout (the caller says what did not happen).
+    template <class F>
+    bool runUntil(F done, double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
     /// Registers a scene named `name` built by `builder` and loads it now.
     void loadScene(const std::string& name, engine::SceneBuilder builder);
 

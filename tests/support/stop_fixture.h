@@ -44,15 +44,6 @@ protected:
     void putBus(float x, float z, float headingDeg = 0);
     /// Events of that name recorded so far.
     int count(const std::string& event);
-    /// Runs frames until `done` holds, at most `seconds` of game time; false on the timeout.
-    template <class F>
-    bool runUntil(F done, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
     /// Seat `i` of a row ("Sitting1", "Sitting2") of bus 1.
     engine::GameObject& seat(const char* row, int i);
 
