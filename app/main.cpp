@@ -136,9 +136,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "switchback: %s\n", presets.error.message().c_str());
             return 2;
         }
-        engine::QualitySettings::setPresets(*presets.value);
         const int quality = o.quality >= 0 ? o.quality : game::storedQualityLevel(progressPath);
-        const uint64_t need = engine::renderTargetBytes(o.width, o.height, quality);
+        const uint64_t need = engine::renderTargetBytes(*presets.value, o.width, o.height, quality);
         if (need > engine::kMaxRenderTargetBytes) {
             std::fprintf(stderr,
                          "switchback: a %dx%d picture at quality %d needs %llu MiB of render "
@@ -211,10 +210,10 @@ int main(int argc, char** argv) {
     }
 
     // The stored graphics setting (a fresh install plays on low) unless the command line says.
-    engine::QualitySettings::setLevel(o.quality >= 0
-                                          ? o.quality
-                                          : game::qualityLevelForGraphic(engine.store().getInt(
-                                                game::keys::kGraphic, game::codes::kGraphicLow)));
+    engine.service<engine::QualitySettings>().setLevel(
+        o.quality >= 0 ? o.quality
+                       : game::qualityLevelForGraphic(engine.store().getInt(
+                             game::keys::kGraphic, game::codes::kGraphicLow)));
     engine.setHeadless(run == Run::Headless);
     // A window's first scene is made for the device it shows on (a phone's title asks for a
     // tap); off-screen and headless runs play as at a desktop.

@@ -81,6 +81,8 @@ struct Drive {
     bool fullScale = false;  ///< drawn at the window's full size whatever the preset's scale
     /// A renderer switch turned on and off in turn, frame by frame (TimedRenderer).
     enum class Alternate { None, HudImage, CpuStretch } alternate = Alternate::None;
+    /// The graphics setting it is drawn at (a code of the settings panel); a fresh install's.
+    int graphic = game::codes::kGraphicLow;
 };
 
 struct Run {
@@ -156,6 +158,7 @@ Run drive(game::GameContent& content, const Drive& d) {
     game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
+    eng.service<engine::QualitySettings>().setLevel(game::qualityLevelForGraphic(d.graphic));
     eng.events().listener = [&](const engine::EventLog::Json& e) {
         // A finished level freezes the game clock, so its end counts as arriving too.
         if (e["event"] == "route_end" || e["event"] == "level_complete") run.arrived = true;
@@ -205,10 +208,6 @@ bool offscreenContext(engine::EglOffscreen& ctx) {
     return false;
 }
 
-int qualityOf(int graphic) {
-    return game::qualityLevelForGraphic(graphic);
-}
-
 // Median, p99 and max of a rendered drive under `prefix`; false when too few frames came.
 bool printFrameFigures(const std::string& prefix, const Run& r) {
     if (r.frameMs.size() < 300) {
@@ -231,7 +230,6 @@ int rssRun() {
     game::GameContent content;
     engine::EglOffscreen ctx;
     if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
-    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     const Run r = drive(content, {10, 5, true, 10, 2});
     if (r.frameMs.empty()) return 1;
     // The peak of this process's own memory map. Not getrusage's maximum: Linux carries that
@@ -255,7 +253,6 @@ int alternatingRun(Drive::Alternate which) {
     game::GameContent content;
     engine::EglOffscreen ctx;
     if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
-    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     Drive d{10, 5, true, 14, 2};
     d.alternate = which;
     const Run r = drive(content, d);
@@ -277,11 +274,11 @@ int twoCoreRun() {
     game::GameContent content;
     engine::EglOffscreen ctx;
     if (!bench::loadShippedContent(content) || !offscreenContext(ctx)) return 1;
-    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicLow));
     if (!printFrameFigures("drive_2core", drive(content, {10, 5, true, 14, 2}))) return 1;
-    engine::QualitySettings::setLevel(qualityOf(game::codes::kGraphicMedium));
     const engine::RenderScaleSettings scale;
-    const Run r = drive(content, {10, 5, true, 25, 5, true});
+    Drive medium{10, 5, true, 25, 5, true};
+    medium.graphic = game::codes::kGraphicMedium;
+    const Run r = drive(content, medium);
     if (r.frameMs.empty()) return 1;
     const auto met = std::count_if(r.frameMs.begin(), r.frameMs.end(),
                                    [&](double ms) { return ms <= scale.targetFrameMs; });
@@ -366,8 +363,8 @@ bool renderedPasses(game::GameContent& content, const std::string& only = "") {
           Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium"},
           Pass{10, 5, game::codes::kGraphicMedium, "drive_l10_medium_full_scale", true}}) {
         if (!only.empty() && only != p.prefix) continue;
-        engine::QualitySettings::setLevel(qualityOf(p.graphic));
         Drive d{p.level, p.bus, true, 14, 2};
+        d.graphic = p.graphic;
         d.fullScale = p.fullScale;
         if (!printFrameFigures(p.prefix, drive(content, d))) ok = false;
     }

@@ -31,9 +31,8 @@ void level_world_frame_ms(benchmark::State& state) {
     engine::EglOffscreen ctx;
     std::string error;
     if (!ctx.create(error)) return state.SkipWithError(error.c_str());
-    if (!bench::useShippedQualityPresets()) return state.SkipWithError("no quality presets");
-    engine::QualitySettings::setLevel(3);
     auto eng = std::make_unique<engine::Engine>();
+    if (!bench::useShippedQualityPresets(*eng)) return state.SkipWithError("no quality presets");
     if (!bench::useShippedParticles(*eng)) return state.SkipWithError("no particle effects");
     auto renderer = engine::makeGlRenderer();
     if (!renderer->ok()) return state.SkipWithError("renderer programs failed");

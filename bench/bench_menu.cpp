@@ -80,8 +80,6 @@ bool idleCpu() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    // At the quality a fresh install starts with (graphics low), as the program does.
-    engine::QualitySettings::setLevel(game::qualityLevelForGraphic(game::codes::kGraphicLow));
     engine::Engine eng;
     auto r = engine::makeGlRenderer();
     if (!r->ok()) return false;
@@ -91,6 +89,9 @@ bool idleCpu() {
     eng.setRenderer(std::move(r));
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
+    // At the quality a fresh install starts with (graphics low), as the program does.
+    eng.service<engine::QualitySettings>().setLevel(
+        game::qualityLevelForGraphic(game::codes::kGraphicLow));
     eng.loadFirstScene(game::scenes::kMainMenu);
     gl->prepare(eng.scene());
 

@@ -95,7 +95,7 @@ void hudList(engine::Vec2 size, engine::UiDrawList& out) {
 // program (sun, shadow, texture), the HUD quads, into the same kind of target.
 class BareGl {
 public:
-    bool init(engine::RenderWorld& world) {
+    bool init(engine::RenderWorld& world, const engine::QualityPreset& q) {
         const char* vs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -125,7 +125,6 @@ void main() { vec3 p = vS.xyz / vS.w * 0.5 + 0.5; float s = texture(uShadow, vec
         if (!lit_.build("bare lit", vs, fs) || !depth_.build("bare depth", dvs, dfs) ||
             !ui_.build("bare ui", uvs, ufs))
             return false;
-        const auto& q = engine::QualitySettings::current();
         samples_ = q.msaaSamples;
         shadowSize_ = q.shadowResolution;
         for (engine::MeshRenderer* r : world.renderers()) {
@@ -319,8 +318,9 @@ struct Rig {
     std::string error;
     bool make() {
         if (!ctx.create(error)) return false;
-        engine::QualitySettings::setLevel(kQuality);
         eng = std::make_unique<engine::Engine>();
+        if (!bench::useShippedQualityPresets(*eng)) return error = "no quality presets", false;
+        eng->service<engine::QualitySettings>().setLevel(kQuality);
         auto r = engine::makeGlRenderer();
         if (!r->ok()) return error = "renderer programs failed", false;
         r->setOffscreenOutput(kW, kH);
@@ -354,7 +354,8 @@ void render_vs_bare_gl_ratio(benchmark::State& state) {
     Rig rig;
     if (!rig.make()) return state.SkipWithError(rig.error.c_str());
     BareGl bare;
-    if (!bare.init(rig.eng->scene().service<engine::RenderWorld>()))
+    if (!bare.init(rig.eng->scene().service<engine::RenderWorld>(),
+                   rig.eng->service<engine::QualitySettings>().current()))
         return state.SkipWithError("bare GL setup failed");
     for (int i = 0; i < 3; ++i) bare.frame(), glFinish();
     double engineSeconds = 0, bareSeconds = 0;
@@ -374,7 +375,6 @@ void render_vs_bare_gl_ratio(benchmark::State& state) {
 BENCHMARK(render_vs_bare_gl_ratio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void startup_first_frame_ms(benchmark::State& state) {
-    engine::QualitySettings::setLevel(kQuality);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine::EglOffscreen ctx;
@@ -389,6 +389,8 @@ void startup_first_frame_ms(benchmark::State& state) {
             eng.setRenderer(std::move(r));
             game::GameContent content;
             game::registerScenes(eng, content);
+            if (!bench::useShippedQualityPresets(eng)) return state.SkipWithError("no presets");
+            eng.service<engine::QualitySettings>().setLevel(kQuality);
             if (!bench::useShippedParticles(eng)) return state.SkipWithError("no particles");
             eng.loadFirstScene(game::kDemoScene);
             gl->prepare(eng.scene());
@@ -405,6 +407,5 @@ BENCHMARK(startup_first_frame_ms)->Unit(benchmark::kMillisecond)->UseManualTime(
 }  // namespace
 
 int main(int c, char** v) {
-    if (!bench::useShippedQualityPresets()) return 1;
     return bench::runFigures(c, v);
 }

@@ -51,6 +51,8 @@ std::vector<double> drive(game::GameContent& content, Setting s) {
     game::runState(eng).timeMode = true;
     game::registerSounds(eng.resources());
     game::registerScenes(eng, content);
+    eng.service<engine::QualitySettings>().setLevel(
+        game::qualityLevelForGraphic(game::codes::kGraphicLow));
     eng.loadFirstScene(game::scenes::kGameplay);
     gl->prepare(eng.scene());
     while (eng.time().time < 14.0) {
@@ -75,7 +77,6 @@ int main() {
         std::fprintf(stderr, "no off-screen context: %s\n", error.c_str());
         return 1;
     }
-    engine::QualitySettings::setLevel(game::qualityLevelForGraphic(game::codes::kGraphicLow));
     const std::vector<double> sunny =
         drive(content, {game::codes::kWeatherSunny, game::codes::kDay});
     const std::vector<double> rainNight =

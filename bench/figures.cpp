@@ -106,14 +106,14 @@ bool loadShippedContent(game::GameContent& content) {
     return false;
 }
 
-bool useShippedQualityPresets() {
+bool useShippedQualityPresets(engine::Engine& eng) {
     const auto presets = engine::loadQualityPresets(std::string(SWITCHBACK_SOURCE_DIR) +
                                                     "/assets/quality/presets.json");
     if (!presets) {
         std::fprintf(stderr, "%s\n", presets.error.message().c_str());
         return false;
     }
-    engine::QualitySettings::setPresets(*presets.value);
+    eng.service<engine::QualitySettings>().setPresets(*presets.value);
     return true;
 }
 

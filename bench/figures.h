@@ -35,9 +35,9 @@ double median(std::vector<double> samples);
 /// when it is refused.
 bool loadShippedContent(game::GameContent& content);
 
-/// Installs the quality presets shipped in assets/, as the program does at start; prints the
-/// reason and returns false when the file is refused.
-bool useShippedQualityPresets();
+/// Installs the quality presets shipped in assets/ in `eng`, as registering the scenes does;
+/// prints the reason and returns false when the file is refused.
+bool useShippedQualityPresets(engine::Engine& eng);
 
 /// Installs the particle effects shipped in assets/ in `eng`, as registering the scenes does
 /// with loaded content; prints the reason and returns false when a file is refused.

@@ -125,7 +125,7 @@ void ModeSelctSetting::Sunnyclick() {
 void ModeSelctSetting::graphic(int code, int qualityIndex) {
     playButtonClick(scene());
     store(keys::kGraphic, code);
-    engine::QualitySettings::setLevel(presetFor(qualityIndex));
+    engine().service<engine::QualitySettings>().setLevel(presetFor(qualityIndex));
     mark(chklow, code == codes::kGraphicLow);
     mark(chkMedium, code == codes::kGraphicMedium);
     mark(chkHigh, code == codes::kGraphicHigh);

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/render/quality_settings.h"
 #include "rules/game_constants.h"
 
 namespace game {
@@ -61,7 +60,7 @@ bool GameContent::load(const std::string& assetsDir, std::string& error) {
     setDrivetrain(std::move(*fleet.value));
     lightCar_ = std::move(*car.value);
     particles_ = *particles.value;
-    engine::QualitySettings::setPresets(*quality.value);
+    quality_ = *quality.value;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/particle_presets.h"
+#include "engine/render/quality_settings.h"
 #include "rules/level_layout.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
@@ -30,10 +31,10 @@ struct LaunchOptions {
 class GameContent {
 public:
     /// Reads every level from `assetsDir`/levels, the five buses from `assetsDir`/buses, the
-    /// sandbox's vehicles from `assetsDir`/drivetrain, the light car from `assetsDir`/rigs and
-    /// the quality presets from `assetsDir`/quality, which it installs (QualitySettings), the
-    /// particle effects from `assetsDir`/particles and the environments from
-    /// `assetsDir`/environments.
+    /// sandbox's vehicles from `assetsDir`/drivetrain, the light car from `assetsDir`/rigs,
+    /// the quality presets from `assetsDir`/quality (registerScenes installs them in the
+    /// engine's QualitySettings), the particle effects from `assetsDir`/particles and the
+    /// environments from `assetsDir`/environments.
     /// False with `error` set to one line naming file, field and reason when a file is bad;
     /// nothing is kept or installed then.
     bool load(const std::string& assetsDir, std::string& error);
@@ -58,6 +59,10 @@ public:
     const engine::BusRigTuning& lightCar() const { return lightCar_; }
     /// The particle effects, which registering the scenes installs in the engine.
     const engine::ParticlePresets& particles() const { return particles_; }
+    /// The quality presets read by load; none for content made in code.
+    const std::optional<engine::QualitySettings::Presets>& qualityPresets() const {
+        return quality_;
+    }
     /// The terrain of level `index` (0-based), generated on first use.
     std::shared_ptr<const TerrainData> terrain(size_t index);
 
@@ -70,6 +75,7 @@ private:
     std::optional<DrivetrainFleet> drivetrain_;
     engine::BusRigTuning lightCar_;
     engine::ParticlePresets particles_;
+    std::optional<engine::QualitySettings::Presets> quality_;
     std::vector<std::shared_ptr<const TerrainData>> terrains_;
 };
 

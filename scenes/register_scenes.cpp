@@ -5,6 +5,7 @@
 #include "engine/core/app_services.h"
 #include "engine/core/engine.h"
 #include "engine/render/particle_presets.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/skyboxes.h"
 #include "flow/register_flow.h"
 #include "flow/store_links.h"
@@ -23,6 +24,8 @@ void registerScenes(engine::Engine& engine, GameContent& content) {
     registerLevelComponents();
     engine::addSkyboxResources(engine.resources());
     engine.service<engine::ParticleLooks>().presets = content.particles();
+    if (content.qualityPresets())
+        engine.service<engine::QualitySettings>().setPresets(*content.qualityPresets());
     auto& links = engine.service<engine::AppServices>();
     links.addLinkFallback("market://details?id=", std::string(store_links::kStoreWebDetails));
     links.addLinkFallback("market://search?q=pub:", std::string(store_links::kStoreWebSearch));

@@ -95,12 +95,12 @@ void Animator::apply(const State& s, float t, float weight) {
     float at = t * s.speed;
     if (clip.loop && len > 0) at = std::fmod(at, len);
     // Finding each track's object by its path every frame is most of the work: the answer is
-    // kept until any object is renamed or moved to another parent.
+    // kept until any object of the scene is renamed or moved to another parent.
     const size_t state = size_t(&s - states_.data());
     if (resolved_.size() < states_.size()) resolved_.resize(states_.size());
     std::vector<Resolved>& found = resolved_[state];
     if (found.size() != clip.tracks.size()) found.assign(clip.tracks.size(), Resolved{});
-    const uint64_t version = Transform::hierarchyVersion();
+    const uint64_t version = transform().hierarchyVersion();
     for (size_t k = 0; k < clip.tracks.size(); ++k) {
         const AnimTrack& track = clip.tracks[k];
         Resolved& r = found[k];

@@ -72,6 +72,8 @@ public:
 
     /// Calls a registered operation of this component now; false when it has none of that name.
     bool call(std::string_view op, const Arg& arg = {});
+    /// The operations of this component's class (its Describe), kept from when it was added.
+    const TypeInfo& typeInfo() const { return *typeInfo_; }
 
     /// The frame passes a class takes part in: those whose hooks it overrides.
     enum Pass : uint8_t { kFixedPass = 1, kUpdatePass = 2, kLatePass = 4 };
@@ -84,8 +86,8 @@ private:
     HandleTable* handles_ = nullptr;  ///< the scene's, from attach on
     uint32_t id_ = 0;
     uint32_t generation_ = 0;
-    /// This class's registered operations, looked up on the first call that finds them.
-    const TypeInfo* typeInfo_ = nullptr;
+    /// This class's registered operations, set when the component is added; none before.
+    const TypeInfo* typeInfo_ = &registerType<Component>();
     uint8_t passes_ = kFixedPass | kUpdatePass | kLatePass;
     bool enabled_ = true;
     bool awoken_ = false;

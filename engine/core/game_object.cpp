@@ -12,6 +12,11 @@ GameObject::GameObject(Scene& scene, std::string name)
       name_(std::move(name)),
       transform_(*this) {}
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    scene_->noteHierarchyChanged();
+}
+
 GameObject::~GameObject() {
     scene_->handles_.release(id_);
 }
@@ -156,8 +161,7 @@ void Component::StopSequences() {
 }
 
 bool Component::call(std::string_view op, const Arg& arg) {
-    if (!typeInfo_) typeInfo_ = findTypeInfo(typeid(*this));
-    const Operation* fn = typeInfo_ ? typeInfo_->find(op) : nullptr;
+    const Operation* fn = typeInfo_->find(op);
     if (!fn) return false;
     (*fn)(*this, arg);
     return true;

@@ -24,10 +24,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) {
-        name_ = std::move(name);
-        ++Transform::hierarchyVersion_;
-    }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -52,9 +49,9 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        registerType<T>();
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->typeInfo_ = &registerType<T>();
         owned->passes_ = passesOf<T>();
         attach(std::move(owned));
         return ref;

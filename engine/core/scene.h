@@ -81,6 +81,9 @@ public:
         return out;
     }
     void noteMoved(Transform& t) { moved_.push_back(&t); }
+    /// Grows at every change of a parent-child link and of an object's name in this scene; an
+    /// engine has one scene, whose objects never leave it, so the count is the scene's alone.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // Driven by the engine loop.
     void startPending();
@@ -96,8 +99,10 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     friend HandleKey handleKeyOf(const GameObject& object);
     void track(Component* component) { pendingAdd_.push_back(component); }
+    void noteHierarchyChanged() { ++hierarchyVersion_; }
     void destroyNow(GameObject& object);
     template <class Fn>
     void forEachRunning(std::vector<Component*>& list, Fn&& fn);
@@ -116,6 +121,7 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<Transform*> moved_;
+    uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

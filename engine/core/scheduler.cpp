@@ -9,13 +9,13 @@
 namespace engine {
 namespace {
 const Operation* lookup(Component& target, std::string_view op) {
-    const TypeInfo* info = findTypeInfo(typeid(target));
-    const Operation* fn = info ? info->find(op) : nullptr;
+    const TypeInfo& info = target.typeInfo();
+    const Operation* fn = info.find(op);
     if (!fn) {
         std::string msg = "no operation named \"";
         msg += op;
         msg += "\" on ";
-        msg += info ? info->name : typeid(target).name();
+        msg += info.name;
         reportProgrammerError("scheduler", msg);
     }
     return fn;

@@ -91,6 +91,10 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(lookRotation(target - position(), worldUp));
 }
 
+uint64_t Transform::hierarchyVersion() const {
+    return owner_.scene().hierarchyVersion();
+}
+
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
@@ -114,7 +118,7 @@ void Transform::detachFromParent() {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     parent_ = nullptr;
-    ++hierarchyVersion_;
+    owner_.scene().noteHierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -129,7 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
-    ++hierarchyVersion_;
+    owner_.scene().noteHierarchyChanged();
     if (worldPositionStays) {
         dirty_ = true;
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);

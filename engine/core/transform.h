@@ -74,9 +74,9 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     bool isChildOf(const Transform& other) const;
     int siblingIndex() const;
-    /// Grows at every change of any parent-child link and of any object's name, in every
-    /// scene: a path found by Find stays what Find would answer while this stays the same.
-    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    /// The version of the tree this transform is in (Scene::hierarchyVersion): a path found by
+    /// Find stays what Find would answer while this stays the same.
+    uint64_t hierarchyVersion() const;
 
     /// Asks to hear of moves: while watched, every change of this transform's world pose (its
     /// own or an ancestor's) lists it in its scene's moved list (Scene::takeMovedTransforms).
@@ -91,7 +91,6 @@ private:
     friend class Scene;
     void markDirty();
     void detachFromParent();
-    static inline uint64_t hierarchyVersion_ = 0;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

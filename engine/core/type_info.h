@@ -1,7 +1,14 @@
 #pragma once
 // Operations a component class offers to calls by name (the scheduler, SendMessage, UI event
-// lists). Each class lists them in `static void Describe(TypeInfo&)`; the registry fills a
-// class's entry the first time a component of it is added, so no static initialiser is needed.
+// lists). Each class lists them in `static void Describe(TypeInfo&)`; its entry is made the
+// first time a component of it is added, so no static initialiser is needed.
+//
+// The entries are shared by every engine in the process, on purpose: an entry says what a
+// class offers, which is the same whichever engine holds a component of it. Nothing in one can
+// differ between engines: it is made once per class, on whichever thread asks first (the others
+// wait for it), only from the class's own Describe, which sees no engine, and is read-only from
+// then on. Each component keeps its class's entry from the moment it is added, so no call ever
+// depends on what else was registered before.
 
 #include <functional>
 #include <map>
@@ -9,7 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <variant>
 
 namespace engine {
@@ -73,21 +80,19 @@ template <class T>
 concept Describable = requires(TypeInfo& t) {
     T::Describe(t);
 };
-TypeInfo& typeEntry(std::type_index type, bool& created);
+template <class T>
+TypeInfo describeType() {
+    TypeInfo info;
+    info.name = typeid(T).name();
+    if constexpr (Describable<T>) T::Describe(info);
+    return info;
+}
 }  // namespace detail
 
-/// Looks up the entry of a class already registered; null when it never was.
-const TypeInfo* findTypeInfo(std::type_index type);
-
-/// Makes sure T's operations are registered.
+/// The entry of class T, made from T::Describe on first use and never changed after.
 template <class T>
 const TypeInfo& registerType() {
-    bool created = false;
-    TypeInfo& info = detail::typeEntry(typeid(T), created);
-    if (created) {
-        info.name = typeid(T).name();
-        if constexpr (detail::Describable<T>) T::Describe(info);
-    }
+    static const TypeInfo info = detail::describeType<T>();
     return info;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
@@ -50,12 +49,11 @@ size_t GlBatches::visibleRanges(const GlMesh& g, const Mat4& model, const Frustu
 
 void GlBatches::gatherVisible(RenderWorld& world, const Camera& cam, const Mat4& viewProj,
                               const Vec3& cameraPos, GlResources& resources) {
-    const QualityPreset& q = QualitySettings::current();
     opaque.clear();
     transparent.clear();
     ranges.clear();
     const Frustum fr(viewProj);
-    const float far = std::min(cam.farClip, q.drawDistance);
+    const float far = std::min(cam.farClip, drawDistance);
     for (MeshRenderer* mr : world.renderers()) {
         if (!mr->material || mr->material->shading == Material::Shading::Sky) continue;
         GlMesh* g = resources.meshFor(mr->mesh);
@@ -65,9 +63,9 @@ void GlBatches::gatherVisible(RenderWorld& world, const Camera& cam, const Mat4&
         const float r = g->radius * maxScale(model);
         const float d = glm::length(c - cameraPos);
         if (d - r > (mr->landmark ? cam.farClip : far) || !fr.sees(c, r)) continue;
-        if (mr->drawDistanceM > 0 && d - r > mr->drawDistanceM * q.detailScale) continue;
+        if (mr->drawDistanceM > 0 && d - r > mr->drawDistanceM * detailScale) continue;
         if (!mr->lods.empty()) {
-            if (GlMesh* coarse = resources.meshFor(mr->meshOfLevel(mr->selectLod(d, q.lodScale))))
+            if (GlMesh* coarse = resources.meshFor(mr->meshOfLevel(mr->selectLod(d, lodScale))))
                 g = coarse;
         }
         GlItem item{mr, g, model, d, ranges.size(), 0, c, r};

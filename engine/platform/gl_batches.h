@@ -63,6 +63,10 @@ public:
     std::vector<GlItem> opaque, transparent, casters;
     std::vector<GlDraw> draws;
     std::vector<GlRange> ranges;
+    /// How far the camera passes reach under the quality the frame is drawn at, set by the
+    /// renderer each frame: the draw distance in metres, the stretch of small things' draw
+    /// distances and the stretch of the distances where meshes turn coarser.
+    float drawDistance = 500.0f, detailScale = 1.0f, lodScale = 1.0f;
 
     /// Appends to ranges the parts of g (placed by model) inside the frustum and, when
     /// maxDistance > 0, within that many metres of from; returns how many were added.

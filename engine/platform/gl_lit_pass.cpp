@@ -12,7 +12,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/projector.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
@@ -25,8 +24,7 @@ int GlLitPass::modeOf(const Material& m) {
 
 int GlLitPass::key(int mode, bool lamps, bool instanced) const {
     return mode | (cu_.projector ? 4 : 0) | (cu_.shadow ? 8 : 0) | (cu_.fog ? 16 : 0) |
-           (lamps ? 32 : 0) | (instanced ? 64 : 0) |
-           (lamps && !QualitySettings::current().pixelLamps ? 128 : 0);
+           (lamps ? 32 : 0) | (instanced ? 64 : 0) | (lamps && !pixelLamps_ ? 128 : 0);
 }
 
 GlProgram& GlLitPass::program(int key) {

@@ -51,6 +51,9 @@ public:
 
     /// The uniforms the next camera's draws get; prepare sets the flags that pick variants.
     CameraUniforms& uniforms() { return cu_; }
+    /// Whether lamps are lit per pixel (else per vertex): the quality's choice, set by the
+    /// renderer each frame.
+    void setPixelLamps(bool on) { pixelLamps_ = on; }
     /// Sets the camera's uniforms from the world (sun, ambient, fog, the lamps nearest the
     /// camera, the first projector) and binds the shadow map (0 without one) and the
     /// projector's texture.
@@ -84,6 +87,7 @@ private:
     std::vector<int> later_;  ///< variants to build after the frame, one a frame
     long long pass_ = 0;
     CameraUniforms cu_;
+    bool pixelLamps_ = true;
     const Material* boundMaterial_ = nullptr;
 };
 

@@ -49,11 +49,13 @@ void GlRenderer::setOffscreenOutput(int w, int h) {
     still_.invalidate();
 }
 
-void GlRenderer::ensureTargets() {
-    const QualityPreset& q = QualitySettings::current();
-    if (qualityVersion_ != QualitySettings::version()) {
+void GlRenderer::ensureTargets(const QualitySettings& quality) {
+    const QualityPreset& q = quality.current();
+    if (qualitySeen_ != &quality || qualityVersion_ != quality.version()) {
         renderScale_.reset(q.renderScale);
-        resources_.applyMipFilter();
+        resources_.applyMipFilter(q.trilinear);
+        // Another engine's settings may carry the same version with other values.
+        if (qualitySeen_ != &quality) still_.invalidate();
     }
     const float scale = renderScale_.scale(q.renderScale);
     const int w = std::max(1, int(std::lround(float(outW_) * scale)));
@@ -66,16 +68,23 @@ void GlRenderer::ensureTargets() {
     if (samples > 0 && (resolve_.w != w || resolve_.h != h)) resolve_.make(w, h, 0, true);
     if (samples == 0 && resolve_.fbo) resolve_.free();
     shadow_.resize(q.shadowResolution);
-    qualityVersion_ = QualitySettings::version();
+    qualitySeen_ = &quality;
+    qualityVersion_ = quality.version();
 }
 
 void GlRenderer::prepare(Scene& scene) {
+    // What the passes take from the quality this frame is drawn at.
+    const QualityPreset& q = scene.engine().service<QualitySettings>().current();
+    batches_.drawDistance = q.drawDistance;
+    batches_.detailScale = q.detailScale;
+    batches_.lodScale = q.lodScale;
+    lit_.setPixelLamps(q.pixelLamps);
+    resources_.setTrilinear(q.trilinear);
     auto* world = scene.findService<RenderWorld>();
     if (!world) return;
     // The variants this scene's materials need under its current fog, shadow, projector and
     // lamps, before the first frame; the same with the lamps the other way round in the next
     // frames, one a frame, so headlights switched on later never compile mid-drive.
-    const QualityPreset& q = QualitySettings::current();
     Light* sun = world->sun();
     GlLitPass::CameraUniforms& cu = lit_.uniforms();
     cu.shadow = q.shadowResolution > 0 && q.shadowDistance > 0 && sun && sun->shadows;
@@ -128,13 +137,14 @@ void GlRenderer::render(Scene& scene) {
     if (!ok_ || outW_ <= 0) return;
     if (++frames_ % 600 == 0) resources_.collectGarbage();
     if (threadHolder_) threadHolder_->update();
-    ensureTargets();
+    const QualitySettings& quality = scene.engine().service<QualitySettings>();
+    ensureTargets(quality);
     prepare(scene);
 
     // A frame that would draw the picture already shown leaves it there.
     auto* world = scene.findService<RenderWorld>();
     hud_.build(scene, outW_, outH_);
-    if (still_.unchanged(world, hud_.list(), outW_, outH_, scene_.w, scene_.h) &&
+    if (still_.unchanged(world, hud_.list(), outW_, outH_, scene_.w, scene_.h, quality.version()) &&
         !lit_.buildsPending())
         return;
     drawn_ = true;
@@ -162,7 +172,8 @@ void GlRenderer::render(Scene& scene) {
         if (!cams.empty())
             reference = world->mainCamera() && world->mainCamera()->enabled() ? world->mainCamera()
                                                                               : cams.back();
-        shadow_.render(*world, reference, batches_, resources_, stats_);
+        shadow_.render(*world, reference, quality.current().shadowDistance, batches_, resources_,
+                       stats_);
         for (Camera* c : cams) camera_.draw(*world, *c, scene_, resolve_, stats_);
         stats_.cameras = int(cams.size());
     }

@@ -30,6 +30,7 @@
 namespace engine {
 
 class Camera;
+class QualitySettings;
 class RenderWorld;
 
 class GlRenderer final : public Renderer {
@@ -90,7 +91,7 @@ public:
 private:
     /// The scene's image at the render scale and quality's multisampling (and its resolved
     /// copy), the shadow map at the quality's size; mipmapped textures' filter on a change.
-    void ensureTargets();
+    void ensureTargets(const QualitySettings& quality);
 
     bool ok_ = false;
     GlResources resources_;
@@ -112,6 +113,9 @@ private:
     bool offscreen_ = false;
     int outW_ = 0, outH_ = 0;
     int maxSamples_ = 0;
+    /// The quality settings (of the engine whose scene was drawn) and their version the
+    /// targets were last made for.
+    const QualitySettings* qualitySeen_ = nullptr;
     uint64_t qualityVersion_ = 0;
     RenderScale renderScale_;
     StillFrame still_;

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/quality_settings.h"
-
 namespace engine {
 
 namespace {
@@ -274,12 +272,12 @@ void GlResources::collectGarbage() {
     }
 }
 
-GLint GlResources::mipFilter() {
-    return QualitySettings::current().trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                : GL_LINEAR_MIPMAP_NEAREST;
+GLint GlResources::mipFilter() const {
+    return trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
-void GlResources::applyMipFilter() {
+void GlResources::applyMipFilter(bool trilinear) {
+    trilinear_ = trilinear;
     for (auto& [key, t] : textures_)
         if (t.mips) {
             glBindTexture(GL_TEXTURE_2D, t.id);

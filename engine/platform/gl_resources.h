@@ -63,8 +63,12 @@ public:
     }
     /// Frees the GL side of meshes and textures whose owner is gone.
     void collectGarbage();
-    /// Sets the mipmapped textures' minification filter to the current quality's.
-    void applyMipFilter();
+    /// Sets the mipmapped textures' minification filter, those held and those made from now
+    /// on: between their two nearest sizes when `trilinear` (the quality's choice), else from
+    /// the nearest one.
+    void applyMipFilter(bool trilinear);
+    /// Sets the filter of mipmapped textures made from now on, leaving those held.
+    void setTrilinear(bool on) { trilinear_ = on; }
 
     /// A vertex array of no buffers, for passes whose vertices the shader makes (one
     /// triangle over the whole view).
@@ -79,8 +83,8 @@ private:
     static void packInstance(float* out, const Mat4& model);
     void bufferInstances();
     static void freeMesh(GlMesh& g);
-    /// Minification filter of mipmapped textures under the current quality.
-    static GLint mipFilter();
+    /// Minification filter of mipmapped textures under the quality's choice.
+    GLint mipFilter() const;
 
     struct GlTexture {
         std::weak_ptr<Texture> owner;
@@ -95,6 +99,7 @@ private:
     GLuint instanceVbo_ = 0;
     std::vector<float> scratch_;
     uint64_t texturesDeleted_ = 0;
+    bool trilinear_ = true;
 };
 
 }  // namespace engine

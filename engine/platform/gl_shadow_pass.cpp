@@ -13,7 +13,6 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
@@ -48,13 +47,12 @@ void GlShadowPass::prepare(bool instanced) {
     if (instanced) instanced_.get();
 }
 
-void GlShadowPass::render(RenderWorld& world, const Camera* ref, GlBatches& batches,
-                          GlResources& resources, GlFrameStats& stats) {
+void GlShadowPass::render(RenderWorld& world, const Camera* ref, float shadowDistance,
+                          GlBatches& batches, GlResources& resources, GlFrameStats& stats) {
     on_ = false;
-    const QualityPreset& q = QualitySettings::current();
     Light* sun = world.sun();
-    if (!ref || !sun || !sun->shadows || size_ <= 0 || q.shadowDistance <= 0) return;
-    const float r = q.shadowDistance * 0.5f;
+    if (!ref || !sun || !sun->shadows || size_ <= 0 || shadowDistance <= 0) return;
+    const float r = shadowDistance * 0.5f;
     const Vec3 dir = glm::normalize(sun->direction());
     Vec3 centre = ref->transform().position() + ref->transform().forward() * r;
     // Snap the centre to whole shadow texels so the shadow edges do not crawl as we drive.

@@ -26,9 +26,10 @@ public:
     /// Builds the programs a scene will draw shadows with before its first frame.
     void prepare(bool instanced);
     /// Draws the map for the camera `reference` looks from; the map is off (on() false) when
-    /// there is no reference, sun, shadow-casting sun, map or shadow distance.
-    void render(RenderWorld& world, const Camera* reference, GlBatches& batches,
-                GlResources& resources, GlFrameStats& stats);
+    /// there is no reference, sun, shadow-casting sun, map or shadow distance (`shadowDistance`,
+    /// metres from the camera, the quality's).
+    void render(RenderWorld& world, const Camera* reference, float shadowDistance,
+                GlBatches& batches, GlResources& resources, GlFrameStats& stats);
 
     bool on() const { return on_; }
     GLuint texture() const { return tex_; }

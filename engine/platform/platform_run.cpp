@@ -189,7 +189,7 @@ int runOffscreen(Engine& engine, const RunConfig& c, OffscreenStart* started) {
     if (!c.screenshot.empty()) {
         // The picture is the last frame at the quality's own scale, however fast this machine
         // drew the frames before it: drawn again when the render scale had moved.
-        const float preset = QualitySettings::current().renderScale;
+        const float preset = engine.service<QualitySettings>().current().renderScale;
         if (scale.settings.enabled && scale.scale(preset) != preset) {
             scale.settings.enabled = false;
             gl->render(engine.scene());

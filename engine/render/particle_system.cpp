@@ -34,7 +34,7 @@ float ParticleSystem::random01() {
 }
 
 int ParticleSystem::aliveLimit() const {
-    const float budget = QualitySettings::current().particleBudget;
+    const float budget = engine().service<QualitySettings>().current().particleBudget;
     return std::max(0, int(std::floor(float(maxParticles) * budget + 0.5f)));
 }
 

@@ -69,8 +69,9 @@ void QualitySettings::setLevel(int level) {
     ++version_;
 }
 
-uint64_t renderTargetBytes(int width, int height, int level) {
-    const QualityPreset& q = QualitySettings::presets()[size_t(std::clamp(level, 0, 5))];
+uint64_t renderTargetBytes(const QualitySettings::Presets& presets, int width, int height,
+                           int level) {
+    const QualityPreset& q = presets[size_t(std::clamp(level, 0, QualitySettings::kLevels - 1))];
     const uint64_t pixels = uint64_t(std::max(0, width)) * uint64_t(std::max(0, height));
     constexpr uint64_t kColourAndDepth = 4 + 4;
     const uint64_t samples = uint64_t(std::max(1, q.msaaSamples));

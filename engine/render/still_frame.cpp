@@ -4,7 +4,6 @@
 
 #include "engine/core/texture.h"
 #include "engine/render/camera.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
@@ -33,7 +32,6 @@ bool StillFrame::describe(const RenderWorld* world, const UiDrawList& ui, Frame&
     if (world && (!world->renderers().empty() || !world->particleSystems().empty() ||
                   !world->projectors().empty()))
         return false;
-    out.quality = QualitySettings::version();
     out.cameras.clear();
     out.textureVersions.clear();
     for (const UiDrawCommand& c : ui.commands)
@@ -53,8 +51,9 @@ bool StillFrame::describe(const RenderWorld* world, const UiDrawList& ui, Frame&
 }
 
 bool StillFrame::unchanged(const RenderWorld* world, const UiDrawList& ui, int outputW, int outputH,
-                           int sceneW, int sceneH) {
+                           int sceneW, int sceneH, uint64_t quality) {
     now_.outputW = outputW, now_.outputH = outputH, now_.sceneW = sceneW, now_.sceneH = sceneH;
+    now_.quality = quality;
     if (!describe(world, ui, now_)) {
         valid_ = false;
         return false;

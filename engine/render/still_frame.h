@@ -20,9 +20,10 @@ class RenderWorld;
 class StillFrame {
 public:
     /// Whether the frame these inputs describe draws the picture last recorded; if not, they
-    /// are recorded as the new picture (the caller is about to draw it).
+    /// are recorded as the new picture (the caller is about to draw it). `quality` is the
+    /// version of the quality settings the frame is drawn at.
     bool unchanged(const RenderWorld* world, const UiDrawList& ui, int outputW, int outputH,
-                   int sceneW, int sceneH);
+                   int sceneW, int sceneH, uint64_t quality);
     /// Forgets the recorded picture: the next frame is drawn (the shown one was lost).
     void invalidate() { valid_ = false; }
 

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "tests/core/recorder.h"
@@ -174,6 +177,46 @@ TEST(SchedulerNames, UnknownOperationIsAProgrammerError) {
     engine::setProgrammerErrorsFatal(true);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("NoSuchOp"), std::string::npos);
+}
+
+// What a class offers to calls by name is the one thing every engine in the process shares:
+// its entry is made once, from its Describe alone, however many threads ask at once, and every
+// engine's components of the class hold that same read-only entry.
+class DescribedOnce : public engine::Component {
+public:
+    static void Describe(engine::TypeInfo& t) {
+        ++describes;
+        t.op("Ping", &DescribedOnce::Ping);
+    }
+    void Ping() { ++pings; }
+    static inline std::atomic<int> describes{0};
+    int pings = 0;
+};
+
+TEST(TypeEntries, OneEntryPerClassForEveryThreadAndEngine) {
+    static_assert(
+        std::is_same_v<decltype(engine::registerType<DescribedOnce>()), const engine::TypeInfo&>,
+        "entries are read-only once made");
+    std::vector<const engine::TypeInfo*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (auto& entry : seen)
+        threads.emplace_back([&entry] { entry = &engine::registerType<DescribedOnce>(); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(DescribedOnce::describes, 1);
+    for (const engine::TypeInfo* entry : seen) EXPECT_EQ(entry, seen[0]);
+    ASSERT_NE(seen[0]->find("Ping"), nullptr);
+
+    engine::Engine first, second;
+    for (engine::Engine* eng : {&first, &second}) {
+        eng->scenes().registerScene("S", [](engine::Scene&) {});
+        ASSERT_TRUE(eng->loadFirstScene("S"));
+        auto& c = eng->scene().CreateGameObject("c").AddComponent<DescribedOnce>();
+        EXPECT_EQ(&c.typeInfo(), seen[0]);
+        EXPECT_TRUE(c.call("Ping"));
+        EXPECT_FALSE(c.call("Pong"));
+        EXPECT_EQ(c.pings, 1);
+    }
+    EXPECT_EQ(DescribedOnce::describes, 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 
 #include "tests/support/headless_engine.h"
@@ -74,6 +75,45 @@ struct EulerCase {
     Vec3 euler;
     Vec3 forward;
 };
+
+// The version that tells a cached Find answer is still good grows with every change of a
+// parent link or a name in its own scene, and only there: another engine's scene, where
+// nothing changed, keeps its version.
+TEST(HierarchyVersion, EachSceneCountsOnlyItsOwnChanges) {
+    engine::Engine busy, quiet;
+    for (engine::Engine* e : {&busy, &quiet}) {
+        e->scenes().registerScene("T", [](engine::Scene&) {});
+        ASSERT_TRUE(e->loadFirstScene("T"));
+    }
+    engine::Scene& s = busy.scene();
+    auto& bus = s.CreateGameObject("bus");
+    auto& door = s.CreateGameObject("door", &bus.transform());
+    auto& seat = s.CreateGameObject("seat");
+    quiet.scene().CreateGameObject("stop");
+    const uint64_t quietAt = quiet.scene().hierarchyVersion();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"a parent given", [&] { seat.transform().SetParent(&bus.transform()); }},
+        {"a parent taken away", [&] { seat.transform().SetParent(nullptr); }},
+        {"a rename", [&] { door.setName("front door"); }},
+        {"a child destroyed",
+         [&] {
+             s.Destroy(door);
+             busy.frame(1.0 / 60);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const uint64_t before = s.hierarchyVersion();
+        c.make();
+        EXPECT_GT(s.hierarchyVersion(), before);
+        EXPECT_EQ(seat.transform().hierarchyVersion(), s.hierarchyVersion());
+        EXPECT_EQ(quiet.scene().hierarchyVersion(), quietAt);
+    }
+    EXPECT_EQ(bus.transform().childCount(), 0);
+}
 
 TEST(EulerAngles, RoundTripAndAxes) {
     const EulerCase cases[] = {

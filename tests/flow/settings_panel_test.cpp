@@ -18,7 +18,7 @@ protected:
         MenuFixture::SetUp();
         store().setInt(keys::kAlreadyRated, 1);
     }
-    void TearDown() override { engine::QualitySettings::setLevel(3); }
+    int qualityLevel() { return eng().service<engine::QualitySettings>().level(); }
     void openSettings() {
         openMenu();
         ASSERT_TRUE(tap("SettingsButton"));
@@ -50,7 +50,6 @@ protected:
 };
 
 TEST_F(SettingsPanel, FirstShowingStoresTheDefaultsAndMarksThem) {
-    engine::QualitySettings::setLevel(3);
     openSettings();
     EXPECT_EQ(marks(), "steering sunny low day on");
     EXPECT_EQ(stored(keys::kControls), 2);
@@ -58,7 +57,7 @@ TEST_F(SettingsPanel, FirstShowingStoresTheDefaultsAndMarksThem) {
     EXPECT_EQ(stored(keys::kWeather), 3);
     EXPECT_EQ(stored(keys::kGraphic), 1);
     EXPECT_EQ(stored(keys::kDayNight), 1);
-    EXPECT_EQ(engine::QualitySettings::level(), 0);
+    EXPECT_EQ(qualityLevel(), 0);
     EXPECT_EQ(stored(keys::kSound2), -99) << "the sound marks write nothing";
     EXPECT_GE(eventCount("settings"), 5);
 }
@@ -91,7 +90,7 @@ TEST_F(SettingsPanel, StoredValuesFallToTheLastChoiceOfEachGroup) {
         store().setInt(keys::kSound, 2);  // what a level leaves behind
         ASSERT_TRUE(tap("SettingsButton"));
         EXPECT_EQ(marks(), c.marks);
-        EXPECT_EQ(engine::QualitySettings::level(), c.quality);
+        EXPECT_EQ(qualityLevel(), c.quality);
         EXPECT_EQ(stored(keys::kTiltEnabled), stored(keys::kControls) == 3 ? 1 : 0);
     }
 }
@@ -124,7 +123,7 @@ TEST_F(SettingsPanel, EachChoiceStoresItsKeysAndMovesItsMark) {
         for (const auto& [k, v] : c.stores) EXPECT_EQ(stored(k), v) << k;
         EXPECT_EQ(marks(), c.marks);
     }
-    EXPECT_EQ(engine::QualitySettings::level(), 4);
+    EXPECT_EQ(qualityLevel(), 4);
     const auto& last = eng().events().recorded().back();
     EXPECT_EQ(last["event"], "settings");
     EXPECT_EQ(last["key"], "sound2");

@@ -92,7 +92,7 @@ TEST_F(RenderSmoke, SkyAboveGroundBelowRedBoxInTheMiddleAtEveryQuality) {
     // Level 0 renders at half scale without shadows; 5 multisamples with the largest shadow map.
     for (int level : {0, 3, 5}) {
         SCOPED_TRACE("quality " + std::to_string(level));
-        engine::QualitySettings::setLevel(level);
+        quality().setLevel(level);
         const auto px = frame();
         ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
         expectSky(at(px, kW / 2, 2));
@@ -121,8 +121,8 @@ TEST_F(RenderSmoke, SharedMaterialColourChangeShowsAndDisabledRendererVanishes) 
 // Past the quality's draw distance a thing is not drawn, unless it is a landmark, which shows
 // out to the camera's far clip.
 TEST_F(RenderSmoke, ALandmarkShowsPastTheDrawDistance) {
-    engine::QualitySettings::setLevel(0);
-    const float beyond = engine::QualitySettings::current().drawDistance + 100.0f;
+    quality().setLevel(0);
+    const float beyond = quality().current().drawDistance + 100.0f;
     auto* box = eng_.scene().Find("Box");
     ASSERT_NE(box, nullptr);
     box->transform().setPosition({0, 1, beyond});
@@ -206,7 +206,7 @@ TEST_F(RenderSmoke, ALampLightsWhatItReachesPerPixelAndPerVertex) {
     // Quality 0 lights lamps per vertex, 3 per pixel.
     for (int level : {0, 3}) {
         SCOPED_TRACE("quality " + std::to_string(level));
-        engine::QualitySettings::setLevel(level);
+        quality().setLevel(level);
         lamp.setEnabled(false);
         const auto dark = frame();
         lamp.setEnabled(true);
@@ -233,7 +233,7 @@ TEST_F(RenderSmoke, LargeGroundDrawsOnlyThePatchesInViewAndLeavesNoHoles) {
         const auto whole = static_cast<long long>(mr->mesh->indices.size() / 3);
         for (int level : {0, 3}) {
             SCOPED_TRACE(std::to_string(quads) + " quads a side, quality " + std::to_string(level));
-            engine::QualitySettings::setLevel(level);
+            quality().setLevel(level);
             const auto px = frame();
             EXPECT_GT(gl_->stats().triangles, 0);
             EXPECT_LT(gl_->stats().triangles, whole / 2);
@@ -265,7 +265,7 @@ TEST_F(RenderSmoke, CopiesOfOneMeshAndMaterialDrawInOneCallEachAtItsPlace) {
                                            engine::Material::make("blue", {0.05f, 0.05f, 0.9f, 1}));
     for (int level : {0, 3}) {
         SCOPED_TRACE("quality " + std::to_string(level));
-        engine::QualitySettings::setLevel(level);
+        quality().setLevel(level);
         frame();  // a new quality's programs may come a frame late
         const auto px = frame();
         // Ground, sky and the blue box are draws of their own; the eight copies make one, in

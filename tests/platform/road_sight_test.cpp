@@ -92,7 +92,7 @@ protected:
         startScene(kW, kH, "ChaseView",
                    [this](engine::Scene& s) { game::buildGameplayScene(s, content_); });
         if (HasFatalFailure() || IsSkipped()) return;
-        engine::QualitySettings::setLevel(c.quality);
+        quality().setLevel(c.quality);
         eng_.frame(1.0 / 60);
         engine::GameObject* ok = eng_.scene().Find("OkButton");
         ASSERT_NE(ok, nullptr);

@@ -82,7 +82,7 @@ TEST_F(StillFrame, IdleFramesKeepThePictureAndAnyVisibleChangeIsDrawnAtOnce) {
          [&] {
              camera_->backgroundColor = {0.9f, 0.8f, 0.1f, 1};
          }},
-        {"the graphics quality", [&] { engine::QualitySettings::setLevel(0); }, false},
+        {"the graphics quality", [&] { quality().setLevel(0); }, false},
         {"the output size", [&] { gl_->setOffscreenOutput(kW / 2, kH / 2); }},
     };
     for (const auto& c : cases) {

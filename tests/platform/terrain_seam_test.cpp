@@ -95,12 +95,13 @@ TEST(TerrainSeams, NoBackgroundShowsBetweenChunksAtAnyLevelOfDetailOrQuality) {
         if (!r->lods.empty()) chunks.push_back(r);
     ASSERT_FALSE(chunks.empty());
 
-    testing_support::useShippedQualityPresets();
+    testing_support::useShippedQualityPresets(eng);
+    engine::QualitySettings& settings = eng.service<engine::QualitySettings>();
     for (int quality = 0; quality < engine::QualitySettings::kLevels; ++quality) {
         SCOPED_TRACE("quality " + std::to_string(quality));
-        engine::QualitySettings::setLevel(quality);
+        settings.setLevel(quality);
         // The same switching distances at every quality, so each frame shows all three levels.
-        const float scale = engine::QualitySettings::current().lodScale;
+        const float scale = settings.current().lodScale;
         for (engine::MeshRenderer* r : chunks) {
             r->lodLevel = 0;
             for (size_t k = 0; k < r->lods.size(); ++k)
@@ -120,7 +121,6 @@ TEST(TerrainSeams, NoBackgroundShowsBetweenChunksAtAnyLevelOfDetailOrQuality) {
         }
         EXPECT_EQ(background, 0) << "pixels of background between the chunks";
     }
-    engine::QualitySettings::setLevel(3);
 }
 
 }  // namespace

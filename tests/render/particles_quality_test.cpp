@@ -1,5 +1,6 @@
 // Particle emission in scene time, lifetimes, gravity, and the quality presets: applied at
-// once by index, ordered from lowest to highest, trimming how many particles stay alive.
+// once by index, ordered from lowest to highest, trimming how many particles stay alive, and
+// each engine's own.
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,25 @@ namespace {
 
 using engine::QualitySettings;
 
+engine::ParticleSystem& addEmitter(engine::Scene& s, float rate, float lifetime, int maxParticles) {
+    auto& ps = s.CreateGameObject("Emitter").AddComponent<engine::ParticleSystem>();
+    ps.rateOverTime = rate;
+    ps.startLifetime = lifetime;
+    ps.maxParticles = maxParticles;
+    return ps;
+}
+
 class Particles : public testing_support::HeadlessEngine {
 protected:
     void SetUp() override {
-        testing_support::useShippedQualityPresets();
-        QualitySettings::setLevel(5);
+        testing_support::useShippedQualityPresets(eng());
+        quality().setLevel(5);
     }
-    void TearDown() override { QualitySettings::setLevel(3); }
+    QualitySettings& quality() { return eng().service<QualitySettings>(); }
     engine::ParticleSystem& emitter(float rate, float lifetime, int maxParticles = 1000) {
         engine::ParticleSystem* ps = nullptr;
-        loadScene("P", [&](engine::Scene& s) {
-            ps = &s.CreateGameObject("Emitter").AddComponent<engine::ParticleSystem>();
-            ps->rateOverTime = rate;
-            ps->startLifetime = lifetime;
-            ps->maxParticles = maxParticles;
-        });
+        loadScene("P",
+                  [&](engine::Scene& s) { ps = &addEmitter(s, rate, lifetime, maxParticles); });
         return *ps;
     }
 };
@@ -59,7 +64,7 @@ TEST_F(Particles, MaxParticlesAndTheQualityBudgetCapTheAliveCount) {
     } cases[] = {{5, 200}, {2, 150}, {0, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE("quality " + std::to_string(c.level));
-        QualitySettings::setLevel(c.level);
+        quality().setLevel(c.level);
         ps.Clear();
         advance(1.0);
         EXPECT_EQ(ps.particleCount(), c.alive);
@@ -85,8 +90,10 @@ TEST_F(Particles, StartSpeedAlongForwardAndGravityPullsDown) {
 }
 
 TEST(Quality, SixPresetsOrderedLowToHighAppliedAtOnce) {
-    testing_support::useShippedQualityPresets();
-    const auto& p = QualitySettings::presets();
+    engine::Engine eng;
+    testing_support::useShippedQualityPresets(eng);
+    QualitySettings& quality = eng.service<QualitySettings>();
+    const auto& p = quality.presets();
     ASSERT_EQ(p.size(), 6u);
     for (size_t i = 1; i < p.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
@@ -101,17 +108,45 @@ TEST(Quality, SixPresetsOrderedLowToHighAppliedAtOnce) {
     EXPECT_EQ(p[0].shadowResolution, 0);  // the lowest draws no shadows
     EXPECT_GT(p[5].msaaSamples, 0);
 
-    const auto v = QualitySettings::version();
-    QualitySettings::setLevel(1);
-    EXPECT_EQ(QualitySettings::level(), 1);
-    EXPECT_EQ(QualitySettings::current().name, p[1].name);
-    EXPECT_GT(QualitySettings::version(), v);
+    const auto v = quality.version();
+    quality.setLevel(1);
+    EXPECT_EQ(quality.level(), 1);
+    EXPECT_EQ(quality.current().name, p[1].name);
+    EXPECT_GT(quality.version(), v);
     // Out of range clamps to the nearest end (and logs).
-    QualitySettings::setLevel(9);
-    EXPECT_EQ(QualitySettings::level(), 5);
-    QualitySettings::setLevel(-2);
-    EXPECT_EQ(QualitySettings::level(), 0);
-    QualitySettings::setLevel(3);
+    quality.setLevel(9);
+    EXPECT_EQ(quality.level(), 5);
+    quality.setLevel(-2);
+    EXPECT_EQ(quality.level(), 0);
+}
+
+// Two engines in one process: what one installs and chooses leaves the other's presets, level
+// and version alone, and each engine's particles are trimmed by its own preset.
+TEST(Quality, EachEngineKeepsItsOwnSettings) {
+    engine::Engine lowest, fresh;
+    testing_support::useShippedQualityPresets(lowest);
+    QualitySettings& chosen = lowest.service<QualitySettings>();
+    QualitySettings& untouched = fresh.service<QualitySettings>();
+    const uint64_t freshVersion = untouched.version();
+    chosen.setLevel(0);
+    EXPECT_EQ(untouched.level(), 3);
+    EXPECT_EQ(untouched.version(), freshVersion);
+    EXPECT_EQ(chosen.presets()[0].name, "Lowest");
+    EXPECT_EQ(untouched.presets()[0].name, "") << "a fresh engine holds the default presets";
+
+    const struct {
+        engine::Engine* eng;
+        int alive;
+    } cases[] = {{&lowest, 50}, {&fresh, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alive);
+        engine::ParticleSystem* ps = nullptr;
+        c.eng->scenes().registerScene(
+            "P", [&](engine::Scene& s) { ps = &addEmitter(s, 1000, 10.0f, 200); });
+        ASSERT_TRUE(c.eng->loadFirstScene("P"));
+        for (int i = 0; i < 60; ++i) c.eng->frame(1.0 / 60.0);
+        EXPECT_EQ(ps->particleCount(), c.alive);
+    }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/render/particle_presets.h"
 #include "engine/render/quality_settings.h"
 #include "scenes/bus_model.h"
 #include "scenes/drivetrain_tuning.h"
 #include "scenes/game_content.h"
+#include "scenes/register_scenes.h"
 #include "tests/support/content_edits.h"
 #include "tests/support/shipped_content.h"
 
@@ -381,8 +383,8 @@ TEST(TuningFiles, BrokenFilesAreRefusedNamingTheFieldInOneLine) {
 }
 
 // The program's start reads the whole content set through GameContent::load: a broken or
-// missing tuning file stops it as a broken level or bus would, and leaves the quality
-// presets in use untouched.
+// missing tuning file stops it as a broken level or bus would, and keeps no quality presets to
+// install.
 TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
     namespace fs = std::filesystem;
     // Named after this process: other test programs on the machine share the temp folder.
@@ -412,22 +414,23 @@ TEST(TuningFiles, ABrokenOrMissingTuningFileStopsTheContentFromLoading) {
                        .dump();
         else
             fs::remove(dir / c.file);
-        const engine::QualityPreset before = engine::QualitySettings::presets()[3];
         game::GameContent content;
         std::string error;
         EXPECT_FALSE(content.load(dir.string(), error));
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
         EXPECT_NE(error.find(std::string(": ") + c.field), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-        EXPECT_EQ(engine::QualitySettings::presets()[3].lodScale, before.lodScale);
+        EXPECT_FALSE(content.qualityPresets());
     }
-    // The intact set loads and puts its presets in use.
+    // The intact set loads, and registering the scenes puts its presets in the engine's use.
     fs::remove_all(dir);
     fs::copy(testing_support::assetsDir(), dir, fs::copy_options::recursive);
     game::GameContent content;
     std::string error;
     ASSERT_TRUE(content.load(dir.string(), error)) << error;
-    EXPECT_EQ(engine::QualitySettings::presets()[0].name, "Lowest");
+    engine::Engine eng;
+    game::registerScenes(eng, content);
+    EXPECT_EQ(eng.service<engine::QualitySettings>().presets()[0].name, "Lowest");
     EXPECT_EQ(content.drivetrain().truck.axles.size(), 3u);
     EXPECT_EQ(content.lightCar().name, "Car");
     fs::remove_all(dir);

@@ -47,19 +47,19 @@ protected:
     }
 
     /// Skips the test without a context; else draws `eng_` through a renderer of w x h at
-    /// the shipped quality 3 (restored after each test) and starts it on a scene `build`
-    /// makes.
+    /// the shipped quality 3 (where each test's fresh engine starts) and starts it on a scene
+    /// `build` makes.
     void startScene(int w, int h, const std::string& name,
                     std::function<void(engine::Scene&)> build) {
         if (!haveContext()) GTEST_SKIP() << "no EGL display: " << skipReason();
-        useShippedQualityPresets();
-        engine::QualitySettings::setLevel(3);
+        useShippedQualityPresets(eng_);
         gl_ = attachRenderer(eng_, w, h);
         ASSERT_NE(gl_, nullptr);
         eng_.scenes().registerScene(name, std::move(build));
         ASSERT_TRUE(eng_.loadFirstScene(name));
     }
-    void TearDown() override { engine::QualitySettings::setLevel(3); }
+    /// The quality `eng_` draws at.
+    engine::QualitySettings& quality() { return eng_.service<engine::QualitySettings>(); }
 
     engine::Engine eng_;
     engine::GlRenderer* gl_ = nullptr;

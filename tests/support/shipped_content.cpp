@@ -61,8 +61,8 @@ const engine::QualitySettings::Presets& shippedQualityPresets() {
                                                      engine::loadQualityPresets);
 }
 
-void useShippedQualityPresets() {
-    engine::QualitySettings::setPresets(shippedQualityPresets());
+void useShippedQualityPresets(engine::Engine& eng) {
+    eng.service<engine::QualitySettings>().setPresets(shippedQualityPresets());
 }
 
 const engine::ParticlePresets& shippedParticles() {

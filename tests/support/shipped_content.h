@@ -30,8 +30,8 @@ const game::DrivetrainFleet& shippedDrivetrain();
 const engine::BusRigTuning& shippedLightCar();
 /// The shipped quality presets; a bad file fails the calling test.
 const engine::QualitySettings::Presets& shippedQualityPresets();
-/// Installs the shipped quality presets, as the program does at start.
-void useShippedQualityPresets();
+/// Installs the shipped quality presets in `eng`, as registering the scenes does.
+void useShippedQualityPresets(engine::Engine& eng);
 /// The shipped particle effects; a bad file fails the calling test.
 const engine::ParticlePresets& shippedParticles();
 /// Installs the shipped particle effects in `eng`, as registering the scenes does.
