@@ -573,6 +573,21 @@ class PhoneManners(WebCase):
         self.assertEqual(page.eval("window.asked.filter(a => a !== 'wake' && a !== 'sleep')"),
                          ["fullscreen", "lock landscape"])
 
+    def test_sound_the_phone_interrupted_starts_again_on_the_next_tap(self):
+        page = self.open("", before=DEVICE)
+        self.started(page)
+        page.tap(*page.settled("TapToStart", 90))
+        page.wait_for("Module.audioContext.state === 'running'", 30, "the sound to start")
+        # A call takes the sound: the context says "interrupted" until it is resumed.
+        page.eval("(() => { const c = Module.audioContext; window.resumed = 0;"
+                  " Object.defineProperty(c, 'state', {configurable: true,"
+                  " get: () => 'interrupted'}); const resume = c.resume.bind(c);"
+                  " c.resume = () => { window.resumed++; delete c.state; return resume(); };"
+                  " return true; })()")
+        page.tap(*page.settled("PlayButton", 90))
+        page.wait_for("window.resumed > 0", 30, "the sound to be started again")
+        self.assertEqual(page.eval("Module.audioContext.state"), "running")
+
     def test_the_screen_is_kept_awake_while_driving_and_let_sleep_in_the_menus(self):
         page = self.open("", before=DEVICE)
         self.started(page)

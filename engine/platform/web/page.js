@@ -144,12 +144,20 @@ window.switchbackPose = function (tag) {
     else letSleep();
   };
 
+  // Sound held back: before the first touch, or stopped by the phone (a call takes the sound:
+  // the context is then "interrupted"). A touch may start it again.
+  function startSound() {
+    const context = Module.audioContext;
+    if (context && context.state !== 'running' && context.state !== 'closed')
+      context.resume().catch(function () {});
+  }
+
   // What a browser allows only after the player's first touch, click or key.
   let firstDone = false;
   function first() {
     if (firstDone) return;
     firstDone = true;
-    if (Module.audioContext && Module.audioContext.state !== 'running') Module.audioContext.resume();
+    startSound();
     if (typeof DeviceOrientationEvent !== 'undefined' &&
         typeof DeviceOrientationEvent.requestPermission === 'function')
       DeviceOrientationEvent.requestPermission().catch(function () {});
@@ -165,9 +173,7 @@ window.switchbackPose = function (tag) {
   for (const kind of ['pointerdown', 'touchend', 'keydown'])
     window.addEventListener(kind, first, {capture: true, passive: true});
   // Sound made before the first touch waits for it: try again on every later one too.
-  window.addEventListener('pointerdown', function () {
-    if (Module.audioContext && Module.audioContext.state === 'suspended') Module.audioContext.resume();
-  }, {passive: true});
+  window.addEventListener('pointerdown', startSound, {passive: true});
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     // A page already under a worker that gets a new one was served the old build: the new one
