@@ -190,6 +190,15 @@ class WebCase(unittest.TestCase):
             ok = page.locate("OkButton")
         self.assertIsNone(ok, "the objective's OK did not take")
 
+    def reload_offline(self, page):
+        """Cuts the page off the network and reloads it: it must start from its own cache."""
+        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                       "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+        page.reload()
+        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
+        self.started(page)
+
     def headless_run(self, page):
         """Waits for a headless run in the page to end; its events."""
         page.wait_for("window.switchbackExitCode !== undefined", 120, "the run's end")
@@ -650,12 +659,7 @@ class Offline(WebCase):
                       60, "the page under the worker")
         self.started(page)
         self.server.close()
-        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
-                                                       "downloadThroughput": -1,
-                                                       "uploadThroughput": -1})
-        page.reload()
-        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
-        self.started(page)
+        self.reload_offline(page)
 
     def test_a_new_build_served_is_taken_up_by_a_page_that_has_the_old_one(self):
         site = Path(tempfile.mkdtemp()) / "site"
@@ -695,12 +699,7 @@ class Offline(WebCase):
         self.assertEqual(page.eval("window.builtAs || null"), "B")
         # And it is what is kept for offline play now.
         server.close()
-        page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
-                                                       "downloadThroughput": -1,
-                                                       "uploadThroughput": -1})
-        page.reload()
-        page.wait_for("!window.switchbackFirstFrameMs", 60, "the reload")
-        self.started(page)
+        self.reload_offline(page)
         self.assertEqual(page.eval("window.builtAs || null"), "B")
 
 
