@@ -7,9 +7,7 @@
 #include "engine/render/particle_presets.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/skyboxes.h"
-#include "flow/register_flow.h"
 #include "flow/store_links.h"
-#include "level/register_level.h"
 #include "rules/game_constants.h"
 #include "scenes/demo_scene.h"
 #include "scenes/drivetrain_scene.h"
@@ -20,8 +18,6 @@ namespace game {
 
 void registerScenes(engine::Engine& engine, GameContent& content) {
     auto& sm = engine.scenes();
-    registerFlowComponents();
-    registerLevelComponents();
     engine::addSkyboxResources(engine.resources());
     engine.service<engine::ParticleLooks>().presets = content.particles();
     if (content.qualityPresets())

@@ -13,9 +13,7 @@
 #include "level/door_button_keys.h"
 #include "level/final_position_script.h"
 #include "level/parking_position_script.h"
-#include "level/register_level.h"
 #include "rules/crash_xp_deduction_script.h"
-#include "rules/register_rules.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/level_environment.h"
@@ -123,8 +121,6 @@ void wireStops(engine::Scene& s, const GameplayHud& hud, const std::vector<BusPa
     GameObject* mainCamera = s.Find("Main Camera");
     engine::VehicleCameraRig* rig =
         mainCamera ? mainCamera->GetComponent<engine::VehicleCameraRig>() : nullptr;
-    registerLevelComponents();
-    registerRulesComponents();
     const StopHud stopHud = buildStopHud(s, *hud.canvas);
 
     std::vector<GameObject*> roots, doors;
